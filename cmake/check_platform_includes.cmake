@@ -1,0 +1,13 @@
+# Fails when a platform file includes a header of the system's own code (dependencies point down).
+file(GLOB_RECURSE files ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp)
+set(bad "")
+foreach(f IN LISTS files)
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](shell|items|store|protocol|bookdesign|viewers|documents|itemviewers|browsers|text|tasks|messaging|query|testharness)/")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n" bad "${bad}")
+  message(FATAL_ERROR "platform includes system headers:\n${bad}")
+endif()
