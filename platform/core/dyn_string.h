@@ -17,8 +17,13 @@ class cDynString : public cString {
 
     cDynString& operator=(const cDynString& theOther) { Assign(theOther.View()); return *this; }
     cDynString& operator=(cDynString&& theOther) noexcept { myText.swap(theOther.myText); return *this; }
+    cDynString& operator=(const cString& theOther) { Assign(theOther.View()); return *this; }
     cDynString& operator=(std::string_view theText) { Assign(theText); return *this; }
+    cDynString& operator=(const std::string& theText) { Assign(theText); return *this; }
     cDynString& operator=(const char* theText) { cString::operator=(theText); return *this; }
+
+    // An empty string with room for theRoom bytes before it grows.
+    static cDynString WithRoom(uint32_t theRoom) { cDynString r; r.Reserve(theRoom); return r; }
 
     // Text theIndex of string list theList of the program's resources; empty when absent.
     static cDynString FromResource(uint16_t theList, uint16_t theIndex);

@@ -127,3 +127,169 @@ void cString::AssignUtf8(std::string_view theUtf8)
 {
     Assign(Utf8ToCp1252(theUtf8));
 }
+
+namespace {
+
+bool IsBlank(char c) { return c == ' '; }
+bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsLeadingSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+void TrimWhere(std::string& theText, bool (*theTest)(char))
+{
+    size_t end = theText.size();
+    while (end > 0 && theTest(theText[end - 1]))
+        --end;
+    size_t start = 0;
+    while (start < end && theTest(theText[start]))
+        ++start;
+    theText.erase(end);
+    theText.erase(0, start);
+}
+
+// The leading decimal number, stopped at theLow and theHigh.
+int64_t LeadingNumber(std::string_view theText, int64_t theLow, int64_t theHigh)
+{
+    size_t at = 0;
+    while (at < theText.size() && IsLeadingSpace(theText[at]))
+        ++at;
+    bool negative = false;
+    if (at < theText.size() && (theText[at] == '-' || theText[at] == '+'))
+        negative = theText[at++] == '-';
+    int64_t value = 0;
+    for (; at < theText.size() && theText[at] >= '0' && theText[at] <= '9'; ++at) {
+        value = value * 10 + (theText[at] - '0');
+        if (value > theHigh + 1)
+            value = theHigh + 1;                       // far enough past either limit
+    }
+    value = negative ? -value : value;
+    return std::clamp(value, theLow, theHigh);
+}
+
+} // namespace
+
+uint32_t cString::FindPreviousBreak(uint32_t thePosition) const
+{
+    for (uint32_t at = std::min(thePosition, GetLength()); at > 0; --at)
+        if (IsTrimmed(myText[at - 1]))
+            return at - 1;
+    return 0;
+}
+
+void cString::Normalize()
+{
+    TrimWhere(myText, IsBlank);
+}
+
+void cString::Trim()
+{
+    TrimWhere(myText, IsTrimmed);
+}
+
+void cString::ToUpper()
+{
+    for (char& ch : myText)
+        ch = static_cast<char>(Cp1252ToUpper(static_cast<uint8_t>(ch)));
+}
+
+void cString::ToLower()
+{
+    for (char& ch : myText)
+        ch = static_cast<char>(Cp1252ToLower(static_cast<uint8_t>(ch)));
+}
+
+int32_t cString::ToLong(std::string_view theText)
+{
+    return static_cast<int32_t>(LeadingNumber(theText, INT32_MIN, INT32_MAX));
+}
+
+int16_t cString::ToInt(std::string_view theText)
+{
+    return static_cast<int16_t>(LeadingNumber(theText, INT16_MIN, INT16_MAX));
+}
+
+int8_t cString::ToInt8(std::string_view theText)
+{
+    return static_cast<int8_t>(LeadingNumber(theText, INT8_MIN, INT8_MAX));
+}
+
+std::string_view cString::NextToken(std::string_view theText, uint32_t& theAt, std::string_view theDelimiters)
+{
+    size_t start = theText.find_first_not_of(theDelimiters, std::min<size_t>(theAt, theText.size()));
+    if (start == std::string_view::npos) {
+        theAt = static_cast<uint32_t>(theText.size());
+        return {};
+    }
+    size_t end = theText.find_first_of(theDelimiters, start);
+    if (end == std::string_view::npos)
+        end = theText.size();
+    theAt = static_cast<uint32_t>(end);
+    return theText.substr(start, end - start);
+}
+
+std::vector<std::string_view> cString::Tokens(std::string_view theText, std::string_view theDelimiters)
+{
+    std::vector<std::string_view> tokens;
+    uint32_t at = 0;
+    for (auto token = NextToken(theText, at, theDelimiters); !token.empty();
+         token = NextToken(theText, at, theDelimiters))
+        tokens.push_back(token);
+    return tokens;
+}
+
+namespace {
+
+constexpr uint16_t kArguments = 3;
+
+// theValues[n - 1] replaces %%n and %n where theGiven[n - 1] is set. One scan of the template.
+std::string Substitute(std::string_view theText, const std::string_view* theValues, const bool* theGiven)
+{
+    std::string out;
+    out.reserve(theText.size());
+    for (size_t at = 0; at < theText.size();) {
+        if (theText[at] == '%') {
+            size_t digit = at + 1 < theText.size() && theText[at + 1] == '%' ? at + 2 : at + 1;
+            if (digit < theText.size() && theText[digit] >= '1' && theText[digit] < '1' + kArguments) {
+                int n = theText[digit] - '1';
+                if (theGiven[n]) {
+                    out.append(theValues[n]);
+                    at = digit + 1;
+                    continue;
+                }
+            }
+        }
+        out += theText[at++];
+    }
+    return out;
+}
+
+} // namespace
+
+void cString::ReplaceArgument(uint16_t theNumber, std::string_view theValue)
+{
+    if (theNumber < 1 || theNumber > kArguments)
+        return;
+    std::string_view values[kArguments];
+    bool given[kArguments] = {};
+    values[theNumber - 1] = theValue;
+    given[theNumber - 1] = true;
+    Assign(Substitute(myText, values, given));
+}
+
+void cString::ReplaceArguments(std::initializer_list<std::string_view> theValues)
+{
+    std::string_view values[kArguments];
+    bool given[kArguments] = {};
+    uint16_t n = 0;
+    for (auto value : theValues) {
+        if (n == kArguments)
+            break;
+        values[n] = value;
+        given[n++] = true;
+    }
+    Assign(Substitute(myText, values, given));
+}
+
+cString& cString::FormatDouble(double theValue, uint16_t theDecimals)
+{
+    return Format("%.*f", std::min<uint32_t>(theDecimals, FormatArg::kMaxWidth), theValue);
+}

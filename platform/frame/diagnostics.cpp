@@ -1,0 +1,10 @@
+#include "platform/frame/diagnostics.h"
+
+bool StartDiagnostics()
+{
+    return true;
+}
+
+void StopDiagnostics()
+{
+}

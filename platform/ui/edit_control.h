@@ -1,0 +1,47 @@
+#pragma once
+// An edit control: one line of text, or several with ES_MULTILINE (then with the scroll styles
+// WS_HSCROLL, WS_VSCROLL and ES_AUTOHSCROLL). The text limit holds for typing and for SetText
+// (longer text is cut); setting the text clears the modified flag; a change that the user makes
+// sets it and tells the owner with notice 12.
+
+#include "platform/ui/control.h"
+
+class cEditControl : public cControl {
+    OV_CLASS(cEditControl, cControl)
+
+    static constexpr uint32_t kDefaultLimit = 16383;   // VALUELIMITPROP's default
+
+    cEditControl(cView* theParent, const cRect& theRect, uint16_t theId, std::string_view theText = {},
+                 uint32_t theLimit = kDefaultLimit, uint32_t theStyle = 0);
+    explicit cEditControl(const cTemplateItem& theItem);
+
+    void SetText(std::string_view theText) override;
+    cDynString GetText() const override;
+    uint32_t GetTextLength() const;
+
+    void SetTextLimit(uint32_t theLimit);
+    uint32_t GetTextLimit() const { return myLimit; }
+    bool IsModified() const;
+    void SetModified(bool theIsModified);
+    void SetReadOnly(bool theIsReadOnly);
+    bool IsReadOnly() const;
+    bool IsMultiLine() const { return (GetStyle() & ES_MULTILINE) != 0; }
+    uint32_t GetLineCount() const;
+
+    // Selection in bytes of the text; an end past the text (32767) selects to the end.
+    void SetSelection(int32_t theStart, int32_t theEnd);
+    void GetSelection(int32_t& theStart, int32_t& theEnd) const;
+    void SelectAll() { SetSelection(0, 32767); }
+    // Replaces the selection with theText (typed text, as the user would).
+    void ReplaceSelection(std::string_view theText);
+
+protected:
+    struct MaskTag {};
+    // A masked single-line field (password fields).
+    cEditControl(const cTemplateItem& theItem, MaskTag);
+    cEditControl(cView* theParent, const cRect& theRect, uint16_t theId, uint32_t theLimit, MaskTag);
+
+private:
+    void MakePeer(std::string_view theText, bool theIsMasked);
+    uint32_t myLimit = kDefaultLimit;
+};

@@ -1,0 +1,9 @@
+#include "platform/ui/postable.h"
+
+#include "platform/ui/application.h"
+
+cPostable::~cPostable()
+{
+    if (myQueue)
+        myQueue->Unpost(this);
+}

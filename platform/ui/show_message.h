@@ -1,0 +1,30 @@
+#pragma once
+// Plain message boxes (settled: D7): ShowMessage shows the text and caption with the Windows
+// style bits (buttons MB_OK .. MB_RETRYCANCEL, the icon, the default button) as a modal box on
+// our loop and answers the id of the button pressed (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7).
+// MessageBox is the same box for the calls that name it so. Without a window system (programs
+// without windows) the installed presenter answers instead; by default it answers the default
+// button and shows nothing.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+int ShowMessage(std::string_view theText, std::string_view theCaption, uint16_t theStyle = 0);
+int MessageBox(std::string_view theText, std::string_view theCaption, uint16_t theStyle = 0);
+// A beep (MessageBeep(0)).
+void MessageBeep(uint16_t theKind = 0);
+
+// The buttons a style shows, left to right, as their answer ids; and the default one.
+struct cMessageBoxButtons {
+    int myIds[3] = {0, 0, 0};
+    int myCount = 0;
+    int myDefault = 0;
+};
+cMessageBoxButtons GetMessageBoxButtons(uint16_t theStyle);
+// The labels of the answers: "OK", "Cancel", "&Yes", "&No", ...
+std::string_view GetMessageBoxButtonLabel(int theId);
+
+// Where boxes go when no application with windows runs; installing none restores the default.
+using MessagePresenter = std::function<int(std::string_view theText, std::string_view theCaption, uint16_t theStyle)>;
+void SetMessagePresenter(MessagePresenter thePresenter);

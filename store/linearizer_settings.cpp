@@ -1,0 +1,28 @@
+#include "store/linearizer_settings.h"
+
+#include "platform/core/profile.h"
+
+#include <algorithm>
+
+zLinearizerSettings& zLinearizerSettings::Get()
+{
+    static zLinearizerSettings theSettings;
+    return theSettings;
+}
+
+void zLinearizerSettings::Read(const cProfile& theProfile)
+{
+    theProfile.ProfileReadInt("ObjectStore", "LinearizerDefaultSize", &myDefaultSize);
+    theProfile.ProfileReadInt("ObjectStore", "LinearizerMaxSize", &myMaxSize);
+    theProfile.ProfileReadInt("ObjectStore", "LinearizerDefaultIncrease", &myDefaultIncrease);
+    theProfile.ProfileReadInt("ObjectStore", "PriorityTag", &myPriorityTag);
+    Clamp();
+}
+
+void zLinearizerSettings::Clamp()
+{
+    const int32_t hardMax = static_cast<int32_t>(kHardMaxSize);
+    myDefaultSize = std::clamp(myDefaultSize, 1, hardMax);
+    myMaxSize = std::clamp(myMaxSize, myDefaultSize, hardMax);
+    myDefaultIncrease = std::clamp(myDefaultIncrease, 1, hardMax);
+}
