@@ -16,11 +16,12 @@ function(orvane_test_suite name dir label)
   if(NOT found)
     return()
   endif()
-  add_executable(${name} ${found})
+  add_executable(${name} ${found} ${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.cpp)
+  target_compile_definitions(${name} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

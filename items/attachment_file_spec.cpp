@@ -1,5 +1,6 @@
 #include "items/attachment_file_spec.h"
 
+#include "platform/core/confined_name.h"
 #include "platform/core/directory_search.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
@@ -53,6 +54,11 @@ void zAttachmentFileSpec::SetPath(std::string_view thePath)
     const uint32_t flags = GetFlags();
     SetFromString(thePath);
     SetFlags(flags);
+}
+
+cFileSpec zAttachmentFileSpec::GetExportSpec() const
+{
+    return ConfineName(cFileSpec(myText.View()), GetNameString().View());
 }
 
 bool zAttachmentFileSpec::TakeFileProperties()

@@ -51,6 +51,11 @@ class zAttachmentFileSpec : public cFileSpec {
     // The directory mark 0x08 of the flag word.
     bool IsDirectory() const override { return (GetFlags() & DirectoryMark) != 0; }
 
+    // The file an export writes: the specification's file name (its last component only) in the
+    // directory of the text. The name comes from the service, so one that cannot be a plain entry
+    // of that directory ("..", empty, a device name ...) raises xBadFileName.
+    cFileSpec GetExportSpec() const;
+
     // Looks the file up in the file system: ORs its DOS attributes into the flag word and takes its
     // write date and time. False, changing nothing, when there is no such file.
     bool TakeFileProperties();

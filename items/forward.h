@@ -27,6 +27,18 @@ class zGlobalzOIDObject;
 class zSelectorObject;
 class zAttachmentFileSpec;
 class ListOfzAttachmentFileSpec;
+class zAttributeValue;
+class zAttributeDescriptor;
+class zAttributeList;
+class zProperty;
+class ListOfzProperty;
+class zExtendedAttributeList;
+class zItem;
+class zItemSecondary;
+class zItemCreationContext;
+class zItemCreationContextCollection;
+class zItemSurrogate;
+class zNullItem;
 
 // Service-layer classes that the bases name; they belong to the protocol.
 class zWaiter;

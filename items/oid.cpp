@@ -2,6 +2,7 @@
 
 #include "platform/core/clock.h"
 #include "store/object_cache.h"
+#include "store/oid_translator.h"
 
 #include <array>
 #include <cstdio>
@@ -59,9 +60,8 @@ cDynString zOID::FormatHex() const
 
 bool zOID::Translate()
 {
-    // FIXME: answer from the store's zOIDTranslator once it exists; until then no temporary id
-    // has a permanent one on record.
-    return false;
+    const zOIDTranslator* translator = GetStoreTranslator();
+    return translator && translator->Translate(*this);
 }
 
 bool zOID::IsSameObject(zOID& theOther)
@@ -109,8 +109,9 @@ zOID zOID::NewLocalzOID(uint16_t theCatalog, bool theLocalOnly)
             theLocalCounter = (theLocalCounter & ~0xFFFFFFu) + kFirstLocalNumber;
         ++theLocalCounter;
         zOID id(theCatalog, theLocalOnly ? kLocalOrigin : kTemporaryOrigin, theLocalCounter);
-        // FIXME: a temporary id the translator still has pending counts as taken too.
-        if (!id.IsInStore(kPrimaryIndex))
+        // A temporary id the translator still has pending counts as taken too.
+        const zOIDTranslator* translator = GetStoreTranslator();
+        if (!id.IsInStore(kPrimaryIndex) && !(translator && translator->IsPending(id)))
             return id;
     }
 }

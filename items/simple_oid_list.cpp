@@ -18,7 +18,7 @@ zSimplezOIDList& zSimplezOIDList::operator=(const zSimplezOIDList& theOther)
     if (theOther.myCount != 0)
         std::memcpy(myIDs.get(), theOther.myIDs.get(), 8 * size_t(theOther.myCount));
     myCount = theOther.myCount;
-    myFlags = 0;
+    myFlags = theOther.myFlags;
     return *this;
 }
 

@@ -19,7 +19,8 @@ public:
     static constexpr uint32_t kMaxCount = 65535;
 
     explicit zSimplezOIDList(uint16_t theCapacity = 0);
-    // Copies the count and the ids; the copy starts with flag word 0.
+    // Copies the count, the ids and the flag word: a copy that lost the flag would hide its
+    // temporary ids from the translating writers.
     zSimplezOIDList(const zSimplezOIDList& theOther);
     zSimplezOIDList& operator=(const zSimplezOIDList& theOther);
     virtual ~zSimplezOIDList() = default;

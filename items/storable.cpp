@@ -2,6 +2,7 @@
 
 #include "platform/frame/kes_general.h"
 #include "items/db_constructors.h"
+#include "store/clone_linearizer.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/object_cache.h"
@@ -59,8 +60,10 @@ zStorable::~zStorable() { --theLiveCount; }
 void zStorable::Stamp()
 {
     ++theLiveCount;
-    zHashTable* table = zHashTable::GetTable();
-    if (table && myUsageStamp != table->GetUsageNumber())
+    // A new object has never been stamped, so it always takes a fresh number: stamping only when
+    // the stamp differed let every object made on a fresh cache share its number 0, and then no
+    // lock ever advanced the clock.
+    if (zHashTable* table = zHashTable::GetTable())
         myUsageStamp = table->AdvanceUsageNumber();
 }
 
@@ -113,11 +116,10 @@ void zStorable::ReleaseAsNew()
     SetStateFlags(kHasRecord | kFromService, false);
 }
 
-void zStorable::CloneAs(const zOID& theNewID, const cObjectList*)
+void zStorable::CloneAs(const zOID& theNewID, const cObjectList* thePairs)
 {
-    // FIXME: write through a zCloneLinearizer over the pair list once it exists, so that
-    // references among objects copied together point at the copies.
-    zLinearizer linearizer(0, zLinearizer::StoreForm);
+    // Through the pair list, so that references among objects copied together point at the copies.
+    zCloneLinearizer linearizer(thePairs);
     Linearize(linearizer);
     zDecompressor source(linearizer);
     std::unique_ptr<zTransferable> made = CreateStorable(source);

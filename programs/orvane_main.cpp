@@ -1,8 +1,102 @@
-// The client program.
-#include <cstdio>
+// The client program: the work of the system's entry point. The diagnostics are started, the
+// application object is built, run through the class library and deleted. SIGINT ends the run as
+// the end of the desktop session (and SIGTERM) does: closed without asking, the store written back.
+//
+// When ORVANE_SNAPSHOT names a file, a picture of the main window is written there once the
+// program has reached its idle main window.
 
-int main(int, char**)
+#include "platform/core/program_home.h"
+#include "platform/frame/diagnostics.h"
+#include "platform/ui/application.h"
+#include "resources/program_resources.h"
+#include "shell/kes_app.h"
+
+#include "platform/ui/timer.h"
+#include "platform/ui/view.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The arguments the application sees: everything but the home option, which names a directory
+// and so must not be read as the application's own switches.
+std::string CommandLineOf(int argc, char** argv)
 {
-    std::puts("orvane " ORVANE_VERSION);
+    std::string theLine;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view theArgument = argv[i];
+        if (theArgument == "--home") {
+            ++i;
+            continue;
+        }
+        if (theArgument.starts_with("--home="))
+            continue;
+        if (!theLine.empty())
+            theLine += ' ';
+        theLine += theArgument;
+    }
+    return theLine;
+}
+
+void OnInterrupt(int)
+{
+    std::raise(SIGTERM);
+}
+
+// Takes the picture at the first tick that finds the main window shown and nothing else waiting.
+class cSnapshotTimer : public cTimer {
+public:
+    cSnapshotTimer(zzKesApp& theApplication, std::string thePath)
+        : cTimer(nullptr, 100), myApplication(theApplication), myPath(std::move(thePath)) {}
+
+    void Tick() override
+    {
+        cView* theWindow = myApplication.GetMainWindow();
+        if (myApplication.HasPendingWork() || !theWindow || !theWindow->IsVisible())
+            return;
+        Stop();
+        if (!theWindow->SavePicture(myPath))
+            std::fprintf(stderr, "orvane: cannot write the snapshot %s\n", myPath.c_str());
+    }
+
+private:
+    zzKesApp& myApplication;
+    std::string myPath;
+};
+
+int RunApplication(const std::string& theCommandLine)
+{
+    zzKesApp theApplication(theCommandLine);
+    std::unique_ptr<cSnapshotTimer> theSnapshot;
+    if (const char* thePath = std::getenv("ORVANE_SNAPSHOT"); thePath && *thePath)
+        theSnapshot = std::make_unique<cSnapshotTimer>(theApplication, thePath);
+    cApplication::Run(theApplication);
     return 0;
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    InstallProgramResources();
+    if (std::optional<std::string> theHome = cProgramHome::FindHomeOption(argc, argv))
+        cProgramHome::SetHomeOption(*theHome);
+    if (!StartDiagnostics())
+        return 0;
+    std::signal(SIGINT, OnInterrupt);
+    int theResult = 0;
+    try {
+        theResult = RunApplication(CommandLineOf(argc, argv));
+    } catch (const std::exception& theError) {
+        std::fprintf(stderr, "orvane: %s\n", theError.what());
+        theResult = 1;
+    }
+    StopDiagnostics();
+    return theResult;
 }

@@ -1,6 +1,7 @@
 #include "store/linearizer_settings.h"
 
 #include "platform/core/profile.h"
+#include "platform/frame/app_holders.h"
 
 #include <algorithm>
 
@@ -17,6 +18,12 @@ void zLinearizerSettings::Read(const cProfile& theProfile)
     theProfile.ProfileReadInt("ObjectStore", "LinearizerDefaultIncrease", &myDefaultIncrease);
     theProfile.ProfileReadInt("ObjectStore", "PriorityTag", &myPriorityTag);
     Clamp();
+}
+
+void zLinearizerSettings::ReadAppProfile()
+{
+    if (const cProfile* profile = GetAppProfile())
+        Read(*profile);
 }
 
 void zLinearizerSettings::Clamp()

@@ -22,6 +22,9 @@ public:
     // Reads the four keys of [ObjectStore]; absent keys keep their values. Values out of range are
     // brought into it: sizes at least 1, the largest size at most 65535 and not below the first.
     void Read(const cProfile& theProfile);
+    // Read from the application's profile, when there is one (a program without a store, such as a
+    // peer that only reads and writes messages, calls it at start-up).
+    void ReadAppProfile();
     void Clamp();
 
     uint32_t GetDefaultSize() const { return static_cast<uint32_t>(myDefaultSize); }

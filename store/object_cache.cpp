@@ -1,8 +1,15 @@
 #include "store/object_cache.h"
 
+#include "platform/core/global_memory.h"
 #include "platform/frame/kes_general.h"
+#include "items/item.h"
 #include "items/storable.h"
 #include "store/decompressor.h"
+#include "store/object_store_settings.h"
+#include "store/oid_translator.h"
+#include "store/persistent_store.h"
+#include "store/pod.h"
+#include "store/store_errors.h"
 
 #include <algorithm>
 #include <string>
@@ -10,6 +17,11 @@
 namespace {
 
 zHashTable* theTable = nullptr;
+
+std::string Describe(const zOID& theID, uint16_t thePart)
+{
+    return "object " + std::string(theID.FormatHex().View()) + " part " + std::to_string(thePart);
+}
 
 } // namespace
 
@@ -19,10 +31,39 @@ zCacheEntry::zCacheEntry(zHashTable& theTable, const zOID& theID, uint16_t thePa
 zCacheEntry::zCacheEntry(zHashTable& theTable, std::unique_ptr<zStorable> theObject)
     : myTable(theTable), myState(Resident), myKey{theObject->GetzOID(), theObject->GetPartNumber()}
 {
-    myObject = std::move(theObject);
+    TakeObject(std::move(theObject));
 }
 
-zCacheEntry::~zCacheEntry() = default;
+zCacheEntry::~zCacheEntry() { DropObject(); }
+
+void zCacheEntry::TakeObject(std::unique_ptr<zStorable> theObject)
+{
+    myKey = {theObject->GetzOID(), theObject->GetPartNumber()};
+    myObject = std::move(theObject);
+    myState = Resident;
+    // The object's bytes count against the memory budget; making room may evict, so the entry is
+    // pinned meanwhile.
+    const uint32_t bytes = myObject->GetSize();
+    ++myLockCount;
+    try {
+        cGlobalMemory::Get().AddAccountedBytes(bytes);
+        myAccountedBytes = bytes;
+    } catch (...) {
+        // The budget is spent: the object is kept, only not counted.
+    }
+    --myLockCount;
+}
+
+std::unique_ptr<zStorable> zCacheEntry::DropObject()
+{
+    if (myAccountedBytes) {
+        cGlobalMemory::Get().RemoveAccountedBytes(myAccountedBytes);
+        myAccountedBytes = 0;
+    }
+    if (myObject)
+        myKey = {myObject->GetzOID(), myObject->GetPartNumber()};
+    return std::move(myObject);
+}
 
 zOID zCacheEntry::GetzOID() const { return myObject ? myObject->GetzOID() : myKey.myzOID; }
 
@@ -36,10 +77,17 @@ int zCacheEntry::Load()
     case Resident:
         return 1;
     default:
-        // FIXME: read the object from its record (the persistent store's LoadAt) once the
-        // persistent store exists; until then no entry is ever unloaded.
-        return 0;
+        break;
     }
+    zPersistentStore* store = myTable.GetPersistentStore();
+    if (!store || myRecordAddress == 0)
+        return 0;
+    std::unique_ptr<zStorable> object = store->LoadAt(zRecordAddress(myRecordAddress));
+    if (!object)
+        return 0;
+    myLockCount = 0;
+    TakeObject(std::move(object));
+    return 1;
 }
 
 zStorable* zCacheEntry::Lock()
@@ -73,9 +121,57 @@ void zCacheEntry::Release()
 
 void zCacheEntry::Attach(std::unique_ptr<zStorable> theObject)
 {
-    myKey = {theObject->GetzOID(), theObject->GetPartNumber()};
-    myObject = std::move(theObject);
-    myState = Resident;
+    DropObject();
+    TakeObject(std::move(theObject));
+}
+
+int zCacheEntry::WriteBack()
+{
+    if (!IsResident() || !myObject->HasState(zStorable::kPersistent))
+        return 0;
+    if (myObject->HasState(zStorable::kHasRecord) && !myObject->HasState(zStorable::kChanged))
+        return 0;
+    zPersistentStore* store = myTable.GetPersistentStore();
+    if (!store)
+        return 0;
+    zRecordAddress address(myRecordAddress);
+    store->Store(*myObject, address);
+    myRecordAddress = address.GetValue();
+    return 1;
+}
+
+int zCacheEntry::WriteBackIfNeeded()
+{
+    if (!IsResident() || myObject->DefersWriteBack())
+        return 0;
+    return WriteBack();
+}
+
+int zCacheEntry::Unload()
+{
+    if (WriteBackIfNeeded() == 0 || myLockCount != 0)
+        return 0;
+    myState = NotResident;
+    DropObject();
+    return 1;
+}
+
+int zCacheEntry::Revert()
+{
+    if (!IsResident() || !myObject->HasState(zStorable::kChanged))
+        return 1;
+    zPersistentStore* store = myTable.GetPersistentStore();
+    std::unique_ptr<zStorable> fresh = store && myRecordAddress ? store->LoadAt(zRecordAddress(myRecordAddress)) : nullptr;
+    if (!fresh)
+        return 0;
+    const zSOID key{fresh->GetzOID(), fresh->GetPartNumber()};
+    DropObject();
+    TakeObject(std::move(fresh));
+    if (zOIDTranslator* translator = myTable.GetTranslator(); translator && translator->NeedsRewrite(key.myzOID, key.myPart)) {
+        myObject->SetStateFlags(zStorable::kMarkChanged, true);
+        WriteBack();
+    }
+    return 1;
 }
 
 zHashTable::zHashTable(uint32_t theBucketCount)
@@ -90,9 +186,11 @@ zHashTable::~zHashTable()
         while (head) {
             zCacheEntry* entry = head;
             head = entry->myNext;
+            myLive.erase(entry);
             delete entry;
         }
     }
+    myTranslatorEntry.reset();
     if (theTable == this)
         theTable = nullptr;
 }
@@ -104,8 +202,30 @@ zCacheEntry*& zHashTable::BucketOf(const zOID& theID, uint16_t thePart)
     return myBuckets[theID.GetHashBucket(thePart)];
 }
 
+zOIDTranslator* zHashTable::OpenTranslator()
+{
+    zRecordAddress address;
+    std::unique_ptr<zStorable> object;
+    if (myStore)
+        object = myStore->Load(kTranslatorzOID, kPrimaryIndex, &address);
+    if (object && !dynamic_cast<zOIDTranslator*>(object.get()))
+        RaiseStoreFileError("the translator's record holds another class");
+    if (!object)
+        object = std::make_unique<zOIDTranslator>();
+    myTranslatorEntry = std::make_unique<zCacheEntry>(*this, std::move(object));
+    myTranslatorEntry->SetRecordAddress(address.GetValue());
+    return GetTranslator();
+}
+
+zOIDTranslator* zHashTable::GetTranslator() const
+{
+    return myTranslatorEntry ? static_cast<zOIDTranslator*>(myTranslatorEntry->GetObject()) : nullptr;
+}
+
 zCacheEntry* zHashTable::FindCached(const zOID& theID, uint16_t thePart)
 {
+    if (myTranslatorEntry && theID == kTranslatorzOID && thePart == kPrimaryIndex)
+        return myTranslatorEntry.get();
     for (zCacheEntry* entry = BucketOf(theID, thePart); entry; entry = entry->myNext)
         if (entry->GetPart() == thePart && entry->GetzOID() == theID)
             return entry;
@@ -119,10 +239,19 @@ zCacheEntry* zHashTable::FindCached(const zOID& theID, uint16_t thePart)
 
 zCacheEntry* zHashTable::FindOrLoad(const zOID& theID, uint16_t thePart)
 {
-    zCacheEntry* entry = FindCached(theID, thePart);
-    if (entry)
+    if (zCacheEntry* entry = FindCached(theID, thePart)) {
         entry->Load();
-    // FIXME: without a cache entry, look the record up in the persistent store once it exists.
+        return entry;
+    }
+    if (!myStore || theID.IsNull())
+        return nullptr;
+    zRecordAddress address;
+    std::unique_ptr<zStorable> object = myStore->Load(theID, thePart, &address);
+    if (!object)
+        return nullptr;
+    auto* entry = new zCacheEntry(*this, std::move(object));
+    entry->SetRecordAddress(address.GetValue());
+    Insert(entry);
     return entry;
 }
 
@@ -141,12 +270,11 @@ zCacheEntry* zHashTable::AddNewObject(std::unique_ptr<zStorable> theObject)
 {
     const zOID id = theObject->GetzOID();
     const uint16_t part = theObject->GetPartNumber();
-    if (zCacheEntry* existing = FindCached(id, part)) {
-        // A placeholder that holders made takes the object; anything else is the caller's error.
-        if (!existing->IsNew())
-            throw xKesGeneral(zDecompressor::kMalformed, xKesGeneral::KeepRunning,
-                              "object " + std::string(id.FormatHex().View()) + " part " + std::to_string(part) +
-                                  " is cached already");
+    zCacheEntry* existing = FindCached(id, part);
+    // A placeholder that holders made takes the object; a part that exists is the caller's error.
+    if ((existing && !existing->IsNew()) || (!existing && myStore && !myStore->FindRecordAddress(id, part).IsNull()))
+        throw xKesGeneral(zDecompressor::kMalformed, xKesGeneral::KeepRunning, Describe(id, part) + " exists already");
+    if (existing) {
         existing->Attach(std::move(theObject));
         existing->Lock();
         return existing;
@@ -157,18 +285,109 @@ zCacheEntry* zHashTable::AddNewObject(std::unique_ptr<zStorable> theObject)
     return entry;
 }
 
+int zHashTable::AddReceivedObject(std::unique_ptr<zStorable> theObject)
+{
+    const zOID id = theObject->GetzOID();
+    const uint16_t part = theObject->GetPartNumber();
+    // The service never names local objects: nothing that arrives replaces one of them.
+    if (id.GetKind() == zOID::kTemporaryKind || id.GetKind() == zOID::kLocalKind)
+        return 1;
+    zStorable* entered = nullptr;
+    zCacheEntry* entry = FindOrLoad(id, part);
+    if (!entry) {
+        entered = theObject.get();
+        Insert(new zCacheEntry(*this, std::move(theObject)));
+    } else if (entry->IsNew()) {
+        entered = theObject.get();
+        entry->Attach(std::move(theObject));
+    } else {
+        if (part != kPrimaryIndex || !entry->IsResident())
+            return 1;
+        zStorable* stored = entry->GetObject();
+        auto* storedItem = dynamic_cast<zItem*>(stored);
+        auto* receivedItem = dynamic_cast<zItem*>(theObject.get());
+        // A copy that is not newer than the one here, unless the one here was changed locally.
+        if (storedItem && receivedItem && receivedItem->GetLastModified() != storedItem->GetLastModified() &&
+            !stored->HasState(zStorable::kChangedLocally))
+            return 1;
+        if (entry->GetLockCount() != 0 || stored->DefersWriteBack())
+            return 1;
+        if (receivedItem && (receivedItem->GetFlags() & 1) && storedItem)
+            for (uint32_t content = storedItem->GetLastPart(); content >= kSecondaryIndex; --content)
+                DeletePart(id, uint16_t(content));
+        stored->CopyStateTo(*theObject);
+        entered = theObject.get();
+        entry->Attach(std::move(theObject));
+    }
+    entered->HandleReceived();
+    return 0;
+}
+
+void zHashTable::DeletePart(const zOID& theID, uint16_t thePart)
+{
+    zCacheEntry* entry = thePart >= kFirstPodIndex ? FindOrLoad(theID, thePart) : FindCached(theID, thePart);
+    if (thePart >= kFirstPodIndex && (!entry || entry->IsNew()))
+        return;
+    // A pod lets go of its own file before its record goes.
+    if (thePart >= kFirstPodIndex && entry->IsResident())
+        if (auto* pod = dynamic_cast<zPod*>(entry->GetObject()))
+            pod->ReleaseFile();
+    bool hasRecord = entry == nullptr;
+    if (entry) {
+        hasRecord = entry->GetRecordAddress() != 0 ||
+                    (entry->IsResident() && entry->GetObject()->HasState(zStorable::kHasRecord)) ||
+                    entry->GetState() == zCacheEntry::NotResident;
+        if (entry->IsResident())
+            entry->GetObject()->SetStateFlags(zStorable::kPersistent, false);
+        Unlink(entry);
+        delete entry;
+    }
+    if (hasRecord && myStore)
+        myStore->Remove(theID, thePart);
+}
+
+zCacheEntry* zHashTable::RekeyEntry(const zOID& theOld, uint16_t thePart, const zOID& theNew)
+{
+    zCacheEntry* entry = nullptr;
+    for (zCacheEntry* e = BucketOf(theOld, thePart); e; e = e->myNext)
+        if (e->GetPart() == thePart && e->GetzOID() == theOld)
+            entry = e;
+    if (!entry)
+        return nullptr;
+    Unlink(entry);
+    if (entry->IsResident()) {
+        entry->GetObject()->SetzOID(theNew);
+        entry->GetObject()->SetStateFlags(zStorable::kMarkChanged, true);
+    }
+    entry->myKey.myzOID = theNew;
+    zCacheEntry*& head = BucketOf(theNew, thePart);
+    entry->myNext = head;
+    head = entry;
+    ++myObjectCount;
+    myLive.insert(entry);
+    return entry;
+}
+
 bool zHashTable::IsInStore(const zOID& theID, uint16_t thePart)
 {
     if (theID.IsNull())
         return false;
     zCacheEntry* entry = FindCached(theID, thePart);
-    return entry && !entry->IsNew();
+    if (entry && !entry->IsNew())
+        return true;
+    return myStore && !myStore->FindRecordAddress(theID, thePart).IsNull();
 }
 
 bool zHashTable::IsChanged(const zOID& theID, uint16_t thePart)
 {
     zCacheEntry* entry = FindCached(theID, thePart);
     return entry && entry->IsResident() && entry->GetObject()->HasState(zStorable::kChanged);
+}
+
+bool zHashTable::IsFlaggedItem(const zOID& theID)
+{
+    zCacheEntry* entry = FindCached(theID, kPrimaryIndex);
+    return entry && entry->IsResident() && entry->GetObject()->DefersWriteBack();
 }
 
 uint32_t zHashTable::GetLockCount(const zOID& theID, uint16_t thePart)
@@ -183,24 +402,212 @@ uint32_t zHashTable::GetState(const zOID& theID, uint16_t thePart)
     return entry ? entry->GetReferenceCount() : 0;
 }
 
+void zHashTable::SetAddress(const zOID& theID, uint16_t thePart, uint32_t theAddress)
+{
+    if (zCacheEntry* entry = FindCached(theID, thePart))
+        entry->SetRecordAddress(theAddress);
+}
+
+void zHashTable::SetLockCount(const zOID& theID, uint16_t thePart, uint32_t theCount)
+{
+    if (zCacheEntry* entry = FindOrLoad(theID, thePart))
+        entry->SetLockCount(theCount);
+}
+
+void zHashTable::ClearLockCounts()
+{
+    for (zCacheEntry* entry : Snapshot())
+        if (entry->IsResident())
+            entry->SetLockCount(0);
+}
+
+int zHashTable::WriteBack(const zOID& theID, uint16_t thePart)
+{
+    zCacheEntry* entry = FindCached(theID, thePart);
+    if (!entry || !entry->IsResident())
+        return 1;
+    if (entry->GetObject()->DefersWriteBack())
+        return 0;
+    entry->WriteBack();
+    return 1;
+}
+
+int zHashTable::RevertPart(const zOID& theID, uint16_t thePart)
+{
+    zCacheEntry* entry = FindCached(theID, thePart);
+    return entry && entry->IsResident() ? entry->Revert() : 1;
+}
+
+bool zHashTable::HasChangedObjects() const
+{
+    for (zCacheEntry* entry : Snapshot())
+        if (entry->IsResident() && entry->GetObject()->HasState(zStorable::kChanged))
+            return true;
+    return false;
+}
+
+bool zHashTable::WriteBackChanged()
+{
+    bool all = true;
+    for (zCacheEntry* entry : Snapshot()) {
+        if (!IsLive(entry) || !entry->IsResident() || !entry->GetObject()->HasState(zStorable::kChanged))
+            continue;
+        if (entry->GetObject()->DefersWriteBack())
+            all = false;
+        else
+            entry->WriteBack();
+    }
+    return all;
+}
+
+uint32_t zHashTable::GetResidentCount() const
+{
+    uint32_t count = 0;
+    for (zCacheEntry* entry : Snapshot())
+        count += entry->IsResident() ? 1 : 0;
+    return count;
+}
+
+std::vector<zCacheEntry*> zHashTable::Snapshot() const
+{
+    std::vector<zCacheEntry*> entries;
+    entries.reserve(myObjectCount);
+    for (zCacheEntry* head : myBuckets)
+        for (zCacheEntry* entry = head; entry; entry = entry->myNext)
+            entries.push_back(entry);
+    return entries;
+}
+
+void zHashTable::AdvanceMark(uint16_t thePercent)
+{
+    const uint32_t span = uint16_t(myUsageNumber - myEvictionMark);
+    myEvictionMark = uint16_t(myEvictionMark + span * std::min<uint32_t>(thePercent, 100) / 100);
+}
+
+// Ages are 16-bit distances back from the usage number, so the clock may wrap.
+bool zHashTable::IsYoung(const zCacheEntry& theEntry) const
+{
+    if (!theEntry.IsResident())
+        return false;
+    const uint16_t stamp = theEntry.GetObject()->GetUsageStamp();
+    return stamp != 0 && uint16_t(myUsageNumber - stamp) < uint16_t(myUsageNumber - myEvictionMark);
+}
+
+void zHashTable::EvictPercent(uint16_t theAgePercent)
+{
+    if (theAgePercent == 0 || myEvicting)
+        return;
+    myEvicting = true;
+    try {
+        AdvanceMark(theAgePercent);
+        for (zCacheEntry* entry : Snapshot()) {
+            // Destroying one object can release another's placeholder: only live entries are looked at.
+            if (!IsLive(entry) || (entry->IsResident() && entry->GetLockCount() != 0))
+                continue;
+            if (entry->GetReferenceCount() != 0) {
+                if (!IsYoung(*entry))
+                    entry->Unload();
+            } else if (entry->GetLockCount() == 0) {
+                Remove(entry);
+            }
+        }
+    } catch (...) {
+        myEvicting = false;
+        throw;
+    }
+    myEvicting = false;
+}
+
+void zHashTable::EvictUnreferenced(uint16_t theAgePercent)
+{
+    if (zObjectStoreSettings::Get().myThresholdAtLowMemory == 0 || myEvicting)
+        return;
+    myEvicting = true;
+    bool anyFree = false;
+    try {
+        AdvanceMark(theAgePercent);
+        for (zCacheEntry* entry : Snapshot()) {
+            if (!IsLive(entry) || entry->GetLockCount() != 0 || entry->GetReferenceCount() != 0)
+                continue;
+            anyFree = true;
+            if (!IsYoung(*entry))
+                Remove(entry);
+        }
+    } catch (...) {
+        myEvicting = false;
+        throw;
+    }
+    myEvicting = false;
+    if (!anyFree)
+        EvictPercent(theAgePercent);
+}
+
+uint32_t zHashTable::WriteThroughStep(uint32_t& theBucket)
+{
+    const uint32_t most = uint32_t(zObjectStoreSettings::Get().myNumToWriteThroughAtOneTime);
+    uint32_t visited = 0;
+    uint32_t written = 0;
+    uint32_t bucket = std::min<uint32_t>(theBucket, GetBucketCount());
+    while (bucket < GetBucketCount() && written == 0 && visited < most) {
+        for (zCacheEntry* entry = myBuckets[bucket]; entry && written == 0 && visited < most; entry = entry->myNext) {
+            ++visited;
+            written += uint32_t(entry->WriteBackIfNeeded());
+        }
+        ++bucket;
+    }
+    if (bucket >= GetBucketCount()) {
+        bucket = 0;
+        if (myTranslatorEntry)
+            myTranslatorEntry->WriteBack();
+    }
+    theBucket = bucket;
+    return written;
+}
+
+void zHashTable::FlushAll()
+{
+    for (zCacheEntry* entry : Snapshot()) {
+        if (!IsLive(entry))
+            continue;
+        if (entry->GetLockCount() != 0)
+            entry->WriteBack();
+        else
+            Remove(entry);
+    }
+    if (myTranslatorEntry)
+        myTranslatorEntry->WriteBack();
+}
+
 void zHashTable::Insert(zCacheEntry* theEntry)
 {
+    if (int32_t(myObjectCount) > zObjectStoreSettings::Get().myMaximumObjectsHashed)
+        EvictUnreferenced(uint16_t(zObjectStoreSettings::Get().myThresholdAtMaxInMemory));
     zCacheEntry*& head = BucketOf(theEntry->GetzOID(), theEntry->GetPart());
     theEntry->myNext = head;
     head = theEntry;
     ++myObjectCount;
+    myLive.insert(theEntry);
 }
 
-void zHashTable::Remove(zCacheEntry* theEntry)
+void zHashTable::Unlink(zCacheEntry* theEntry)
 {
     for (zCacheEntry** link = &BucketOf(theEntry->GetzOID(), theEntry->GetPart()); *link; link = &(*link)->myNext) {
         if (*link == theEntry) {
             *link = theEntry->myNext;
+            theEntry->myNext = nullptr;
             --myObjectCount;
-            delete theEntry;
+            myLive.erase(theEntry);
             return;
         }
     }
+}
+
+void zHashTable::Remove(zCacheEntry* theEntry)
+{
+    // Written first: a failure leaves the entry (and its changes) in the cache.
+    theEntry->WriteBack();
+    Unlink(theEntry);
+    delete theEntry;
 }
 
 zCacheEntry* zHashTableIter::Next()

@@ -3,7 +3,9 @@
 // (zOID, part number): resident (the object in memory), not resident (the key and the record
 // address), or a placeholder that a holder made for a part that does not exist yet. Lockers pin
 // entries (the lock count), holders reference them (the reference count), usage numbers give a
-// least-recently-used order. The store owns one table; a process-wide pointer reaches it.
+// least-recently-used order. The store owns one table; a process-wide pointer reaches it. Parts
+// that are not cached are looked up in the persistent store, and eviction writes changed objects
+// back before it lets them go.
 //
 // Counts are full-width integers, so no number of holders or lockers overflows into the state.
 
@@ -13,8 +15,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
+class zOIDTranslator;
+class zPersistentStore;
 class zStorable;
 
 class zCacheEntry {
@@ -41,7 +46,8 @@ public:
     void SetLockCount(uint32_t theCount) { myLockCount = theCount; }
     uint32_t GetReferenceCount() const { return myReferenceCount; }
 
-    // Makes the object resident: 0 for a placeholder or a part that could not be read.
+    // Makes the object resident from its record: 0 for a placeholder or a part that could not be
+    // read.
     int Load();
     // Load, stamp the object with the cache's usage number (advancing the number when the stamp
     // differs), one more lock; answers the object (null when there is none).
@@ -55,9 +61,25 @@ public:
     // Gives a placeholder its object; the entry becomes resident.
     void Attach(std::unique_ptr<zStorable> theObject);
 
+    // Writes a resident object of the store (0x20) that has no record yet or is changed: 1 when
+    // it wrote.
+    int WriteBack();
+    // 0 when not resident or the object defers its write-back; else WriteBack.
+    int WriteBackIfNeeded();
+    // Lets the object go (the entry keeps its key and address) when it is unlocked and was written
+    // in this call; answers 1 when it went.
+    int Unload();
+    // A resident object with unsaved changes is replaced by a fresh copy of its record (locks and
+    // holders stay with the entry; the old object's pointer is no longer valid). Answers 1 when
+    // there was nothing to revert or a copy was read.
+    int Revert();
+
 private:
     friend class zHashTable;
     friend class zHashTableIter;
+
+    void TakeObject(std::unique_ptr<zStorable> theObject);
+    std::unique_ptr<zStorable> DropObject();
 
     zHashTable& myTable;
     zCacheEntry* myNext = nullptr;
@@ -67,6 +89,7 @@ private:
     zSOID myKey;
     uint32_t myLockCount = 0;
     uint32_t myReferenceCount = 0;
+    uint32_t myAccountedBytes = 0;
 };
 
 class zHashTable : public cObject {
@@ -76,13 +99,23 @@ class zHashTable : public cObject {
 
     // theBucketCount ("HashTableSize") is taken as at least 128. Becomes the process-wide table.
     explicit zHashTable(uint32_t theBucketCount = kMinimumBuckets);
-    // Destroys the entries still cached (the store empties the cache before it goes).
+    // Destroys the entries still cached without writing them (the store empties the cache first)
+    // and the translator's entry.
     ~zHashTable() override;
     zHashTable(const zHashTable&) = delete;
     zHashTable& operator=(const zHashTable&) = delete;
 
     // The store's table, or null while there is none.
     static zHashTable* GetTable();
+
+    // Where parts that are not cached are looked up and objects written; none for a cache without
+    // a store (tests).
+    void SetPersistentStore(zPersistentStore* theStore) { myStore = theStore; }
+    zPersistentStore* GetPersistentStore() const { return myStore; }
+    // Reads the translator from its record, or makes a new one; it lives in an entry of its own
+    // that is never evicted. Answers it.
+    zOIDTranslator* OpenTranslator();
+    zOIDTranslator* GetTranslator() const;
 
     // The entry of a part, or null; a temporary id the translator has renumbered is searched for
     // again under its permanent id.
@@ -93,34 +126,84 @@ class zHashTable : public cObject {
     // placeholder is never answered.
     zCacheEntry* FindEntry(const zOID& theID, uint16_t thePart, bool theCreate);
     // Enters an object made in memory and locks its entry. Raises the program's error when its part
-    // is cached already (the object is destroyed).
+    // is cached or stored already (the object is destroyed).
     zCacheEntry* AddNewObject(std::unique_ptr<zStorable> theObject);
+    // Enters an object from the service in place of the cached or stored copy of its part: 0 when
+    // it was entered, 1 when it was discarded.
+    int AddReceivedObject(std::unique_ptr<zStorable> theObject);
+    // Removes the part from the cache and from the store.
+    void DeletePart(const zOID& theID, uint16_t thePart);
+    // Moves an entry to another id (a temporary id made permanent): the resident object takes the
+    // id and is marked changed, or the key does. Answers the entry, null when there was none.
+    zCacheEntry* RekeyEntry(const zOID& theOld, uint16_t thePart, const zOID& theNew);
 
     // Whether the part exists: cached and not a placeholder, or stored. Never the null id.
     bool IsInStore(const zOID& theID, uint16_t thePart);
     bool IsChanged(const zOID& theID, uint16_t thePart);
+    // The item (part 0) is resident and defers its write-back.
+    bool IsFlaggedItem(const zOID& theID);
     // Locks on a resident entry, else 0; holders on any entry, else 0.
     uint32_t GetLockCount(const zOID& theID, uint16_t thePart);
     uint32_t GetState(const zOID& theID, uint16_t thePart);
+    void SetAddress(const zOID& theID, uint16_t thePart, uint32_t theAddress);
+    // Loads the part (it must exist) and sets its lock count.
+    void SetLockCount(const zOID& theID, uint16_t thePart, uint32_t theCount);
+    void ClearLockCounts();
+    // 1 when the part is not resident, else the entry's answer.
+    int WriteBack(const zOID& theID, uint16_t thePart);
+    int RevertPart(const zOID& theID, uint16_t thePart);
+    int WriteBackEntry(zCacheEntry& theEntry) { return theEntry.WriteBack(); }
+    // Whether any resident object has changes not written yet.
+    bool HasChangedObjects() const;
+    // Writes every changed resident object; false when one defers its write-back and so stays
+    // changed.
+    bool WriteBackChanged();
+
+    // Eviction by age: the mark moves theAgePercent of the way from the mark to the usage number;
+    // unlocked entries older than it go (referenced ones only when they were written back now).
+    void EvictPercent(uint16_t theAgePercent);
+    // Only entries nobody locks or references; when there is none, EvictPercent. Nothing at all
+    // while "ThresholdAtLowMemory" is 0.
+    void EvictUnreferenced(uint16_t theAgePercent);
+    // One write-through step from theBucket: at most "NumToWriteThroughAtOneTime" entries visited,
+    // at most one written; theBucket moves on, and past the last bucket the translator is written
+    // too. Answers the number written.
+    uint32_t WriteThroughStep(uint32_t& theBucket);
+    // Writes every object back, lets go of every entry that nobody locks, then writes the
+    // translator back.
+    void FlushAll();
 
     uint16_t GetUsageNumber() const { return myUsageNumber; }
     // The next usage number, for stamping.
     uint16_t AdvanceUsageNumber() { return ++myUsageNumber; }
+    uint16_t GetEvictionMark() const { return myEvictionMark; }
     uint32_t GetObjectCount() const { return myObjectCount; }
+    uint32_t GetResidentCount() const;
     uint32_t GetBucketCount() const { return static_cast<uint32_t>(myBuckets.size()); }
 
-    // Unlinks and destroys an entry.
+    // Unlinks and destroys an entry, writing it back first.
     void Remove(zCacheEntry* theEntry);
 
 private:
+    friend class zCacheEntry;
     friend class zHashTableIter;
 
     void Insert(zCacheEntry* theEntry);
+    void Unlink(zCacheEntry* theEntry);
     zCacheEntry*& BucketOf(const zOID& theID, uint16_t thePart);
+    std::vector<zCacheEntry*> Snapshot() const;
+    bool IsLive(const zCacheEntry* theEntry) const { return myLive.count(theEntry) != 0; }
+    void AdvanceMark(uint16_t thePercent);
+    bool IsYoung(const zCacheEntry& theEntry) const;
 
     std::vector<zCacheEntry*> myBuckets;
+    std::unordered_set<const zCacheEntry*> myLive;
+    std::unique_ptr<zCacheEntry> myTranslatorEntry;
+    zPersistentStore* myStore = nullptr;
     uint32_t myObjectCount = 0;
     uint16_t myUsageNumber = 0;
+    uint16_t myEvictionMark = 0;
+    bool myEvicting = false;
 };
 
 // Walks every entry of a table, bucket by bucket.

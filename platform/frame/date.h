@@ -1,7 +1,8 @@
 #pragma once
-// A calendar date: its numeric form is the count of days since 1 Jan 1970 (negative before).
-// Built from the parts (month, day, year) with years below 100 read as 1900 + y, as time stamps do.
-// The zero date (the default) is 1 Jan 1970.
+// A calendar date. Its numeric form is the count of days since 1 Jan 1970 (negative before); it
+// is built from the parts (month, day, year) with years below 100 read as 1900 + y, as time stamps
+// are. The zero date (the default) is 1 Jan 1970. Its texts and parser are core's one date and
+// time engine (settled: D13).
 
 #include "platform/core/object.h"
 #include "platform/core/dyn_string.h"

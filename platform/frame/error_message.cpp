@@ -69,7 +69,7 @@ uint16_t cErrorMessage::HandleCommand(uint16_t theCommand)
     return myBox->HandleCommand(theCommand);
 }
 
-void* cErrorMessage::GetWindowHandle() const
+uint16_t cErrorMessage::GetWindowHandle() const
 {
     return myBox->GetWindowHandle();
 }

@@ -35,7 +35,7 @@ class cErrorMessage : public cObject {
     void SetParameter(uint16_t theNumber, std::string_view theValue);
     virtual uint16_t Run();
     virtual uint16_t HandleCommand(uint16_t theCommand);
-    void* GetWindowHandle() const;
+    uint16_t GetWindowHandle() const;
     cMessageBox& GetBox() { return *myBox; }
 
 private:

@@ -39,6 +39,11 @@ void cFrameEvent::Post() const
         queue.myPending.push_back(*this);
 }
 
+void cFrameEvent::PostToOwnQueue() const
+{
+    Queue().myPending.push_back(*this);
+}
+
 std::unique_ptr<cFrameEventObject> cFrameEvent::MakeObject() const
 {
     if (myNumber == ChoreNotice)

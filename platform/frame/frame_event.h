@@ -41,6 +41,8 @@ class cFrameEvent : public cObject {
 
     // Posts the event: through the installed poster, else into frame's own queue.
     void Post() const;
+    // Into frame's own queue, whatever poster is installed (a poster that cannot deliver yet).
+    void PostToOwnQueue() const;
 
     // The object that the event names, or null (1537: the wake-up of the chore its word names).
     std::unique_ptr<cFrameEventObject> MakeObject() const;

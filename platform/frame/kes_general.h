@@ -1,7 +1,8 @@
 #pragma once
 // The program's own exception family. Each carries a 16-bit message code, under which the run loop
 // (or a local catch) reports it, and a close word that asks for the application's close request.
-// Rooted in core's cError beside the library errors, with one spare word for the family's own use.
+// Rooted in core's cError beside the library errors, with one spare word for the family's own use
+// (settled: D10).
 
 #include "platform/core/error.h"
 

@@ -5,6 +5,7 @@
 #include "platform/frame/frame_event.h"
 #include "platform/frame/frame_log.h"
 #include "platform/frame/message_box.h"
+#include "platform/ui/show_message.h"
 
 namespace {
 
@@ -72,4 +73,13 @@ uint16_t cLogPresenter::RunMessageBox(cMessageBox& theBox)
     const uint16_t answer = theBox.IsEnded() ? theBox.GetAnswer() : theBox.GetDefaultAnswer();
     Keep(Record{Record::Kind::MessageBox, theBox.GetTemplateId(), theBox.GetTitle(), theBox.GetText(), answer});
     return answer;
+}
+
+void cLogPresenter::TakePlainMessages()
+{
+    SetMessagePresenter([this](std::string_view theText, std::string_view theCaption, uint16_t theStyle) {
+        const int answer = GetMessageBoxButtons(theStyle).myDefault;
+        Keep(Record{Record::Kind::MessageBox, 0, cDynString(theCaption), cDynString(theText), uint16_t(answer)});
+        return answer;
+    });
 }

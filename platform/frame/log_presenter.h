@@ -38,6 +38,9 @@ public:
 
     // The presenter that cNoticePresenter::Get answers when none is installed.
     static cLogPresenter& GetDefault();
+    // Sends the window layer's plain boxes (ShowMessage) of a program without windows here too:
+    // recorded and logged, answered with the style's default button.
+    void TakePlainMessages();
 
 protected:
     void Keep(Record theRecord);

@@ -116,11 +116,11 @@ uint16_t cMessageBox::Run()
         answer = cNoticePresenter::Get().RunMessageBox(*this);
     } catch (...) {
         myIsRunning = false;
-        myWindowHandle = nullptr;
+        myWindowHandle = 0;
         throw;
     }
     myIsRunning = false;
-    myWindowHandle = nullptr;
+    myWindowHandle = 0;
     myIsEnded = true;
     myAnswer = answer;
     return answer;

@@ -6,7 +6,7 @@
 // enabling and focus can change while it runs.
 //
 // Where it appears is the notice presenter's business: a window when the program has windows,
-// the log and the presenter's record otherwise.
+// the log and the presenter's record otherwise (settled: D7, the template boxes live in frame).
 
 #include "platform/core/object.h"
 #include "platform/core/dyn_string.h"
@@ -45,7 +45,7 @@ class cMessageBox : public cObject {
     cDynString GetText() const;
     const cDynString& GetRawText() const { return myText; }
     void SetText(std::string_view theText);
-    // Argument n (1 to 3) replaces %%n (and %n) in the text.
+    // Argument n (1 to 3) replaces %%n (and %n, settled: D14) in the text, in one pass.
     void SetArgument(uint16_t theNumber, std::string_view theValue);
 
     size_t GetButtonCount() const { return myButtons.size(); }
@@ -67,9 +67,10 @@ class cMessageBox : public cObject {
     bool IsEnded() const { return myIsEnded; }
     uint16_t GetAnswer() const { return myAnswer; }
 
-    // The presenter's window for the box while it runs (for posting to it); null without windows.
-    void* GetWindowHandle() const { return myWindowHandle; }
-    void SetWindowHandle(void* theHandle) { myWindowHandle = theHandle; }
+    // The handle of the box's window while it runs (posted commands reach the box through it);
+    // 0 without windows.
+    uint16_t GetWindowHandle() const { return myWindowHandle; }
+    void SetWindowHandle(uint16_t theHandle) { myWindowHandle = theHandle; }
 
 protected:
     void Changed();
@@ -86,5 +87,5 @@ private:
     uint16_t myAnswer = 0;
     bool myIsRunning = false;
     bool myIsEnded = false;
-    void* myWindowHandle = nullptr;
+    uint16_t myWindowHandle = 0;
 };

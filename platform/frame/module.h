@@ -1,10 +1,20 @@
 #pragma once
-// A module built into the program, standing for a DLL: its file name and its entries by name.
-// Entries are plain function addresses; the caller casts one to the type it knows the entry has.
+// A module built into the program, standing for a DLL: its file name, its entries by name and its
+// resources. Entries are plain function addresses; the caller casts one to the type it knows the
+// entry has. The editor's GetClassFunc exports and its direct entries are entries alike, so either
+// route of lookup works (settled: D8). A module with a resource table of its own finds its
+// resources there; one without finds them among the program's resources, which is where the
+// framing library's own are.
+
+#include "platform/core/resource_store.h"
 
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+class cStringListResource;
 
 class cModule {
 public:
@@ -28,7 +38,16 @@ public:
     template <class Function>
     Function FindEntryAs(std::string_view theName) const { return reinterpret_cast<Function>(FindEntry(theName)); }
 
+    // The module's own resources (a table of static storage, as the program's are).
+    void SetResources(std::span<const cResourceStore::Entry> theTable) { myResources = theTable; }
+    // Null when the module has no such resource.
+    const cResourceStore::Entry* FindResource(uint16_t theType, uint16_t theNumber) const;
+    // A string list of the module; nothing when it has none of that number. A damaged list
+    // raises the resource error of its reader.
+    std::optional<cStringListResource> FindStringList(uint16_t theNumber) const;
+
 private:
     std::string myFileName;
     std::map<std::string, Entry, std::less<>> myEntries;
+    std::span<const cResourceStore::Entry> myResources;
 };

@@ -28,6 +28,11 @@ std::string Key(std::string_view theFileName)
 
 } // namespace
 
+cModuleRegistry::cModuleRegistry()
+{
+    Register(std::make_unique<cModule>(kFramingModule, std::initializer_list<cModule::NamedEntry>{}));
+}
+
 cModuleRegistry& cModuleRegistry::Get()
 {
     static cModuleRegistry theRegistry;

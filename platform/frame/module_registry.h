@@ -1,9 +1,10 @@
 #pragma once
 // The registry of the modules built into the program, standing for DLL loading: each module
 // registers itself under its file name ("panedit.dll", "panres.dll"), and names are found without
-// regard to case. A name without an extension is looked up with ".dll" added. There is no dlopen:
-// a module that is not registered simply is not there. (The editorial modules register themselves
-// from platform/modules once they exist; until then the callers' "not loaded" paths run.)
+// regard to case (settled: D9, registry and library object in frame). A name without an extension is looked up with ".dll" added. There is no dlopen:
+// a module that is not registered simply is not there. The framing library is there from the
+// start as "morra.dll" (its resources are the program's). The editorial modules register themselves
+// from platform/modules once they exist; until then the callers' "not loaded" paths run (D30).
 
 #include <memory>
 #include <string_view>
@@ -14,6 +15,7 @@ class cModule;
 class cModuleRegistry {
 public:
     static cModuleRegistry& Get();
+    static constexpr const char* kFramingModule = "morra.dll";
 
     // Registers theModule under its file name, replacing a module of the same name. Modules are
     // registered from main (or a part's start-up call), never by static constructors.
@@ -27,6 +29,6 @@ public:
     size_t GetCount() const { return myModules.size(); }
 
 private:
-    cModuleRegistry() = default;
+    cModuleRegistry();
     std::vector<std::shared_ptr<const cModule>> myModules;
 };

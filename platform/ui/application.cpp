@@ -4,6 +4,7 @@
 #include "platform/core/global_memory.h"
 #include "platform/core/library_errors.h"
 #include "platform/ui/application_peer.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/command_status.h"
 #include "platform/ui/date_field.h"
@@ -85,6 +86,7 @@ cApplication* cApplication::GetCurrent()
 int cApplication::Run(cApplication& theApplication)
 {
     int theExitCode = 0;
+    theApplication.myPeer->InstallSessionSignal();
     if (theApplication.InitInstance()) {
         theApplication.ParseCommandLine();
         theApplication.Run(theApplication.myMainLoop);
@@ -129,6 +131,18 @@ void cApplication::SetMainWindow(cView* theWindow)
     myMainWindow.reset(theWindow);
     if (theWindow && !theWindow->GetSupervisor())
         theWindow->SetSupervisor(this);
+}
+
+cHelp& cApplication::GetHelp()
+{
+    if (!myHelp)
+        myHelp = std::make_unique<cHelp>();
+    return *myHelp;
+}
+
+void cApplication::SetHelp(std::unique_ptr<cHelp> theHelp)
+{
+    myHelp = std::move(theHelp);
 }
 
 cMDIFrame* cApplication::GetMDIFrame() const
@@ -227,9 +241,12 @@ cObject* cApplication::CreateControl(const cTemplateItem& theItem, uint16_t theV
 
 int cApplication::LoadResourceImage(uint16_t theId, cObject* theTarget)
 {
-    (void)theId;
-    (void)theTarget;
-    return 0;
+    // Only a bitmap takes an image; a missing or broken resource raises the resource error.
+    auto* theBitmap = dynamic_cast<cBitmap*>(theTarget);
+    if (!theBitmap)
+        return 0;
+    *theBitmap = *cBitmap::FromResource(theId);
+    return 1;
 }
 
 bool cApplication::IsDone(const cLoopState& theLoop) const
@@ -240,6 +257,7 @@ bool cApplication::IsDone(const cLoopState& theLoop) const
 void cApplication::RunOneStep(cLoopState& theLoop, int32_t theMaxWaitMs)
 {
     cStepDepth theDepth(myStepDepth);
+    myLastStepWasIdle = false;
     myPeer->ReapGraveyard(myStepDepth);
 
     bool theDidWork = myPeer->ProcessEvents();
@@ -262,6 +280,7 @@ void cApplication::RunOneStep(cLoopState& theLoop, int32_t theMaxWaitMs)
     int32_t theIdle = myIdleHook ? myIdleHook() : kIdleNothingDue;
     if (theIdle == 0 || HasPendingWork() || IsDone(theLoop))
         return;
+    myLastStepWasIdle = true;
     int32_t theWait = theIdle;   // kIdleNothingDue is kWaitForever
     if (std::optional<int32_t> theTimer = myPeer->GetTimeToNextTimer())
         theWait = theWait < 0 ? *theTimer : std::min(theWait, *theTimer);
@@ -349,7 +368,7 @@ uint16_t cApplication::RegisterWindowMessage(std::string_view theName)
 std::string_view cApplication::GetRegisteredMessageName(uint16_t theMessage)
 {
     const std::vector<std::string>& theNames = RegisteredNames();
-    if (theMessage < WM_REGISTERED_FIRST || theMessage - WM_REGISTERED_FIRST >= theNames.size())
+    if (theMessage < WM_REGISTERED_FIRST || static_cast<size_t>(theMessage - WM_REGISTERED_FIRST) >= theNames.size())
         return {};
     return theNames[theMessage - WM_REGISTERED_FIRST];
 }

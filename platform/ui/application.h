@@ -13,6 +13,7 @@
 #include "platform/core/dyn_string.h"
 #include "platform/ui/bureaucrat.h"
 #include "platform/ui/forward.h"
+#include "platform/ui/help.h"
 
 #include <cstdint>
 #include <exception>
@@ -72,7 +73,7 @@ class cApplication : public cBureaucrat {
     virtual int ExitInstance();
 
     // 496 with word 1 ends the loop; 497..502 (the heap debugging commands) are taken and do
-    // nothing; 3840 and 3841 tile and cascade the MDI frame's windows. Others: 0.
+    // nothing; 3840 and 3841 tile and cascade the MDI frame's windows (settled: D25). Others: 0.
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
     int HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags) override;
     int HandleChar(uint8_t theChar, uint16_t theRepeat, uint16_t theFlags) override;
@@ -90,8 +91,13 @@ class cApplication : public cBureaucrat {
     virtual cDocWindow* CreateDocument() { return nullptr; }
     // Memory pressure: theAmount is the shortfall scaled to 0..65535.
     virtual void TrimMemory(uint16_t theAmount) { (void)theAmount; }
-    // Loads bitmap resource theId into theTarget; answers 1 when done.
+    // Loads bitmap resource theId into theTarget (a cBitmap); answers 1 when done, 0 for a target
+    // that takes no image. A missing or broken resource raises the resource error.
     virtual int LoadResourceImage(uint16_t theId, cObject* theTarget);
+
+    // The help object (the library's own until the program sets another).
+    cHelp& GetHelp();
+    void SetHelp(std::unique_ptr<cHelp> theHelp);
 
     const cDynString& GetCommandLine() const { return myCommandLine; }
     void SetCommandLine(std::string_view theCommandLine) { myCommandLine = theCommandLine; }
@@ -113,8 +119,10 @@ class cApplication : public cBureaucrat {
     // Ends the main loop (and with it every modal loop) after the current step.
     void Quit();
     bool IsQuitting() const { return myMainLoop.IsEnded(); }
-    // True while anything is due now: a window-system event, a posted entry or a timer.
+    // True while anything is due now: a posted entry, a timer or a memory-pressure report.
     bool HasPendingWork() const;
+    // The last step found nothing to do and its idle step had nothing due at once.
+    bool WasLastStepIdle() const { return myLastStepWasIdle; }
     // Nesting of RunOneStep calls; 0 outside the loop.
     int GetStepDepth() const { return myStepDepth; }
 
@@ -192,6 +200,7 @@ private:
     cDynString myCommandLine;
     std::unique_ptr<cView> myMainWindow;
     std::unique_ptr<cObject> myClipboard;
+    std::unique_ptr<cHelp> myHelp;
     cLoopState myMainLoop;
     IdleHook myIdleHook;
     ModalObserver myModalObserver;
@@ -199,4 +208,5 @@ private:
     std::vector<cDialogBox*> myModalDialogs;  // not owned
     int myStepDepth = 0;
     uint16_t myMemoryPressureField = 0;
+    bool myLastStepWasIdle = false;
 };

@@ -28,6 +28,8 @@ public:
     // The process's QApplication, made on first use with the fixed look (DejaVu fonts, Fusion).
     static void EnsureQtApplication();
 
+    // SIGTERM ends the desktop session (the program's run only, not tests).
+    void InstallSessionSignal();
     // One pass over the window system's events without waiting; true when something was processed.
     bool ProcessEvents();
     // Waits for an event, at most theWaitMs (kWaitForever: until one comes), processing it.
@@ -63,6 +65,8 @@ public:
     uint16_t GetRecordedModifiers() const { return myModifiers; }
     bool HasRecordedModifiers() const { return myHasModifiers; }
     void RecordModifiers(uint16_t theModifiers) { myModifiers = theModifiers; myHasModifiers = true; }
+    // The record holds for the step whose input it came with.
+    void ForgetModifiers() { myHasModifiers = false; }
 
     // Memory pressure reported and not yet passed to TrimMemory.
     std::optional<uint16_t> myPendingPressure;
@@ -78,7 +82,7 @@ private:
         uint32_t myIntervalMs = 1;
         Clock::time_point myDue;
     };
-    bool FilterKey(QEvent* theEvent);
+    bool FilterKey(QWidget* theReceiver, QEvent* theEvent);
     void OnSessionSignal();
 
     cApplication& myApplication;

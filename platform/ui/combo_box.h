@@ -34,4 +34,7 @@ class cComboBox : public cControl {
     void SetText(std::string_view theText) override { SetEditText(theText); }
     cDynString GetText() const override { return GetEditText(); }
     bool IsEditable() const { return (GetStyle() & 0x3) != CBS_DROPDOWNLIST; }
+
+private:
+    void MakePeer();
 };

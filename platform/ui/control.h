@@ -23,9 +23,10 @@ class cControl : public cView {
     cBureaucrat* GetOwner() const { return GetSupervisor(); }
     void SetOwner(cBureaucrat* theOwner) { SetSupervisor(theOwner); }
 
-    // Tells the owner (theCode with this control as the argument, word 1), then the enclosing
-    // dialog's control-changed hook. Answers the owner's result.
-    int Notify(uint16_t theCode);
+    // Tells the owner (theCode with this control as the argument, word 1), then, for a change of
+    // a value, the enclosing dialog's control-changed hook. Answers the owner's result.
+    enum class Change { Value, None };
+    int Notify(uint16_t theCode, Change theChange = Change::Value);
     // A check before the dialog accepts (OK): 1 accepts, 0 refuses and keeps the dialog open.
     virtual int Validate() { return 1; }
     // The keyboard focus stops at it (tab order).

@@ -4,6 +4,7 @@
 // cursor guard shows the wait cursor while it lives.
 
 #include "platform/core/object.h"
+#include "platform/ui/win_constants.h"
 
 #include <cstdint>
 

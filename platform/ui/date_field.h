@@ -1,8 +1,7 @@
 #pragma once
 // A date field: an edit text that checks its text against its date format (the "m/d/y" form of
-// the date engine, with 2- or 4-digit years) when it loses the focus and before the dialog
-// accepts. A text that does not match is reported through ReportFormatError and refused; an
-// empty text is accepted.
+// the date engine, with 2- or 4-digit years) before the dialog accepts. A text that does not
+// match is reported through ReportFormatError and refused; an empty text is accepted.
 
 #include "platform/ui/edit_text.h"
 

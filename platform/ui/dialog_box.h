@@ -81,6 +81,14 @@ class cDialogBox : public cView {
     // The active dialog's commands and states, asked while it is the active window.
     void UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord) override;
 
+protected:
+    // From template theTemplateId when it is not 0, else empty with theTitle and theRect.
+    cDialogBox(cBureaucrat* theOwner, uint16_t theTemplateId, std::string_view theTitle, const cRect& theRect);
+    // The close box is Cancel.
+    void OnCloseRequest() override;
+    // The control that has the focus when the run begins: the first focus stop.
+    virtual cControl* GetInitialFocus();
+
 private:
     void BuildFrom(const cWindowTemplate& theTemplate);
     void CenterOverOwner();
@@ -91,5 +99,6 @@ private:
     int myEndCode = kNoEndCode;
     bool myIsEnded = false;
     bool myIsModal = false;
+    bool myIsPlaced = false;   // SetLayoutRect placed it; no centring
     cApplication::cLoopState* myLoop = nullptr;   // while running
 };

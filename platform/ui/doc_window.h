@@ -75,9 +75,10 @@ class cDocWindow : public cBureaucrat {
     virtual void OnStateChanged() {}
     virtual void OnClosing() {}
 
-private:
-    friend class cView;
+    // The library tells the document window which of its views became active.
     void ViewActivated(cView* theView);
+
+private:
 
     std::vector<cView*> myWindows;   // not owned: each is owned by the desktop
     uint16_t myCurrentHandle = 0;    // the current window, by handle so it cannot dangle

@@ -32,8 +32,6 @@ class cEditControl : public cControl {
     void SetSelection(int32_t theStart, int32_t theEnd);
     void GetSelection(int32_t& theStart, int32_t& theEnd) const;
     void SelectAll() { SetSelection(0, 32767); }
-    // Replaces the selection with theText (typed text, as the user would).
-    void ReplaceSelection(std::string_view theText);
 
 protected:
     struct MaskTag {};
@@ -43,5 +41,8 @@ protected:
 
 private:
     void MakePeer(std::string_view theText, bool theIsMasked);
+    void UserChanged();
     uint32_t myLimit = kDefaultLimit;
+    bool myIsModified = false;
+    bool myIsSetting = false;   // the program sets the text: no notice
 };

@@ -48,11 +48,12 @@ class cFileDialog : public cDialogBox {
         virtual void OnEnd(cFileDialog& theDialog, bool theIsChosen) { (void)theDialog; (void)theIsChosen; }
     };
 
-    // theTemplateId 0: the built-in layout. theFilters: (description, patterns ";"-separated).
+    // theTemplateId 0: the built-in layout.
     cFileDialog(cBureaucrat* theOwner, Mode theMode, uint16_t theTemplateId = 0);
     ~cFileDialog() override;
 
     void SetTitle(std::string_view theTitle) override;
+    // (description, patterns separated by ";"); the file types list shows the descriptions.
     void SetFilters(std::vector<std::pair<cDynString, cDynString>> theFilters, uint32_t theIndex = 0);
     void SetInitialDirectory(const std::filesystem::path& theDirectory);
     // The starting text of the file name ("*.*", "x", a proposed name).
@@ -61,7 +62,10 @@ class cFileDialog : public cDialogBox {
     void SetCustomData(intptr_t theData) { myCustomData = theData; }
     intptr_t GetCustomData() const { return myCustomData; }
 
+    // Shows the directory, tells the hook, runs; 2 when chosen, 3 when cancelled.
     int RunModal();
+    // What a control's command does (the hook first); the dialog's own controls arrive here.
+    void ControlEvent(uint16_t theControlId, uint16_t theNotification);
 
     // After the run (and for the hook during it).
     const std::filesystem::path& GetDirectory() const { return myDirectory; }
@@ -80,13 +84,11 @@ class cFileDialog : public cDialogBox {
 private:
     void BuildDefaultLayout();
     void ConnectControls();
-    void ControlEvent(uint16_t theControlId, uint16_t theNotification);
     void OnOk();
     void OnDirectoryChosen(int32_t theIndex);
     bool AcceptChoice(std::vector<std::filesystem::path> thePaths);
     std::vector<std::string> CurrentPatterns() const;
 
-    friend class cFileDialogControlEvent;
     Mode myMode;
     cHook* myHook = nullptr;
     intptr_t myCustomData = 0;

@@ -7,6 +7,8 @@
 
 #include "platform/ui/control.h"
 
+#include "platform/ui/item_helper.h"
+
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -72,9 +74,11 @@ protected:
     void MakePeer();
     void RowsChanged();
 
+    std::vector<Row> myRows;
+
 private:
     friend class cListBoxPeer;
-    std::vector<Row> myRows;
     std::unique_ptr<cItemHelper> myHelper;
     bool myOwnsLines = false;
+    bool myIsSetting = false;   // the program changes the selection: no notice
 };

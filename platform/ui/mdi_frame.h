@@ -48,8 +48,12 @@ class cMDIFrame : public cView {
     // The frame's system commands act on the frame itself.
     void Enable(int theState = 1) override;
 
+protected:
+    void OnCloseRequest() override;
+
 private:
     friend class cView;
+    void AdoptChildWidget(cView& theChild);
     std::unique_ptr<cMenu> myMenuBar;
     cMenu* myWindowMenu = nullptr;   // inside myMenuBar
     cMenu* myHelpMenu = nullptr;

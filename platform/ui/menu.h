@@ -76,7 +76,10 @@ class cMenu : public cObject {
     cMenuPeer& GetPeer() const { return *myPeer; }
 
 private:
+    friend class cMenuPeer;
     struct Item;
+    void Opened();
+    void Chosen(uint16_t theCommand);
     Item* FindItem(uint16_t theCommand) const;
     void Build(const std::vector<cMenuTemplate::Item>& theItems);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The advanced controls' multi-scroll pane, as a frame: it holds a header pane above a body pane
 // (a grid under its column header) and keeps the header as wide as the body; the panes are its
-// children. The scrolling of its panes comes with the panes themselves.
+// children. The scrolling of its panes comes with the panes themselves: a cScrollerPane as the
+// body carries several panes on one pair of bars (AddPane, AttachPane, ScrollPanes).
 
 #include "platform/ui/control.h"
 

@@ -28,6 +28,11 @@ class cPictureButton : public cPushButton {
     uint16_t GetShownFrame() const { return myShownFrame; }
     // Shows the frame for the button's state now.
     void UpdateFace();
+    void Enable(int theState = 1) override { cPushButton::Enable(theState); UpdateFace(); }
+
+protected:
+    void OnSetFocus(uint16_t theLostFocusHandle) override { (void)theLostFocusHandle; UpdateFace(); }
+    void OnKillFocus() override { UpdateFace(); }
 
 private:
     uint16_t myBitmapId = 0;

@@ -2,9 +2,9 @@
 // Plain message boxes (settled: D7): ShowMessage shows the text and caption with the Windows
 // style bits (buttons MB_OK .. MB_RETRYCANCEL, the icon, the default button) as a modal box on
 // our loop and answers the id of the button pressed (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7).
-// MessageBox is the same box for the calls that name it so. Without a window system (programs
-// without windows) the installed presenter answers instead; by default it answers the default
-// button and shows nothing.
+// MessageBox is the same box for the calls that name it so. An installed presenter answers every
+// box instead (programs without windows install one that logs); without a presenter and without a
+// running application the default button is the answer and nothing shows.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +25,6 @@ cMessageBoxButtons GetMessageBoxButtons(uint16_t theStyle);
 // The labels of the answers: "OK", "Cancel", "&Yes", "&No", ...
 std::string_view GetMessageBoxButtonLabel(int theId);
 
-// Where boxes go when no application with windows runs; installing none restores the default.
+// Installing none (an empty function) brings the boxes back.
 using MessagePresenter = std::function<int(std::string_view theText, std::string_view theCaption, uint16_t theStyle)>;
 void SetMessagePresenter(MessagePresenter thePresenter);

@@ -1,7 +1,6 @@
 #pragma once
-// A time field: an edit text for a time of day. Validate (run when the field loses the focus and
-// before the dialog accepts) answers 1 to accept and 0 to refuse; the library's accepts an empty
-// text or an "h:mm" time.
+// A time field: an edit text for a time of day. Validate (run before the dialog accepts) answers
+// 1 to accept and 0 to refuse; the library's accepts an empty text or an "h:mm" time.
 
 #include "platform/ui/edit_text.h"
 

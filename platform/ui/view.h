@@ -17,6 +17,7 @@
 #include "platform/ui/window_message.h"
 
 #include <cstdint>
+#include <string>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ class cView : public cBureaucrat {
     uint16_t GetId() const { return myId; }
     void SetId(uint16_t theId) { myId = theId; }
     uint32_t GetStyle() const { return myStyle; }
+    // A desktop window's title bar follows WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME.
     void SetStyle(uint32_t theStyle);
     uint32_t GetExStyle() const { return myExStyle; }
     // WS_EX_TRANSPARENT: the view is drawn over its siblings and lets them show under it.
@@ -88,6 +90,8 @@ class cView : public cBureaucrat {
     virtual void Show(int theState = 1);
     void Hide() { Show(0); }
     bool IsVisible() const;
+    // Writes a picture of the window as it is now to thePath (UTF-8) as a PNG file; false on failure.
+    bool SavePicture(const std::string& thePath) const;
     virtual void Enable(int theState = 1);
     bool IsEnabled() const;
 
@@ -95,7 +99,8 @@ class cView : public cBureaucrat {
     void SetFocus();
     void TakeFocus() { SetFocus(); }
     bool HasFocus() const;
-    bool HasFocusWithin() const;          // the view or one of its descendants has the focus
+    // The view or one of its descendants has the focus: a viewer window's focus flag (settled: D24).
+    bool HasFocusWithin() const;
     static cView* GetFocus();             // the view that has the keyboard focus; null when none
     static cView* GetActiveWindow();      // the active top-level window or desktop window
 
@@ -109,14 +114,17 @@ class cView : public cBureaucrat {
     cRect GetWindowRect() const;
 
     // Window states and system commands.
-    void Activate();
+    virtual void Activate();
     void BringToTop();
     bool IsIconic() const;
     bool IsMaximized() const;
-    void Minimize() { SendSysCommand(SC_MINIMIZE); }
-    void Maximize() { SendSysCommand(SC_MAXIMIZE); }
-    void Restore() { SendSysCommand(SC_RESTORE); }
+    virtual void Minimize() { SendSysCommand(SC_MINIMIZE); }
+    virtual void Maximize() { SendSysCommand(SC_MAXIMIZE); }
+    virtual void Restore() { SendSysCommand(SC_RESTORE); }
     void SendSysCommand(uint16_t theCommand);
+    // Takes a command out of a desktop window's system menu and title bar: SC_CLOSE, SC_MAXIMIZE,
+    // SC_MINIMIZE, SC_SIZE (the frame no longer sizes). False for other commands.
+    bool RemoveSystemCommand(uint16_t theCommand);
     cWindowPlacement GetPlacement() const;
     void SetPlacement(const cWindowPlacement& thePlacement);
 
@@ -183,7 +191,8 @@ protected:
     virtual void OnTimer(uint16_t theTimerId) { (void)theTimerId; }
     virtual intptr_t OnSysCommand(uint16_t theCommand);
     virtual void OnCloseRequest() { Close(); }
-    virtual void OnEndSession(bool theIsEnding) { (void)theIsEnding; }
+    // The main window's default ends the loop when the session ends.
+    virtual void OnEndSession(bool theIsEnding);
     virtual void OnSize(int32_t theWidth, int32_t theHeight) { (void)theWidth; (void)theHeight; }
     virtual void OnSetFocus(uint16_t theLostFocusHandle) { (void)theLostFocusHandle; }
     virtual void OnKillFocus() {}
@@ -199,7 +208,9 @@ private:
     void AddChild(cView* theChild) { myChildren.push_back(theChild); }
     void RemoveChild(cView* theChild);
     void MakeDesktopWindow(cView* theDesktop, cDocWindow* theDocWindow, const cRect& theRect);
-    void ApplyEnabledToControls(bool theIsEnabled);
+    void ApplyFrameStyle();
+    template <class Control>
+    Control* FindAs(uint16_t theId) const { return dynamic_cast<Control*>(FindSubview(theId)); }
 
     std::unique_ptr<cViewPeer> myPeer;
     cView* myParent = nullptr;               // owns this view

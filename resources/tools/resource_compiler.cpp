@@ -1,16 +1,15 @@
 #include "resources/tools/resource_compiler.h"
 
-#include "platform/core/codepage.h"
+#include "resources/tools/line_reader.h"
+#include "resources/tools/script_lines.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -45,229 +44,6 @@ const std::map<std::string, uint16_t> kKeyNames = {
     {"INSERT", 0x2D}, {"DEL", 0x2E}, {"DELETE", 0x2E},
 };
 
-// ---- tokens: the script is line-based; a line is a statement, "{" at its end opens a block.
-
-struct Token {
-    enum Kind { Word, Text, Open, Close } myKind;
-    std::string myText;   // a word as written; a text already in Windows-1252
-};
-
-struct Line {
-    int myNumber = 0;
-    std::vector<Token> myTokens;
-};
-
-class cScript {
-public:
-    cScript(std::string_view theText, std::filesystem::path thePath) : myPath(std::move(thePath))
-    {
-        Split(theText);
-    }
-
-    [[noreturn]] void Fail(int theLine, const std::string& theMessage) const
-    {
-        throw cResourceCompiler::xScriptError(myPath.filename().string() + ":" + std::to_string(theLine) + ": " +
-                                              theMessage);
-    }
-
-    bool AtEnd() const { return myNext >= myLines.size(); }
-    const Line& Next() { return myLines.at(myNext++); }
-    const std::filesystem::path& GetPath() const { return myPath; }
-
-private:
-    // A line that ends in a backslash goes on in the next one.
-    void Split(std::string_view theText)
-    {
-        int number = 0;
-        size_t start = 0;
-        bool continued = false;
-        while (start <= theText.size()) {
-            size_t end = theText.find('\n', start);
-            if (end == std::string_view::npos)
-                end = theText.size();
-            ++number;
-            bool wasContinued = continued;
-            std::vector<Token> tokens = Tokenize(theText.substr(start, end - start), number, continued);
-            if (wasContinued)
-                Append(myLines.back().myTokens, std::move(tokens));
-            else if (!tokens.empty() || continued)
-                myLines.push_back({number, std::move(tokens)});
-            start = end + 1;
-        }
-        if (continued)
-            Fail(number, "the last line ends in a backslash");
-    }
-
-    // Texts side by side make one text, also across a continued line, so that long texts can be
-    // written in pieces.
-    static void Append(std::vector<Token>& theTokens, std::vector<Token> theMore)
-    {
-        for (Token& token : theMore) {
-            if (token.myKind == Token::Text && !theTokens.empty() && theTokens.back().myKind == Token::Text)
-                theTokens.back().myText += token.myText;
-            else
-                theTokens.push_back(std::move(token));
-        }
-    }
-
-    std::vector<Token> Tokenize(std::string_view theLine, int theNumber, bool& theContinues) const
-    {
-        std::vector<Token> tokens;
-        theContinues = false;
-        size_t i = 0;
-        while (i < theLine.size()) {
-            char c = theLine[i];
-            if (c == '#')
-                break;
-            if (c == '\\') {
-                size_t rest = theLine.find_first_not_of(" \t\r", i + 1);
-                if (rest != std::string_view::npos && theLine[rest] != '#')
-                    Fail(theNumber, "a backslash outside a text continues the line and must end it");
-                theContinues = true;
-                break;
-            }
-            if (std::isspace(static_cast<unsigned char>(c))) {
-                ++i;
-            } else if (c == '{' || c == '}') {
-                tokens.push_back({c == '{' ? Token::Open : Token::Close, std::string(1, c)});
-                ++i;
-            } else if (c == '"') {
-                Append(tokens, {{Token::Text, ReadText(theLine, i, theNumber)}});
-            } else {
-                size_t end = i;
-                while (end < theLine.size() && !std::isspace(static_cast<unsigned char>(theLine[end])) &&
-                       std::string_view("\"{}#\\").find(theLine[end]) == std::string_view::npos)
-                    ++end;
-                tokens.push_back({Token::Word, std::string(theLine.substr(i, end - i))});
-                i = end;
-            }
-        }
-        return tokens;
-    }
-
-    // A quoted text, UTF-8 in the script, converted to Windows-1252. Escapes: \" \\ \n \t \r and
-    // \xHH for one byte as it stands.
-    std::string ReadText(std::string_view theLine, size_t& theAt, int theNumber) const
-    {
-        std::string bytes;
-        std::string utf8;
-        auto flush = [&] {
-            std::string converted = Utf8ToCp1252(utf8);
-            if (Cp1252ToUtf8(converted) != utf8)
-                Fail(theNumber, "a text holds a character that Windows-1252 does not have");
-            bytes += converted;
-            utf8.clear();
-        };
-        ++theAt;
-        while (true) {
-            if (theAt >= theLine.size())
-                Fail(theNumber, "a text has no closing quote");
-            char c = theLine[theAt++];
-            if (c == '"')
-                break;
-            if (c != '\\') {
-                utf8 += c;
-                continue;
-            }
-            if (theAt >= theLine.size())
-                Fail(theNumber, "a text ends in a backslash");
-            char e = theLine[theAt++];
-            switch (e) {
-            case '"': case '\\': utf8 += e; break;
-            case 'n': utf8 += '\n'; break;
-            case 't': utf8 += '\t'; break;
-            case 'r': utf8 += '\r'; break;
-            case 'x': {
-                if (theAt + 2 > theLine.size() || !std::isxdigit(static_cast<unsigned char>(theLine[theAt])) ||
-                    !std::isxdigit(static_cast<unsigned char>(theLine[theAt + 1])))
-                    Fail(theNumber, "\\x needs two hexadecimal digits");
-                flush();
-                bytes += static_cast<char>(std::stoi(std::string(theLine.substr(theAt, 2)), nullptr, 16));
-                theAt += 2;
-                break;
-            }
-            default: Fail(theNumber, std::string("unknown escape \\") + e);
-            }
-        }
-        flush();
-        return bytes;
-    }
-
-    std::filesystem::path myPath;
-    std::vector<Line> myLines;
-    size_t myNext = 0;
-};
-
-// ---- reading the tokens of one line
-
-class cLineReader {
-public:
-    cLineReader(const cScript& theScript, const Line& theLine) : myScript(theScript), myLine(theLine) {}
-
-    [[noreturn]] void Fail(const std::string& theMessage) const { myScript.Fail(myLine.myNumber, theMessage); }
-    bool AtEnd() const { return myAt >= myLine.myTokens.size(); }
-    bool NextIs(Token::Kind theKind) const { return !AtEnd() && myLine.myTokens[myAt].myKind == theKind; }
-    bool NextIsWord(std::string_view theWord) const { return NextIs(Token::Word) && myLine.myTokens[myAt].myText == theWord; }
-
-    std::string Word(const char* theWhat)
-    {
-        if (!NextIs(Token::Word))
-            Fail(std::string("expected ") + theWhat);
-        return myLine.myTokens[myAt++].myText;
-    }
-
-    std::string Text(const char* theWhat)
-    {
-        if (!NextIs(Token::Text))
-            Fail(std::string("expected ") + theWhat + " in quotes");
-        return myLine.myTokens[myAt++].myText;
-    }
-
-    long Number(const char* theWhat, long theLow, long theHigh)
-    {
-        std::string word = Word(theWhat);
-        size_t used = 0;
-        long value = 0;
-        try {
-            value = std::stol(word, &used, 0);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != word.size())
-            Fail(std::string("expected ") + theWhat + ", found \"" + word + "\"");
-        if (value < theLow || value > theHigh)
-            Fail(std::string(theWhat) + " " + word + " lies outside " + std::to_string(theLow) + " to " +
-                 std::to_string(theHigh));
-        return value;
-    }
-
-    uint16_t U16(const char* theWhat) { return static_cast<uint16_t>(Number(theWhat, 0, 0xFFFF)); }
-    int16_t I16(const char* theWhat) { return static_cast<int16_t>(Number(theWhat, -32768, 32767)); }
-
-    // A block opener at the end of the line; answers whether there is one.
-    bool OpensBlock()
-    {
-        if (!NextIs(Token::Open))
-            return false;
-        ++myAt;
-        ExpectEnd();
-        return true;
-    }
-
-    void ExpectEnd() const
-    {
-        if (!AtEnd())
-            Fail("unexpected \"" + myLine.myTokens[myAt].myText + "\"");
-    }
-
-    int GetLineNumber() const { return myLine.myNumber; }
-
-private:
-    const cScript& myScript;
-    const Line& myLine;
-    size_t myAt = 0;
-};
-
 const char* KindName(uint16_t theType)
 {
     switch (theType) {
@@ -287,11 +63,6 @@ std::string Upper(std::string theText)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return theText;
-}
-
-bool IsBlockEnd(const Line& theLine)
-{
-    return theLine.myTokens.size() == 1 && theLine.myTokens[0].myKind == Token::Close;
 }
 
 // ---- stored forms, little-endian
@@ -323,7 +94,7 @@ private:
 
 class cCompiler {
 public:
-    explicit cCompiler(cScript& theScript) : myScript(theScript) {}
+    explicit cCompiler(cScriptLines& theScript) : myScript(theScript) {}
 
     cResourceCompiler::Output Run()
     {
@@ -409,13 +180,12 @@ private:
     {
         if (auto found = kStyleNames.find(theWord); found != kStyleNames.end())
             return found->second;
-        if (theWord.size() > 2 && theWord[0] == '0' && (theWord[1] == 'x' || theWord[1] == 'X')) {
-            size_t used = 0;
-            unsigned long value = std::stoul(theWord, &used, 16);
-            if (used == theWord.size() && value <= 0xFFFFFFFFul)
-                return static_cast<uint32_t>(value);
-        }
-        return std::nullopt;
+        auto isHexDigit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        bool isHex = theWord.size() > 2 && theWord.size() <= 10 && theWord[0] == '0' &&
+                     (theWord[1] == 'x' || theWord[1] == 'X') && std::all_of(theWord.begin() + 2, theWord.end(), isHexDigit);
+        if (!isHex)
+            return std::nullopt;
+        return static_cast<uint32_t>(std::stoul(theWord, nullptr, 16));
     }
 
     struct Control {
@@ -731,7 +501,7 @@ private:
         Add(theLine, theType, theNumber, bytes.Take());
     }
 
-    cScript& myScript;
+    cScriptLines& myScript;
     cResourceCompiler::Output myOutput;
     std::set<std::pair<uint16_t, uint16_t>> mySeen;
 };
@@ -740,6 +510,6 @@ private:
 
 cResourceCompiler::Output cResourceCompiler::Compile(std::string_view theText, const std::filesystem::path& theScript)
 {
-    cScript script(theText, theScript);
+    cScriptLines script(theText, theScript);
     return cCompiler(script).Run();
 }

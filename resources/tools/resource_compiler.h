@@ -1,7 +1,8 @@
 #pragma once
 // Compiles one resource script (.ovr) into the stored forms that the readers of
 // platform/core/resource_templates.h read. Runs at build time only; the program never parses a
-// script. The script language is described in resources/README.md.
+// script. A script is line-based: each statement opens with a resource kind (strings, window,
+// menu, accelerators, msgbox, bitmap, cursor) and its number, and a "{" block holds its contents.
 
 #include <cstdint>
 #include <filesystem>

@@ -2,12 +2,16 @@
 
 #include "platform/core/file_spec.h"
 #include "platform/core/memory_stream.h"
+#include "platform/core/profile.h"
+#include "platform/frame/app_holders.h"
 #include "platform/frame/kes_general.h"
 #include "platform/frame/time_stamp.h"
 #include "items/simple_oid_list.h"
 #include "store/linearizer_settings.h"
 #include "store/pod_info.h"
+#include "tests/fixtures/client/kes_error_code.h"
 #include "tests/fixtures/client/linear_bytes.h"
+#include "tests/fixtures/core/temp_home.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +28,6 @@ protected:
 
     zLinearizerSettings mySaved = zLinearizerSettings::Get();
 };
-
-// The code of the program's error that theWrite raises, or 0 when it raises none.
-uint16_t ErrorCodeOf(const std::function<void()>& theWrite)
-{
-    try {
-        theWrite();
-    } catch (const xKesGeneral& error) {
-        return error.GetCode();
-    }
-    return 0;
-}
 
 struct WriteCase {
     const char* myName;
@@ -152,7 +145,7 @@ TEST_F(LinearizerTest, FillsUpToTheMaximumSizeAndRefusesTheByteBeyond)
         linearizer.WriteByte(uint8_t(i));
     EXPECT_EQ(linearizer.GetLength(), 32768u);
     EXPECT_EQ(linearizer.GetCapacity(), 32768u);
-    EXPECT_EQ(ErrorCodeOf([&] { linearizer.WriteByte(0); }), zLinearizer::kTooLarge);
+    EXPECT_EQ(KesErrorCodeOf([&] { linearizer.WriteByte(0); }), zLinearizer::kTooLarge);
     EXPECT_EQ(linearizer.GetLength(), 32768u);
     EXPECT_EQ(linearizer.GetBuffer()[32767], uint8_t(32767));
 }
@@ -173,7 +166,7 @@ TEST_F(LinearizerTest, AWriteThatDoesNotFitRaisesAndAppendsNothing)
         SCOPED_TRACE(c.myName);
         zLinearizer linearizer;
         linearizer.WriteBytes("0123456789", 10);
-        EXPECT_EQ(ErrorCodeOf([&] { c.myWrite(linearizer); }), zLinearizer::kTooLarge);
+        EXPECT_EQ(KesErrorCodeOf([&] { c.myWrite(linearizer); }), zLinearizer::kTooLarge);
         EXPECT_EQ(linearizer.GetLength(), 10u);
     }
     zLinearizer exact;
@@ -187,11 +180,11 @@ TEST_F(LinearizerTest, NeverPassesSixteenBitsWhateverTheSetting)
     zLinearizer linearizer;
     EXPECT_EQ(linearizer.GetLimit(), 65535u);
     linearizer.WriteBytes(std::string(65535, 'x').data(), 65535);
-    EXPECT_EQ(ErrorCodeOf([&] { linearizer.WriteByte(0); }), zLinearizer::kTooLarge);
+    EXPECT_EQ(KesErrorCodeOf([&] { linearizer.WriteByte(0); }), zLinearizer::kTooLarge);
 
     // A string longer than its 16-bit count raises instead of writing a wrapped count.
     zLinearizer other;
-    EXPECT_EQ(ErrorCodeOf([&] { other.WriteString(std::string(70000, 'x')); }), zLinearizer::kTooLarge);
+    EXPECT_EQ(KesErrorCodeOf([&] { other.WriteString(std::string(70000, 'x')); }), zLinearizer::kTooLarge);
     EXPECT_EQ(other.GetLength(), 0u);
 }
 
@@ -247,6 +240,21 @@ TEST_F(LinearizerTest, PriorityTagComesFromTheSettingAndCanBeSetPerLinearizer)
     EXPECT_FALSE(wire.WritesRequestCode());
     Settings().myPriorityTag = 0;
     EXPECT_FALSE(zLinearizer(0, zLinearizer::WireForm).WritesRequestCode());
+}
+
+TEST_F(LinearizerTest, SettingsComeFromTheApplicationsProfileWithinTheirRange)
+{
+    cTempHome home;
+    cProfile profile(home.WriteFile("orvane.ini", "[ObjectStore]\nPriorityTag=1\nLinearizerMaxSize=100000\n"
+                                                  "LinearizerDefaultSize=0\n"));
+    SetAppProfileObject(&profile);
+    Settings().ReadAppProfile();
+    SetAppProfileObject(nullptr);
+    EXPECT_TRUE(Settings().HasPriorityTag());
+    EXPECT_EQ(Settings().GetMaxSize(), 65535u);
+    EXPECT_EQ(Settings().GetDefaultSize(), 1u);
+    EXPECT_EQ(Settings().GetDefaultIncrease(), 1024u);   // absent: kept
+    EXPECT_TRUE(zLinearizer(0, zLinearizer::WireForm).WritesRequestCode());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/core/date_time_format.h"
 
+#include "tests/fixtures/core/zone_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,32 +16,7 @@ constexpr uint32_t kChristmasEve = 788281509;   // 1994-12-24 15:05:09 UTC, a Sa
 constexpr uint32_t kAugustFifth = 776045220;    // 1994-08-05 00:07:00 UTC, a Friday
 constexpr uint32_t kLastTime = 4294967295u;     // 2106-02-07 06:28:15 UTC
 
-// Runs each test in a fixed zone (POSIX rules, so no zone files are needed) and puts TZ back.
-class DateTimeFormatTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (const char* tz = std::getenv("TZ"))
-            mySavedZone = tz;
-        UseZone("UTC0");
-    }
-    void TearDown() override
-    {
-        if (mySavedZone)
-            setenv("TZ", mySavedZone->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    static void UseZone(const char* theZone)
-    {
-        setenv("TZ", theZone, 1);
-        tzset();
-    }
-
-private:
-    std::optional<std::string> mySavedZone;
-};
+using DateTimeFormatTest = ZoneTest;
 
 TEST_F(DateTimeFormatTest, RecordsOfTheSessionLogAndTheQueryDates)
 {

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Polls theCondition until it holds or two seconds pass: the children run on their own.
+// Polls theCondition until it holds or five seconds pass: the children run on their own.
 template <class Condition>
 bool WaitFor(Condition theCondition)
 {

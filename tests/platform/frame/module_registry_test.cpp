@@ -2,6 +2,7 @@
 
 #include "platform/frame/library.h"
 #include "platform/frame/module.h"
+#include "platform/core/resource_templates.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,35 @@ TEST_F(ModuleRegistryTest, RegisteringTheSameNameReplacesTheModule)
     cModuleRegistry::Get().Register(std::make_unique<cModule>("PanEdit.DLL", std::initializer_list<cModule::NamedEntry>{}));
     EXPECT_EQ(cModuleRegistry::Get().GetCount(), count);
     EXPECT_EQ(cModuleRegistry::Get().Find("panedit.dll")->GetEntryCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A string list of two texts in its stored form: count, (id, offset) pairs, the texts.
+const uint8_t kList[] = {2, 0, 1, 0, 10, 0, 2, 0, 14, 0, 'o', 'n', 'e', 0, 't', 'w', 'o', 0};
+const cResourceStore::Entry kModuleTable[] = {{cResourceStore::StringList, 11995, kList, sizeof kList}};
+
+TEST(ModuleResources, AModuleFindsItsOwnResourcesOrTheProgramsOnes)
+{
+    cModule module("panres.dll", {});
+    EXPECT_FALSE(module.FindStringList(11995).has_value());
+    cResourceStore::Program().Install(kModuleTable);
+    EXPECT_TRUE(module.FindStringList(11995).has_value());   // the program's
+    cResourceStore::Program().Uninstall(kModuleTable);
+
+    module.SetResources(kModuleTable);
+    auto list = module.FindStringList(11995);
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->FindText(2), "two");
+    EXPECT_EQ(module.FindResource(cResourceStore::StringList, 12866), nullptr);
+}
+
+TEST(ModuleResources, TheFramingLibraryIsAModuleFromTheStart)
+{
+    cLibrary framing("MORRA.DLL");
+    EXPECT_EQ(framing.GetFileName(), cModuleRegistry::kFramingModule);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/frame/time_stamp.h"
 
 #include "platform/frame/date.h"
+#include "tests/fixtures/core/zone_test.h"
 
 #include <gtest/gtest.h>
 
@@ -10,33 +11,6 @@
 #include <string>
 
 namespace {
-
-// Runs each test in a fixed zone (a POSIX rule, so no zone database is needed).
-class ZoneTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (const char* zone = std::getenv("TZ"))
-            mySavedZone = zone;
-        UseZone("UTC0");
-    }
-    void TearDown() override
-    {
-        if (mySavedZone)
-            setenv("TZ", mySavedZone->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    static void UseZone(const char* theZone)
-    {
-        setenv("TZ", theZone, 1);
-        tzset();
-    }
-
-private:
-    std::optional<std::string> mySavedZone;
-};
 
 using TimeStampTest = ZoneTest;
 using DateTest = ZoneTest;

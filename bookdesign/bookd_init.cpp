@@ -1,0 +1,3 @@
+#include "bookdesign/bookd_init.h"
+
+zBookdInit::~zBookdInit() = default;

@@ -1,0 +1,244 @@
+#pragma once
+// zItem: the unit of content of the local store. Every folder, document, message, entry and book
+// design is an item: a title, an item type, a book-design number, a product, a last-modified
+// time, a 32-bit flag word, the folders that hold it and the session in which it was last
+// refreshed. Its secondary record (part 1) and content pods (parts 3 and up) are stored under the
+// same zOID. Attributes are read and written by id through the attribute table.
+//
+// Stored form, after the storable part:
+//   flag word (32, busy bit cleared), session (16), last part (16), title (string),
+//   design number (16), product (zOID), last modified (32), parents (16-bit count, zOIDs)
+// Transfer form: flag word (low 16 bits), last part, title, design, product, time; read back, the
+// 16 bits go into the low half, the item takes the store's current session and is marked changed.
+
+#include "platform/core/dyn_string.h"
+#include "platform/frame/time_stamp.h"
+#include "items/attribute_value.h"
+#include "items/forward.h"
+#include "items/simple_list.h"
+#include "items/storable.h"
+
+#include <cstdint>
+#include <memory>
+
+class zItem : public zStorable {
+    OV_CLASS(zItem, zStorable)
+
+    // The flag word.
+    enum FlagBits : uint32_t {
+        kFilePodsNotForced = 0x00000004,
+        kModifiable = 0x00000008,
+        kInProduction = 0x00000010,
+        kContentKinds = 0x000003C0,      // extents 0x100-0x800 exist on the service (shifted right by 2)
+        kFilePodKind = 0x00000200,
+        kStationery = 0x00000400,
+        kInheritedProtection = 0x00010000,
+        kFreshCopy = 0x00020000,
+        kDiscontinued = 0x00040000,
+        kSubscribed = 0x00080000,        // also Explicit Protection
+        kRead = 0x00200000,
+        kBusy = 0x00400000,              // never stored
+        kSecondaryHeld = 0x00800000,     // extent 0x80 held
+        kContent200Held = 0x02000000,
+        kContent800Held = 0x08000000,
+        kHeldExtents = 0x0F800000,       // extents 0x80-0x800 held (shifted left by 16)
+        kExplicitLevelB = 0x10000000,
+        kInheritedLevelB = 0x20000000,
+        kNewItemFlags = 0x02A00008,      // Modifiable, read, extents 0x80 and 0x200 held
+    };
+    static constexpr uint16_t kItemIcon = 11379;
+    static constexpr uint16_t kNewLastPart = 2;
+    // Icon offsets by availability and subscription.
+    static constexpr uint16_t kIconNotAvailable = 48;
+    static constexpr uint16_t kIconSubscribed = 97;
+    static constexpr uint16_t kIconSubscribedNotAvailable = 145;
+
+    enum class Secondary : uint8_t { Without, With };
+    // The store's current session number (its connection counter), which items read in transfer
+    // form take.
+    static uint16_t GetCurrentSession();
+
+    // A new item with a new local id (local only, or temporary for the service to replace). The
+    // flag word is the new item's, busy set; hand it to the store with AddNew.
+    zItem(uint16_t theCatalog, bool theLocalOnly, uint16_t theItemType);
+    // A new item for a known id (state 0x22).
+    zItem(const zOID& theID, uint16_t theItemType);
+    // Reads the item (see above); the item type is the class id the constructor table read.
+    explicit zItem(zDecompressor& theSource);
+    ~zItem() override;
+
+    // Hands a new item to the store (its entry stays locked until PostCreate), enters a temporary
+    // id with the translator and makes the secondary record when asked. Answers the item, now the
+    // store's. Raises the program's error when the part is cached already (the item is gone).
+    static zItem* AddNew(std::unique_ptr<zItem> theItem, Secondary theSecondary);
+    // A new plain item in the store, creation finished (PostCreate); answers its id.
+    static zOID Create(Secondary theSecondary, uint16_t theCatalog, bool theLocalOnly, uint16_t theItemType);
+    static zOID Create(const zOID& theID, uint16_t theItemType);
+    // Makes the secondary record of theID in the store and releases its creation lock; answers
+    // its id.
+    static zOID CreateSecondary(const zOID& theID);
+
+    // Registers zItem's attributes in the attribute table.
+    static void RegisterAttributes();
+    // The accessors registered where a class has none: a message box naming the id, then 0.
+    static zAttributeValue ErrorGetAccessor(zStorable& theObject, uint16_t theID);
+    static void ErrorSetAccessor(zStorable& theObject, uint16_t theID, zAttributeValue theValue);
+
+    // zTransferable and zStorable.
+    uint32_t GetSize() const override { return sizeof(zItem); }
+    uint16_t GetClassID() const override { return myItemType; }
+    void Linearize(zLinearizer& theLinearizer) override;
+    uint16_t GetPartNumber() const override { return kPrimaryIndex; }
+    // A busy item stays resident and unwritten.
+    bool DefersWriteBack() const override { return HasFlag(kBusy); }
+    // 16, plus 30 for a modifiable item, whatever the record's length.
+    uint32_t GetGrowthReserve(uint32_t theUsed) const override;
+    // Releases the creation lock, then clears busy.
+    virtual void PostCreate();
+    // Prepares a copy made by CloneAs: new and local, no parents, changed, modifiable, neither
+    // stationery, protected, subscribed nor busy.
+    void ReleaseAsNew() override;
+
+    // Attributes by id. Unregistered ids and ids above 260 read 0 and write nothing.
+    virtual zAttributeValue GetAttribute(uint16_t theID);
+    virtual void SetAttribute(zAttributeValue theValue, uint16_t theID);
+    // Straight from the secondary record's properties; 0 / nothing / null when the item has no
+    // secondary record, does not hold it, or it is not available.
+    zAttributeValue GetSecondaryProperty(uint16_t theID);
+    void SetSecondaryProperty(zAttributeValue theValue, uint16_t theID);
+    zProperty* FindSecondaryProperty(uint16_t theID);
+
+    virtual const cDynString& GetTitle() const { return myTitle; }
+    virtual void SetTitle(std::string_view theTitle);
+    virtual void SetLastModified(const cTimeStamp& theTime);
+    virtual void Touch();
+    virtual const cTimeStamp& GetLastModified() const { return myLastModified; }
+    virtual void SetDesignID(int32_t theDesign);
+    // The design number; its low 16 bits are what is stored.
+    virtual int32_t GetDesignID() const { return myDesignID; }
+    virtual void SetProduct(const zOID& theProduct);
+    virtual const zOID& GetProduct() const { return myProduct; }
+    // When theOther is present and this item has no product, takes the other's; answers 2.
+    virtual uint16_t AdoptProduct(const zOID& theOther);
+
+    // From the secondary record: the creator, the keywords (null when none), setting them.
+    virtual uint32_t GetCreator();
+    virtual const cDynString* GetKeywords();
+    virtual void SetKeywords(std::string_view theKeywords);
+
+    // The "Children" property of the secondary record: a new iterator the caller owns, or null.
+    virtual zAttributeValue GetChildren();
+    virtual uint16_t GetChildCount() { return 0; }
+    virtual zAttributeValue GetBranches() { return GetChildren(); }
+    virtual uint16_t GetBranchCount() { return GetChildCount(); }
+    virtual const cDynString& GetChildNameSingular() const;
+    virtual const cDynString& GetChildNamePlural() const;
+    virtual uint16_t GetItemType() const { return myItemType; }
+    virtual const cDynString& GetKindName() const;
+    virtual uint16_t GetIconID() const { return kItemIcon; }
+    // The base icon plus the offset for availability and subscription.
+    uint16_t GetIconWithAvailability();
+
+    // Read state: 2 unread children, 1 unread, 0 read.
+    virtual uint16_t GetReadState();
+    virtual bool IsUnread();
+    virtual bool HasUnreadChildren() { return false; }
+
+    // Flag pairs; each setter does nothing when the value does not change.
+    virtual bool IsSubscribed() const { return HasFlag(kSubscribed); }
+    virtual void SetSubscribed(bool theOn);
+    virtual bool IsExplicitLevelB() const { return HasFlag(kExplicitLevelB); }
+    virtual void SetExplicitLevelB(bool theOn);
+    virtual bool IsInheritedLevelB() const { return HasFlag(kInheritedLevelB); }
+    virtual void SetInheritedLevelB(bool theOn);
+    virtual bool IsExplicitProtection() const { return HasFlag(kSubscribed); }
+    virtual void SetExplicitProtectionFlag(bool theOn);
+    virtual bool IsInheritedProtection() const { return HasFlag(kInheritedProtection); }
+    // Clearing also clears Inherited Protection LevelB.
+    virtual void SetInheritedProtectionFlag(bool theOn);
+    virtual bool IsForceFilePods() const { return !HasFlag(kFilePodsNotForced); }
+    // Marks the item changed (0x0C) even when the value does not change.
+    virtual void SetForceFilePods(bool theOn);
+    virtual bool IsModifiable() const { return HasFlag(kModifiable); }
+    virtual void SetModifiable(bool theOn);
+    virtual bool IsInProduction() const { return HasFlag(kInProduction); }
+    virtual void SetInProduction(bool theOn);
+    virtual bool IsStationery() const { return HasFlag(kStationery); }
+    virtual void SetStationery(bool theOn);
+    virtual bool IsFreeDownload() const { return false; }
+    virtual void SetFreeDownload(bool) {}
+    virtual bool IsDynamic() const { return false; }
+    virtual void SetDynamic(bool) {}
+    bool TestFlag200() const { return HasFlag(kFilePodKind); }
+
+    virtual bool IsSurrogate() const { return false; }
+    virtual bool HasSecondary() const { return true; }
+    // Sets busy unless set; answers whether it set it. Neither marks the item changed.
+    virtual bool SetBusy();
+    virtual void ClearBusy();
+    bool IsBusy() const { return HasFlag(kBusy); }
+
+    // Content extents. Held: bits 22-27 of the flag word shifted right by 16, & 0xFC0, + 0x40.
+    uint16_t GetReplicateFlags() const;
+    // Adds 0x800 to a request for 0x80 when the item forces file pods.
+    uint16_t AdjustForFilePods(uint16_t theFlags) const;
+    // The requested extents that exist on the service and are not held.
+    uint16_t GetMissingContent(uint16_t theRequested) const;
+    // Nothing missing for extent level 2 (0x2C0).
+    virtual bool IsContentHeld() const;
+    // 0 in zItem: no extent carries a surcharge.
+    virtual int32_t GetSurchargeFlags() const { return 0; }
+    // The surcharge of a content kind; -1 when no figure is available.
+    virtual int16_t GetSurcharge(uint16_t) const { return 0; }
+    // 0 none, 1 surcharged and not held, 2 surcharged and held or kept updated, 3 no figure.
+    virtual uint16_t GetSurchargeState();
+    // Protection level by kind: 0 explicit (0-2), 1 inherited (0-3); other kinds 0.
+    uint16_t GetProtectionLevel(uint16_t theKind) const;
+
+    // Modifiable and local (kind 5) or from the service.
+    virtual bool CanEdit() const;
+    virtual bool CanEditAll() const { return CanEdit(); }
+    virtual bool CanReplicate() const;
+    virtual uint16_t GetParentCount() const { return myParents.GetCount(); }
+    virtual bool HasParents() const { return myParents.GetCount() != 0; }
+    virtual zOID GetFirstParent() const;
+    const ListOfzOID& GetParents() const { return myParents; }
+    // Parent-list edits for the store's repairs; neither marks the item changed.
+    void AddParent(const zOID& theFolder) { myParents.Append(theFolder); }
+    bool RemoveParent(const zOID& theFolder)
+    {
+        const int32_t at = myParents.IndexOf(theFolder);
+        if (at >= 0)
+            myParents.RemoveAt(uint16_t(at));
+        return at >= 0;
+    }
+    virtual bool PrepareReplication() { return true; }
+
+    uint32_t GetFlags() const { return myFlags; }
+    bool HasFlag(uint32_t theBits) const { return (myFlags & theBits) != 0; }
+    // Sets or clears bits without marking anything (the flag pairs mark for themselves).
+    void ChangeFlags(uint32_t theBits, bool theOn);
+    uint16_t GetSessionNumber() const { return mySession; }
+    void SetSessionNumber(uint16_t theSession) { mySession = theSession; }
+    uint16_t GetLastPart() const { return myLastPart; }
+    void SetLastPart(uint16_t thePart) { myLastPart = thePart; }
+
+protected:
+    // The flag pairs: set or clear theBits when the getter's answer differs, marking theMark.
+    void SetFlagPair(bool theCurrent, bool theOn, uint32_t theBits, uint16_t theMark);
+    ListOfzOID& GetParentList() { return myParents; }
+
+private:
+    void InitNew();
+
+    uint32_t myFlags = 0;
+    uint16_t myItemType = 0;
+    uint16_t myReservedWord = 0;
+    uint16_t myLastPart = kNewLastPart;
+    cDynString myTitle;
+    int32_t myDesignID = 0;
+    zOID myProduct;
+    cTimeStamp myLastModified;
+    ListOfzOID myParents{1};
+    uint16_t mySession = 0;
+};

@@ -1,0 +1,3 @@
+#include "platform/comm/comm_init.h"
+
+cCommInit::~cCommInit() = default;

@@ -1,0 +1,289 @@
+#include "platform/index/index_file.h"
+
+#include <lmdb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace {
+
+// The map is address space only; the file grows as keys are added.
+constexpr size_t kMapSize = size_t(1) << 32;
+// Every file LMDB makes holds its two meta pages; nothing shorter can be one of ours.
+constexpr uintmax_t kSmallestFile = 2 * 4096;
+
+MDB_val ValueOf(const void* theData, size_t theSize)
+{
+    MDB_val value;
+    value.mv_size = theSize;
+    value.mv_data = const_cast<void*>(theData);
+    return value;
+}
+
+bool IsDamage(int theCode)
+{
+    return theCode == MDB_INVALID || theCode == MDB_CORRUPTED || theCode == MDB_PAGE_NOTFOUND ||
+           theCode == MDB_VERSION_MISMATCH || theCode == MDB_INCOMPATIBLE || theCode == MDB_BAD_TXN;
+}
+
+// A key/value pair of a file of ours: 10 bytes and 4.
+bool IsOurs(const MDB_val& theKey, const MDB_val& theValue)
+{
+    return theKey.mv_size == cIndexFile::kKeyLength && theValue.mv_size == sizeof(uint32_t);
+}
+
+uint32_t ReadValue(const MDB_val& theValue)
+{
+    const auto* bytes = static_cast<const uint8_t*>(theValue.mv_data);
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// A read-only transaction for one call. The file keeps one, reset between calls and renewed for
+// the next, so a lookup allocates nothing.
+class cReadTxn {
+public:
+    cReadTxn(MDB_env* theEnv, MDB_txn*& theKept) : myTxn(theKept)
+    {
+        myCode = myTxn ? mdb_txn_renew(myTxn) : mdb_txn_begin(theEnv, nullptr, MDB_RDONLY, &myTxn);
+        if (myCode != MDB_SUCCESS && myTxn) {
+            mdb_txn_abort(myTxn);
+            myTxn = nullptr;
+        }
+    }
+    ~cReadTxn()
+    {
+        if (myTxn)
+            mdb_txn_reset(myTxn);
+    }
+    cReadTxn(const cReadTxn&) = delete;
+    cReadTxn& operator=(const cReadTxn&) = delete;
+    bool IsOk() const { return myCode == MDB_SUCCESS; }
+    MDB_txn* Get() const { return myTxn; }
+
+private:
+    MDB_txn*& myTxn;
+    int myCode;
+};
+
+} // namespace
+
+cIndexFile::~cIndexFile() { CloseQuietly(); }
+
+cIndexFile::Status cIndexFile::Open(const std::filesystem::path& thePath)
+{
+    Close();
+    std::error_code error;
+    const auto status = std::filesystem::status(thePath, error);
+    if (error || !std::filesystem::is_regular_file(status))
+        return CannotOpen;
+    const uintmax_t size = std::filesystem::file_size(thePath, error);
+    if (error)
+        return CannotOpen;
+    // LMDB would take an empty file for a new one and a short one would fault when mapped.
+    if (size < kSmallestFile)
+        return Corrupt;
+    if (Status opened = OpenEnvironment(thePath, false); opened != Success)
+        return opened;
+
+    MDB_envinfo info;
+    MDB_stat stat;
+    if (mdb_env_info(myEnv, &info) != MDB_SUCCESS || mdb_env_stat(myEnv, &stat) != MDB_SUCCESS ||
+        size < uintmax_t(info.me_last_pgno + 1) * stat.ms_psize) {
+        CloseQuietly();
+        return Corrupt;
+    }
+    if (Status verified = Verify(); verified != Success) {
+        CloseQuietly();
+        return verified;
+    }
+    return Success;
+}
+
+cIndexFile::Status cIndexFile::Create(const std::filesystem::path& thePath)
+{
+    Close();
+    std::error_code error;
+    std::filesystem::remove(thePath, error);
+    if (error)
+        return CannotOpen;
+    return OpenEnvironment(thePath, true);
+}
+
+cIndexFile::Status cIndexFile::OpenEnvironment(const std::filesystem::path& thePath, bool theCreate)
+{
+    if (mdb_env_create(&myEnv) != MDB_SUCCESS) {
+        myEnv = nullptr;
+        return CannotOpen;
+    }
+    mdb_env_set_mapsize(myEnv, kMapSize);
+    // No sync per change: a killed process keeps what the kernel was handed; Close syncs.
+    const unsigned flags = MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC | MDB_NOMETASYNC | MDB_NORDAHEAD;
+    const int opened = mdb_env_open(myEnv, thePath.c_str(), flags, 0644);
+    if (opened != MDB_SUCCESS) {
+        CloseQuietly();
+        return IsDamage(opened) ? Corrupt : CannotOpen;
+    }
+    MDB_txn* txn = nullptr;
+    int code = mdb_txn_begin(myEnv, nullptr, theCreate ? 0 : MDB_RDONLY, &txn);
+    if (code == MDB_SUCCESS) {
+        code = mdb_dbi_open(txn, nullptr, 0, &myDbi);
+        code = code == MDB_SUCCESS ? mdb_txn_commit(txn) : (mdb_txn_abort(txn), code);
+    }
+    if (code != MDB_SUCCESS) {
+        CloseQuietly();
+        return theCreate && !IsDamage(code) ? CannotOpen : Corrupt;
+    }
+    myPath = thePath;
+    return Success;
+}
+
+cIndexFile::Status cIndexFile::Verify() const
+{
+    cReadTxn txn(myEnv, myReadTxn);
+    if (!txn.IsOk())
+        return Corrupt;
+    MDB_cursor* cursor = nullptr;
+    if (mdb_cursor_open(txn.Get(), myDbi, &cursor) != MDB_SUCCESS)
+        return Corrupt;
+    MDB_val key, value;
+    int code = mdb_cursor_get(cursor, &key, &value, MDB_FIRST);
+    while (code == MDB_SUCCESS && IsOurs(key, value))
+        code = mdb_cursor_get(cursor, &key, &value, MDB_NEXT);
+    mdb_cursor_close(cursor);
+    return code == MDB_NOTFOUND ? Success : Corrupt;
+}
+
+cIndexFile::Status cIndexFile::Close()
+{
+    if (!myEnv)
+        return Success;
+    const int synced = mdb_env_sync(myEnv, 1);
+    CloseQuietly();
+    return synced == MDB_SUCCESS ? Success : Failed;
+}
+
+void cIndexFile::CloseQuietly()
+{
+    if (myReadTxn)
+        mdb_txn_abort(myReadTxn);
+    myReadTxn = nullptr;
+    if (myEnv)
+        mdb_env_close(myEnv);
+    myEnv = nullptr;
+    myDbi = 0;
+}
+
+cIndexFile::Status cIndexFile::Add(const Key& theKey, uint32_t theValue) { return Put(theKey, theValue, nullptr, false); }
+
+cIndexFile::Status cIndexFile::Replace(const Key& theKey, uint32_t theValue, uint32_t* theOld)
+{
+    return Put(theKey, theValue, theOld, true);
+}
+
+cIndexFile::Status cIndexFile::Put(const Key& theKey, uint32_t theValue, uint32_t* theOld, bool theOverwrite)
+{
+    if (!myEnv)
+        return NotOpen;
+    const uint8_t bytes[4] = {uint8_t(theValue), uint8_t(theValue >> 8), uint8_t(theValue >> 16),
+                              uint8_t(theValue >> 24)};
+    MDB_txn* txn = nullptr;
+    if (mdb_txn_begin(myEnv, nullptr, 0, &txn) != MDB_SUCCESS)
+        return Failed;
+    MDB_val key = ValueOf(theKey.data(), theKey.size());
+    MDB_val value;
+    int code = MDB_SUCCESS;
+    if (theOld) {
+        code = mdb_get(txn, myDbi, &key, &value);
+        *theOld = code == MDB_SUCCESS && value.mv_size == sizeof(uint32_t) ? ReadValue(value) : 0;
+        code = code == MDB_NOTFOUND ? MDB_SUCCESS : code;
+    }
+    if (code == MDB_SUCCESS) {
+        value = ValueOf(bytes, sizeof bytes);
+        code = mdb_put(txn, myDbi, &key, &value, theOverwrite ? 0 : MDB_NOOVERWRITE);
+    }
+    if (code != MDB_SUCCESS) {
+        mdb_txn_abort(txn);
+        return code == MDB_KEYEXIST ? KeyExists : IsDamage(code) ? Corrupt : Failed;
+    }
+    return mdb_txn_commit(txn) == MDB_SUCCESS ? Success : Failed;
+}
+
+cIndexFile::Status cIndexFile::Find(const Key& theKey, uint32_t* theValue) const
+{
+    if (!myEnv)
+        return NotOpen;
+    cReadTxn txn(myEnv, myReadTxn);
+    if (!txn.IsOk())
+        return Failed;
+    MDB_val key = ValueOf(theKey.data(), theKey.size());
+    MDB_val value;
+    const int got = mdb_get(txn.Get(), myDbi, &key, &value);
+    if (got == MDB_NOTFOUND)
+        return NoSuchKey;
+    if (got != MDB_SUCCESS || value.mv_size != sizeof(uint32_t))
+        return Corrupt;
+    if (theValue)
+        *theValue = ReadValue(value);
+    return Success;
+}
+
+cIndexFile::Status cIndexFile::Delete(const Key& theKey, uint32_t* theValue)
+{
+    if (!myEnv)
+        return NotOpen;
+    MDB_txn* txn = nullptr;
+    if (mdb_txn_begin(myEnv, nullptr, 0, &txn) != MDB_SUCCESS)
+        return Failed;
+    MDB_val key = ValueOf(theKey.data(), theKey.size());
+    MDB_val value;
+    int code = mdb_get(txn, myDbi, &key, &value);
+    if (code == MDB_SUCCESS && theValue)
+        *theValue = value.mv_size == sizeof(uint32_t) ? ReadValue(value) : 0;
+    if (code == MDB_SUCCESS)
+        code = mdb_del(txn, myDbi, &key, nullptr);
+    if (code != MDB_SUCCESS) {
+        mdb_txn_abort(txn);
+        return code == MDB_NOTFOUND ? NoSuchKey : IsDamage(code) ? Corrupt : Failed;
+    }
+    return mdb_txn_commit(txn) == MDB_SUCCESS ? Success : Failed;
+}
+
+cIndexFile::Status cIndexFile::First(Key* theKey, uint32_t* theValue) const { return Walk(theKey, theValue, false); }
+
+cIndexFile::Status cIndexFile::Next(Key* theKey, uint32_t* theValue) const { return Walk(theKey, theValue, true); }
+
+cIndexFile::Status cIndexFile::Walk(Key* theKey, uint32_t* theValue, bool theFromKey) const
+{
+    if (!myEnv)
+        return NotOpen;
+    cReadTxn txn(myEnv, myReadTxn);
+    MDB_cursor* cursor = nullptr;
+    if (!txn.IsOk() || mdb_cursor_open(txn.Get(), myDbi, &cursor) != MDB_SUCCESS)
+        return Failed;
+    MDB_val key = ValueOf(theKey->data(), theKey->size());
+    MDB_val value;
+    int got = mdb_cursor_get(cursor, &key, &value, theFromKey ? MDB_SET : MDB_FIRST);
+    if (got == MDB_SUCCESS && theFromKey)
+        got = mdb_cursor_get(cursor, &key, &value, MDB_NEXT);
+    mdb_cursor_close(cursor);
+    if (got == MDB_NOTFOUND)
+        return NoSuchKey;
+    if (got != MDB_SUCCESS || !IsOurs(key, value))
+        return Corrupt;
+    std::copy_n(static_cast<const uint8_t*>(key.mv_data), kKeyLength, theKey->begin());
+    if (theValue)
+        *theValue = ReadValue(value);
+    return Success;
+}
+
+uint64_t cIndexFile::GetCount() const
+{
+    if (!myEnv)
+        return 0;
+    cReadTxn txn(myEnv, myReadTxn);
+    MDB_stat stat;
+    if (!txn.IsOk() || mdb_stat(txn.Get(), myDbi, &stat) != MDB_SUCCESS)
+        return 0;
+    return stat.ms_entries;
+}

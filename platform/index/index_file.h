@@ -1,0 +1,71 @@
+#pragma once
+// One index file of the index file manager: fixed 10-byte keys, each unique, each with a 32-bit
+// value; exact find, add, delete and a first/next walk in unsigned byte order. The file is one
+// LMDB environment in a single file at the path given (no lock file beside it; the store has one
+// user). Every change is its own transaction, so a killed process leaves the file as of the last
+// call that returned. Normal outcomes, and files that cannot be opened or are damaged, come back
+// as status codes; nothing here throws.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+
+struct MDB_env;
+struct MDB_txn;
+
+class cIndexFile {
+public:
+    enum Status : uint16_t {
+        Success = 0,
+        KeyExists = 2,     // Add of a key that is there already
+        NoSuchKey = 4,     // Delete, Find or Next of an absent key; First/Next past the end
+        CannotOpen = 12,   // the file does not exist or cannot be opened or made
+        Corrupt = 14,      // the file is not an index file of ours, or is damaged or cut short
+        NotOpen = 20,      // no file is open
+        Failed = 30,       // the file system refused a change (disk full, i/o error)
+    };
+
+    static constexpr uint32_t kKeyLength = 10;
+    using Key = std::array<uint8_t, kKeyLength>;
+
+    cIndexFile() = default;
+    ~cIndexFile();   // closes
+    cIndexFile(const cIndexFile&) = delete;
+    cIndexFile& operator=(const cIndexFile&) = delete;
+
+    // Opens an existing file: CannotOpen when there is none, Corrupt when it is damaged (checked
+    // through to every key: a file that opens is one that can be walked).
+    Status Open(const std::filesystem::path& thePath);
+    // Makes a new, empty file, replacing one that is there.
+    Status Create(const std::filesystem::path& thePath);
+    // Writes everything to the disk and closes; Success also when nothing was open.
+    Status Close();
+    bool IsOpen() const { return myEnv != nullptr; }
+    const std::filesystem::path& GetPath() const { return myPath; }
+
+    Status Add(const Key& theKey, uint32_t theValue);
+    Status Find(const Key& theKey, uint32_t* theValue) const;
+    // Sets the key's value, adding the key when it is absent, in one change; theOld (may be null)
+    // gets the value it held, 0 when it was absent.
+    Status Replace(const Key& theKey, uint32_t theValue, uint32_t* theOld);
+    // Deletes the key; theValue (may be null) gets what it held.
+    Status Delete(const Key& theKey, uint32_t* theValue);
+    // The smallest key: NoSuchKey when the file is empty.
+    Status First(Key* theKey, uint32_t* theValue) const;
+    // The key after theKey, which must exist (NoSuchKey otherwise, and at the end).
+    Status Next(Key* theKey, uint32_t* theValue) const;
+    // Number of keys.
+    uint64_t GetCount() const;
+
+private:
+    Status OpenEnvironment(const std::filesystem::path& thePath, bool theCreate);
+    Status Verify() const;
+    Status Walk(Key* theKey, uint32_t* theValue, bool theFromKey) const;
+    Status Put(const Key& theKey, uint32_t theValue, uint32_t* theOld, bool theOverwrite);
+    void CloseQuietly();
+
+    MDB_env* myEnv = nullptr;
+    mutable MDB_txn* myReadTxn = nullptr;
+    unsigned int myDbi = 0;
+    std::filesystem::path myPath;
+};

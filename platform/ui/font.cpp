@@ -1,0 +1,187 @@
+#include "platform/ui/font.h"
+
+#include "platform/core/codepage.h"
+#include "platform/core/library_errors.h"
+#include "platform/ui/application_peer.h"
+#include "platform/ui/font_peer.h"
+
+#include <QDir>
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+struct Face {
+    const char* myFamily;
+    bool myIsBold;
+};
+
+// The family table (D23).
+Face FaceOfFamily(uint16_t theFamily)
+{
+    switch (theFamily) {
+    case 12:
+    case 1045:
+        return {"DejaVu Sans Condensed", true};
+    case 1046:
+        return {"DejaVu Sans Mono", false};
+    case 1048:
+        return {"DejaVu Serif", false};
+    default:
+        return {"DejaVu Sans", false};
+    }
+}
+
+std::string Lower(std::string_view theText)
+{
+    std::string theResult(theText);
+    std::transform(theResult.begin(), theResult.end(), theResult.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return theResult;
+}
+
+Face FaceOfName(std::string_view theName)
+{
+    std::string theLower = Lower(theName);
+    if (theLower == "arial" || theLower == "ov sans" || theLower == "helvetica" || theLower.empty())
+        return {"DejaVu Sans", false};
+    if (theLower == "ov sans bold condensed")
+        return {"DejaVu Sans Condensed", true};
+    if (theLower == "ov serif" || theLower == "times new roman")
+        return {"DejaVu Serif", false};
+    if (theLower == "ov monospaced" || theLower == "courier new" || theLower == "courier")
+        return {"DejaVu Sans Mono", false};
+    return {nullptr, false};
+}
+
+void CheckSize(uint32_t theSize)
+{
+    uint16_t theKept = static_cast<uint16_t>(theSize & 0xFFFF);
+    if (theKept == 0 || theKept > 1000)
+        throw xResourceNotLoaded("font size " + std::to_string(theKept) + " is out of range (1 to 1000 points)");
+}
+
+}   // namespace
+
+cFont::cFont()
+{
+    MakePeer();
+}
+
+cFont::cFont(uint16_t theFamily, uint32_t theSize, uint8_t theStyle)
+    : myFamily(theFamily), mySize(static_cast<uint16_t>(theSize & 0xFFFF)), myStyle(theStyle)
+{
+    CheckSize(theSize);
+    MakePeer();
+}
+
+cFont::cFont(uint32_t theContext, uint16_t theFamily, uint32_t theSize, uint8_t theStyle)
+    : myContext(theContext), myFamily(theFamily), mySize(static_cast<uint16_t>(theSize & 0xFFFF)), myStyle(theStyle)
+{
+    CheckSize(theSize);
+    MakePeer();
+}
+
+cFont::cFont(std::string_view theFaceName, uint32_t theSize, uint8_t theStyle)
+    : myFaceName(theFaceName), mySize(static_cast<uint16_t>(theSize & 0xFFFF)), myStyle(theStyle)
+{
+    CheckSize(theSize);
+    MakePeer();
+}
+
+cFont::cFont(const cFont& theOther)
+    : cObject(theOther), myPeer(std::make_unique<cFontPeer>(*theOther.myPeer)), myFaceName(theOther.myFaceName),
+      myContext(theOther.myContext), myFamily(theOther.myFamily), mySize(theOther.mySize), myStyle(theOther.myStyle)
+{
+}
+
+cFont& cFont::operator=(const cFont& theOther)
+{
+    if (this != &theOther) {
+        myPeer = std::make_unique<cFontPeer>(*theOther.myPeer);
+        myFaceName = theOther.myFaceName;
+        myContext = theOther.myContext;
+        myFamily = theOther.myFamily;
+        mySize = theOther.mySize;
+        myStyle = theOther.myStyle;
+    }
+    return *this;
+}
+
+cFont::~cFont() = default;
+
+void cFont::MakePeer()
+{
+    cApplicationPeer::EnsureQtApplication();
+    Face theFace = myFaceName.empty() ? FaceOfFamily(myFamily) : FaceOfName(myFaceName);
+    QFont theFont(theFace.myFamily ? QString::fromLatin1(theFace.myFamily)
+                                   : QString::fromStdString(Cp1252ToUtf8(myFaceName)));
+    theFont.setPixelSize(std::max(1, GetPixelSize()));
+    theFont.setBold(theFace.myIsBold || (myStyle & Bold));
+    theFont.setItalic((myStyle & Italic) != 0);
+    theFont.setUnderline((myStyle & Underline) != 0);
+    theFont.setStrikeOut((myStyle & StrikeOut) != 0);
+    theFont.setKerning(false);
+    theFont.setHintingPreference(QFont::PreferFullHinting);
+    theFont.setStyleStrategy(QFont::NoSubpixelAntialias);
+    myPeer = std::make_unique<cFontPeer>(theFont);
+}
+
+std::string cFont::GetFaceName() const
+{
+    return Utf8ToCp1252(myPeer->GetFont().family().toStdString());
+}
+
+int32_t cFont::GetPixelSize() const
+{
+    return (static_cast<int32_t>(mySize) * 96 + 36) / 72;
+}
+
+cFontMetrics cFont::GetMetrics() const
+{
+    const QFontMetrics& m = myPeer->GetMetrics();
+    cFontMetrics theMetrics;
+    theMetrics.myAscent = static_cast<int16_t>(m.ascent());
+    theMetrics.myDescent = static_cast<int16_t>(m.descent());
+    theMetrics.myInternalLeading = static_cast<int16_t>(std::max(0, m.ascent() + m.descent() - GetPixelSize()));
+    theMetrics.myExternalLeading = static_cast<int16_t>(std::max(0, m.leading()));
+    return theMetrics;
+}
+
+int32_t cFont::GetLineHeight() const
+{
+    cFontMetrics m = GetMetrics();
+    return m.myAscent + m.myDescent + m.myExternalLeading;
+}
+
+int32_t cFont::GetAverageCharWidth() const
+{
+    return myPeer->GetMetrics().horizontalAdvance(QLatin1Char('x'));
+}
+
+int32_t cFont::GetTextWidth(std::string_view theText) const
+{
+    return myPeer->GetMetrics().horizontalAdvance(QString::fromStdString(Cp1252ToUtf8(theText)));
+}
+
+bool cFont::IsEqual(const cObject& theOther) const
+{
+    const cFont* theFont = dynamic_cast<const cFont*>(&theOther);
+    return theFont && theFont->myFaceName == myFaceName && theFont->myFamily == myFamily && theFont->mySize == mySize
+           && theFont->myStyle == myStyle && theFont->myContext == myContext;
+}
+
+int InstallProgramFonts(const std::string& theDirectory)
+{
+    cApplicationPeer::EnsureQtApplication();
+    QDir theDir(QString::fromStdString(theDirectory));
+    if (!theDir.exists())
+        return 0;
+    int theCount = 0;
+    for (const QString& theName : theDir.entryList({"*.ttf", "*.otf", "*.TTF", "*.OTF"}, QDir::Files, QDir::Name))
+        if (QFontDatabase::addApplicationFont(theDir.filePath(theName)) >= 0)
+            ++theCount;
+    return theCount;
+}

@@ -1,0 +1,105 @@
+#include "platform/ui/picture_button.h"
+
+#include "platform/core/library_errors.h"
+#include "platform/core/resource_store.h"
+#include "platform/core/resource_templates.h"
+#include "platform/ui/application.h"
+#include "platform/ui/control_peer_p.h"
+#include "platform/ui/template_item.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+QPushButton* ButtonOf(const cView& theView)
+{
+    return static_cast<QPushButton*>(theView.GetPeer()->GetWidget());
+}
+
+void WatchPresses(cPictureButton& theButton)
+{
+    uint16_t theHandle = theButton.GetHandle();
+    auto theUpdate = [theHandle] {
+        cApplication::Guarded([theHandle] {
+            if (auto* theSelf = dynamic_cast<cPictureButton*>(cView::FromHandle(theHandle)))
+                theSelf->UpdateFace();
+        });
+    };
+    QPushButton* theWidget = ButtonOf(theButton);
+    QObject::connect(theWidget, &QPushButton::pressed, theWidget, theUpdate);
+    QObject::connect(theWidget, &QPushButton::released, theWidget, theUpdate);
+}
+
+}   // namespace
+
+cPictureButton::cPictureButton(cView* theParent, const cRect& theRect, uint16_t theBitmapId, uint16_t theId)
+    : cPushButton(theParent, theRect, theId, PictureTag{})
+{
+    WatchPresses(*this);
+    SetBitmap(theBitmapId);
+}
+
+cPictureButton::cPictureButton(const cTemplateItem& theItem) : cPushButton(theItem, PictureTag{})
+{
+    WatchPresses(*this);
+    SetBitmap(theItem.GetResourceId());
+}
+
+void cPictureButton::SetBitmap(uint16_t theBitmapId)
+{
+    if (theBitmapId) {
+        cImageResource theImage = cImageResource::LoadBitmap(theBitmapId);
+        QImage theDecoded;
+        if (!theDecoded.loadFromData(theImage.myImage.data(), static_cast<int>(theImage.myImage.size())))
+            throw xResourceNotLoaded(cResourceStore::Describe(cResourceStore::Bitmap, theBitmapId) + ": the image cannot be read");
+    }
+    myBitmapId = theBitmapId;
+    UpdateFace();
+}
+
+void cPictureButton::SetChecked(bool theIsChecked)
+{
+    myIsChecked = theIsChecked;
+    UpdateFace();
+}
+
+uint16_t cPictureButton::GetFrame(uint16_t theState)
+{
+    if (theState & IsDisabled)
+        return Disabled;
+    if (theState & IsPressed)
+        return Pressed;
+    if (theState & IsCheckedState)
+        return Checked;
+    if (theState & HasTheFocus)
+        return Focused;
+    return Normal;
+}
+
+void cPictureButton::UpdateFace()
+{
+    QPushButton* theWidget = ButtonOf(*this);
+    uint16_t theState = 0;
+    if (theWidget->isDown())
+        theState |= IsPressed;
+    if (!IsEnabled())
+        theState |= IsDisabled;
+    if (theWidget->hasFocus())
+        theState |= HasTheFocus;
+    if (myIsChecked)
+        theState |= IsCheckedState;
+    myShownFrame = std::min<uint16_t>(GetFrame(theState), kFrameCount - 1);
+    if (!myBitmapId) {
+        theWidget->setIcon(QIcon());
+        return;
+    }
+    cImageResource theImage = cImageResource::LoadBitmap(myBitmapId);
+    QImage theDecoded;
+    theDecoded.loadFromData(theImage.myImage.data(), static_cast<int>(theImage.myImage.size()));
+    int theFrameWidth = theDecoded.width() / kFrameCount;
+    QPixmap theFace = QPixmap::fromImage(theDecoded.copy(theFrameWidth * myShownFrame, 0, theFrameWidth, theDecoded.height()));
+    theWidget->setIcon(QIcon(theFace));
+    theWidget->setIconSize(theFace.size());
+}

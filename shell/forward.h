@@ -1,0 +1,21 @@
+#pragma once
+// The application shell's class names, for headers that only pass pointers or references.
+
+class zzKesApp;
+class zCommandKey;
+class zCommandHandlerValue;
+class zCommandDict;
+class zCommandRouter;
+class zCmdList;
+class zCmdListIter;
+class zCommandID;
+class zCmdId;
+class zCallback;
+class zBureaucratCallback;
+class zPostDoCommand;
+class zMDIAppDesktop;
+class zzKestrinDocument;
+class zDeferredClipboard;
+class zFrameInit;
+class zServInit;
+class zKesToolbar;

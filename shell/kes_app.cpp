@@ -1,0 +1,380 @@
+#include "shell/kes_app.h"
+
+#include "bookdesign/dtools_init.h"
+#include "bookdesign/edit_init.h"
+#include "bookdesign/tools_init.h"
+#include "documents/doc_init.h"
+#include "platform/comm/comm_init.h"
+#include "platform/core/file_spec.h"
+#include "platform/core/profile.h"
+#include "platform/core/program_home.h"
+#include "platform/frame/app_holders.h"
+#include "platform/frame/chore_scheduler.h"
+#include "platform/frame/error_message.h"
+#include "platform/frame/frame_event.h"
+#include "platform/frame/frame_log.h"
+#include "platform/frame/kes_general.h"
+#include "platform/frame/library.h"
+#include "platform/ui/menu.h"
+#include "shell/cmd_list.h"
+#include "shell/command_dict.h"
+#include "shell/deferred_clipboard.h"
+#include "shell/error_code.h"
+#include "shell/frame_init.h"
+#include "shell/kestrin_document.h"
+#include "shell/mdi_app_desktop.h"
+#include "shell/serv_init.h"
+#include "store/data_recovery.h"
+#include "store/db_init.h"
+#include "store/object_store.h"
+#include "store/store_chores.h"
+#include "testharness/test_harness.h"
+
+#include <string>
+
+namespace {
+
+zzKesApp::StageObserver& Observer()
+{
+    static zzKesApp::StageObserver theObserver;
+    return theObserver;
+}
+
+// The menus that the test switch keeps: "Te&st" and "Debug", the fifth and sixth of menu bar 100.
+constexpr uint32_t kTestMenuPosition = 4;
+constexpr uint32_t kDebugMenuPosition = 5;
+
+}   // namespace
+
+void zzKesApp::SetStageObserver(StageObserver theObserver)
+{
+    Observer() = std::move(theObserver);
+}
+
+void zzKesApp::Stage(std::string_view theStage)
+{
+    if (cFrameLog* theLog = GetFrameLog())
+        theLog->LogLine(theStage);
+    if (Observer())
+        Observer()(theStage);
+}
+
+zzKesApp::zzKesApp(std::string_view theCommandLine) : cFrameApp(theCommandLine)
+{
+    BuildTestObjects();
+    BuildStartupObjects();
+    myScheduledRun = 0;
+}
+
+void zzKesApp::BuildTestObjects()
+{
+    auto theObjects = TestHarness::CreateAll(this);
+    for (size_t i = 0; i < kTestObjectCount; ++i)
+        myTestObjects[i] = std::move(theObjects[i]);
+    Stage("construct test objects");
+}
+
+void zzKesApp::BuildStartupObjects()
+{
+    myStartupObjects[FrameInit] = std::make_unique<zFrameInit>(this);
+    myStartupObjects[CommInit] = std::make_unique<cCommInit>(this);
+    myStartupObjects[DBInit] = std::make_unique<zDBInit>(this);
+    myStartupObjects[ServInit] = std::make_unique<zServInit>(this);
+    myStartupObjects[DocInit] = std::make_unique<zDocInit>(this);
+    myStartupObjects[ToolsInit] = std::make_unique<zToolsInit>(this);
+    for (const auto& theObject : myStartupObjects)
+        Stage(std::string("construct ") + theObject->GetClassName());
+}
+
+zzKesApp::~zzKesApp()
+{
+    for (auto& theObject : myTestObjects)
+        theObject.reset();
+    Stage("delete test objects");
+    if (auto* theClipboard = dynamic_cast<cClipboard*>(GetClipboard()))
+        theClipboard->cClipboard::Clear();
+    for (StartupObject theWhich : {DocInit, ServInit, DBInit, CommInit, FrameInit, ToolsInit}) {
+        Stage(std::string("delete ") + myStartupObjects[theWhich]->GetClassName());
+        myStartupObjects[theWhich].reset();
+    }
+    SetAppUser(nullptr);
+    SetFrameLog(nullptr);
+    GetProgramDirectory() = std::string_view();
+    zCommandDict::DeleteCommandDict();
+    SetAppProfileObject(nullptr);
+    zCmdList::DeleteCommandList();
+}
+
+zzTestObj* zzKesApp::GetTestObject(size_t theIndex) const
+{
+    return theIndex < kTestObjectCount ? myTestObjects[theIndex].get() : nullptr;
+}
+
+zToolsInit* zzKesApp::GetToolsInit() const
+{
+    return static_cast<zToolsInit*>(myStartupObjects[ToolsInit].get());
+}
+
+zMDIAppDesktop* zzKesApp::GetDesktop() const
+{
+    return dynamic_cast<zMDIAppDesktop*>(GetMainWindow());
+}
+
+void zzKesApp::StartObject(StartupObject theWhich)
+{
+    Stage(std::string("start ") + myStartupObjects[theWhich]->GetClassName());
+    myStartupObjects[theWhich]->Start();
+}
+
+void zzKesApp::StopObject(StartupObject theWhich)
+{
+    Stage(std::string("stop ") + myStartupObjects[theWhich]->GetClassName());
+    myStartupObjects[theWhich]->Stop();
+}
+
+int zzKesApp::InitInstance()
+{
+    try {
+        if (!cFrameApp::InitInstance())
+            return 0;
+        SetProgramDirectory();
+        myProfile = std::make_unique<cProfile>(cProgramHome::Get() / "orvane.ini");
+        SetAppProfileObject(myProfile.get());
+        SetFrameLog(std::make_unique<cFrameLog>(cFrameLog::kApplicationLogName));
+        Stage("initialise");
+        StartObject(FrameInit);
+        StartObject(CommInit);
+        Stage("open store");
+        InstallStoreChores();
+        OpenObjectStore();
+        for (StartupObject theWhich : {DBInit, ServInit, DocInit, ToolsInit})
+            StartObject(theWhich);
+        myTestMenusOn = myProfile->ProfileReadInt("KESDBG", "TMENU", 0) != 0 ? 1 : 0;
+        if (!myTestMenusOn)
+            RemoveTestMenus();
+        CreateEditorialMenus();
+        RunDataRecoveryTool();
+        cFrameEvent(cFrameEvent::AfterStart).Post();
+        PostDaemonMessage(101);
+        return 1;
+    } catch (...) {
+        if (!ReportException(std::current_exception()))
+            throw;
+        return 0;
+    }
+}
+
+cView* zzKesApp::CreateMainWindow()
+{
+    auto* theDesktop = new zMDIAppDesktop(this);
+    SetMainWindow(theDesktop);
+    zCommandDict::CreateCommandDict();
+    zCmdList::CreateCommandList();
+    theDesktop->PlaceForScreen();
+    return theDesktop;
+}
+
+void zzKesApp::RemoveTestMenus()
+{
+    zMDIAppDesktop* theDesktop = GetDesktop();
+    cMenu* theBar = theDesktop ? theDesktop->GetMenuBar() : nullptr;
+    if (!theBar)
+        return;
+    theBar->DeletePopup(kDebugMenuPosition);
+    theBar->DeletePopup(kTestMenuPosition);
+}
+
+void zzKesApp::CreateEditorialMenus()
+{
+    if (!GetMainWindow())
+        return;
+    zToolsInit* theTools = GetToolsInit();
+    using MenuEntry = void (*)();
+    if (const cLibrary* theEditor = theTools->GetEditInit()->GetLibrary())
+        if (auto theEntry = theEditor->FindEntryAs<MenuEntry>("zEditMgr::CreateMenus"))
+            theEntry();
+    if (const cLibrary* theDesignTools = theTools->GetDToolsInit()->GetLibrary()) {
+        for (const char* theName : {"zDesignTools::CreateMenus", "zDesignTools::AddAllMenus"})
+            if (auto theEntry = theDesignTools->FindEntryAs<MenuEntry>(theName))
+                theEntry();
+    }
+}
+
+void zzKesApp::SetProgramDirectory()
+{
+    GetProgramDirectory() += GetModuleFileSpec().GetDirectory();
+}
+
+bool zzKesApp::IsScheduledRunCommandLine(std::string_view theCommandLine)
+{
+    for (std::string_view theToken : cString::Tokens(theCommandLine, " ,/-\t\n"))
+        if (theToken == "B" || theToken == "b")
+            return true;
+    return false;
+}
+
+void zzKesApp::ParseCommandLine()
+{
+    if (!IsScheduledRunCommandLine(GetCommandLine()))
+        return;
+    myScheduledRun = 1;
+    if (cView* theWindow = GetMainWindow())
+        theWindow->Minimize();
+}
+
+void zzKesApp::HandleFrameEvent(const cFrameEvent& theEvent)
+{
+    switch (theEvent.GetNumber()) {
+    case cFrameEvent::ChoreNotice:
+    case cFrameEvent::FrameHandling:
+        theEvent.Handle();
+        break;
+    case cFrameEvent::AfterStart:
+        AfterInit();
+        break;
+    default:
+        break;
+    }
+}
+
+void zzKesApp::AfterInit()
+{
+    if (IsScheduledRun()) {
+        StartScheduledUpdate();
+        return;
+    }
+    ShowAutoScheduleStatus();
+}
+
+void zzKesApp::ShowAutoScheduleStatus() {}
+
+void zzKesApp::PostDaemonMessage(uint16_t) {}
+
+bool zzKesApp::ReportException(std::exception_ptr theException)
+{
+    try {
+        std::rethrow_exception(theException);
+    } catch (const xKesGeneral& theError) {
+        theError.Report();
+        if (theError.IsCloseRequested())
+            RequestClose();
+    } catch (const cError& theError) {
+        cErrorMessage theNotice(ErrorCodeFromException(this, theError));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void zzKesApp::Run(cLoopState& theLoop)
+{
+    while (!IsDone(theLoop)) {
+        try {
+            RunOneStep(theLoop);
+        } catch (...) {
+            if (!ReportException(std::current_exception()))
+                throw;
+        }
+    }
+}
+
+int zzKesApp::ExitInstance()
+{
+    Stage("exit");
+    const int theResult = cFrameApp::ExitInstance();
+    GetChoreScheduler().StopAll();
+    for (StartupObject theWhich : {DocInit, ServInit, DBInit, CommInit, FrameInit})
+        StopObject(theWhich);
+    PostDaemonMessage(103);
+    return theResult;
+}
+
+int zzKesApp::RequestClose()
+{
+    if (!CanClose())
+        return 0;
+    if (myDisconnecting) {
+        myCloseAfterDisconnect = 1;
+        return 1;
+    }
+    if (IsOnline() || myConnecting) {
+        myCloseAfterDisconnect = 1;
+        Disconnect();
+        return 1;
+    }
+    CloseNow();
+    return 1;
+}
+
+void zzKesApp::CloseNow()
+{
+    cFrameApp::HandleCommand(ID_CMD_EXIT, nullptr, 1);
+}
+
+void zzKesApp::CloseForSessionEnd()
+{
+    // Nobody is asked: a refusal would leave the session waiting for a program that never ends.
+    if (myIsEndingSession)
+        return;
+    myIsEndingSession = true;
+    if (IsOnline() || myConnecting || myDisconnecting) {
+        myCloseAfterDisconnect = 1;
+        if (!myDisconnecting)
+            Disconnect();
+        // The disconnection ends from the loop; it gets a bounded time to do so.
+        constexpr int kDrainSteps = 200;
+        for (int i = 0; i < kDrainSteps && !IsQuitting(); ++i) {
+            try {
+                RunOneStep(GetMainLoop(), 50);
+            } catch (...) {
+                if (!ReportException(std::current_exception()))
+                    break;
+            }
+        }
+    }
+    if (!IsQuitting())
+        CloseNow();
+}
+
+cObject* zzKesApp::CreateControl(const cTemplateItem& theItem, uint16_t theValue)
+{
+    for (const auto& theObject : myStartupObjects)
+        if (cObject* theControl = theObject->CreateControl(theItem, theValue))
+            return theControl;
+    return cFrameApp::CreateControl(theItem, theValue);
+}
+
+cObject* zzKesApp::InitClipboard()
+{
+    return new zDeferredClipboard;
+}
+
+cDocWindow* zzKesApp::CreateDocument()
+{
+    auto* theDocument = new zzKestrinDocument(GetMainWindow() ? static_cast<cBureaucrat*>(GetMainWindow()) : this);
+    theDocument->BuildPane();
+    return theDocument;
+}
+
+void zzKesApp::TrimMemory(uint16_t theAmount)
+{
+    if (zObjectStore* theStore = zObjectStore::Get())
+        theStore->TrimCache(theAmount, GetMemoryPressureField());
+}
+
+int zzKesApp::LoadResourceImage(uint16_t theId, cObject* theTarget)
+{
+    cFrameApp::LoadResourceImage(theId, theTarget);
+    return 1;
+}
+
+int zzKesApp::IsEditorialMode() const
+{
+    const zEditInit* theEditor = GetToolsInit()->GetEditInit();
+    return theEditor && theEditor->IsLoaded() && zEditInit::GetEditorialModeFlag() ? 1 : 0;
+}
+
+zKesToolbar* zzKesApp::GetToolbar() const
+{
+    return nullptr;
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The program's application object: it builds the developer test objects and the six start-up
+// objects of the subsystems, starts them in InitInstance, opens the object store, runs the message
+// loop (turning exceptions into notices), routes every command through the command dictionary,
+// keeps the connection's state, and shuts down in order. One per run.
+//
+// Start-up order: the 22 test objects, then zFrameInit, cCommInit, zDBInit, zServInit, zDocInit,
+// zToolsInit are built; InitInstance starts zFrameInit and cCommInit, opens the store, starts the
+// other four; ExitInstance stops zDocInit, zServInit, zDBInit, cCommInit, zFrameInit (the tools
+// object gets no stop); the destructor deletes the test objects, then zDocInit, zServInit,
+// zDBInit, cCommInit, zFrameInit and zToolsInit.
+
+#include "platform/frame/frame_app.h"
+#include "shell/callback.h"
+#include "shell/forward.h"
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class cBureaucrat;
+class cCommandStatus;
+class cFrameEvent;
+class cProfile;
+class cSubsystemInit;
+class zToolsInit;
+class zzTestObj;
+
+class zzKesApp : public cFrameApp {
+    OV_CLASS(zzKesApp, cFrameApp)
+
+    static constexpr size_t kTestObjectCount = 22;
+    static constexpr size_t kStartupObjectCount = 6;
+    enum StartupObject : size_t { FrameInit = 0, CommInit, DBInit, ServInit, DocInit, ToolsInit };
+
+    // The commands the application takes itself.
+    enum Command : uint16_t {
+        ID_CMD_EXIT = 496,
+        ID_CMD_HEAPDEBUG_OFF = 498,
+        ID_CMD_ALIGN = 3840,
+        ID_CMD_IMPORT = 8266,
+        ID_CMD_EXPORT = 8267,
+        ID_CMD_ABOUT = 8286,
+        ID_CMD_CONNECT = 8468,
+        ID_CMD_CONNECTED = 8705,
+        ID_CMD_CONNECT_FAILED = 8706,
+        ID_CMD_RUN_TASKS_NOW = 9197,
+    };
+
+    // A step of the start-up and shutdown ("construct zDBInit", "start zDBInit", "open store",
+    // "stop zDBInit", "delete zDBInit", ...), for the diagnostic log and for tests.
+    using StageObserver = std::function<void(std::string_view theStage)>;
+    static void SetStageObserver(StageObserver theObserver);
+
+    // theCommandLine is the program's arguments joined by blanks.
+    explicit zzKesApp(std::string_view theCommandLine = {});
+    ~zzKesApp() override;
+
+    // The class library's slots. HandleCommand forwards the test objects' ranges only while the
+    // test menus are on, so their ids do nothing through accelerators or posted commands otherwise.
+    int InitInstance() override;
+    cView* CreateMainWindow() override;
+    void ParseCommandLine() override;
+    void Run(cLoopState& theLoop) override;
+    int ExitInstance() override;
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
+    int HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags) override;
+    void UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord) override;
+    cObject* CreateControl(const cTemplateItem& theItem, uint16_t theValue) override;
+    cObject* InitClipboard() override;
+    cDocWindow* CreateDocument() override;
+    void TrimMemory(uint16_t theAmount) override;
+    int LoadResourceImage(uint16_t theId, cObject* theTarget) override;
+
+    // Closing: 0 when refused.
+    virtual int RequestClose();
+    virtual void CloseNow();
+    // The end of the desktop session, SIGTERM and SIGINT (settled): closes without asking (the
+    // connection goes down, the store is written back at exit) and quits with 0, also when a
+    // question would have refused.
+    virtual void CloseForSessionEnd();
+
+    // Routing (the command dictionary's levels).
+    virtual uint16_t RouteCommand(uint16_t theCommand, cObject* theArgument, uint16_t theQuery, uint16_t* theOut);
+    virtual uint16_t RouteCommandAppFirst(uint16_t theCommand, cObject* theArgument, uint16_t theQuery, uint16_t* theOut);
+    virtual void UpdateCommandStates(const zCmdList& theList, cObject* theArgument);
+
+    virtual void ExportFile();
+    virtual void ImportFile();
+    virtual void AfterInit();
+    virtual void OpenServiceHome();
+    virtual void OpenHomeBase();
+    virtual void OpenTaskList();
+    virtual void OpenTheList();
+
+    // The connection. The requester is told 8705 when a session starts and 8706 when the attempt
+    // fails; it is deleted after its last call.
+    virtual void ConnectAsUser(std::unique_ptr<zCallback> theRequester);
+    virtual void Connect(std::string_view theName, std::string_view thePassword, std::unique_ptr<zCallback> theRequester);
+    virtual void OnConnectFailed(uint16_t theIsConnectionGone);
+    virtual void OnConnectResult(uint16_t theCode);
+    virtual void Disconnect();
+    virtual void OnLineDropped();
+    virtual void OnDisconnected();
+
+    // Framing events that reach the main window while zFrameInit is started.
+    void HandleFrameEvent(const cFrameEvent& theEvent);
+    void StartScheduledUpdate();
+    void ShowAutoScheduleStatus();
+    void PostDaemonMessage(uint16_t theWord);
+    void SetProgramDirectory();
+    int IsEditorialMode() const;
+    zKesToolbar* GetToolbar() const;
+
+    // State.
+    zMDIAppDesktop* GetDesktop() const;
+    bool IsScheduledRun() const { return myScheduledRun != 0; }
+    bool AreTestMenusOn() const { return myTestMenusOn != 0; }
+    bool IsConnecting() const { return myConnecting != 0; }
+    bool IsDisconnecting() const { return myDisconnecting != 0; }
+    bool IsCloseAfterDisconnect() const { return myCloseAfterDisconnect != 0; }
+    zCallback* GetConnectRequester() const { return myConnectRequester.get(); }
+    cSubsystemInit* GetStartupObject(StartupObject theWhich) const { return myStartupObjects[theWhich].get(); }
+    zToolsInit* GetToolsInit() const;
+    zzTestObj* GetTestObject(size_t theIndex) const;   // in the order of construction
+    cProfile* GetProfile() const { return myProfile.get(); }
+
+    // Whether a command line marks a scheduled run: a token "B" in any case, tokens split at
+    // blanks, commas, slashes, hyphens, tabs and newlines.
+    static bool IsScheduledRunCommandLine(std::string_view theCommandLine);
+    // True while the application refreshes the command list at the end of its state update.
+    static bool IsUpdatingCommandStates();
+
+protected:
+    // Whether the service connection is up (the circuit manager exists and is not closing).
+    virtual bool IsOnline() const;
+    // Reports a caught exception as the run loop does; answers false for an exception of neither
+    // family (the caller passes it on).
+    bool ReportException(std::exception_ptr theException);
+    static void Stage(std::string_view theStage);
+
+private:
+    void BuildTestObjects();
+    void BuildStartupObjects();
+    void StartObject(StartupObject theWhich);
+    void StopObject(StartupObject theWhich);
+    void RemoveTestMenus();
+    void CreateEditorialMenus();
+    int HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord);
+    void RouteThroughDictionary(uint16_t theCommand, cObject* theArgument);
+    void OnConnected();
+    void OnConnectionFailed();
+    void RunTasksNow();
+    void SetConnectItemText(uint16_t theStringId);
+    void WriteUpdateStatus(std::string_view theValue);
+
+    std::unique_ptr<cProfile> myProfile;
+    std::array<std::unique_ptr<zzTestObj>, kTestObjectCount> myTestObjects;
+    std::array<std::unique_ptr<cSubsystemInit>, kStartupObjectCount> myStartupObjects;
+    std::unique_ptr<zCallback> myConnectRequester;
+    uint16_t myConnecting = 0;
+    uint16_t myDisconnecting = 0;
+    uint16_t myCloseAfterDisconnect = 0;
+    uint16_t myScheduledRun = 0;
+    uint8_t myTestMenusOn = 0;
+    bool myIsEndingSession = false;
+};

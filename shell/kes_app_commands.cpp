@@ -1,0 +1,425 @@
+// zzKesApp: the application's own commands, its command states, the routing through the command
+// dictionary, and the connection's state machine.
+#include "shell/kes_app.h"
+
+#include "bookdesign/tools_init.h"
+#include "items/folder.h"
+#include "items/item_locker.h"
+#include "items/transferable.h"
+#include "platform/core/profile.h"
+#include "platform/core/resource_templates.h"
+#include "platform/frame/app_holders.h"
+#include "platform/frame/error_message.h"
+#include "platform/ui/command_status.h"
+#include "platform/ui/doc_window.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/postable.h"
+#include "platform/ui/show_message.h"
+#include "platform/ui/win_constants.h"
+#include "shell/bureaucrat_callback.h"
+#include "shell/cmd_list.h"
+#include "shell/command_dict.h"
+#include "shell/command_router.h"
+#include "shell/mdi_app_desktop.h"
+#include "store/object_store.h"
+#include "testharness/test_harness.h"
+
+#include <string>
+
+namespace {
+
+bool theIsUpdatingCommandStates = false;
+
+constexpr uint16_t kStringList = 100;
+constexpr uint16_t kExportText = 11278;
+constexpr uint16_t kImportText = 11277;
+constexpr uint16_t kImportFileType = 11279;
+constexpr uint16_t kConnectTexts = 12694;
+constexpr uint16_t kConnectText = 1;
+constexpr uint16_t kDisconnectText = 2;
+constexpr uint16_t kNotImplementedNotice = 13258;
+constexpr uint16_t kLoggingTestObject = 5;   // the logging controls, sixth of the test objects
+constexpr uint16_t kFirstLoggingCommand = 8322;
+constexpr uint16_t kLastLoggingCommand = 8361;
+constexpr uint16_t kFirstControlToolCommand = 8912;
+constexpr uint16_t kLastControlToolCommand = 8961;
+constexpr uint16_t kInboxButton = 8962;
+constexpr uint16_t kKeyF6 = 0x75;
+
+std::string LoadString(uint16_t theList, uint16_t theId)
+{
+    std::optional<cStringListResource> theStrings = cStringListResource::Find(theList);
+    std::optional<std::string_view> theText = theStrings ? theStrings->FindText(theId) : std::nullopt;
+    return theText ? std::string(*theText) : std::string();
+}
+
+// The end of a disconnection when no circuit is open: it arrives from the loop, as the circuits'
+// closing would bring it.
+class cDisconnectionEnded : public cPostable {
+public:
+    explicit cDisconnectionEnded(zzKesApp& theApplication) : myApplication(theApplication) {}
+    int Run() override
+    {
+        myApplication.OnDisconnected();
+        return 1;
+    }
+
+private:
+    zzKesApp& myApplication;
+};
+
+}   // namespace
+
+bool zzKesApp::IsUpdatingCommandStates()
+{
+    return theIsUpdatingCommandStates;
+}
+
+bool zzKesApp::IsOnline() const
+{
+    return ::IsConnected();
+}
+
+int zzKesApp::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
+{
+    const int theResult = HandleOwnCommand(theCommand, theArgument, theWord);
+    RouteThroughDictionary(theCommand, theArgument);
+    return theResult;
+}
+
+int zzKesApp::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
+{
+    switch (theCommand) {
+    case ID_CMD_EXIT:
+        RequestClose();
+        return 1;
+    case ID_CMD_ALIGN: {
+        cErrorMessage theNotice(kNotImplementedNotice);
+        return 1;
+    }
+    case ID_CMD_EXPORT:
+        ExportFile();
+        return 1;
+    case ID_CMD_IMPORT:
+        ImportFile();
+        return 1;
+    case 8522:
+        OpenServiceHome();
+        return 1;
+    case 8483:
+        OpenHomeBase();
+        return 1;
+    case 8516:
+        OpenTaskList();
+        return 1;
+    case 8517:
+        OpenTheList();
+        return 1;
+    case ID_CMD_CONNECT:
+        if (IsOnline())
+            Disconnect();
+        else
+            ConnectAsUser(nullptr);
+        return 1;
+    case ID_CMD_CONNECTED:
+        OnConnected();
+        return 1;
+    case ID_CMD_CONNECT_FAILED:
+        OnConnectionFailed();
+        return 1;
+    case ID_CMD_RUN_TASKS_NOW:
+        RunTasksNow();
+        return 1;
+    // The dialogs, the help topics, the address book and the new mail message belong to their
+    // own windows; the commands are taken here.
+    case ID_CMD_ABOUT:
+    case 8528: case 8465: case 8529: case 8530: case 8531:
+    case 8466: case 8485: case 8472: case 8526:
+    case 257: case 8271:
+        return 1;
+    default:
+        break;
+    }
+    // The test and logging ranges reach the test objects only while the test menus are on.
+    if (myTestMenusOn) {
+        for (const auto& theObject : myTestObjects) {
+            if (theObject->OwnsCommand(theCommand)) {
+                theObject->HandleCommand(theCommand, theArgument, theWord);
+                return 1;
+            }
+        }
+        if (theCommand >= kFirstLoggingCommand && theCommand <= kLastLoggingCommand) {
+            myTestObjects[kLoggingTestObject]->HandleCommand(theCommand, theArgument, theWord);
+            return 1;
+        }
+    }
+    if (theCommand >= kFirstControlToolCommand && theCommand <= kLastControlToolCommand) {
+        if (cBureaucrat* theTool = GetToolsInit()->GetControlTool(theCommand)) {
+            theTool->HandleCommand(theCommand, theArgument, theWord);
+            return 1;
+        }
+    }
+    return cFrameApp::HandleCommand(theCommand, theArgument, theWord);
+}
+
+void zzKesApp::RouteThroughDictionary(uint16_t theCommand, cObject* theArgument)
+{
+    uint16_t theOut = 0;
+    switch (zCommandDict::LookupRouteFlag(theCommand)) {
+    case zCommandDict::InnermostFirst:
+        RouteCommand(theCommand, theArgument, 0, &theOut);
+        break;
+    case zCommandDict::ApplicationFirst:
+        RouteCommandAppFirst(theCommand, theArgument, 0, &theOut);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The router behind the active desktop window: the object that owns it, when it routes.
+zCommandRouter* ActiveRouter(const cApplication& theApplication)
+{
+    cMDIFrame* theFrame = theApplication.GetMDIFrame();
+    cView* theChild = theFrame ? theFrame->GetActiveChild() : nullptr;
+    return theChild ? dynamic_cast<zCommandRouter*>(theChild->GetDocWindow()) : nullptr;
+}
+
+}   // namespace
+
+uint16_t zzKesApp::RouteCommand(uint16_t theCommand, cObject* theArgument, uint16_t theQuery, uint16_t* theOut)
+{
+    uint16_t theResult = zCommandDict::kNoHandler;
+    if (zCommandRouter* theRouter = ActiveRouter(*this))
+        theResult = theRouter->RouteCommand(theCommand, theArgument, theQuery, theOut);
+    if (zCommandDict::IsPassedOn(theResult))
+        theResult = zCommandDict::Dispatch(theCommand, zCommandDict::Application, this, theArgument, theQuery, theOut);
+    return theResult;
+}
+
+uint16_t zzKesApp::RouteCommandAppFirst(uint16_t theCommand, cObject* theArgument, uint16_t theQuery, uint16_t* theOut)
+{
+    uint16_t theResult = zCommandDict::Dispatch(theCommand, zCommandDict::Application, this, theArgument, theQuery, theOut);
+    if (zCommandDict::IsPassedOn(theResult))
+        if (zCommandRouter* theRouter = ActiveRouter(*this))
+            theResult = theRouter->RouteCommandOuterFirst(theCommand, theArgument, theQuery, theOut);
+    return theResult;
+}
+
+void zzKesApp::UpdateCommandStates(const zCmdList& theList, cObject* theArgument)
+{
+    // A handler may change the list; walk a copy and skip entries that went meanwhile.
+    const cObjectList theEntries(theList);
+    for (int32_t i = 0; i < theEntries.GetCount(); ++i) {
+        auto* theEntry = static_cast<zCommandID*>(theEntries.GetAt(i));
+        if (!theList.HasElement(theEntry))
+            continue;
+        uint16_t theState = 0;
+        switch (zCommandDict::LookupRouteFlag(theEntry->GetCommand())) {
+        case zCommandDict::InnermostFirst:
+            RouteCommand(theEntry->GetCommand(), theArgument, 1, &theState);
+            break;
+        case zCommandDict::ApplicationFirst:
+            RouteCommandAppFirst(theEntry->GetCommand(), theArgument, 1, &theState);
+            break;
+        default:
+            continue;
+        }
+        theEntry->ApplyState(theState);
+    }
+}
+
+void zzKesApp::UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord)
+{
+    cFrameApp::UpdateCommandState(theStatus, theWord);
+    if (cBureaucrat* theTool = GetToolsInit()->GetControlTool())
+        theTool->UpdateCommandState(theStatus, theWord);
+    for (uint16_t theCommand : {8472, 8485, 8466, 8267, 8271, 8266, 8516, 8517, 8526})
+        theStatus.Enable(theCommand);
+    theStatus.Enable(ID_CMD_CONNECT, !myConnecting && !myDisconnecting ? 1 : 0);
+    theStatus.Enable(8483);
+    theStatus.Enable(8482, IsOnline() ? 1 : 0);
+    if (myTestMenusOn) {
+        for (size_t theIndex : TestHarness::GetStateOrder())
+            myTestObjects[theIndex]->UpdateCommandState(theStatus, theWord);
+    } else {
+        for (uint16_t theCommand = 497; theCommand <= 502; ++theCommand)
+            theStatus.Disable(theCommand);
+        HandleCommand(ID_CMD_HEAPDEBUG_OFF, this, 1);
+    }
+    if (zCmdList* theList = zCmdList::Get()) {
+        theIsUpdatingCommandStates = true;
+        UpdateCommandStates(*theList, nullptr);
+        theIsUpdatingCommandStates = false;
+    }
+}
+
+int zzKesApp::HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags)
+{
+    if (theKey != kKeyF6)
+        return cFrameApp::HandleKey(theKey, theRepeat, theFlags);
+    if (GetToolbar())
+        if (cView* theButton = GetMainWindow()->FindSubview(kInboxButton))
+            theButton->TakeFocus();
+    return 1;
+}
+
+void zzKesApp::ExportFile()
+{
+    cFileDialog theDialog(GetMainWindow(), cFileDialog::Mode::Save);
+    theDialog.SetFileName("Kestrin.out");
+    if (theDialog.RunModal() != 2)
+        return;
+    ShowMessage(LoadString(kStringList, kExportText) + theDialog.GetPath().string(), "AAARRRGH!", 0x10);
+}
+
+void zzKesApp::ImportFile()
+{
+    cFileDialog theDialog(GetMainWindow(), cFileDialog::Mode::Open);
+    theDialog.SetFilters({{cDynString(LoadString(kStringList, kImportFileType)), cDynString("*.*")}});
+    if (theDialog.RunModal() != 2)
+        return;
+    ShowMessage(LoadString(kStringList, kImportText) + theDialog.GetPath().string(), "AAARRRGH!", 0x10);
+}
+
+// Opening an item needs the viewer framework; until it is there the system folders are only made
+// sure of.
+void zzKesApp::OpenServiceHome() {}
+
+void zzKesApp::OpenHomeBase()
+{
+    if (!zObjectStore::Get() || kTopzOID.IsInStore())
+        return;
+    zFolder::CreateWithzOID(zItem::Secondary::Without, kTopzOID);
+    zItemLocker theLocker(kTopzOID);
+    auto* theFolder = theLocker.GetPtrAs<zFolder>();
+    if (theFolder && theFolder->SetBusy()) {
+        theFolder->SetTitle("Home Base");
+        theFolder->ClearBusy();
+    }
+}
+
+void zzKesApp::OpenTaskList() {}
+void zzKesApp::OpenTheList() {}
+
+void zzKesApp::WriteUpdateStatus(std::string_view theValue)
+{
+    if (cProfile* theProfile = GetAppProfile())
+        theProfile->ProfileWriteString("AutoSchedule", "UpdateStatus", theValue);
+}
+
+void zzKesApp::OnConnected()
+{
+    WriteUpdateStatus("");
+    if (IsScheduledRun() && GetMainWindow())
+        GetMainWindow()->Enable(0);
+}
+
+void zzKesApp::OnConnectionFailed()
+{
+    WriteUpdateStatus("ConnectionFailure");
+    if (!IsScheduledRun())
+        return;
+    if (GetMainWindow())
+        GetMainWindow()->Enable(0);
+    RequestClose();
+}
+
+void zzKesApp::RunTasksNow()
+{
+    if (IsOnline())
+        return;
+    ConnectAsUser(std::make_unique<zBureaucratCallback>(this));
+}
+
+void zzKesApp::StartScheduledUpdate()
+{
+    if (GetMainWindow())
+        GetMainWindow()->Enable(0);
+    ConnectAsUser(std::make_unique<zBureaucratCallback>(this));
+}
+
+void zzKesApp::SetConnectItemText(uint16_t theStringId)
+{
+    zMDIAppDesktop* theDesktop = GetDesktop();
+    cMenu* theBar = theDesktop ? theDesktop->GetMenuBar() : nullptr;
+    if (theBar)
+        theBar->SetItemText(ID_CMD_CONNECT, LoadString(kConnectTexts, theStringId));
+}
+
+void zzKesApp::ConnectAsUser(std::unique_ptr<zCallback> theRequester)
+{
+    Connect({}, {}, std::move(theRequester));
+}
+
+void zzKesApp::Connect(std::string_view, std::string_view, std::unique_ptr<zCallback> theRequester)
+{
+    myConnecting = 1;
+    myConnectRequester = std::move(theRequester);
+    // No connection channel is built into the program: the attempt fails at once.
+    OnConnectFailed(1);
+}
+
+void zzKesApp::OnConnectFailed(uint16_t theIsConnectionGone)
+{
+    myConnecting = 0;
+    if (!theIsConnectionGone)
+        SetAppConnection(nullptr);
+    // The requester's last call: it goes with it, so a later attempt cannot find it stale.
+    if (std::unique_ptr<zCallback> theRequester = std::move(myConnectRequester))
+        theRequester->Invoke(ID_CMD_CONNECT_FAILED);
+}
+
+void zzKesApp::OnConnectResult(uint16_t theCode)
+{
+    myConnecting = 0;
+    // 5 and 6 ask for an upgrade instead of a session.
+    if (theCode == 5 || theCode == 6)
+        return;
+    if (zObjectStore* theStore = zObjectStore::Get())
+        theStore->BeginSession();
+    if (IsOnline())
+        SetConnectItemText(kDisconnectText);
+    // Every result that starts a session tells the requester, so nobody waits for an answer that
+    // never comes.
+    if (std::unique_ptr<zCallback> theRequester = std::move(myConnectRequester))
+        theRequester->Invoke(ID_CMD_CONNECTED);
+}
+
+void zzKesApp::Disconnect()
+{
+    myDisconnecting = 1;
+    if (GetMainWindow())
+        GetMainWindow()->Enable(0);
+    if (!GetCircuitManager())
+        PostLater(std::make_unique<cDisconnectionEnded>(*this));
+}
+
+void zzKesApp::OnLineDropped()
+{
+    zObjectStore* theStore = zObjectStore::Get();
+    if (theStore && !theStore->IsPaused())
+        theStore->EndSession();
+}
+
+void zzKesApp::OnDisconnected()
+{
+    const bool wasConnecting = myConnecting != 0;
+    myDisconnecting = 0;
+    SetConnectItemText(kConnectText);
+    SetAppConnection(nullptr);
+    if (GetMainWindow())
+        GetMainWindow()->Enable(1);
+    if (wasConnecting) {
+        myConnecting = 0;
+        if (std::unique_ptr<zCallback> theRequester = std::move(myConnectRequester))
+            theRequester->Invoke(ID_CMD_CONNECT_FAILED);
+        return;
+    }
+    if (myCloseAfterDisconnect)
+        CloseNow();
+}

@@ -1,0 +1,13 @@
+#include "shell/serv_init.h"
+
+// The service layer's classes, controllers, folders and task lists register themselves here as
+// their subsystems arrive; the platform's own template classes are built by the application's
+// last-resort factory.
+void zServInit::Start() {}
+
+void zServInit::Stop() {}
+
+cObject* zServInit::CreateControl(const cTemplateItem&, uint16_t)
+{
+    return nullptr;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Where the store keeps its files: under the root directory ([ObjectStore] "RootDataDirectory",
+// else the program's directory) the data directory "data", its mirror "backup" made at close, and
+// "core", the store that comes with the installation. Texts end with the separator.
+
+#include "platform/core/dyn_string.h"
+
+// Builds the data directory's text from the root and makes the directory (one that exists is no
+// failure); raises 13164 when it cannot be made. Answers the text.
+const cDynString& PrepareDataDirectory();
+// The data directory's text (from the settings' root until PrepareDataDirectory ran).
+const cDynString& GetDataDirectory();
+cDynString GetBackupDirectory();
+cDynString GetCoreDirectory();
+// The marker that exists while an index rebuild runs: "recover.ndx" in the data directory.
+cDynString GetRecoveryMarkerPath();

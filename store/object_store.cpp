@@ -1,0 +1,224 @@
+#include "store/object_store.h"
+
+#include "platform/core/global_memory.h"
+#include "items/attribute_list.h"
+#include "items/extended_attribute_list.h"
+#include "items/folder.h"
+#include "items/item.h"
+#include "items/item_locker.h"
+#include "items/item_surrogate.h"
+#include "items/null_item.h"
+#include "store/global_data.h"
+#include "store/object_cache.h"
+#include "store/object_store_settings.h"
+#include "store/oid_translator.h"
+#include "store/persistent_store.h"
+#include "store/pod.h"
+#include "store/storable_file.h"
+#include "store/to_be_deleted_list.h"
+
+#include <algorithm>
+
+namespace {
+
+zObjectStore* theStore = nullptr;
+std::unique_ptr<zObjectStore> theOpenedStore;
+zObjectStore::ChoreStarter theChoreStarter;
+bool theInAllocationFailure = false;
+
+} // namespace
+
+void zObjectStore::SetChoreStarter(ChoreStarter theStarter) { theChoreStarter = std::move(theStarter); }
+
+zObjectStore* zObjectStore::Get() { return theStore; }
+
+zObjectStore::zObjectStore() = default;
+
+zObjectStore::~zObjectStore()
+{
+    cGlobalMemory::Get().SetOutOfMemoryHook(nullptr);
+    zStorableFile::SetCompactionRequest(nullptr);
+    try {
+        if (myCache)
+            myCache->FlushAll();
+    } catch (const std::exception&) {
+        // The persistent store's close still runs; what could not be written is lost with the run.
+    }
+    SetStoreTranslator(nullptr);
+    myCache.reset();
+    myTranslator = nullptr;
+    myPersistentStore.reset();
+    if (myOwnsAttributeTable)
+        zAttributeList::DestroyGlobal();
+    if (theStore == this)
+        theStore = nullptr;
+}
+
+void zObjectStore::RegisterStoreClasses()
+{
+    zOIDTranslator::Register();
+    zToBeDeletedList::Register();
+    zGlobalData::Register();
+    zExtendedAttributeList::RegisterClass();
+    zFolder::RegisterClass();
+    zItemSurrogate::RegisterClass();
+    zNullItem::RegisterClass();
+    zPod::RegisterClass();
+}
+
+bool zObjectStore::Open()
+{
+    theStore = this;
+    SeedLocalzOIDCounter();
+    myOwnsAttributeTable = zAttributeList::CreateGlobal();
+    if (myOwnsAttributeTable)
+        zItem::RegisterAttributes();
+    ReadObjectStoreSettings();
+    RegisterStoreClasses();
+    cGlobalMemory::Get().SetOutOfMemoryHook([this](uint32_t) { return OnAllocationFailure(); });
+
+    const zObjectStoreSettings& settings = zObjectStoreSettings::Get();
+    myCache = std::make_unique<zHashTable>(uint32_t(settings.myHashTableSize));
+    myPersistentStore = std::make_unique<zPersistentStore>();
+    myCache->SetPersistentStore(myPersistentStore.get());
+    myPersistentStore->Open();
+
+    myTranslator = myCache->OpenTranslator();
+    myPersistentStore->SetTranslator(myTranslator);
+    SetStoreTranslator(myTranslator);
+    myPaused = 0;
+    zStorableFile::SetCompactionRequest([](uint8_t theFileNumber) {
+        zObjectStore* store = zObjectStore::Get();
+        if (!store || store->IsPaused())
+            return;
+        zItemLocker list(kRemoveListzOID, kPrimaryIndex);
+        if (auto* deletions = list.GetPtrAs<zToBeDeletedList>())
+            deletions->AddCompactFile(theFileNumber);
+    });
+
+    EnsureBookkeepingObjects();
+    EnsureSystemFolders();
+    if (!kExtendedAttributeListzOID.IsAvailable(kPrimaryIndex))
+        zExtendedAttributeList::Create();
+    {
+        zItemLocker attributes(kExtendedAttributeListzOID, kPrimaryIndex);
+        zItemLocker list(kRemoveListzOID, kPrimaryIndex);
+        if (auto* deletions = list.GetPtrAs<zToBeDeletedList>()) {
+            deletions->EnsureRemoveChore();
+            deletions->RestartCompactions();
+        }
+    }
+    if (theChoreStarter)
+        theChoreStarter(*this);
+    return myTranslator != nullptr;
+}
+
+void zObjectStore::EnsureBookkeepingObjects()
+{
+    if (!kRemoveListzOID.IsInStore(kPrimaryIndex))
+        zToBeDeletedList::Create();
+    if (!kGlobalDatazOID.IsInStore(kPrimaryIndex))
+        zGlobalData::Create();
+    zItemLocker global(kGlobalDatazOID, kPrimaryIndex);
+    if (auto* data = global.GetPtrAs<zGlobalData>())
+        data->OnStoreOpened();
+}
+
+bool zObjectStore::Pause()
+{
+    if (myPaused)
+        return true;
+    myPaused = 1;
+    myCache->FlushAll();
+    myPersistentStore->Close();
+    return true;
+}
+
+void zObjectStore::Resume()
+{
+    myPersistentStore->Resume();
+    myPaused = 0;
+}
+
+void zObjectStore::BeginSession()
+{
+    if (myTranslator)
+        myTranslator->ResendPending();
+    zItemLocker global(kGlobalDatazOID, kPrimaryIndex);
+    if (auto* data = global.GetPtrAs<zGlobalData>())
+        data->NewConnection();
+}
+
+bool zObjectStore::EndSession()
+{
+    zItemLocker list(kRemoveListzOID, kPrimaryIndex);
+    if (auto* deletions = list.GetPtrAs<zToBeDeletedList>())
+        deletions->EnsureRemoveChore();
+    zItemLocker global(kGlobalDatazOID, kPrimaryIndex);
+    if (auto* data = global.GetPtrAs<zGlobalData>())
+        data->OnConnectionEnded();
+    return true;
+}
+
+bool zObjectStore::CanTranslatezOIDs() const { return myTranslator && myTranslator->CanTranslate(); }
+
+uint16_t zObjectStore::TrimPercent(uint16_t theAmount, uint16_t theLimited)
+{
+    if (theLimited == 0)
+        return 100;
+    const int64_t factor = zObjectStoreSettings::Get().myCacheThresholdFactor / 10;
+    return uint16_t(std::min<int64_t>(factor * (int64_t(theAmount) * 100 / 65535), 100));
+}
+
+bool zObjectStore::TrimCache(uint16_t theAmount, uint16_t theLimited)
+{
+    myCache->EvictPercent(TrimPercent(theAmount, theLimited));
+    return true;
+}
+
+bool zObjectStore::OnAllocationFailure()
+{
+    // Eviction writes objects back, and writing allocates: a failure inside it must not evict again.
+    if (theInAllocationFailure || !myCache)
+        return false;
+    theInAllocationFailure = true;
+    const uint32_t before = myCache->GetResidentCount();
+    try {
+        myCache->EvictPercent(uint16_t(zObjectStoreSettings::Get().myThresholdAtNewFailure));
+    } catch (...) {
+        theInAllocationFailure = false;
+        return false;
+    }
+    theInAllocationFailure = false;
+    return myCache->GetResidentCount() < before;
+}
+
+uint32_t zObjectStore::GetState(const zOID& theID, uint16_t thePart) const { return myCache->GetState(theID, thePart); }
+
+uint32_t zObjectStore::GetLockCount(const zOID& theID, uint16_t thePart) const
+{
+    return myCache->GetLockCount(theID, thePart);
+}
+
+void zObjectStore::SetLockCount(const zOID& theID, uint16_t thePart, uint32_t theCount)
+{
+    myCache->SetLockCount(theID, thePart, theCount);
+}
+
+void zObjectStore::ClearAllLocks()
+{
+    myCache->ClearLockCounts();
+    myLocksFlag = 0;
+}
+
+bool OpenObjectStore()
+{
+    if (theStore)
+        return true;
+    auto store = std::make_unique<zObjectStore>();
+    store->Open();
+    theOpenedStore = std::move(store);
+    return true;
+}
+
+void DeleteObjectStore() { theOpenedStore.reset(); }

@@ -1,0 +1,276 @@
+#include "store/pod_chores.h"
+
+#include "platform/core/file_system.h"
+#include "platform/core/stream.h"
+#include "platform/frame/kes_general.h"
+#include "items/storable.h"
+#include "store/pod.h"
+#include "store/pod_reader.h"
+#include "store/pod_streams.h"
+#include "store/pod_writer.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+[[noreturn]] void RaiseShortWrite(const char* theWhat, uint32_t theWritten, uint32_t theAsked)
+{
+    throw xKesGeneral(zPod::kFileError, xKesGeneral::KeepRunning,
+                      std::string(theWhat) + ": " + std::to_string(theWritten) + " of " + std::to_string(theAsked) +
+                          " bytes written");
+}
+
+// Runs theStep and keeps its failure, if it is the first, so that the end work goes on.
+template <class F>
+void Keep(std::exception_ptr& theFailure, F&& theStep)
+{
+    try {
+        theStep();
+    } catch (...) {
+        if (!theFailure)
+            theFailure = std::current_exception();
+    }
+}
+
+} // namespace
+
+// ---- zStoppableMsgChore ----
+
+zStoppableMsgChore::zStoppableMsgChore(zHookedStream& theStream, const zOID& theOwner, uint16_t thePart)
+    : myStream(&theStream)
+{
+    myPodLock.Lock(theOwner, thePart);
+    myOwnerLock.Lock(theOwner, kPrimaryIndex);
+    if (!myPodLock.GetPtrAs<zPod>() || !myOwnerLock)
+        throw xKesGeneral(zPod::kFileError, xKesGeneral::KeepRunning,
+                          "pod " + std::to_string(thePart) + " of " + std::string(theOwner.FormatHex().View()) +
+                              " or its item is not in the store");
+    theStream.myChore = this;
+}
+
+zStoppableMsgChore::~zStoppableMsgChore()
+{
+    ClearHook();
+}
+
+void zStoppableMsgChore::ClearHook()
+{
+    if (myStream)
+        myStream->myChore = nullptr;
+    myStream = nullptr;
+}
+
+void zStoppableMsgChore::DoStep(StepAnswer& theAnswer)
+{
+    ClearHook();
+    theAnswer.myAnswer = Finished;
+}
+
+void zStoppableMsgChore::Stop()
+{
+    if (std::exception_ptr failure = RunFinish())
+        std::rethrow_exception(failure);
+}
+
+std::exception_ptr zStoppableMsgChore::RunFinish()
+{
+    if (myIsFinished)
+        return {};
+    myIsFinished = true;
+    try {
+        Finish();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return {};
+}
+
+zPod* zStoppableMsgChore::GetPod() const
+{
+    return myPodLock.GetPtrAs<zPod>();
+}
+
+void zStoppableMsgChore::NoteActivity() const
+{
+    // FIXME: set the circuit's last-activity time to now once circuits keep one; the lookup opens
+    // no circuit.
+    if (zStorable* owner = GetOwner())
+        static_cast<void>(owner->GetCircuit(false));
+}
+
+// ---- zCompressChore ----
+
+zCompressChore::zCompressChore(zHookedStream& theStream, std::unique_ptr<cStream> theSource, zPodWriter& theWriter)
+    : zStoppableMsgChore(theStream, theWriter.GetOwner(), theWriter.GetPart()),
+      mySource(std::move(theSource)),
+      myWriter(&theWriter)
+{
+    SetPriority(kCompressPriority);
+}
+
+zCompressChore::~zCompressChore()
+{
+    RunFinish();
+}
+
+void zCompressChore::DoStep(StepAnswer& theAnswer)
+{
+    if (!IsHooked() || !myWriter) {
+        theAnswer.myAnswer = Finished;
+        return;
+    }
+    uint32_t count = uint32_t(myBuffer.size());
+    if (!mySource->Read(myBuffer.data(), count))
+        count = 0;
+    if (count == 0) {
+        ClearHook();
+        theAnswer.myAnswer = Finished;
+        return;
+    }
+    const std::span<const uint8_t> block = myCompressor.Compress(myBuffer.data(), uint16_t(count));
+    // The block goes behind the content with its length in front, in one write. The first block
+    // starts at the pod's refreshed size; the writer is the pod's only one, so the next starts
+    // where this one ends.
+    const uint32_t length = uint32_t(block.size());
+    myBlock[0] = uint8_t(length);
+    myBlock[1] = uint8_t(length >> 8);
+    std::memcpy(myBlock.data() + 2, block.data(), length);
+    if (!myHasPosition) {
+        myPosition = myWriter->GetSize();
+        myHasPosition = true;
+    }
+    uint32_t written = length + 2;
+    if (!myWriter->WriteAt(myBlock.data(), written, myPosition) || written != length + 2)
+        RaiseShortWrite("a pod block and its length", written, length + 2);
+    myPosition += written;
+    NoteActivity();
+    theAnswer.myAnswer = Again;
+}
+
+void zCompressChore::Finish()
+{
+    std::exception_ptr failure;
+    Keep(failure, [&] {
+        zPod* pod = GetPod();
+        if (!pod || !myWriter)
+            return;
+        auto* stream = dynamic_cast<zCompressPodStream*>(pod->GetHookedStream());
+        if (stream && stream->GetWriter() == myWriter)
+            pod->EndHookedStream();
+        if (pod->GetTransfer() == myWriter)
+            pod->CloseTransfer();
+    });
+    myWriter = nullptr;
+    Keep(failure, [&] {
+        if (mySource)
+            mySource->Close();
+    });
+    mySource.reset();
+    if (myUploadNotice) {
+        UploadNotice notice = std::move(myUploadNotice);
+        Keep(failure, notice);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// ---- zExpandChore ----
+
+zExpandChore::zExpandChore(zHookedStream& theStream, zPodReader& theReader, std::unique_ptr<cStream> theTarget,
+                           const zAttachmentFileSpec& theSpec)
+    : zStoppableMsgChore(theStream, theReader.GetOwner(), theReader.GetPart()),
+      myReader(&theReader),
+      myTarget(std::move(theTarget)),
+      mySpec(theSpec)
+{
+    SetPriority(kExpandPriority);
+}
+
+zExpandChore::~zExpandChore()
+{
+    RunFinish();
+}
+
+void zExpandChore::RaiseBadContent(const char* theWhat) const
+{
+    throw xKesGeneral(kBadContent, xKesGeneral::KeepRunning,
+                      std::string("pod ") + std::to_string(myReader->GetPart()) + ": " + theWhat + " at byte " +
+                          std::to_string(myReader->GetPosition()));
+}
+
+void zExpandChore::DoStep(StepAnswer& theAnswer)
+{
+    if (!IsHooked() || !myReader) {
+        theAnswer.myAnswer = Finished;
+        return;
+    }
+    uint8_t head[2];
+    uint32_t count = 2;
+    myReader->Read(myReader->GetPosition(), count, head);
+    if (count == 0) {
+        // The one normal end: where the next block's length would start.
+        myReachedEnd = true;
+        ClearHook();
+        theAnswer.myAnswer = Finished;
+        return;
+    }
+    if (count != 2)
+        RaiseBadContent("the content ends inside a block length");
+    const uint32_t length = uint32_t(head[0] | (head[1] << 8));
+    // 4097: a stored block is its 4096 bytes plus the method byte.
+    if (length > myBuffer.size())
+        RaiseBadContent("a block length above 4097");
+    if (length > 0) {
+        count = length;
+        myReader->Read(myReader->GetPosition(), count, myBuffer.data());
+        if (count != length)
+            RaiseBadContent(count == 0 ? "the content ends after a block length" : "the content ends inside a block");
+        const std::span<const uint8_t> bytes = myExpander.Expand(myBuffer.data(), uint16_t(length));
+        const uint32_t expanded = uint32_t(bytes.size());
+        uint32_t written = expanded;
+        if (expanded > 0 && (!myTarget->Write(bytes.data(), written) || written != expanded))
+            RaiseShortWrite("expanded pod bytes", written, expanded);
+    }
+    NoteActivity();
+    theAnswer.myAnswer = Again;
+}
+
+void zExpandChore::Finish()
+{
+    std::exception_ptr failure;
+    Keep(failure, [&] {
+        if (myTarget)
+            myTarget->Close();
+    });
+    Keep(failure, [&] {
+        if (myReader)
+            myReader->Close();
+    });
+    Keep(failure, [&] {
+        zPod* pod = GetPod();
+        if (!pod || !myReader)
+            return;
+        auto* stream = dynamic_cast<zExpandPodStream*>(pod->GetHookedStream());
+        const bool isOurs = stream && stream->GetReader() == myReader;
+        if (pod->GetTransfer() == myReader)
+            pod->DestroyTransfer();
+        if (isOurs)
+            pod->EndHookedStream();
+    });
+    myReader = nullptr;
+    myTarget.reset();
+
+    // Written only when the content ended where a block would start and everything closed.
+    uint16_t outcome = myReachedEnd && !failure ? zPod::kWritten : zPod::kFailed;
+    if (outcome == zPod::kWritten && !mySpec.IsEmpty() && mySpec.GetDateTime() != 0 &&
+        cFileSystem::SetFileDateTime(mySpec, mySpec.GetDate(), mySpec.GetTime()) != cFileSystem::Success)
+        outcome = zPod::kFailed;
+    myOutcome = outcome;
+    Keep(failure, [&] {
+        if (zStorable* owner = GetOwner())
+            owner->HandleOutcome(outcome, nullptr);
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+}

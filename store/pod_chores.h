@@ -1,0 +1,131 @@
+#pragma once
+// The idle-time chores that compress a disk file into a pod and expand a pod out to a disk file,
+// one block per step. Compressed pod content is a sequence of blocks, each a 16-bit little-endian
+// length c and c bytes of the block codec (platform/frame/pod_block.h) standing for at most 4096
+// source bytes; no count, no gaps. The content ends after the last block.
+//
+// A chore keeps its pod and the owner item locked for its whole life. It is owned by the chore
+// scheduler, which destroys it after its final step; its end work runs when the scheduler stops it.
+
+#include "platform/frame/block_compressor.h"
+#include "platform/frame/block_expander.h"
+#include "platform/frame/chore.h"
+#include "items/attachment_file_spec.h"
+#include "items/item_locker.h"
+#include "store/forward.h"
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class cStream;
+class zHookedStream;
+class zPod;
+
+class zStoppableMsgChore : public cChore {
+    OV_CLASS(zStoppableMsgChore, cChore)
+
+    // The priorities of the two chores on the scheduler's scale.
+    static constexpr uint16_t kCompressPriority = 8;
+    static constexpr uint16_t kExpandPriority = 9;
+
+    ~zStoppableMsgChore() override;   // clears the stream's pointer when still set, unlocks
+
+    // With no work of its own, a step lets go of the stream and ends.
+    void DoStep(StepAnswer& theAnswer) override;
+    // The end work, run once: after the last step, after a failed one, or when stopped. Failures of
+    // the end work are passed on after all of it ran.
+    void Stop() override;
+
+    bool IsHooked() const { return myStream != nullptr; }
+    // Lets go of the stream on both sides; the chore then ends at its next step.
+    void ClearHook();
+    zPod* GetPod() const;
+    zStorable* GetOwner() const { return myOwnerLock.GetPtr(); }
+
+protected:
+    // Locks the pod (theOwner, thePart) and the owner item; raises kFileError when either is not in
+    // the store.
+    zStoppableMsgChore(zHookedStream& theStream, const zOID& theOwner, uint16_t thePart);
+    // The subclass's end work, run once by Stop or the destructor.
+    virtual void Finish() {}
+    // Notes activity on the owner item's circuit, so that an idle disconnect counts from the last block.
+    void NoteActivity() const;
+    bool IsFinished() const { return myIsFinished; }
+    // Runs Finish when it has not run; answers its failure, if any.
+    std::exception_ptr RunFinish();
+
+private:
+    zHookedStream* myStream;   // the stream that started the chore; null once either side let go
+    zItemLocker myPodLock;
+    zItemLocker myOwnerLock;
+    bool myIsFinished = false;
+};
+
+class zCompressChore : public zStoppableMsgChore {
+    OV_CLASS(zCompressChore, zStoppableMsgChore)
+
+    // What the upload code is told when a compression has ended (its next attachment).
+    using UploadNotice = std::function<void()>;
+
+    zCompressChore(zHookedStream& theStream, std::unique_ptr<cStream> theSource, zPodWriter& theWriter);
+    ~zCompressChore() override;
+
+    // Reads up to 4096 source bytes and appends their block to the pod; ends at the source's end.
+    void DoStep(StepAnswer& theAnswer) override;
+    void SetUploadNotice(UploadNotice theNotice) { myUploadNotice = std::move(theNotice); }
+
+protected:
+    // The pod's stream and writer go back (the readers re-attach), the source closes, the upload
+    // code is told.
+    void Finish() override;
+
+private:
+    std::unique_ptr<cStream> mySource;
+    zPodWriter* myWriter;   // the pod's transfer writer, owned by the pod
+    std::array<uint8_t, 4096> myBuffer{};
+    std::array<uint8_t, 2 + 4097> myBlock{};   // a block's length, then the block
+    uint32_t myPosition = 0;                   // where the next block goes
+    bool myHasPosition = false;
+    cBlockCompressor myCompressor;
+    UploadNotice myUploadNotice;
+};
+
+class zExpandChore : public zStoppableMsgChore {
+    OV_CLASS(zExpandChore, zStoppableMsgChore)
+
+    // The pod's content is malformed: its code, which makes the outcome kFailed.
+    static constexpr uint16_t kBadContent = 13164;
+
+    // theSpec names the target file whose date and time are set at the end; an empty one sets none.
+    zExpandChore(zHookedStream& theStream, zPodReader& theReader, std::unique_ptr<cStream> theTarget,
+                 const zAttachmentFileSpec& theSpec);
+    ~zExpandChore() override;
+
+    // Reads one block (its length, then its bytes) and writes it expanded to the target. The content
+    // ends normally only where a block length would start; a block length above 4097, or content
+    // that ends inside a block, is kBadContent.
+    void DoStep(StepAnswer& theAnswer) override;
+    void SetReader(zPodReader& theReader) { myReader = &theReader; }
+    zPodReader* GetReader() const { return myReader; }
+    // kWritten or kFailed, once the chore has finished; 0 before.
+    uint16_t GetOutcome() const { return myOutcome; }
+
+protected:
+    // Closes the target and the reader, lets the pod drop its transfer object and the stream, sets
+    // the file's date and time, and tells the owner item the outcome.
+    void Finish() override;
+
+private:
+    [[noreturn]] void RaiseBadContent(const char* theWhat) const;
+
+    zPodReader* myReader;   // the pod's transfer reader, owned by the pod
+    std::array<uint8_t, 4097> myBuffer{};
+    std::unique_ptr<cStream> myTarget;
+    cBlockExpander myExpander;
+    zAttachmentFileSpec mySpec;
+    bool myReachedEnd = false;   // the content ended where a block would start
+    uint16_t myOutcome = 0;
+};

@@ -1,0 +1,160 @@
+#include "platform/index/index_file.h"
+
+#include "tests/fixtures/core/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+namespace {
+
+cIndexFile::Key KeyOf(uint32_t theNumber, uint16_t thePart = 0)
+{
+    return {uint8_t(theNumber >> 24), uint8_t(theNumber >> 16), uint8_t(theNumber >> 8), uint8_t(theNumber), 0, 0, 0, 0,
+            uint8_t(thePart), uint8_t(thePart >> 8)};
+}
+
+class IndexFileTest : public TempHomeTest {
+protected:
+    std::filesystem::path Path() const { return myHome / "udata.xxy"; }
+
+    void MakeFileWith(uint32_t theCount)
+    {
+        cIndexFile file;
+        ASSERT_EQ(file.Create(Path()), cIndexFile::Success);
+        for (uint32_t i = 0; i < theCount; ++i)
+            ASSERT_EQ(file.Add(KeyOf(i), i * 7), cIndexFile::Success);
+        ASSERT_EQ(file.Close(), cIndexFile::Success);
+    }
+};
+
+TEST_F(IndexFileTest, OpenOfAMissingFileIsCannotOpen)
+{
+    cIndexFile file;
+    EXPECT_EQ(file.Open(Path()), cIndexFile::CannotOpen);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(Path()));
+}
+
+TEST_F(IndexFileTest, KeysAreUniqueAndFoundExactly)
+{
+    cIndexFile file;
+    ASSERT_EQ(file.Create(Path()), cIndexFile::Success);
+    EXPECT_EQ(file.Add(KeyOf(1), 0x01000074), cIndexFile::Success);
+    EXPECT_EQ(file.Add(KeyOf(1), 5), cIndexFile::KeyExists);
+    uint32_t value = 0;
+    EXPECT_EQ(file.Find(KeyOf(1), &value), cIndexFile::Success);
+    EXPECT_EQ(value, 0x01000074u);   // the first value stays
+    EXPECT_EQ(file.Find(KeyOf(1, 1), &value), cIndexFile::NoSuchKey);
+    EXPECT_EQ(file.Delete(KeyOf(1), &value), cIndexFile::Success);
+    EXPECT_EQ(value, 0x01000074u);
+    EXPECT_EQ(file.Delete(KeyOf(1), &value), cIndexFile::NoSuchKey);
+    EXPECT_EQ(file.GetCount(), 0u);
+}
+
+TEST_F(IndexFileTest, WalkMeetsEveryKeyOnceInByteOrder)
+{
+    cIndexFile file;
+    ASSERT_EQ(file.Create(Path()), cIndexFile::Success);
+    cIndexFile::Key key;
+    EXPECT_EQ(file.First(&key, nullptr), cIndexFile::NoSuchKey);
+    for (uint32_t n : {300u, 2u, 0x80000000u, 1u})
+        ASSERT_EQ(file.Add(KeyOf(n), n), cIndexFile::Success);
+    std::vector<uint32_t> seen;
+    uint32_t value = 0;
+    for (auto status = file.First(&key, &value); status == cIndexFile::Success; status = file.Next(&key, &value))
+        seen.push_back(value);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 300, 0x80000000u}));
+    EXPECT_EQ(file.Next(&key, &value), cIndexFile::NoSuchKey);   // past the end
+    EXPECT_EQ(file.Next(&(key = KeyOf(77)), &value), cIndexFile::NoSuchKey);   // from an absent key
+}
+
+TEST_F(IndexFileTest, KeysSurviveCloseAndReopen)
+{
+    MakeFileWith(2000);
+    cIndexFile file;
+    ASSERT_EQ(file.Open(Path()), cIndexFile::Success);
+    EXPECT_EQ(file.GetCount(), 2000u);
+    uint32_t value = 0;
+    EXPECT_EQ(file.Find(KeyOf(1999), &value), cIndexFile::Success);
+    EXPECT_EQ(value, 1999u * 7);
+}
+
+TEST_F(IndexFileTest, DamagedFilesAreCorruptAtOpen)
+{
+    MakeFileWith(3000);
+    const auto size = std::filesystem::file_size(Path());
+    struct Damage {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Damage> damages = {
+        {"empty", [&] { std::filesystem::resize_file(Path(), 0); }},
+        {"cut to one page", [&] { std::filesystem::resize_file(Path(), 4096); }},
+        {"cut short by a page", [&] { std::filesystem::resize_file(Path(), size - 4096); }},
+        {"meta pages overwritten", [&] {
+             std::fstream out(Path(), std::ios::in | std::ios::out | std::ios::binary);
+             std::vector<char> junk(8192, '\x5A');
+             out.write(junk.data(), junk.size());
+         }},
+        {"not an index file", [&] {
+             std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
+             std::vector<char> text(20000, 'x');
+             out.write(text.data(), text.size());
+         }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        MakeFileWith(3000);
+        damage.apply();
+        cIndexFile file;
+        EXPECT_EQ(file.Open(Path()), cIndexFile::Corrupt);
+        EXPECT_FALSE(file.IsOpen());
+    }
+}
+
+TEST_F(IndexFileTest, CreateReplacesADamagedFile)
+{
+    MakeFileWith(10);
+    std::filesystem::resize_file(Path(), 100);
+    cIndexFile file;
+    ASSERT_EQ(file.Create(Path()), cIndexFile::Success);
+    EXPECT_EQ(file.GetCount(), 0u);
+    ASSERT_EQ(file.Close(), cIndexFile::Success);
+    EXPECT_EQ(file.Open(Path()), cIndexFile::Success);
+}
+
+TEST_F(IndexFileTest, CallsOnAClosedFileAnswerNotOpen)
+{
+    cIndexFile file;
+    uint32_t value;
+    cIndexFile::Key key{};
+    EXPECT_EQ(file.Add(key, 1), cIndexFile::NotOpen);
+    EXPECT_EQ(file.Find(key, &value), cIndexFile::NotOpen);
+    EXPECT_EQ(file.First(&key, &value), cIndexFile::NotOpen);
+    EXPECT_EQ(file.Close(), cIndexFile::Success);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IndexFileTest, ReplaceSetsOrAddsInOneChange)
+{
+    cIndexFile file;
+    ASSERT_EQ(file.Create(Path()), cIndexFile::Success);
+    uint32_t old = 99;
+    EXPECT_EQ(file.Replace(KeyOf(5), 10, &old), cIndexFile::Success);
+    EXPECT_EQ(old, 0u);
+    EXPECT_EQ(file.Replace(KeyOf(5), 11, &old), cIndexFile::Success);
+    EXPECT_EQ(old, 10u);
+    uint32_t value = 0;
+    EXPECT_EQ(file.Find(KeyOf(5), &value), cIndexFile::Success);
+    EXPECT_EQ(value, 11u);
+    EXPECT_EQ(file.GetCount(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// The real program: started with a fresh home on the offscreen platform, left to reach its idle
+// main window (it writes its snapshot then), asked to end, and its exit and its files checked.
+
+#include "tests/fixtures/core/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The program beside this test's build: the build names it, else it lies in programs/ of the
+// build tree that holds this test binary.
+std::filesystem::path ProgramPath()
+{
+    if (const char* thePath = std::getenv("ORVANE_PROGRAM"))
+        return thePath;
+#ifdef ORVANE_PROGRAM_PATH
+    return ORVANE_PROGRAM_PATH;
+#else
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "programs" / "orvane";
+#endif
+}
+
+class cProgram {
+public:
+    cProgram(const std::filesystem::path& theHome, const std::filesystem::path& theSnapshot,
+             std::vector<std::string> theArguments = {})
+    {
+        std::vector<std::string> theEnvironment;
+        for (char** theEntry = environ; *theEntry; ++theEntry) {
+            const std::string_view theText = *theEntry;
+            if (!theText.starts_with("ORVANE_HOME=") && !theText.starts_with("ORVANE_SNAPSHOT=") &&
+                !theText.starts_with("QT_QPA_PLATFORM=") && !theText.starts_with("LSAN_OPTIONS="))
+                theEnvironment.emplace_back(theText);
+        }
+        theEnvironment.push_back("ORVANE_HOME=" + theHome.string());
+        theEnvironment.push_back("ORVANE_SNAPSHOT=" + theSnapshot.string());
+        theEnvironment.push_back("QT_QPA_PLATFORM=offscreen");
+        theEnvironment.push_back("LSAN_OPTIONS=suppressions=" ORVANE_SOURCE_DIR "/tests/shell/lsan.supp");
+        std::vector<char*> theEnvp;
+        for (std::string& theText : theEnvironment)
+            theEnvp.push_back(theText.data());
+        theEnvp.push_back(nullptr);
+        const std::string theProgram = ProgramPath().string();
+        std::vector<char*> theArgv = {const_cast<char*>(theProgram.c_str())};
+        for (std::string& theArgument : theArguments)
+            theArgv.push_back(theArgument.data());
+        theArgv.push_back(nullptr);
+        myStatus = posix_spawn(&myPid, theProgram.c_str(), nullptr, nullptr, theArgv.data(), theEnvp.data());
+    }
+    ~cProgram()
+    {
+        if (myPid > 0 && !myHasEnded) {
+            kill(myPid, SIGKILL);
+            waitpid(myPid, nullptr, 0);
+        }
+    }
+    bool IsStarted() const { return myStatus == 0; }
+    void Signal(int theSignal) const { kill(myPid, theSignal); }
+    // The exit status, or -1 when it did not end before the deadline.
+    int WaitForExit(std::chrono::seconds theDeadline)
+    {
+        const auto theEnd = std::chrono::steady_clock::now() + theDeadline;
+        while (std::chrono::steady_clock::now() < theEnd) {
+            int theStatus = 0;
+            if (waitpid(myPid, &theStatus, WNOHANG) == myPid) {
+                myHasEnded = true;
+                return WIFEXITED(theStatus) ? WEXITSTATUS(theStatus) : 128 + WTERMSIG(theStatus);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+private:
+    pid_t myPid = -1;
+    int myStatus = -1;
+    bool myHasEnded = false;
+};
+
+bool WaitForFile(const std::filesystem::path& thePath, std::chrono::seconds theDeadline)
+{
+    const auto theEnd = std::chrono::steady_clock::now() + theDeadline;
+    while (std::chrono::steady_clock::now() < theEnd) {
+        std::error_code theError;
+        if (std::filesystem::file_size(thePath, theError) > 0 && !theError)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+}   // namespace
+
+TEST(OrvaneProgram, StartsToItsIdleMainWindowAndEndsCleanlyOnRequest)
+{
+    for (int theSignal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(theSignal == SIGTERM ? "SIGTERM" : "SIGINT");
+        cTempHome theHome;
+        const std::filesystem::path theSnapshot = theHome / "desktop.png";
+        cProgram theProgram(theHome.GetPath(), theSnapshot);
+        ASSERT_TRUE(theProgram.IsStarted()) << ProgramPath();
+        ASSERT_TRUE(WaitForFile(theSnapshot, std::chrono::seconds(60))) << "no idle main window";
+        theProgram.Signal(theSignal);
+        EXPECT_EQ(theProgram.WaitForExit(std::chrono::seconds(60)), 0);
+
+        const std::string theLog = theHome.ReadFile("ov1.log");
+        EXPECT_NE(theLog.find("start zFrameInit"), std::string::npos);
+        EXPECT_NE(theLog.find("stop zDBInit"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::is_directory(theHome / "data"));
+        EXPECT_FALSE(std::filesystem::is_empty(theHome / "data"));
+        if (const char* theKeep = std::getenv("ORVANE_SNAPSHOT"); theKeep && *theKeep && theSignal == SIGTERM)
+            std::filesystem::copy_file(theSnapshot, theKeep, std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+TEST(OrvaneProgram, AScheduledRunEndsByItselfWhenItCannotConnect)
+{
+    cTempHome theHome;
+    cProgram theProgram(theHome.GetPath(), theHome / "scheduled.png", {"/B"});
+    ASSERT_TRUE(theProgram.IsStarted());
+    EXPECT_EQ(theProgram.WaitForExit(std::chrono::seconds(60)), 0);
+    EXPECT_NE(theHome.ReadFile("orvane.ini").find("UpdateStatus=ConnectionFailure"), std::string::npos);
+    EXPECT_NE(theHome.ReadFile("ov1.log").find("stop zFrameInit"), std::string::npos);
+}
+
+TEST(OrvaneProgram, TheHomeOptionIsNotReadAsASwitch)
+{
+    cTempHome theHome;
+    const std::filesystem::path theOptionHome = theHome / "b";
+    std::filesystem::create_directories(theOptionHome);
+    // The home comes from the environment first; the option's directory ends in "/b" and must not
+    // make a scheduled run.
+    cProgram theProgram(theHome.GetPath(), theHome / "desktop.png", {"--home", theOptionHome.string()});
+    ASSERT_TRUE(theProgram.IsStarted());
+    ASSERT_TRUE(WaitForFile(theHome / "desktop.png", std::chrono::seconds(60)));
+    theProgram.Signal(SIGTERM);
+    EXPECT_EQ(theProgram.WaitForExit(std::chrono::seconds(60)), 0);
+    EXPECT_EQ(theHome.ReadFile("orvane.ini").find("ConnectionFailure"), std::string::npos);
+}

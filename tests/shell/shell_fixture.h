@@ -1,0 +1,74 @@
+#pragma once
+// A started application in a fresh home: the program's resources, a profile written by the test,
+// the application built and InitInstance run; afterwards ExitInstance, the destructor, and the
+// stage observer cleared.
+
+#include "platform/frame/chore_scheduler.h"
+#include "platform/ui/menu.h"
+#include "resources/program_resources.h"
+#include "shell/kes_app.h"
+#include "shell/mdi_app_desktop.h"
+#include "tests/fixtures/core/temp_home.h"
+#include "tests/fixtures/frame/notice_recorder.h"
+#include "tests/fixtures/ui/ui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override { InstallProgramResources(); }
+
+    void TearDown() override
+    {
+        if (myApp) {
+            myDriver->RunUntilIdle();
+            if (myIsStarted)
+                myApp->ExitInstance();
+            myRecorder.reset();
+            myDriver.reset();
+            myApp.reset();
+        }
+        zzKesApp::SetStageObserver({});
+    }
+
+    // Builds and starts theApp (null: a plain zzKesApp) with theProfile as orvane.ini.
+    template <class App = zzKesApp>
+    App& Start(const std::string& theProfile = {}, std::string_view theCommandLine = {})
+    {
+        if (!theProfile.empty())
+            myHome.WriteFile("orvane.ini", theProfile);
+        auto theApp = std::make_unique<App>(theCommandLine);
+        App& theRef = *theApp;
+        myApp = std::move(theApp);
+        myDriver = std::make_unique<cUiDriver>(*myApp);
+        myRecorder = std::make_unique<cNoticeRecorder>();
+        myIsStarted = myApp->InitInstance() != 0;
+        EXPECT_TRUE(myIsStarted);
+        myApp->ParseCommandLine();
+        return theRef;
+    }
+
+    cMenu& MenuBar() { return *myApp->GetDesktop()->GetMenuBar(); }
+    std::vector<std::string> MenuTitles()
+    {
+        std::vector<std::string> theTitles;
+        for (uint32_t i = 0; i < MenuBar().GetItemCount(); ++i)
+            theTitles.emplace_back(MenuBar().GetItemTextAt(i).View());
+        return theTitles;
+    }
+    // Runs the application's own loop until it quits, or the deadline.
+    bool RunLoopUntilQuit()
+    {
+        return myDriver->RunUntil([&] { return myApp->IsQuitting(); });
+    }
+
+    cTempHome myHome;
+    std::unique_ptr<zzKesApp> myApp;
+    std::unique_ptr<cUiDriver> myDriver;
+    std::unique_ptr<cNoticeRecorder> myRecorder;
+    bool myIsStarted = false;
+};

@@ -1,0 +1,170 @@
+#include "store/oid_translator.h"
+
+#include "store/clone_linearizer.h"
+#include "store/decompressor.h"
+#include "store/oid_pair.h"
+#include "store/persistent_store.h"
+#include "store/translating_linearizer.h"
+#include "tests/store/object_store_fixture.h"
+
+namespace {
+
+zOID Temporary(uint32_t theNumber) { return zOID(4101, zOID::kTemporaryOrigin, theNumber); }
+
+class TranslatorTest : public ObjectStoreTest {
+protected:
+    zOIDTranslator& Translator() { return *zObjectStore::Get()->GetTranslator(); }
+};
+
+TEST_F(TranslatorTest, TranslateTakesTheLaterOfTwoPairs)
+{
+    Open();
+    Translator().LearnPair(Temporary(1), ServiceID(10));
+    Translator().LearnPair(Temporary(1), ServiceID(11));
+    zOID id = Temporary(1);
+    EXPECT_TRUE(id.Translate());
+    EXPECT_EQ(id, ServiceID(11));
+    zOID other = ServiceID(3);
+    EXPECT_FALSE(Translator().Translate(other));   // only temporary ids
+}
+
+TEST_F(TranslatorTest, AnAnswerIsAppliedOnlyToAPendingIdWithAFreeServiceId)
+{
+    Open();
+    Put(Temporary(5), "new item");
+    Put(ServiceID(20), "taken");
+    EXPECT_FALSE(Translator().ApplyNewzOID(Temporary(5), ServiceID(30)));   // not pending
+    Translator().AddPending(Temporary(5));
+    EXPECT_TRUE(Translator().IsPending(Temporary(5)));
+    EXPECT_FALSE(Translator().ApplyNewzOID(Temporary(5), ServiceID(20)));   // the id is taken
+    EXPECT_FALSE(Translator().ApplyNewzOID(Temporary(5), zOID::Local(4101, 300)));   // not a service id
+    EXPECT_EQ(TitleOf(Temporary(5)), "new item");
+    EXPECT_TRUE(Translator().IsPending(Temporary(5)));
+}
+
+TEST_F(TranslatorTest, ApplyingAnAnswerReKeysEveryStoredPart)
+{
+    Open();
+    Put(Temporary(5), "item");
+    Put(Temporary(5), "secondary", kSecondaryIndex);
+    Translator().AddPending(Temporary(5));
+    zHashTable::GetTable()->EvictPercent(100);   // the secondary leaves memory: only its record moves
+    ASSERT_TRUE(Translator().ApplyNewzOID(Temporary(5), ServiceID(40)));
+    EXPECT_FALSE(Translator().IsPending(Temporary(5)));
+    EXPECT_FALSE(zObjectStore::Get()->GetPersistentStore().FindRecordAddress(ServiceID(40), kPrimaryIndex).IsNull());
+    EXPECT_EQ(TitleOf(ServiceID(40)), "item");
+    Reopen();
+    EXPECT_EQ(TitleOf(ServiceID(40)), "item");
+    EXPECT_EQ(TitleOf(ServiceID(40), kSecondaryIndex), "secondary");
+    EXPECT_TRUE(zObjectStore::Get()->GetPersistentStore().FindRecordAddress(Temporary(5), kPrimaryIndex).IsNull());
+}
+
+TEST_F(TranslatorTest, RecordsWithTemporaryIdsAreRewrittenAndThePairsThenDropped)
+{
+    Open();
+    Translator().AddPending(Temporary(7));
+    auto holder = std::make_unique<TestStorable>(ServiceID(50));
+    holder->myChildren.Append(Temporary(7));
+    holder->myChildren.SetFlags(1);
+    zStorable::AddToStore(std::move(holder))->Unlock();
+    zHashTable::GetTable()->WriteBack(ServiceID(50), 0);
+    EXPECT_TRUE(Translator().NeedsRewrite(ServiceID(50), 0));
+    Put(Temporary(7), "child");
+    zHashTable::GetTable()->EvictPercent(100);
+    ASSERT_TRUE(Translator().ApplyNewzOID(Temporary(7), ServiceID(51)));
+    EXPECT_FALSE(Translator().NeedsRewrite(ServiceID(50), 0));
+    // Nothing needs the pair any more, but the newest pairs stay for ids held in memory.
+    EXPECT_EQ(Translator().GetLearnedTemporary().GetCount(), 1);
+    zItemLocker locker(ServiceID(50));
+    const auto* object = locker.GetPtrAs<TestStorable>();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->myChildren[0], ServiceID(51));
+}
+
+TEST_F(TranslatorTest, PairsStayWhileARequestIsOutstanding)
+{
+    Open();
+    zOIDTranslator::SetOutstandingProbe([] { return true; });
+    Translator().LearnPair(Temporary(1), ServiceID(2));
+    Translator().DropUnneededPairs();
+    EXPECT_FALSE(Translator().CanTranslate());
+    EXPECT_EQ(Translator().GetLearnedTemporary().GetCount(), 1);
+    zOIDTranslator::SetOutstandingProbe(nullptr);
+}
+
+TEST_F(TranslatorTest, TranslatingLinearizerFlags)
+{
+    Open();
+    Translator().LearnPair(Temporary(1), ServiceID(100));
+    {
+        zTranslatingLinearizer out(0, 0);
+        out.WritezOID(Temporary(9));
+        EXPECT_TRUE(out.HasSeenTemporary());
+        EXPECT_FALSE(out.HasUntranslated());   // the first single one is the object's own id
+        out.WritezOID(Temporary(9));
+        EXPECT_TRUE(out.HasUntranslated());
+        EXPECT_FALSE(out.HasTranslated());
+    }
+    {
+        zSimplezOIDList list;
+        list.Append(Temporary(1));
+        list.Append(Temporary(2));
+        list.SetFlags(1);
+        zTranslatingLinearizer out(0, 0);
+        out.WritezOIDList(list);
+        EXPECT_EQ(list[0], ServiceID(100));
+        EXPECT_EQ(list[1], Temporary(2));
+        EXPECT_EQ(list.GetFlags(), 1);
+        EXPECT_TRUE(out.HasTranslated());
+        EXPECT_TRUE(out.HasUntranslated());
+    }
+    {
+        zSimplezOIDList list;
+        list.Append(Temporary(1));
+        list.SetFlags(0);
+        zTranslatingLinearizer out(0, 0);
+        out.WritezOIDList(list);   // flag word 0: written as it is
+        EXPECT_EQ(list[0], Temporary(1));
+        EXPECT_FALSE(out.HasTranslated());
+    }
+}
+
+TEST_F(TranslatorTest, CloneLinearizerMapsIdsThroughThePairs)
+{
+    zOIDPairCollection pairs;
+    pairs.AddPair(ServiceID(1), ServiceID(2));
+    EXPECT_EQ(zOIDPair::FindInList(pairs, ServiceID(1)).GetSecond(), ServiceID(2));
+    EXPECT_TRUE(zOIDPair::FindInList(pairs, ServiceID(9)).IsNull());
+    zCloneLinearizer out(&pairs);
+    out.WritezOID(ServiceID(1));
+    out.WritezOID(ServiceID(3));
+    zSimplezOIDList list;
+    list.Append(ServiceID(1));
+    out.WritezOIDList(list);
+    EXPECT_EQ(list[0], ServiceID(1));   // the caller's list is unchanged
+    zDecompressor in(out);
+    zOID a, b;
+    in.ReadzOID(a);
+    in.ReadzOID(b);
+    zSimplezOIDList read;
+    in.ReadzOIDList(read);
+    EXPECT_EQ(a, ServiceID(2));
+    EXPECT_EQ(b, ServiceID(3));
+    EXPECT_EQ(read[0], ServiceID(2));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TranslatorTest, ManyUploadsNeverGrowTheTranslatorPastItsLimit)
+{
+    Open();
+    // 3000 pairs would be 48000 bytes, past the 32768 a record may have.
+    for (uint32_t n = 1; n <= 3000; ++n)
+        Translator().LearnPair(Temporary(n), ServiceID(100000 + n));
+    EXPECT_LE(Translator().GetLearnedTemporary().GetCount(), zOIDTranslator::kKeptPairs);
+    EXPECT_NO_THROW(Reopen());
+}
+
+} // namespace

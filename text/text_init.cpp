@@ -1,0 +1,3 @@
+#include "text/text_init.h"
+
+zTextInit::~zTextInit() = default;

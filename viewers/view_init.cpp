@@ -1,0 +1,3 @@
+#include "viewers/view_init.h"
+
+zViewInit::~zViewInit() = default;
