@@ -44,8 +44,12 @@ void EnsureSystemFolders()
         if (child.myID->IsInStore(kPrimaryIndex))
             continue;
         zItemLocker locker;
-        MakeFolder(*child.myID, child.myTitle, locker);
-        if (auto* folder = desktop.GetPtrAs<zFolder>())
+        zFolder* made = MakeFolder(*child.myID, child.myTitle, locker);
+        if (auto* folder = desktop.GetPtrAs<zFolder>()) {
             folder->AddChild(*child.myID, kNullzOID);
+            // Both sides of the link, so the integrity check finds nothing to mend in a new store.
+            if (made)
+                made->AddParent(kDesktopzOID);
+        }
     }
 }

@@ -198,6 +198,18 @@ TEST_F(DataRecoveryTest, MendsReferencesFlagsOrphansAndLostPodFilesOfADamagedSto
     EXPECT_TRUE(IsToBeDeleted(orphaned));
 }
 
+TEST_F(DataRecoveryTest, ANewStoreHasNoReferencesToMend)
+{
+    OpenStore();
+    zHashTable::GetTable()->FlushAll();
+    EnableAllChecks();
+    zDataRecoveryTool tool;
+    ASSERT_TRUE(tool.Run(zDataRecoveryTool::Forced));
+    EXPECT_EQ(tool.GetReferencingErrors(), 0u);
+    EXPECT_TRUE(HasParent(kTopzOID, kDesktopzOID));
+    EXPECT_TRUE(HasChild(kDesktopzOID, kQueryManagersFolderzOID));
+}
+
 TEST_F(DataRecoveryTest, NothingRunsAtStartUpWithoutARebuild)
 {
     OpenStore();
