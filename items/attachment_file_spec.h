@@ -1,10 +1,10 @@
 #pragma once
 // zAttachmentFileSpec: a file (or a whole directory) attached to a document or message. The file
-// specification carries, in its own fields so that they travel with the item, the file's packed
+// spec carries, in its own fields so that they travel with the item, the file's packed
 // DOS date and time, the part number of the pod that holds its content, a 32-bit value and the
 // directory it is exported into. Its property queries answer from these fields.
 //
-// Linear form: the file specification, date-time (32), pod part (16), and in store form only the
+// Linear form: the file spec, date-time (32), pod part (16), and in store form only the
 // value (32) and the text (string). Read in wire form, the value and the text keep what they were.
 
 #include "platform/core/file_spec.h"
@@ -22,7 +22,7 @@ class zAttachmentFileSpec : public cFileSpec {
                         uint32_t theDateTime, uint16_t thePodPart);
     zAttachmentFileSpec(std::string_view thePath, uint32_t theFlags, uint32_t theValue,
                         uint16_t theDate, uint16_t theTime, uint16_t thePodPart);
-    // Copies the specification, then takes the properties from its queries: a zAttachmentFileSpec's
+    // Copies the spec, then takes the properties from its queries: a zAttachmentFileSpec's
     // stored fields, or what the file system answers for a plain one.
     explicit zAttachmentFileSpec(const cFileSpec& theSource);
     zAttachmentFileSpec(const zAttachmentFileSpec& theSource) : zAttachmentFileSpec(static_cast<const cFileSpec&>(theSource)) {}
@@ -31,7 +31,7 @@ class zAttachmentFileSpec : public cFileSpec {
     virtual void Read(zDecompressor& theSource);
     virtual void Write(zLinearizer& theTarget) const;
 
-    // Sets the specification again from its own path with theFlags; the fields stay.
+    // Sets the spec again from its own path with theFlags; the fields stay.
     void SetFlags(uint32_t theFlags) override;
     // Sets the path and keeps the flag word (the directory and member marks).
     void SetPath(std::string_view thePath);
@@ -51,7 +51,7 @@ class zAttachmentFileSpec : public cFileSpec {
     // The directory mark 0x08 of the flag word.
     bool IsDirectory() const override { return (GetFlags() & DirectoryMark) != 0; }
 
-    // The file an export writes: the specification's file name (its last component only) in the
+    // The file an export writes: the spec's file name (its last component only) in the
     // directory of the text. The name comes from the service, so one that cannot be a plain entry
     // of that directory ("..", empty, a device name ...) raises xBadFileName.
     cFileSpec GetExportSpec() const;

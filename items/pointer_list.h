@@ -84,7 +84,7 @@ protected:
     void WriteElement(zLinearizer& theTarget, const cObject& theElement) const override;
 };
 
-// File specifications in the linearizer's file-specification form.
+// File specs in the linearizer's file-spec form.
 class ListOfcFileSpec : public zPointerListOf<cFileSpec> {
     OV_CLASS(ListOfcFileSpec, zPointerList)
     using zPointerListOf::zPointerListOf;

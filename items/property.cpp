@@ -99,7 +99,7 @@ zAttributeValue AnswerIterator(cObject& o, const zOID& theOwner)
     return new Iterator(static_cast<List&>(o), theOwner, kSecondaryIndex);
 }
 
-// One attachment file specification, in the file specification form.
+// One attachment file spec, in the file spec form.
 std::unique_ptr<cObject> MakeAttachment(zAttributeValue v)
 {
     const cFileSpec* spec = Source<cFileSpec>(v);

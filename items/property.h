@@ -1,15 +1,15 @@
 #pragma once
 // zProperty: one attribute value kept in a secondary record's property list: the attribute id and
 // its value, held by value type: numbers in 32 bits, a zOID inline, everything else as an owned
-// object (text, time stamp, lists, addresses, links, file specifications). The property owns its
+// object (text, time stamp, lists, addresses, links, file specs). The property owns its
 // object: setting a new value or destroying the property deletes the old one, so an object a
 // getter handed out is gone after the next set.
 //
 // Linear form: attribute id (16), value type (16), then the value by its type:
 //   1 nothing; 2 string; 3 time (32); 4, 5 one byte; 6, 7 16 bits; 8, 9, 12 32 bits; 10 zOID;
 //   11 zOID list form; 16 count + 32-bit values; 21 the address's form; 22 count + addresses;
-//   23 the link's form (zOID, icon 16, title); 33 count + file specifications; 36 a file
-//   specification (name, 32-bit flags); 37 count + attachment file specifications; every other
+//   23 the link's form (zOID, icon 16, title); 33 count + file specs; 36 a file
+//   spec (name, 32-bit flags); 37 count + attachment file specs; every other
 //   code up to 37 nothing.
 // A property remembers the type it was set or read under and is written and read back under that
 // type, so a stream stays in step even when an id is registered again with another type.

@@ -156,7 +156,7 @@ class zPod : public zStorable {
     // Moves an in-memory pod's content into a new pod file; every handle then shares the file's
     // read-write stream. A file pod never moves back.
     void MoveToFile();
-    // Chooses a free pod file name and creates the file empty; the pod's file specification names it.
+    // Chooses a free pod file name and creates the file empty; the pod's file spec names it.
     void CreatePodFile();
     // Replaces the pod's file by the file at thePath (moved, not copied), then sets the file form
     // and refreshes the size.

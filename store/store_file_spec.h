@@ -1,5 +1,5 @@
 #pragma once
-// zFileSpec: the specification of one file of the store's data directory, named from its file
+// zFileSpec: the spec of one file of the store's data directory, named from its file
 // number and kind. Odd numbers are user files ("udata"), even numbers system files ("sdata"); the
 // first file of each stem has no sequence character, then '2'-'9' and 'A'-'Z' follow, so the
 // numbers 1 to 70 have names. Names are written in lower case and found without regard to case.

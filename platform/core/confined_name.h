@@ -12,6 +12,6 @@
 const char* WhyNotConfinedName(std::string_view theName);
 inline bool IsConfinedName(std::string_view theName) { return WhyNotConfinedName(theName) == nullptr; }
 
-// The specification of theName inside theDirectory; raises xBadFileName naming the reason when
+// The spec of theName inside theDirectory; raises xBadFileName naming the reason when
 // theName is not a confined name.
 cFileSpec ConfineName(const cFileSpec& theDirectory, std::string_view theName);

@@ -25,7 +25,7 @@ public:
     };
 
     // Starts a search; false when nothing matches or the directory does not exist. The directory
-    // part of thePattern is found as a file specification is ('\' or '/', without regard to case).
+    // part of thePattern is found as a file spec is ('\' or '/', without regard to case).
     bool FindFirst(std::string_view thePattern, uint8_t theAttributes);
     // The next entry; false at the end.
     bool FindNext();

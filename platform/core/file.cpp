@@ -67,7 +67,7 @@ cFile::~cFile()
 void cFile::SetSpec(const cFileSpec& theSpec)
 {
     if (IsOpen())
-        throw xFileAlreadyOpenForWriting("cannot change the specification of open file " + PathText(mySpec),
+        throw xFileAlreadyOpenForWriting("cannot change the file spec of open file " + PathText(mySpec),
                                          PathText(mySpec));
     mySpec = theSpec;
 }

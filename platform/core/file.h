@@ -1,5 +1,5 @@
 #pragma once
-// The class library's file object: one file of a specification, opened in a mode, read and
+// The class library's file object: one file of a spec, opened in a mode, read and
 // written at its own position (pread and pwrite, so several objects on one file never disturb
 // each other). Failures raise the file errors of file_errors.h by the system's error number.
 

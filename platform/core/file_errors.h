@@ -46,7 +46,7 @@ class xUserDoesNotHaveAccessPrivilege : public xFileAccessError {
     using xFileAccessError::xFileAccessError;
 };
 
-// A bad argument: an access mode, a name, a specification or a position that cannot be.
+// A bad argument: an access mode, a name, a spec or a position that cannot be.
 class xFileArgumentError : public xFileError {
     OV_CLASS(xFileArgumentError, xFileError)
     using xFileError::xFileError;

@@ -23,7 +23,7 @@ std::string NormalizeSeparators(std::string_view theText)
     return text;
 }
 
-// Folded as CompareText folds, so that equal specifications hash alike.
+// Folded as CompareText folds, so that equal specs hash alike.
 std::string Folded(std::string_view theText)
 {
     std::string folded(theText);

@@ -1,9 +1,9 @@
 #pragma once
-// A file specification: a path in the system's text with a flag word. The text is Windows-1252
+// A file spec: a path in the system's text with a flag word. The text is Windows-1252
 // bytes with '/' as the separator ('\' is taken as one too); it reaches the file system through
 // ToPath, which finds every part of the path without regard to case and writes the parts that do
 // not exist yet in lower case. A subclass can answer the property queries (date and time, pod
-// part, value, text) from fields of its own; a plain specification asks the file system.
+// part, value, text) from fields of its own; a plain spec asks the file system.
 
 #include "platform/core/dyn_string.h"
 
@@ -32,7 +32,7 @@ class cFileSpec : public cObject {
     cFileSpec& operator=(const cFileSpec&) = default;
     ~cFileSpec() override = default;
 
-    // A specification of a file-system path (UTF-8, as std::filesystem gives it).
+    // A spec of a file-system path (UTF-8, as std::filesystem gives it).
     static cFileSpec FromPath(const std::filesystem::path& thePath, uint32_t theFlags = 0);
     // theDirectory and theName joined with one separator.
     static cFileSpec Combine(std::string_view theDirectory, std::string_view theName);
@@ -60,7 +60,7 @@ class cFileSpec : public cObject {
     bool Exists() const;
     virtual bool IsDirectory() const;
 
-    // Property queries. A plain specification answers the file's write date and time (DOS packed,
+    // Property queries. A plain spec answers the file's write date and time (DOS packed,
     // date in the high 16 bits; 0 when there is no such file), pod part 0, value 0 and an empty
     // text, and keeps none of them: its setters change nothing.
     virtual uint32_t GetDateTime() const;
@@ -76,7 +76,7 @@ class cFileSpec : public cObject {
     virtual cDynString GetText() const { return {}; }
     virtual void SetText(std::string_view) {}
 
-    // Two specifications are equal when their paths are, without regard to case.
+    // Two specs are equal when their paths are, without regard to case.
     bool IsEqual(const cObject& theOther) const override;
     int Compare(const cObject& theOther) const override;
     uint32_t Hash() const override;

@@ -44,7 +44,7 @@ public:
     static uint32_t GetFreeSpace(const cFileSpec& theDirectory);
 
     // The program's own current directory (the process's working directory until one is set);
-    // relative specifications are taken from it.
+    // relative specs are taken from it.
     static std::filesystem::path GetCurrentDirectory();
     // PathNotFound when theDirectory is no directory.
     static Status SetCurrentDirectory(const cFileSpec& theDirectory);

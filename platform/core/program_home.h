@@ -15,7 +15,7 @@ class cProgramHome {
 public:
     // The home directory, made when missing; raises a file error when it cannot be made.
     static const std::filesystem::path& Get();
-    // The home as a directory specification whose text ends with the separator.
+    // The home as a directory spec whose text ends with the separator.
     static cFileSpec GetSpec();
     // The --home option of the command line; call before the first Get.
     static void SetHomeOption(std::string_view theDirectory);
@@ -31,6 +31,6 @@ public:
                                                        const char* theXdgDataHome, const char* theUserHome);
 };
 
-// The program file's specification as the system knows it: the home directory and the name of
+// The program file's spec as the system knows it: the home directory and the name of
 // the running program ("orvane"), so that its directory is the program's directory.
 cFileSpec GetModuleFileSpec();

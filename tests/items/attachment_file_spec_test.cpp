@@ -126,7 +126,7 @@ TEST(AttachmentFileSpec, TakesAttributesDateAndTimeFromTheFileSystem)
     EXPECT_EQ(missing.GetFlags(), 0u);
 }
 
-// The specification arrives from the service, so its name must not lead the export out of the
+// The spec arrives from the service, so its name must not lead the export out of the
 // chosen directory.
 TEST(AttachmentFileSpec, ExportStaysInTheChosenDirectory)
 {
@@ -152,7 +152,7 @@ TEST(AttachmentFileSpec, ExportStaysInTheChosenDirectory)
     }
 }
 
-TEST(AttachmentFileSpec, ListsOwnAndLinearizeTheirSpecifications)
+TEST(AttachmentFileSpec, ListsOwnAndLinearizeTheirSpecs)
 {
     ListOfzAttachmentFileSpec list;
     list.Append(std::make_unique<zAttachmentFileSpec>(Sample()));

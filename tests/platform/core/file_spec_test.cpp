@@ -54,7 +54,7 @@ TEST(FileSpec, SetsAndCombinesPieces)
     EXPECT_EQ(cFileSpec::Combine("", "y").GetFullPath(), "y");
 }
 
-// A subclass whose flag setter goes through SetFromStringWithFlags, as attachment specifications do.
+// A subclass whose flag setter goes through SetFromStringWithFlags, as attachment specs do.
 class cFlagSpec : public cFileSpec {
     OV_CLASS(cFlagSpec, cFileSpec)
     void SetFlags(uint32_t theFlags) override
@@ -137,7 +137,7 @@ TEST_F(TempHomeTest, RelativeTextsStartAtTheProgramsCurrentDirectory)
     EXPECT_EQ(fs::current_path(), saved);   // the process's own stays where it was
 }
 
-TEST_F(TempHomeTest, PlainSpecificationAnswersTheFileSystemsProperties)
+TEST_F(TempHomeTest, PlainSpecAnswersTheFileSystemsProperties)
 {
     auto path = myHome.WriteFile("dated.txt", "x");
     auto stamp = cDosDateTime::FromParts(2001, 2, 3, 4, 5, 6);
@@ -151,7 +151,7 @@ TEST_F(TempHomeTest, PlainSpecificationAnswersTheFileSystemsProperties)
     spec.SetPodPart(7);
     spec.SetValue(9);
     spec.SetText("t");
-    EXPECT_EQ(spec.GetDateTime(), stamp.GetPacked());   // a plain specification keeps none of them
+    EXPECT_EQ(spec.GetDateTime(), stamp.GetPacked());   // a plain spec keeps none of them
     EXPECT_EQ(spec.GetPodPart(), 0);
     EXPECT_EQ(spec.GetValue(), 0u);
     EXPECT_EQ(spec.GetText(), "");
