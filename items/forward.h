@@ -44,3 +44,4 @@ class zNullItem;
 class zWaiter;
 class zCircuitKeeper;
 class zCircuitManager;
+class zCircuitPort;

@@ -25,9 +25,9 @@ class zTransferable : public cObject {
     virtual void Send(zWaiter* theWaiter, uint16_t theAnswerExpected);
     // Writes the request code (wire form with the priority tag) and the class id.
     virtual void Linearize(zLinearizer& theLinearizer);
-    // The circuit of the object: by its circuit id, else by its catalog; with theOpen set, one is
-    // opened when none is found. None without a circuit manager.
-    zCircuitKeeper* GetCircuit(bool theOpen) const;
+    // The circuit of the object: by its circuit id, else by its catalog's circuit id, else by its
+    // catalog; with theOpen set, one is opened when none is found. None without a circuit manager.
+    zCircuitPort* GetCircuit(bool theOpen) const;
     // The arrival step that a received object runs on itself.
     virtual void HandleReceived() {}
     virtual uint16_t GetRequestCode() const { return kDefaultRequestCode; }
@@ -38,5 +38,5 @@ class zTransferable : public cObject {
 
 // True while the circuit manager exists and is not closing.
 bool IsConnected();
-// The program-wide circuit manager; null until the first connection.
-zCircuitManager* GetCircuitManager();
+// True while the circuit manager exists, closing or not.
+bool HasCircuitManager();

@@ -395,7 +395,7 @@ void zzKesApp::Disconnect()
     myDisconnecting = 1;
     if (GetMainWindow())
         GetMainWindow()->Enable(0);
-    if (!GetCircuitManager())
+    if (!HasCircuitManager())
         PostLater(std::make_unique<cDisconnectionEnded>(*this));
 }
 
