@@ -24,6 +24,12 @@ void zFolder::Linearize(zLinearizer& theLinearizer)
     theLinearizer.WritezOIDList(myChildren);
 }
 
+void zFolder::ChangeChildList(const std::function<void(zSimplezOIDList&)>& theChange)
+{
+    theChange(myChildren);
+    SetStateFlags(kMarkChanged, true);
+}
+
 void zFolder::AddChild(const zOID& theChild, const zOID& thePosition)
 {
     if (myChildren.Contains(theChild))

@@ -8,6 +8,7 @@
 #include "items/simple_oid_list.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 class zFolder : public zItem {
@@ -33,6 +34,9 @@ class zFolder : public zItem {
     void AddChild(const zOID& theChild, const zOID& thePosition);
     bool HasChild(const zOID& theChild) const { return myChildren.Contains(theChild); }
     const zSimplezOIDList& GetChildList() const { return myChildren; }
+    // Lets theChange edit the child list in place (a list answer from the service), then marks the
+    // folder changed.
+    void ChangeChildList(const std::function<void(zSimplezOIDList&)>& theChange);
 
 private:
     zSimplezOIDList myChildren;

@@ -47,7 +47,14 @@ zLinearizer::zLinearizer(uint32_t theSize, uint16_t theOption)
     Allocate(theSize == 0 ? Settings().GetDefaultSize() : theSize);
 }
 
-zLinearizer::~zLinearizer() { std::free(myStart); }
+zLinearizer::~zLinearizer() { Release(myStart); }
+
+void zLinearizer::Release(uint8_t* theBlock)
+{
+    if (mySensitive && theBlock)
+        explicit_bzero(theBlock, GetCapacity() + kSlack);
+    std::free(theBlock);
+}
 
 uint32_t zLinearizer::GetLimit() const
 {
@@ -60,7 +67,7 @@ void zLinearizer::Allocate(uint32_t theCapacity)
     auto* block = static_cast<uint8_t*>(std::malloc(theCapacity + kSlack));
     if (!block)
         throw xMemoryExhausted(theCapacity + kSlack);
-    std::free(myStart);
+    Release(myStart);
     myStart = myCursor = block;
     myEnd = block + theCapacity;
 }
@@ -68,7 +75,17 @@ void zLinearizer::Allocate(uint32_t theCapacity)
 void zLinearizer::Reallocate(uint32_t theCapacity)
 {
     const uint32_t used = GetLength();
-    auto* block = static_cast<uint8_t*>(std::realloc(myStart, theCapacity + kSlack));
+    uint8_t* block = nullptr;
+    if (mySensitive) {
+        // realloc could leave the old bytes behind in freed memory.
+        block = static_cast<uint8_t*>(std::malloc(theCapacity + kSlack));
+        if (block) {
+            std::memcpy(block, myStart, std::min(used, theCapacity));
+            Release(myStart);
+        }
+    } else {
+        block = static_cast<uint8_t*>(std::realloc(myStart, theCapacity + kSlack));
+    }
     if (!block)
         throw xMemoryExhausted(theCapacity + kSlack);
     myStart = block;

@@ -48,6 +48,10 @@ class zLinearizer : public cObject {
     void SetPriorityTag(bool theOn) { myPriorityTag = theOn; }
     bool WritesRequestCode() const { return IsWireForm() && myPriorityTag; }
     uint16_t GetLengthMark() const { return myLengthMark; }
+    // From now on every buffer this linearizer lets go of is zeroed first (a message that carries
+    // a password); it stays so for the linearizer's life.
+    void SetSensitive() { mySensitive = true; }
+    bool IsSensitive() const { return mySensitive; }
     // Largest number of bytes this linearizer may hold.
     uint32_t GetLimit() const;
 
@@ -97,6 +101,7 @@ protected:
 private:
     void Allocate(uint32_t theCapacity);
     void Reallocate(uint32_t theCapacity);
+    void Release(uint8_t* theBlock);
     [[noreturn]] void RaiseTooLarge(uint64_t theNeeded) const;
 
     uint8_t* myStart = nullptr;
@@ -105,4 +110,5 @@ private:
     uint16_t myOption = StoreForm;
     uint16_t myLengthMark = 0;
     bool myPriorityTag = false;
+    bool mySensitive = false;
 };

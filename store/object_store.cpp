@@ -8,6 +8,8 @@
 #include "items/item_locker.h"
 #include "items/item_surrogate.h"
 #include "items/null_item.h"
+#include "protocol/new_zoid_request.h"
+#include "protocol/service_classes.h"
 #include "store/global_data.h"
 #include "store/object_cache.h"
 #include "store/object_store_settings.h"
@@ -64,6 +66,7 @@ void zObjectStore::RegisterStoreClasses()
     zItemSurrogate::RegisterClass();
     zNullItem::RegisterClass();
     zPod::RegisterClass();
+    RegisterServiceClasses();
 }
 
 bool zObjectStore::Open()
@@ -151,6 +154,7 @@ void zObjectStore::BeginSession()
 
 bool zObjectStore::EndSession()
 {
+    zNewzOIDRequestSR::ClearPending();
     zItemLocker list(kRemoveListzOID, kPrimaryIndex);
     if (auto* deletions = list.GetPtrAs<zToBeDeletedList>())
         deletions->EnsureRemoveChore();

@@ -16,6 +16,7 @@
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/linearizer_settings.h"
+#include "store/pod_transfer.h"
 #include "store/object_cache.h"
 #include "store/object_store_settings.h"
 #include "store/pod_chores.h"
@@ -286,7 +287,10 @@ uint16_t zPod::TakeNextPartNumber(const zOID& theOwner)
 
 void zPod::Send(zWaiter* theWaiter, uint16_t theAnswerExpected)
 {
-    zStorable::Send(theWaiter, theAnswerExpected);
+    if (GetFlags() & kFileKind)
+        zFilePod(GetzOID(), GetPartNumber()).Send(theWaiter, theAnswerExpected);
+    else
+        zContentPod(GetzOID(), GetPartNumber()).Send(theWaiter, theAnswerExpected);
 }
 
 void zPod::Linearize(zLinearizer& theLinearizer)

@@ -83,8 +83,7 @@ class zPod : public zStorable {
 
     uint32_t GetSize() const override { return kRecordSize; }
     uint16_t GetClassID() const override { return kClassID; }
-    // FIXME: build a file pod (flag 0x0800) or content pod transfer object and send it, once the
-    // pod transfer objects exist; until then the transferable's own send runs.
+    // Sends the pod's first transfer message: a file pod (flag 0x0800) or a content pod.
     void Send(zWaiter* theWaiter, uint16_t theAnswerExpected) override;
     void Linearize(zLinearizer& theLinearizer) override;
     uint16_t GetPartNumber() const override { return myInfo.myPartNumber; }

@@ -1,0 +1,3 @@
+#include "protocol/end_of_group.h"
+
+zEndOfGroupSM::zEndOfGroupSM(uint16_t theCatalog) : zServiceRequest(kRequestCode) { SetCatalogID(theCatalog); }

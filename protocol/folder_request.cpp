@@ -1,0 +1,69 @@
+#include "protocol/folder_request.h"
+
+#include "items/item_locker.h"
+#include "items/storable.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
+
+zAddItemToFolderSR::zAddItemToFolderSR(const zOID& theItem, const zOID& theFolder, uint16_t theOptions)
+    : zAddItemToFolderSR(theItem, theFolder, theOptions, kRequestCode)
+{
+}
+
+zAddItemToFolderSR::zAddItemToFolderSR(zDecompressor& theSource, IdsOnly) : zServiceRequest(theSource), myOptions(0)
+{
+    theSource.ReadzOID(myItemzOID);
+    theSource.ReadzOID(myFolderzOID);
+}
+
+zAddItemToFolderSR::zAddItemToFolderSR(zDecompressor& theSource) : zAddItemToFolderSR(theSource, IdsOnly{})
+{
+    myOptions = theSource.ReadUShort();
+}
+
+void zAddItemToFolderSR::LinearizeIds(zLinearizer& theLinearizer)
+{
+    zServiceRequest::Linearize(theLinearizer);
+    theLinearizer.WritezOID(myItemzOID);
+    theLinearizer.WritezOID(myFolderzOID);
+}
+
+void zAddItemToFolderSR::Linearize(zLinearizer& theLinearizer)
+{
+    myItemzOID.Translate();
+    myFolderzOID.Translate();
+    {
+        zItemLocker item(myItemzOID, kPrimaryIndex);
+        if (item && !item.GetPtr()->HasState(zStorable::kFromService))
+            myOptions |= kMadeLocally;
+    }
+    LinearizeIds(theLinearizer);
+    theLinearizer.WriteUShort(myOptions);
+}
+
+zAddItemToFolderAtPositionSR::zAddItemToFolderAtPositionSR(const zOID& theItem, const zOID& theFolder,
+                                                           const zOID& thePosition, uint16_t theOptions)
+    : zAddItemToFolderSR(theItem, theFolder, theOptions), myPositionzOID(thePosition)
+{
+}
+
+zAddItemToFolderAtPositionSR::zAddItemToFolderAtPositionSR(zDecompressor& theSource) : zAddItemToFolderSR(theSource)
+{
+    theSource.ReadzOID(myPositionzOID);
+}
+
+void zAddItemToFolderAtPositionSR::Linearize(zLinearizer& theLinearizer)
+{
+    zAddItemToFolderSR::Linearize(theLinearizer);
+    myPositionzOID.Translate();
+    theLinearizer.WritezOID(myPositionzOID);
+}
+
+zRemoveItemFromFolderSR::zRemoveItemFromFolderSR(const zOID& theItem, const zOID& theFolder)
+    : zAddItemToFolderSR(theItem, theFolder, kRemoveOptions, kRequestCode)
+{
+}
+
+zRemoveItemFromFolderSR::zRemoveItemFromFolderSR(zDecompressor& theSource) : zAddItemToFolderSR(theSource, IdsOnly{}) {}
+
+void zRemoveItemFromFolderSR::Linearize(zLinearizer& theLinearizer) { LinearizeIds(theLinearizer); }

@@ -1,0 +1,15 @@
+#include "protocol/small_responses.h"
+
+#include "store/decompressor.h"
+#include "store/linearizer.h"
+
+zItemAnswerSM::zItemAnswerSM(zDecompressor& theSource) : zServiceMessage(theSource)
+{
+    theSource.ReadzOID(myzOID);
+}
+
+void zItemAnswerSM::Linearize(zLinearizer& theLinearizer)
+{
+    zServiceMessage::Linearize(theLinearizer);
+    theLinearizer.WritezOID(myzOID);
+}

@@ -1,0 +1,197 @@
+#include "store/pod_transfer.h"
+
+#include "items/db_constructors.h"
+#include "items/item.h"
+#include "platform/frame/kes_general.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
+#include "store/linearizer_settings.h"
+#include "store/pod.h"
+#include "store/pod_reader.h"
+#include "store/pod_writer.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+[[noreturn]] void RaisePodError(const std::string& theWhat)
+{
+    throw xKesGeneral(zPodIO::kPodError, xKesGeneral::KeepRunning, theWhat);
+}
+
+std::string PartName(const zOID& theOwner, uint16_t thePart)
+{
+    return "pod " + std::to_string(thePart) + " of " + std::string(theOwner.FormatHex().View());
+}
+
+// The owner's content bit that a completed pod of theFlags sets, tested in this order.
+uint32_t OwnerContentBit(uint16_t theFlags)
+{
+    for (uint16_t kind : {zPod::kDefaultKind, zPod::kFileKind, zPod::kKind400, zPod::kKind100})
+        if (theFlags & kind)
+            return uint32_t(kind) << 16;
+    return 0;
+}
+
+} // namespace
+
+zPodIO::zPodIO(const zOID& theOwner, uint16_t thePart) : zStorable(theOwner), myPart(thePart)
+{
+    myHead.myPart = thePart;
+    zItemLocker locker;
+    zPod& pod = LockPod(locker);
+    myTransfer = pod.GetTransferReader();
+    if (!myTransfer)
+        RaisePodError(PartName(theOwner, thePart) + " cannot be opened for a transfer");
+    myHead.myPosition = myTransfer->GetPosition();
+}
+
+zPodIO::zPodIO(zDecompressor& theSource, zPodWire::Layout theLayout) : zStorable(theSource), myPart(0)
+{
+    zPodWire::ReadHead(theSource, theLayout, myHead);
+    myPart = myHead.myPart;
+}
+
+zPod& zPodIO::LockPod(zItemLocker& theLocker) const
+{
+    theLocker.Lock(GetzOID(), myPart);
+    zPod* pod = theLocker.GetPtrAs<zPod>();
+    if (!pod)
+        RaisePodError(PartName(GetzOID(), myPart) + " is not in the store");
+    return *pod;
+}
+
+bool zPodIO::DefersWriteBack() const
+{
+    zItemLocker owner(GetzOID(), kPrimaryIndex);
+    return owner && owner.GetPtr()->DefersWriteBack();
+}
+
+void zPodIO::Send(zWaiter* theWaiter, uint16_t theAnswerExpected) { zStorable::Send(theWaiter, theAnswerExpected); }
+
+void zPodIO::LinearizeAs(zLinearizer& theLinearizer, zPodWire::Layout theLayout, zPodWire::Head& theHead)
+{
+    zStorable::Linearize(theLinearizer);
+    if (!myTransfer) {
+        theHead.myCount = 0;
+        zPodWire::WriteHead(theLinearizer, theLayout, theHead);
+        return;
+    }
+    const uint32_t size = myTransfer->GetSize();
+    const uint32_t position = myTransfer->GetPosition();
+    uint32_t count = zPodWire::ChunkSize(size, position);
+    // Room for the head's count word too; a message never grows past the linearizer's limit.
+    if (count + 2 > theLinearizer.GetFree())
+        theLinearizer.Grow(count + 2 + zLinearizerSettings::Get().GetDefaultIncrease());
+    count = std::min<uint32_t>(count, theLinearizer.GetFree() > 2 ? theLinearizer.GetFree() - 2 : 0);
+    theHead.myCount = uint16_t(count);
+    if (theLayout == zPodWire::kPodPart)
+        theHead.myPosition = position;
+    zPodWire::WriteHead(theLinearizer, theLayout, theHead);
+    if (count > 0) {
+        uint8_t bytes[zPodWire::kMaxChunk];
+        uint32_t read = count;
+        if (!myTransfer->Read(position, read, bytes) || read != count)
+            RaisePodError(PartName(GetzOID(), myPart) + " gave fewer bytes than its size");
+        theLinearizer.WriteBytes(bytes, count);
+    }
+    if (size <= myTransfer->GetPosition()) {
+        zItemLocker locker;
+        LockPod(locker).DestroyTransfer();
+        myTransfer = nullptr;
+    }
+}
+
+void zPodIO::ReceiveBytes(zDecompressor& theSource, zPod& thePod, uint32_t theOffset, uint32_t theCount)
+{
+    zPodWriter* writer = thePod.GetTransferWriter();
+    if (theCount > 0) {
+        uint8_t bytes[zPodWire::kMaxChunk];
+        theSource.ReadBytes(bytes, theCount);
+        uint32_t written = theCount;
+        if (!writer->WriteAt(bytes, written, theOffset) || written != theCount)
+            RaisePodError(PartName(GetzOID(), myPart) + " could not be written");
+    }
+    const uint32_t length = thePod.RefreshSize();
+    if (thePod.GetExpectedSize() == 0 || length >= thePod.GetExpectedSize())
+        Complete();
+}
+
+void zPodIO::Complete()
+{
+    zItemLocker ownerLock(GetzOID(), kPrimaryIndex);
+    zItemLocker podLock;
+    zPod& pod = LockPod(podLock);
+    zItem* owner = ownerLock.GetPtrAs<zItem>();
+    if (!owner)
+        RaisePodError("the owner of " + PartName(GetzOID(), myPart) + " is not in the store");
+    pod.CloseTransfer();
+    myTransfer = nullptr;
+    pod.ClearFlags(zPod::kIncomplete);
+    pod.SetStateFlags(kChangedLocally, false);
+    if (!(pod.GetFlags() & zPod::kSetsOwnerContent))
+        return;
+    if (const uint32_t bit = OwnerContentBit(pod.GetFlags()); bit && !owner->HasFlag(bit)) {
+        owner->ChangeFlags(bit, true);
+        owner->SetStateFlags(bit == zItem::kContent200Held || bit == zItem::kContent800Held ? kMarkChanged : kChanged, true);
+    }
+}
+
+zPodFirstPart::zPodFirstPart(const zOID& theOwner, uint16_t thePart) : zPodIO(theOwner, thePart)
+{
+    zItemLocker locker;
+    zPod& pod = LockPod(locker);
+    myHead.myTotalSize = pod.RefreshSize();
+    myHead.myFlags = pod.GetFlags();
+    myHead.myPosition = 0;
+}
+
+zPodFirstPart::zPodFirstPart(zDecompressor& theSource, zPodWire::Layout theLayout) : zPodIO(theSource, theLayout)
+{
+    CreateOrIgnore(theSource, theLayout);
+}
+
+void zPodFirstPart::CreateOrIgnore(zDecompressor& theSource, zPodWire::Layout theLayout)
+{
+    const uint32_t carried = zPodWire::CarriedBytes(theSource, myHead);
+    if (GetzOID().IsInStore(GetPartNumber())) {
+        theSource.Skip(carried);
+        return;
+    }
+    uint16_t flags = myHead.myFlags;
+    if (carried < myHead.myTotalSize)
+        flags |= zPod::kIncomplete;
+    const uint16_t form = theLayout == zPodWire::kFilePod ? zPod::kCompressedFile : zPod::kPlainContent;
+    std::unique_ptr<zPod> pod = zPod::CreateReceived(GetzOID(), GetPartNumber(), form, flags, nullptr, myHead.myTotalSize);
+    zStorable* stored = zStorable::AddToStore(std::move(pod));
+    struct cUnlock {
+        zStorable* myObject;
+        ~cUnlock() { myObject->Unlock(); }
+    } unlock{stored};
+    ReceiveBytes(theSource, static_cast<zPod&>(*stored), 0, carried);
+}
+
+zPodPart::zPodPart(const zOID& theOwner, uint16_t thePart) : zPodIO(theOwner, thePart) {}
+
+zPodPart::zPodPart(zDecompressor& theSource) : zPodIO(theSource, zPodWire::kPodPart)
+{
+    const uint32_t carried = zPodWire::CarriedBytes(theSource, myHead);
+    zItemLocker locker;
+    zPod& pod = LockPod(locker);
+    const uint32_t length = pod.RefreshSize();
+    const bool isReceiving = (pod.GetFlags() & zPod::kIncomplete) && pod.GetTransfer() && pod.GetTransfer()->IsWriter();
+    const bool fits = myHead.myPosition <= length && uint64_t(myHead.myPosition) + carried <= pod.GetExpectedSize();
+    if (!isReceiving || !fits) {
+        theSource.Skip(carried);
+        return;
+    }
+    ReceiveBytes(theSource, pod, myHead.myPosition, carried);
+}
+
+void RegisterPodTransferClasses()
+{
+    RegisterStorableClass(zReadTransferable<zContentPod>, zContentPod::kClassID, zDBConstructors::Origin::FromService);
+    RegisterStorableClass(zReadTransferable<zFilePod>, zFilePod::kClassID, zDBConstructors::Origin::FromService);
+    RegisterStorableClass(zReadTransferable<zPodPart>, zPodPart::kClassID, zDBConstructors::Origin::FromService);
+}
