@@ -28,29 +28,25 @@ void zListResponse::Linearize(zLinearizer& theLinearizer)
     theLinearizer.WriteTime(myTime);
 }
 
-const zSimplezOIDList& zListResponse::EmptyRemoved()
+namespace {
+
+// One program-wide empty list per use, so that what a caller was handed stays the same list.
+template <class List, int theUse>
+const List& EmptyList()
 {
-    static const zSimplezOIDList theList;
+    static const List theList;
     return theList;
 }
 
-const zSimplezOIDList& zListResponse::EmptyAdded()
-{
-    static const zSimplezOIDList theList;
-    return theList;
-}
+} // namespace
 
-const ListOfUSHORT& zListResponse::EmptyPositions()
-{
-    static const ListOfUSHORT theList;
-    return theList;
-}
+const zSimplezOIDList& zListResponse::EmptyRemoved() { return EmptyList<zSimplezOIDList, 0>(); }
 
-const ListOfUSHORT& zListResponse::EmptyAddedPositions()
-{
-    static const ListOfUSHORT theList;
-    return theList;
-}
+const zSimplezOIDList& zListResponse::EmptyAdded() { return EmptyList<zSimplezOIDList, 1>(); }
+
+const ListOfUSHORT& zListResponse::EmptyPositions() { return EmptyList<ListOfUSHORT, 0>(); }
+
+const ListOfUSHORT& zListResponse::EmptyAddedPositions() { return EmptyList<ListOfUSHORT, 1>(); }
 
 // A folder keeps one list, its children; every other attribute is a list the folder does not hold.
 bool zListResponse::IsSameList(uint16_t theAttribute) const { return theAttribute == myAttribute; }
