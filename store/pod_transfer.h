@@ -35,7 +35,8 @@ class zPodIO : public zStorable {
     bool MayHoldTemporaryzOIDs() const override { return false; }
     // Sends as every transferable does.
     void Send(zWaiter* theWaiter, uint16_t theAnswerExpected) override;
-    // Whether the last message took the pod's last byte (the transfer reader is gone).
+    // Whether the last message took the pod's last byte (the transfer reader is gone): the upload
+    // asks after each send whether to send another part.
     bool HasSentAll() const { return myTransfer == nullptr; }
 
 protected:

@@ -4,7 +4,11 @@
 
 #include "protocol/service_classes.h"
 #include "protocol/status_response.h"
+#include "items/extended_attribute_list.h"
+#include "items/item_surrogate.h"
+#include "store/global_data.h"
 #include "store/oid_translator.h"
+#include "store/to_be_deleted_list.h"
 #include "store/pod_transfer.h"
 #include "tests/fixtures/client/kes_error_code.h"
 #include "tests/fixtures/client/test_storable.h"
@@ -24,6 +28,10 @@ protected:
     {
         RegisterServiceClasses();
         zOIDTranslator::Register();
+        zToBeDeletedList::Register();
+        zGlobalData::Register();
+        zItemSurrogate::RegisterClass();
+        zExtendedAttributeList::RegisterClass();
         TestStorable::Register(true);
         RegisterStorableClass(zReadTransferable<TestStorable>, kLowTestClass, zDBConstructors::Origin::FromService);
         // A storable that someone registered in the pods' range.
@@ -66,8 +74,13 @@ TEST_F(ArrivalTest, RefusesWhatMayNotArrive)
 {
     struct Case { const char* myName; std::string myHex; };
     const Case cases[] = {
-        // 2089: the store's id translator, never from the service.
-        {"bookkeeping class", "29 08 01 00 00 FE FF FF 00 00 00 00"},
+        // The store's own objects never come from the service: translator, deletion list, global
+        // data, item surrogate, extended attribute list.
+        {"2089", "29 08 01 00 00 FE FF FF 00 00 00 00"},
+        {"2090", "2A 08 02 00 00 FE FF FF 00 00 00 00"},
+        {"2091", "2B 08 03 00 00 FE FF FF 00 00 00 00"},
+        {"2092", "2C 08" + kWholeTestStorable},
+        {"2173", "7D 08 05 00 00 FE FF FF 00 00 00 00"},
         // 2200 lies among the messages but is a storable: it would be handled as a message.
         {"storable among the messages", "98 08" + kWholeTestStorable},
         {"storable among the pods", "4C 04" + kWholeTestStorable},
