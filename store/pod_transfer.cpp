@@ -81,10 +81,12 @@ void zPodIO::LinearizeAs(zLinearizer& theLinearizer, zPodWire::Layout theLayout,
     const uint32_t size = myTransfer->GetSize();
     const uint32_t position = myTransfer->GetPosition();
     uint32_t count = zPodWire::ChunkSize(size, position);
-    // Room for the head's count word too; a message never grows past the linearizer's limit.
-    if (count + 2 > theLinearizer.GetFree())
-        theLinearizer.Grow(count + 2 + zLinearizerSettings::Get().GetDefaultIncrease());
-    count = std::min<uint32_t>(count, theLinearizer.GetFree() > 2 ? theLinearizer.GetFree() - 2 : 0);
+    // Room for the head too; the linearizer never grows past its limit, so the count then shrinks
+    // to what fits.
+    const uint32_t head = zPodWire::HeadSize(theLayout, theHead);
+    if (head + count > theLinearizer.GetFree())
+        theLinearizer.Grow(head + count + zLinearizerSettings::Get().GetDefaultIncrease());
+    count = std::min<uint32_t>(count, theLinearizer.GetFree() > head ? theLinearizer.GetFree() - head : 0);
     theHead.myCount = uint16_t(count);
     if (theLayout == zPodWire::kPodPart)
         theHead.myPosition = position;

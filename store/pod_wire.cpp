@@ -13,6 +13,13 @@ uint16_t zPodWire::ChunkSize(uint32_t theSize, uint32_t thePosition)
     return uint16_t(std::min<uint32_t>(theSize - thePosition, kMaxChunk));
 }
 
+uint32_t zPodWire::HeadSize(Layout theLayout, const Head& theHead)
+{
+    if (theLayout == kPodPart)
+        return 2 + 4 + 2;
+    return 2 + 4 + 2 + (theLayout == kFilePod ? 2 + theHead.myName.GetLength() : 0) + 2;
+}
+
 void zPodWire::WriteHead(zLinearizer& theTarget, Layout theLayout, const Head& theHead)
 {
     theTarget.WriteUShort(theHead.myPart);

@@ -30,6 +30,8 @@ struct zPodWire {
 
     // The bytes a message of theSize-byte content carries from thePosition: at most kMaxChunk.
     static uint16_t ChunkSize(uint32_t theSize, uint32_t thePosition);
+    // The bytes WriteHead writes.
+    static uint32_t HeadSize(Layout theLayout, const Head& theHead);
     // Writes theHead's fields of theLayout (the count included).
     static void WriteHead(zLinearizer& theTarget, Layout theLayout, const Head& theHead);
     // Reads them; a count above kMaxChunk is the decoding error.

@@ -44,7 +44,10 @@ std::filesystem::path TheHome()
         if (const char* home = std::getenv("ORVANE_HOME"); home && *home)
             return std::filesystem::path(home);
         std::string pattern = (std::filesystem::temp_directory_path() / "service-messages-XXXXXX").string();
-        std::filesystem::path made = mkdtemp(pattern.data());
+        const char* dir = mkdtemp(pattern.data());
+        if (!dir)
+            std::abort();
+        std::filesystem::path made = dir;
         static struct cRemove {
             std::filesystem::path myPath;
             ~cRemove()

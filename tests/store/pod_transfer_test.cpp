@@ -6,6 +6,7 @@
 #include "items/db_constructors.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "store/linearizer_settings.h"
 #include "tests/fixtures/client/kes_error_code.h"
 #include "tests/fixtures/client/linear_bytes.h"
 #include "tests/fixtures/client/recording_circuit.h"
@@ -128,6 +129,26 @@ TEST_F(PodTransferTest, FiveThousandBytesGoOutAs2048And2048And904)
     EXPECT_EQ(parts, (std::vector<Sent>{{2048, 2048}, {4096, 904}}));
     EXPECT_EQ(carried, content.substr(2048));
     EXPECT_EQ(pod->GetTransfer(), nullptr) << "the transfer reader goes with the last byte";
+}
+
+TEST_F(PodTransferTest, AMessageNeverPassesTheLinearizersLimit)
+{
+    zPod* pod = NewPod();
+    WriteContent(*pod, Pattern(3000));
+    zLinearizerSettings& settings = zLinearizerSettings::Get();
+    const zLinearizerSettings saved = settings;
+    settings.myMaxSize = 1000;
+    std::vector<uint8_t> first, next;
+    {
+        zContentPod message(kOwner, pod->GetPartNumber());
+        first = Linearized(message);
+        zPodPart part(kOwner, pod->GetPartNumber());
+        next = Linearized(part);
+    }
+    settings = saved;
+    EXPECT_EQ(first.size(), 1000u);
+    EXPECT_EQ(U16At(first, 20), 1000 - 22);
+    EXPECT_EQ(U32At(next, 14), 1000u - 22) << "the next part starts where the shortened one stopped";
 }
 
 TEST_F(PodTransferTest, AnEmptyPodIsOneFirstMessageAndAFilePodGoesAsAFilePod)
