@@ -6,6 +6,7 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "items/item_secondary.h"
 #include "items/item_surrogate.h"
 #include "items/null_item.h"
 #include "store/global_data.h"
@@ -61,6 +62,7 @@ void zObjectStore::RegisterStoreClasses()
     zGlobalData::Register();
     zExtendedAttributeList::RegisterClass();
     zFolder::RegisterClass();
+    zItemSecondary::RegisterClass();
     zItemSurrogate::RegisterClass();
     zNullItem::RegisterClass();
     zPod::RegisterClass();
