@@ -269,6 +269,9 @@ inline constexpr zOID kQueryManagersFolderzOID = zOID::Local(4101, 13);
 inline constexpr zOID kDocTestFolderzOID = zOID::Local(4101, 14);
 inline constexpr zOID kSystemDataFolderzOID = zOID::Local(4101, 15);
 inline constexpr zOID kBookDesignRequestzOID = zOID::Local(4101, 16);
+// The book designs fetch the pictures their metafile elements name into the Graphics Folder, under
+// a request context for that folder: the two names are one object, by design.
+inline constexpr zOID kGraphicsFolderzOID = kBookDesignRequestzOID;
 inline constexpr zOID kLocalMarkerzOID = zOID::Local(0, 0);
 inline constexpr zOID kTranslatorzOID = zOID::Local(0, 1);
 inline constexpr zOID kRemoveListzOID = zOID::Local(0, 2);

@@ -149,11 +149,14 @@ int zzKesApp::InitInstance()
         OpenObjectStore();
         for (StartupObject theWhich : {DBInit, ServInit, DocInit, ToolsInit})
             StartObject(theWhich);
+        // Mended before any menu can reach the store.
+        Stage("run data recovery tool");
+        RunDataRecoveryTool();
+        Stage("set up menus");
         myTestMenusOn = myProfile->ProfileReadInt("KESDBG", "TMENU", 0) != 0 ? 1 : 0;
         if (!myTestMenusOn)
             RemoveTestMenus();
         CreateEditorialMenus();
-        RunDataRecoveryTool();
         cFrameEvent(cFrameEvent::AfterStart).Post();
         PostDaemonMessage(101);
         return 1;

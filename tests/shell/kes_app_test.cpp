@@ -105,7 +105,7 @@ TEST_F(ShellTest, StartsAndStopsTheStartUpObjectsInOrder)
         "construct test objects", "construct zFrameInit", "construct cCommInit", "construct zDBInit",
         "construct zServInit", "construct zDocInit", "construct zToolsInit",
         "initialise", "start zFrameInit", "start cCommInit", "open store", "start zDBInit", "start zServInit",
-        "start zDocInit", "start zToolsInit",
+        "start zDocInit", "start zToolsInit", "run data recovery tool", "set up menus",
         "exit", "stop zDocInit", "stop zServInit", "stop zDBInit", "stop cCommInit", "stop zFrameInit",
         "delete test objects", "delete zDocInit", "delete zServInit", "delete zDBInit", "delete cCommInit",
         "delete zFrameInit", "delete zToolsInit",
