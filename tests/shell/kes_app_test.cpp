@@ -2,6 +2,7 @@
 
 #include "items/folder.h"
 #include "items/item_locker.h"
+#include "items/registrar.h"
 #include "platform/core/file_errors.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
@@ -269,6 +270,7 @@ TEST_F(ShellTest, PostedCommandsRunFromTheLoopInOrder)
         }
     } theTarget;
     theTarget.myRun = &theRun;
+    zRegistrar::RegisterWindow(kTopzOID, &theTarget, 8658);
     new zPostDoCommand(nullptr, &theTarget, 1, new cObject, 1);
     auto* theSecond = new zPostDoCommand(nullptr, &theTarget, 2, nullptr, 1);
     EXPECT_FALSE(theSecond->IsPosted());   // waits for the first
@@ -282,6 +284,35 @@ TEST_F(ShellTest, PostedCommandsRunFromTheLoopInOrder)
     EXPECT_EQ(theCalls, (std::vector<std::string>{"app"}));
     EXPECT_EQ(zPostDoCommand::GetHead(), nullptr);
     EXPECT_EQ(zPostDoCommand::GetTail(), nullptr);
+    zRegistrar::UnregisterAll(&theTarget);
+}
+
+TEST_F(ShellTest, APostedCommandWhoseTargetWentAwayIsNotDelivered)
+{
+    Start();
+    std::vector<uint16_t> theRun;
+    struct cTarget : cBureaucrat {
+        std::vector<uint16_t>* myRun;
+        int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t) override
+        {
+            myRun->push_back(theCommand);
+            delete theArgument;
+            return 1;
+        }
+    } theKept, theGone, theNeverRegistered;
+    theKept.myRun = theGone.myRun = theNeverRegistered.myRun = &theRun;
+    zRegistrar::RegisterWindow(kTopzOID, &theKept, 8658);
+    zRegistrar::RegisterWithValue(kInboxFolderzOID, &theGone, 8965, 46);
+    const zRegistration* theGoneRegistration = zRegistrar::Find(kInboxFolderzOID, &theGone, zRegistrar::Registry::Values);
+    ASSERT_NE(theGoneRegistration, nullptr);
+    new zPostDoCommand(theGoneRegistration, &theGone, 1, new cObject, 1);   // its argument is deleted
+    new zPostDoCommand(nullptr, &theNeverRegistered, 2, new cObject, 1);
+    new zPostDoCommand(nullptr, &theKept, 3, nullptr, 1);
+    zRegistrar::UnregisterAll(&theGone);
+    ASSERT_TRUE(myDriver->RunUntil([&] { return zPostDoCommand::GetHead() == nullptr; }));
+    EXPECT_EQ(theRun, (std::vector<uint16_t>{3}));
+    zRegistrar::UnregisterAll(&theKept);
+    EXPECT_FALSE(zRegistrar::IsObjectRegistered(&theKept));
 }
 
 TEST_F(ShellTest, ExceptionsInAHandlerBecomeNoticesAndTheLoopGoesOn)
