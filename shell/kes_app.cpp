@@ -349,7 +349,11 @@ cObject* zzKesApp::CreateControl(const cTemplateItem& theItem, uint16_t theValue
 
 cObject* zzKesApp::InitClipboard()
 {
-    return new zDeferredClipboard;
+    auto* theClipboard = new zDeferredClipboard;
+    // The program's own formats, known by name to every running copy of the program.
+    for (const char* theName : {"zElements", "zLinks", "zTAG", "zMetafile"})
+        cClipboard::RegisterFormat(theName);
+    return theClipboard;
 }
 
 cDocWindow* zzKesApp::CreateDocument()

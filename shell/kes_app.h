@@ -26,6 +26,7 @@ class cCommandStatus;
 class cFrameEvent;
 class cProfile;
 class cSubsystemInit;
+class zOID;
 class zToolsInit;
 class zzTestObj;
 
@@ -156,6 +157,7 @@ private:
     void RunTasksNow();
     void SetConnectItemText(uint16_t theStringId);
     void WriteUpdateStatus(std::string_view theValue);
+    void OpenItem(const zOID& theID);
 
     std::unique_ptr<cProfile> myProfile;
     std::array<std::unique_ptr<zzTestObj>, kTestObjectCount> myTestObjects;

@@ -8,6 +8,7 @@
 #include "items/item_locker.h"
 #include "items/item_secondary.h"
 #include "items/item_surrogate.h"
+#include "items/list_folder.h"
 #include "items/null_item.h"
 #include "store/global_data.h"
 #include "store/object_cache.h"
@@ -63,6 +64,7 @@ void zObjectStore::RegisterStoreClasses()
     zExtendedAttributeList::RegisterClass();
     zFolder::RegisterClass();
     zItemSecondary::RegisterClass();
+    zListFolder::RegisterClass();
     zItemSurrogate::RegisterClass();
     zNullItem::RegisterClass();
     zPod::RegisterClass();
