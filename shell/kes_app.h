@@ -79,9 +79,9 @@ class zzKesApp : public cFrameApp {
     // Closing: 0 when refused.
     virtual int RequestClose();
     virtual void CloseNow();
-    // The end of the desktop session, SIGTERM and SIGINT (settled): closes without asking (the
-    // connection goes down, the store is written back at exit) and quits with 0, also when a
-    // question would have refused.
+    // The end of the desktop session, SIGTERM and SIGINT: closes without asking, since nobody is
+    // there to answer (the connection goes down, the store is written back at exit), and quits
+    // with 0, also when a question would have refused.
     virtual void CloseForSessionEnd();
 
     // Routing (the command dictionary's levels).
