@@ -32,7 +32,8 @@ class cProfile : public cObject {
     int32_t ProfileReadInt(std::string_view theSection, std::string_view theKey, int32_t theDefault) const;
 
     // A key that is present with an empty value is present, so an empty value can clear a
-    // setting. Blanks around the value are not part of it. theText is left as it was when the key is absent.
+    // setting. Blanks around the value are not part of it. theText is left as it was when the
+    // key is absent.
     bool ProfileReadString(std::string_view theSection, std::string_view theKey, cString& theText) const;
 
     // "%ld" text. False when the file could not be replaced (the old one stays), or when a
