@@ -37,7 +37,8 @@ Removal JudgeRemoval(const zOID& theID, uint16_t theOptions)
             session = item->GetSessionNumber();
         }
     }
-    if (theID.IsInUse(theOptions))
+    // A locked secondary record is never deleted under its locker, whatever the options ask about.
+    if (theID.IsInUse(theOptions) || theID.GetLockCount(kSecondaryIndex) != 0)
         return Removal::Wait;
     if (IsConnected() && session == zGlobalData::GetConnectionCounter())
         return Removal::Wait;

@@ -203,6 +203,13 @@ TEST_F(PurgeTest, AnItemInUseWaitsForItsLocker)
         EXPECT_FALSE(List().RemoveSome(1));
         EXPECT_TRUE(kItem.IsInStore(kPrimaryIndex));
     }
+    {
+        // The options ask only about the item, but its locked secondary record is not deleted
+        // under its locker.
+        const zItemLocker secondary(kItem, kSecondaryIndex);
+        EXPECT_FALSE(List().RemoveSome(1));
+        EXPECT_TRUE(kItem.IsInStore(kSecondaryIndex));
+    }
     EXPECT_TRUE(List().RemoveSome(1));
     EXPECT_FALSE(kItem.IsInStore(kPrimaryIndex));
     EXPECT_FALSE(myFiles[1].Exists());
