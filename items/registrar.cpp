@@ -1,5 +1,7 @@
 #include "items/registrar.h"
 
+#include "platform/ui/bureaucrat.h"
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -48,6 +50,30 @@ const zRegistration* zRegistrar::Find(const zOID& theID, const cObject* theObjec
     return nullptr;
 }
 
+namespace {
+
+// Whether theWindow encloses theObject: the chain of supervisors above the object (not the object
+// itself) reaches it.
+bool IsEnclosedBy(const cObject* theObject, const cObject* theWindow)
+{
+    const auto* bureaucrat = dynamic_cast<const cBureaucrat*>(theObject);
+    for (const cBureaucrat* up = bureaucrat ? bureaucrat->GetSupervisor() : nullptr; up; up = up->GetSupervisor())
+        if (up == theWindow)
+            return true;
+    return false;
+}
+
+template <class Predicate>
+void RemoveWhere(Dictionary& theDictionary, Predicate theTest)
+{
+    for (auto at = theDictionary.begin(); at != theDictionary.end();) {
+        std::erase_if(at->second, [&](const auto& registration) { return theTest(*registration); });
+        at = at->second.empty() ? theDictionary.erase(at) : std::next(at);
+    }
+}
+
+} // namespace
+
 void zRegistrar::Unregister(const zOID& theID, const cObject* theObject, Registry theRegistry)
 {
     Dictionary& dictionary = TheDictionary(theRegistry);
@@ -57,17 +83,27 @@ void zRegistrar::Unregister(const zOID& theID, const cObject* theObject, Registr
     std::erase_if(at->second, [&](const auto& registration) { return registration->GetObject() == theObject; });
     if (at->second.empty())
         dictionary.erase(at);
+    // The attribute watchers inside a window go with the window.
+    if (theRegistry == Registry::Windows)
+        RemoveWhere(TheDictionary(Registry::Values),
+                    [&](const zRegistration& theRegistration) { return IsEnclosedBy(theRegistration.GetObject(), theObject); });
 }
 
 void zRegistrar::UnregisterAll(const cObject* theObject)
 {
-    for (Registry registry : {Registry::Windows, Registry::Values}) {
-        Dictionary& dictionary = TheDictionary(registry);
-        for (auto at = dictionary.begin(); at != dictionary.end();) {
-            std::erase_if(at->second, [&](const auto& registration) { return registration->GetObject() == theObject; });
-            at = at->second.empty() ? dictionary.erase(at) : std::next(at);
-        }
+    // Window by window, so that the watchers inside each go too.
+    for (;;) {
+        const zOID* id = nullptr;
+        for (const auto& [key, registrations] : TheDictionary(Registry::Windows))
+            for (const auto& registration : registrations)
+                if (!id && registration->GetObject() == theObject)
+                    id = &key;
+        if (!id)
+            break;
+        Unregister(zOID(*id), theObject, Registry::Windows);
     }
+    RemoveWhere(TheDictionary(Registry::Values),
+                [&](const zRegistration& theRegistration) { return theRegistration.GetObject() == theObject; });
 }
 
 bool zRegistrar::IsObjectRegistered(const cObject* theObject)

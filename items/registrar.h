@@ -39,7 +39,8 @@ class zRegistrar : public cObject {
     // keeps the first one (with its command and value).
     static void RegisterWindow(const zOID& theID, const cObject* theObject, uint16_t theCommand);
     static void RegisterWithValue(const zOID& theID, const cObject* theObject, uint16_t theCommand, uint16_t theAttribute);
-    // Removes the object's registration for the id; nothing when there is none.
+    // Removes the object's registration for the id; nothing when there is none. Unregistering a
+    // window also removes the attribute watchers that it encloses (through their supervisors).
     static void Unregister(const zOID& theID, const cObject* theObject, Registry theRegistry);
     // Every registration of the object, windows first.
     static void UnregisterAll(const cObject* theObject);
