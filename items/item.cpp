@@ -307,6 +307,15 @@ void zItem::ChangeFlags(uint32_t theBits, bool theOn)
     myFlags = theOn ? (myFlags | theBits) : (myFlags & ~theBits);
 }
 
+void zItem::ClearContentHeld(uint16_t theExtent)
+{
+    const uint32_t bit = uint32_t(theExtent) << 16 & kHeldExtents;
+    if (!HasFlag(bit))
+        return;
+    ChangeFlags(bit, false);
+    SetStateFlags(kChanged, true);
+}
+
 void zItem::SetFlagPair(bool theCurrent, bool theOn, uint32_t theBits, uint16_t theMark)
 {
     if (theCurrent == theOn)

@@ -214,6 +214,12 @@ class zItem : public zStorable {
     }
     virtual bool PrepareReplication() { return true; }
 
+    // The item no longer holds content of theExtent (0x80 the secondary record, 0x100-0x800 a pod
+    // kind): its held bit is cleared, and the item marked changed when it was set.
+    void ClearContentHeld(uint16_t theExtent);
+    // Runs just before the store deletes the item.
+    virtual void BeforeDelete() {}
+
     uint32_t GetFlags() const { return myFlags; }
     bool HasFlag(uint32_t theBits) const { return (myFlags & theBits) != 0; }
     // Sets or clears bits without marking anything (the flag pairs mark for themselves).

@@ -3,6 +3,7 @@
 #include "platform/core/dyn_string.h"
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
+#include "items/db_constructors.h"
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "store/decompressor.h"
@@ -25,6 +26,11 @@ zItemSecondary::zItemSecondary(zDecompressor& theSource) : zStorable(theSource)
 }
 
 zItemSecondary::~zItemSecondary() = default;
+
+void zItemSecondary::RegisterClass()
+{
+    RegisterStorableClass(zReadTransferable<zItemSecondary>, kDefaultClassID, zDBConstructors::Origin::FromService);
+}
 
 void zItemSecondary::Linearize(zLinearizer& theLinearizer)
 {

@@ -27,6 +27,11 @@ class zItemSecondary : public zStorable {
     explicit zItemSecondary(zDecompressor& theSource);
     ~zItemSecondary() override;
 
+    // Registers the reading constructor under the transferable's class id (133), which the record
+    // answers: every item made with a secondary record stores one, and the store must read it back
+    // after a restart. Records of that id also arrive from the service as extent 0x80.
+    static void RegisterClass();
+
     uint32_t GetSize() const override { return sizeof(zItemSecondary); }
     void Linearize(zLinearizer& theLinearizer) override;
     uint16_t GetPartNumber() const override { return kSecondaryIndex; }

@@ -1,8 +1,11 @@
 #include "items/oid.h"
 
 #include "platform/core/clock.h"
+#include "items/item.h"
+#include "items/item_locker.h"
 #include "store/object_cache.h"
 #include "store/oid_translator.h"
+#include "store/pod.h"
 
 #include <array>
 #include <cstdio>
@@ -99,6 +102,100 @@ bool zOID::IsInUse(uint16_t theFlags) const
     if (theFlags == 0)
         return isUsed(kPrimaryIndex);
     return ((theFlags & 0x40) && isUsed(kPrimaryIndex)) || ((theFlags & 0x80) && isUsed(kSecondaryIndex));
+}
+
+namespace {
+
+// The content kinds an item records as held, in the order a content pod clears them.
+constexpr uint16_t kPodContentKinds[] = {0x200, 0x800, 0x400, 0x100};
+constexpr uint16_t kKeepItem = 0x40;
+constexpr uint16_t kKeepSecondary = 0x80;
+
+} // namespace
+
+void zOID::DeletePartFromStore(uint16_t thePart) const
+{
+    if (zHashTable* table = zHashTable::GetTable())
+        table->DeletePart(*this, thePart);
+}
+
+void zOID::DeleteFromStore(Removal theRemoval) const
+{
+    zItemLocker locker(*this, kPrimaryIndex);
+    if (!locker)
+        return;
+    // A part 0 that is no item records no pods.
+    auto* item = locker.GetPtrAs<zItem>();
+    const uint16_t last = item ? item->GetLastPart() : zItem::kNewLastPart;
+    for (uint32_t part = kFirstPodIndex; part <= last; ++part)
+        DeletePartFromStore(uint16_t(part));
+    if (theRemoval == Removal::WithItem) {
+        if (item)
+            item->BeforeDelete();
+        // The entry goes with the part: the lock is let go first.
+        locker.Unlock();
+        DeletePartFromStore(kPrimaryIndex);
+        DeletePartFromStore(kSecondaryIndex);
+        return;
+    }
+    DeletePartFromStore(kSecondaryIndex);
+    if (item)
+        for (uint16_t content : {uint16_t(kKeepSecondary), uint16_t(0x200), uint16_t(0x400), uint16_t(0x100), uint16_t(0x800)})
+            item->ClearContentHeld(content);
+}
+
+void zOID::DeletePod(uint16_t thePart) const
+{
+    uint16_t flags = 0;
+    {
+        zItemLocker pod(*this, thePart);
+        auto* stored = pod.GetPtrAs<zPod>();
+        if (!stored)
+            return;
+        flags = stored->GetFlags();
+    }
+    if (flags & zPod::kSetsOwnerContent) {
+        zItemLocker owner(*this, kPrimaryIndex);
+        auto* item = owner.GetPtrAs<zItem>();
+        if (!item)
+            return;
+        for (uint16_t content : kPodContentKinds) {
+            if (flags & content) {
+                item->ClearContentHeld(content);
+                break;
+            }
+        }
+    }
+    DeletePartFromStore(thePart);
+}
+
+void zOID::PurgeContent(uint16_t theKeep) const
+{
+    if (!(theKeep & kKeepItem) || theKeep == kKeepItem) {
+        DeleteFromStore((theKeep & kKeepItem) ? Removal::ContentOnly : Removal::WithItem);
+        return;
+    }
+    zItemLocker locker(*this, kPrimaryIndex);
+    auto* item = locker.GetPtrAs<zItem>();
+    if (!item)
+        return;
+    for (uint32_t part = kFirstPodIndex; part <= item->GetLastPart(); ++part) {
+        bool isKept = true;
+        {
+            zItemLocker pod(*this, uint16_t(part));
+            if (auto* stored = pod.GetPtrAs<zPod>())
+                isKept = (stored->GetFlags() & zPod::kKindBits & theKeep) != 0;
+        }
+        if (!isKept)
+            DeletePartFromStore(uint16_t(part));
+    }
+    if (!(theKeep & kKeepSecondary)) {
+        DeletePartFromStore(kSecondaryIndex);
+        item->ClearContentHeld(kKeepSecondary);
+    }
+    for (uint16_t content : {uint16_t(0x200), uint16_t(0x400), uint16_t(0x100), uint16_t(0x800)})
+        if (!(theKeep & content))
+            item->ClearContentHeld(content);
 }
 
 zOID zOID::NewLocalzOID(uint16_t theCatalog, bool theLocalOnly)

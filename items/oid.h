@@ -189,6 +189,22 @@ public:
     // Flags 0: part 0 locked or held. Otherwise 0x40 asks about part 0 and 0x80 about part 1.
     bool IsInUse(uint16_t theFlags = 0) const;
 
+    // Deleting parts from the store; each does nothing for a part that is not stored.
+    // What DeleteFromStore takes: the item's content parts only, or the item too.
+    enum class Removal : uint8_t { ContentOnly, WithItem };
+    // Drops the part from the cache and removes its key and record (a pod's file too).
+    void DeletePartFromStore(uint16_t thePart) const;
+    // The pods (parts 3 to the item's last part), then with WithItem the item itself, then the
+    // secondary record. ContentOnly keeps the item and clears the content it records as held.
+    void DeleteFromStore(Removal theRemoval) const;
+    // One pod; a content pod (flag 0x1000) first clears its kind's content bit on the item, and is
+    // left alone when the item is absent.
+    void DeletePod(uint16_t thePart) const;
+    // Removes what theKeep does not name: 0x40 keeps the item, 0x80 its secondary record, and the
+    // pod kinds 0x100-0x800 the pods of those kinds. Without 0x40, or with 0x40 alone, this is
+    // DeleteFromStore.
+    void PurgeContent(uint16_t theKeep) const;
+
     // A new id for a new local object: kind 5 when local only, else a temporary kind-4 id.
     static zOID NewLocalzOID(uint16_t theCatalog, bool theLocalOnly);
 
@@ -253,6 +269,9 @@ inline constexpr zOID kQueryManagersFolderzOID = zOID::Local(4101, 13);
 inline constexpr zOID kDocTestFolderzOID = zOID::Local(4101, 14);
 inline constexpr zOID kSystemDataFolderzOID = zOID::Local(4101, 15);
 inline constexpr zOID kBookDesignRequestzOID = zOID::Local(4101, 16);
+// The book designs fetch the pictures their metafile elements name into the Graphics Folder, under
+// a request context for that folder: the two names are one object, by design.
+inline constexpr zOID kGraphicsFolderzOID = kBookDesignRequestzOID;
 inline constexpr zOID kLocalMarkerzOID = zOID::Local(0, 0);
 inline constexpr zOID kTranslatorzOID = zOID::Local(0, 1);
 inline constexpr zOID kRemoveListzOID = zOID::Local(0, 2);

@@ -4,7 +4,7 @@
 // viewers dispatch through it. One global dictionary lives from the main window's creation to the
 // application's destructor.
 //
-// Results (settled: these are the program's codes, whatever other layers answer): a handler's result with the bit of value 2 set passes
+// Results (the program's own codes, whatever the window layer's handlers answer): a handler's result with the bit of value 2 set passes
 // the command on to the next level; Dispatch answers 3 when no handler is registered, and 2 (with
 // the out word 0) for a command registered with the unhandled flag 1 that has no handler at this
 // level. The query word is 0 to carry the command out and 1 to ask its state, which the handler

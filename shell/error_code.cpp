@@ -18,13 +18,13 @@ constexpr cErrorRow Row(uint16_t theCode)
     return {Error::ClassRecord(), theCode};
 }
 
-// Subclasses before their group's base, since a base matches all of its subclasses. The rows the
-// class library leaves unnamed have no class here, and the group bases that the mapping does not
-// name (clipboard, resource, file) fall to the class library's base.
-const std::array<cErrorRow, 46>& Rows()
+// Subclasses before their group's base, since a base matches all of its subclasses. The group
+// bases that the mapping does not name (clipboard, resource, file) fall to the class library's base.
+const std::array<cErrorRow, 67>& Rows()
 {
-    static const std::array<cErrorRow, 46> theRows = {{
+    static const std::array<cErrorRow, 67> theRows = {{
         Row<xNotImplemented>(13258),
+        Row<xInvalidWindowOperation>(13054),
         Row<xCantCloseClipboard>(13034),
         Row<xCantGetClipboardData>(13034),
         Row<xCantOpenClipboard>(13034),
@@ -63,8 +63,28 @@ const std::array<cErrorRow, 46>& Rows()
         Row<xFileNotFoundError>(13044),
         Row<xTooManyFilesOpen>(13045),
         Row<xUnknownFile>(13046),
+        Row<xCantCreateWindow>(13073),
+        Row<xCantCreateControl>(13074),
+        Row<xCantCreateMenu>(13075),
+        Row<xMenuItemNotFound>(13076),
+        Row<xCantLoadWindowTemplate>(13077),
+        Row<xModalLoopError>(13078),
+        Row<xCantSetTimer>(13080),
+        Row<xCantRegisterClipboardFormat>(13084),
+        Row<xDialogError>(13047),
+        Row<xCantPostMessage>(13085),
+        Row<xWindowError>(13048),
+        Row<xProgramLinkError>(13086),
         Row<xResourceMemoryExhausted>(13087),
         Row<xMemoryExhausted>(13053),
+        Row<xCantCreatePen>(13092),
+        Row<xCantCreateBrush>(13093),
+        Row<xCantCreateFont>(13094),
+        Row<xCantCreateBitmap>(13095),
+        Row<xCantCreateRegion>(13096),
+        Row<xCantSelectObject>(13097),
+        Row<xCantGetDeviceContext>(13098),
+        Row<xDrawingError>(13050),
         Row<xResourceCannotLock>(13099),
         Row<xResourceNotFound>(13100),
         Row<xResourceNotLoaded>(13101),

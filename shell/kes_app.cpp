@@ -149,11 +149,14 @@ int zzKesApp::InitInstance()
         OpenObjectStore();
         for (StartupObject theWhich : {DBInit, ServInit, DocInit, ToolsInit})
             StartObject(theWhich);
+        // Mended before any menu can reach the store.
+        Stage("run data recovery tool");
+        RunDataRecoveryTool();
+        Stage("set up menus");
         myTestMenusOn = myProfile->ProfileReadInt("KESDBG", "TMENU", 0) != 0 ? 1 : 0;
         if (!myTestMenusOn)
             RemoveTestMenus();
         CreateEditorialMenus();
-        RunDataRecoveryTool();
         cFrameEvent(cFrameEvent::AfterStart).Post();
         PostDaemonMessage(101);
         return 1;
@@ -346,7 +349,11 @@ cObject* zzKesApp::CreateControl(const cTemplateItem& theItem, uint16_t theValue
 
 cObject* zzKesApp::InitClipboard()
 {
-    return new zDeferredClipboard;
+    auto* theClipboard = new zDeferredClipboard;
+    // The program's own formats, known by name to every running copy of the program.
+    for (const char* theName : {"zElements", "zLinks", "zTAG", "zMetafile"})
+        cClipboard::RegisterFormat(theName);
+    return theClipboard;
 }
 
 cDocWindow* zzKesApp::CreateDocument()

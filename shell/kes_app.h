@@ -26,6 +26,7 @@ class cCommandStatus;
 class cFrameEvent;
 class cProfile;
 class cSubsystemInit;
+class zOID;
 class zToolsInit;
 class zzTestObj;
 
@@ -78,9 +79,9 @@ class zzKesApp : public cFrameApp {
     // Closing: 0 when refused.
     virtual int RequestClose();
     virtual void CloseNow();
-    // The end of the desktop session, SIGTERM and SIGINT (settled): closes without asking (the
-    // connection goes down, the store is written back at exit) and quits with 0, also when a
-    // question would have refused.
+    // The end of the desktop session, SIGTERM and SIGINT: closes without asking, since nobody is
+    // there to answer (the connection goes down, the store is written back at exit), and quits
+    // with 0, also when a question would have refused.
     virtual void CloseForSessionEnd();
 
     // Routing (the command dictionary's levels).
@@ -156,6 +157,7 @@ private:
     void RunTasksNow();
     void SetConnectItemText(uint16_t theStringId);
     void WriteUpdateStatus(std::string_view theValue);
+    void OpenItem(const zOID& theID);
 
     std::unique_ptr<cProfile> myProfile;
     std::array<std::unique_ptr<zzTestObj>, kTestObjectCount> myTestObjects;

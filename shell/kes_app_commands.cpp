@@ -4,6 +4,8 @@
 
 #include "bookdesign/tools_init.h"
 #include "items/folder.h"
+#include "items/item_surrogate.h"
+#include "items/list_folder.h"
 #include "items/item_locker.h"
 #include "items/transferable.h"
 #include "platform/core/profile.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/command_status.h"
 #include "platform/ui/doc_window.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/help.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/postable.h"
@@ -40,6 +43,7 @@ constexpr uint16_t kConnectTexts = 12694;
 constexpr uint16_t kConnectText = 1;
 constexpr uint16_t kDisconnectText = 2;
 constexpr uint16_t kNotImplementedNotice = 13258;
+constexpr uint16_t kNotConnectedNotStored = 13272;
 constexpr uint16_t kLoggingTestObject = 5;   // the logging controls, sixth of the test objects
 constexpr uint16_t kFirstLoggingCommand = 8322;
 constexpr uint16_t kLastLoggingCommand = 8361;
@@ -132,11 +136,16 @@ int zzKesApp::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16
     case ID_CMD_RUN_TASKS_NOW:
         RunTasksNow();
         return 1;
-    // The dialogs, the help topics, the address book and the new mail message belong to their
-    // own windows; the commands are taken here.
-    case ID_CMD_ABOUT:
     case 8528: case 8465: case 8529: case 8530: case 8531:
-    case 8466: case 8485: case 8472: case 8526:
+        GetHelp().Show(1, theCommand);
+        return 1;
+    // The about and preferences boxes, the connection settings, the address book and the mail
+    // editor are not built yet: the user is told so.
+    case ID_CMD_ABOUT:
+    case 8466: case 8485: case 8472: case 8526: {
+        cErrorMessage theNotice(kNotImplementedNotice);
+        return 1;
+    }
     case 257: case 8271:
         return 1;
     default:
@@ -286,25 +295,68 @@ void zzKesApp::ImportFile()
     ShowMessage(LoadString(kStringList, kImportText) + theDialog.GetPath().string(), "AAARRRGH!", 0x10);
 }
 
-// Opening an item needs the viewer framework; until it is there the system folders are only made
-// sure of.
-void zzKesApp::OpenServiceHome() {}
+// Opening an item needs the viewer framework; until it is there the folder is made sure of and the
+// user is told that opening is not available yet.
+void zzKesApp::OpenItem(const zOID&)
+{
+    cErrorMessage theNotice(kNotImplementedNotice);
+}
+
+void zzKesApp::OpenServiceHome()
+{
+    cProfile* theProfile = GetProfile() ? GetProfile() : GetAppProfile();
+    if (theProfile)
+        SetAppProfileObject(theProfile);
+    const bool usesTheService = theProfile && theProfile->ProfileReadInt("Preferences", "UseTheService", 0) == 1;
+    if (!usesTheService) {
+        if (zObjectStore::Get())
+            zItemSurrogate::EnsureForItem(kChannelChangerzOID);
+        OpenItem(kChannelChangerzOID);
+        return;
+    }
+    if (kSuperFolderzOID.IsInStore()) {
+        OpenItem(kSuperFolderzOID);
+        return;
+    }
+    // Asking the service for its top folder needs the replication of the service layer.
+    if (IsOnline()) {
+        cErrorMessage theNotice(kNotImplementedNotice);
+        return;
+    }
+    cErrorMessage theNotice(kNotConnectedNotStored);
+}
 
 void zzKesApp::OpenHomeBase()
 {
-    if (!zObjectStore::Get() || kTopzOID.IsInStore())
-        return;
-    zFolder::CreateWithzOID(zItem::Secondary::Without, kTopzOID);
-    zItemLocker theLocker(kTopzOID);
-    auto* theFolder = theLocker.GetPtrAs<zFolder>();
-    if (theFolder && theFolder->SetBusy()) {
-        theFolder->SetTitle("Home Base");
-        theFolder->ClearBusy();
+    if (zObjectStore::Get() && !kTopzOID.IsInStore()) {
+        zFolder::CreateWithzOID(zItem::Secondary::Without, kTopzOID);
+        zItemLocker theLocker(kTopzOID);
+        auto* theFolder = theLocker.GetPtrAs<zFolder>();
+        if (theFolder && theFolder->SetBusy()) {
+            theFolder->SetTitle("Home Base");
+            theFolder->ClearBusy();
+        }
     }
+    OpenItem(kTopzOID);
 }
 
-void zzKesApp::OpenTaskList() {}
-void zzKesApp::OpenTheList() {}
+void zzKesApp::OpenTaskList()
+{
+    cErrorMessage theNotice(kNotImplementedNotice);
+}
+
+void zzKesApp::OpenTheList()
+{
+    if (zObjectStore::Get() && !kListFolderzOID.IsInStore()) {
+        zListFolder::Create(kListFolderzOID);
+        zItemLocker theLocker(kListFolderzOID);
+        if (auto* theFolder = theLocker.GetPtrAs<zItem>()) {
+            theFolder->SetTitle("The List");
+            theFolder->ClearBusy();
+        }
+    }
+    OpenItem(kListFolderzOID);
+}
 
 void zzKesApp::WriteUpdateStatus(std::string_view theValue)
 {

@@ -1,5 +1,6 @@
 #include "shell/post_do_command.h"
 
+#include "items/registrar.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bureaucrat.h"
 
@@ -8,18 +9,7 @@ namespace {
 zPostDoCommand* theHead = nullptr;
 zPostDoCommand* theTail = nullptr;
 
-zPostDoCommand::TargetCheck& InstalledCheck()
-{
-    static zPostDoCommand::TargetCheck theCheck;
-    return theCheck;
-}
-
 }   // namespace
-
-void zPostDoCommand::SetTargetCheck(TargetCheck theCheck)
-{
-    InstalledCheck() = std::move(theCheck);
-}
 
 zPostDoCommand* zPostDoCommand::GetHead()
 {
@@ -88,9 +78,7 @@ int zPostDoCommand::Run()
 {
     cObject* theArgument = myArgument;
     myArgument = nullptr;
-    const TargetCheck& theCheck = InstalledCheck();
-    const bool isKnown = myTarget && (!theCheck || theCheck(myTarget, myRegistration));
-    if (!isKnown) {
+    if (!myTarget || !zRegistrar::IsTargetRegistered(myTarget, myRegistration)) {
         delete theArgument;
         return 1;
     }

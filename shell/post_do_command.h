@@ -6,17 +6,11 @@
 #include "platform/ui/postable.h"
 
 #include <cstdint>
-#include <functional>
 
 class cBureaucrat;
 
 class zPostDoCommand : public cPostable {
     OV_CLASS(zPostDoCommand, cPostable)
-
-    // Whether the target of a posted command still exists (through its registration when it has
-    // one). The registrar installs its test; without one every target counts as known.
-    using TargetCheck = std::function<bool(const cBureaucrat* theTarget, const cObject* theRegistration)>;
-    static void SetTargetCheck(TargetCheck theCheck);
 
     // Builds the command and queues it; the command owns theArgument until it hands it over.
     zPostDoCommand(const cObject* theRegistration, cBureaucrat* theTarget, uint16_t theCommand,
@@ -27,7 +21,8 @@ class zPostDoCommand : public cPostable {
     // Hands the command to the application to run from the loop.
     void Post();
     // Runs the target's command handler with the argument (which then belongs to the target) when
-    // the target is still known; otherwise deletes the argument. Answers 1.
+    // the registrar still knows the target (through the registration, when the command has one);
+    // otherwise deletes the argument. Answers 1.
     int Run() override;
     int HasArgument(const cObject* theObject) const { return theObject == myArgument ? 1 : 0; }
 

@@ -332,6 +332,17 @@ void zDataRecoveryTool::WalkItemTree(const zItemLocker& theItem, uint16_t theDep
     auto* folder = theItem.GetPtrAs<zFolder>();
     if (!folder)
         return;
+    // A damaged store can hold a cycle, or a folder reached by many ways: each item is walked
+    // once, and never deeper than any nesting the store lets folders have.
+    if (theDepth == 0)
+        myWalked.clear();
+    if (!myWalked.insert(folder->GetzOID()).second)
+        return;
+    if (theDepth >= kMaxWalkDepth) {
+        Log(Describe(folder->GetzOID(), 0) + " lies deeper than " + std::to_string(kMaxWalkDepth) +
+            " folders: its children are not walked");
+        return;
+    }
     const std::vector<zOID> children(folder->GetChildList().GetIDs().begin(), folder->GetChildList().GetIDs().end());
     for (const zOID& childID : children) {
         zItemLocker child(childID, kPrimaryIndex);

@@ -16,6 +16,7 @@
 #include "store/file_iterator.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 class zItem;
@@ -70,8 +71,13 @@ class zDataRecoveryTool : public cObject {
     void Report();
     // The report's text.
     std::string GetReportText() const;
-    // Locks every child of the item, depth first, watching the memory floor; changes nothing.
+    // Locks every child of the item, depth first, watching the memory floor; changes nothing. Each
+    // item is walked once per walk (started at depth 0), and no deeper than kMaxWalkDepth.
     void WalkItemTree(const zItemLocker& theItem, uint16_t theDepth);
+    // The deepest nesting "MaxItemDepth" accepts.
+    static constexpr uint16_t kMaxWalkDepth = 64;
+    // The items the last walk locked.
+    size_t GetWalkedCount() const { return myWalked.size(); }
 
     // The store's well-known objects: roots and bookkeeping, never orphans.
     static bool IsWellKnown(const zOID& theID);
@@ -99,6 +105,7 @@ private:
     uint32_t myItemCount = 0;
     uint32_t myPartsRemoved = 0;
     uint32_t myPartsUnreadable = 0;
+    std::set<zOID> myWalked;
 };
 
 // At the end of the application's start-up: runs the checks when a rebuild left them pending.

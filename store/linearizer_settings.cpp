@@ -30,6 +30,6 @@ void zLinearizerSettings::Clamp()
 {
     const int32_t hardMax = static_cast<int32_t>(kHardMaxSize);
     myDefaultSize = std::clamp(myDefaultSize, 1, hardMax);
-    myMaxSize = std::clamp(myMaxSize, myDefaultSize, hardMax);
+    myMaxSize = std::clamp(myMaxSize, std::max(myDefaultSize, static_cast<int32_t>(kMinMaxSize)), hardMax);
     myDefaultIncrease = std::clamp(myDefaultIncrease, 1, hardMax);
 }

@@ -11,6 +11,9 @@ class zLinearizerSettings {
 public:
     // A buffer never holds more than one 16-bit length can count.
     static constexpr uint32_t kHardMaxSize = 65535;
+    // The smallest largest size accepted: every object of a new store (the bookkeeping objects,
+    // the system folders and their records, the translator with its kept pairs) fits in it.
+    static constexpr uint32_t kMinMaxSize = 4096;
 
     int32_t myDefaultSize = 32;       // "LinearizerDefaultSize", bytes
     int32_t myMaxSize = 32768;        // "LinearizerMaxSize", bytes
@@ -20,7 +23,7 @@ public:
     static zLinearizerSettings& Get();
 
     // Reads the four keys of [ObjectStore]; absent keys keep their values. Values out of range are
-    // brought into it: sizes at least 1, the largest size at most 65535 and not below the first.
+    // brought into it: sizes at least 1, the largest size from kMinMaxSize to 65535 and not below the first.
     void Read(const cProfile& theProfile);
     // Read from the application's profile, when there is one (a program without a store, such as a
     // peer that only reads and writes messages, calls it at start-up).

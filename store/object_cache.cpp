@@ -2,6 +2,7 @@
 
 #include "platform/core/global_memory.h"
 #include "platform/frame/kes_general.h"
+#include "items/folder.h"
 #include "items/item.h"
 #include "items/storable.h"
 #include "store/decompressor.h"
@@ -285,6 +286,20 @@ zCacheEntry* zHashTable::AddNewObject(std::unique_ptr<zStorable> theObject)
     return entry;
 }
 
+namespace {
+
+// A stored item keeps its place when its children hold the local outgoing-mail folder (the local
+// mail tree, which no copy from the service may replace), and when the copy that arrived is not
+// newer than it, unless the stored one was changed locally since it came.
+bool IsReplacedBy(const zItem& theStored, const zItem& theReceived)
+{
+    if (auto* folder = dynamic_cast<const zFolder*>(&theStored); folder && folder->HasChild(kMailOutgoingFolderzOID))
+        return false;
+    return theReceived.GetLastModified() > theStored.GetLastModified() || theStored.HasState(zStorable::kChangedLocally);
+}
+
+} // namespace
+
 int zHashTable::AddReceivedObject(std::unique_ptr<zStorable> theObject)
 {
     const zOID id = theObject->GetzOID();
@@ -306,15 +321,13 @@ int zHashTable::AddReceivedObject(std::unique_ptr<zStorable> theObject)
         zStorable* stored = entry->GetObject();
         auto* storedItem = dynamic_cast<zItem*>(stored);
         auto* receivedItem = dynamic_cast<zItem*>(theObject.get());
-        // A copy that is not newer than the one here, unless the one here was changed locally.
-        if (storedItem && receivedItem && receivedItem->GetLastModified() != storedItem->GetLastModified() &&
-            !stored->HasState(zStorable::kChangedLocally))
+        if (storedItem && receivedItem && !IsReplacedBy(*storedItem, *receivedItem))
             return 1;
         if (entry->GetLockCount() != 0 || stored->DefersWriteBack())
             return 1;
+        // A fresh copy that brings its content anew: the stored content parts go.
         if (receivedItem && (receivedItem->GetFlags() & 1) && storedItem)
-            for (uint32_t content = storedItem->GetLastPart(); content >= kSecondaryIndex; --content)
-                DeletePart(id, uint16_t(content));
+            id.DeleteFromStore(zOID::Removal::ContentOnly);
         stored->CopyStateTo(*theObject);
         entered = theObject.get();
         entry->Attach(std::move(theObject));
@@ -580,8 +593,16 @@ void zHashTable::FlushAll()
 
 void zHashTable::Insert(zCacheEntry* theEntry)
 {
-    if (int32_t(myObjectCount) > zObjectStoreSettings::Get().myMaximumObjectsHashed)
-        EvictUnreferenced(uint16_t(zObjectStoreSettings::Get().myThresholdAtMaxInMemory));
+    // The entry is not linked yet, so nobody else would free it: a write-back that fails while
+    // room is made takes the entry (and its object) with it.
+    if (int32_t(myObjectCount) > zObjectStoreSettings::Get().myMaximumObjectsHashed) {
+        try {
+            EvictUnreferenced(uint16_t(zObjectStoreSettings::Get().myThresholdAtMaxInMemory));
+        } catch (...) {
+            delete theEntry;
+            throw;
+        }
+    }
     zCacheEntry*& head = BucketOf(theEntry->GetzOID(), theEntry->GetPart());
     theEntry->myNext = head;
     head = theEntry;

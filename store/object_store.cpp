@@ -6,7 +6,9 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "items/item_secondary.h"
 #include "items/item_surrogate.h"
+#include "items/list_folder.h"
 #include "items/null_item.h"
 #include "protocol/new_zoid_request.h"
 #include "protocol/service_classes.h"
@@ -63,6 +65,8 @@ void zObjectStore::RegisterStoreClasses()
     zGlobalData::Register();
     zExtendedAttributeList::RegisterClass();
     zFolder::RegisterClass();
+    zItemSecondary::RegisterClass();
+    zListFolder::RegisterClass();
     zItemSurrogate::RegisterClass();
     zNullItem::RegisterClass();
     zPod::RegisterClass();

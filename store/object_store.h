@@ -16,9 +16,6 @@ class zHashTable;
 class zOIDTranslator;
 class zPersistentStore;
 
-// The system folders an empty store gets, beside those items/oid.h names.
-inline constexpr zOID kGraphicsFolderzOID = zOID::Local(4101, 16);
-
 class zObjectStore : public cObject {
     OV_CLASS(zObjectStore, cObject)
 

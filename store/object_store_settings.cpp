@@ -51,7 +51,7 @@ const tKey kKeys[] = {
     {"CtorOffsetMask", &S::myCtorOffsetMask, 0, 65535},
     {"CtorTableMask", &S::myCtorTableMask, 0, 65535},
     {"LinearizerDefaultSize", &S::myLinearizerDefaultSize, 1, 65535},
-    {"LinearizerMaxSize", &S::myLinearizerMaxSize, 64, 65535},
+    {"LinearizerMaxSize", &S::myLinearizerMaxSize, int32_t(zLinearizerSettings::kMinMaxSize), 65535},
     {"LinearizerDefaultIncrease", &S::myLinearizerDefaultIncrease, 0, 65535},
     {"CircuitIdleTimeout", &S::myCircuitIdleTimeout, 0, INT32_MAX / 60},
     {"CircuitOpenTimeout", &S::myCircuitOpenTimeout, 1, 86400},

@@ -75,6 +75,10 @@ void zOIDTranslator::Register() { RegisterStorableClass(zReadTransferable<zOIDTr
 
 void zOIDTranslator::Linearize(zLinearizer& theLinearizer)
 {
+    // Appending a temporary id flags a list for the translating writer, which would then write
+    // permanent ids in place of the very ids these lists keep: the translator's lists go unflagged.
+    for (zSimplezOIDList* list : {&myPending, &myLearnedTemporary, &myLearnedPermanent})
+        list->SetFlags(0);
     zStorable::Linearize(theLinearizer);
     theLinearizer.WritezOIDList(myPending);
     theLinearizer.WritezOIDList(myLearnedTemporary);
@@ -252,8 +256,6 @@ void zOIDTranslator::DropUnneededPairs()
         myLearnedTemporary.Append(temporary[i]);
         myLearnedPermanent.Append(permanent[i]);
     }
-    myLearnedTemporary.SetFlags(0);
-    myLearnedPermanent.SetFlags(0);
     MarkChanged();
     Log("the translator dropped " + std::to_string(count - kKeptPairs) + " pairs that nothing needs");
 }

@@ -3,7 +3,9 @@
 #include "items/db_constructors.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
-#include "store/object_cache.h"
+#include "items/item.h"
+#include "items/item_locker.h"
+#include "store/global_data.h"
 
 #include <string>
 
@@ -11,30 +13,36 @@ namespace {
 
 zToBeDeletedList::ChoreStarter theRemoveChoreStarter;
 zToBeDeletedList::CompactionStarter theCompactionStarter;
-zToBeDeletedList::RemovalTest theRemovalTest;
-zToBeDeletedList::Purger thePurger;
 bool theRemoveChoreExists = false;
 
 constexpr uint16_t kManyPending = 500;
 constexpr uint16_t kTooManyPending = 2500;
 
-// An item may go when nothing locks or holds it (the item model installs its fuller test).
-bool MayRemove(const zOID& theID, uint16_t theOptions)
-{
-    return theRemovalTest ? theRemovalTest(theID, theOptions) : !theID.IsInUse(theOptions);
-}
+// What the removal of one entry does with its item.
+enum class Removal { Wait, DropEntry, Purge };
 
-void Purge(const zOID& theID, uint16_t theOptions)
+// An absent item, or one that still has children, leaves the list without a purge: the children
+// keep it. Otherwise it is purged once nothing locks or holds the parts the options would take,
+// and not while a connection is up in the session that last refreshed it.
+Removal JudgeRemoval(const zOID& theID, uint16_t theOptions)
 {
-    if (thePurger) {
-        thePurger(theID, theOptions);
-        return;
+    uint16_t session = 0;
+    {
+        zItemLocker locker(theID, kPrimaryIndex);
+        if (!locker)
+            return Removal::DropEntry;
+        if (auto* item = locker.GetPtrAs<zItem>()) {
+            if (item->GetChildCount() != 0)
+                return Removal::DropEntry;
+            session = item->GetSessionNumber();
+        }
     }
-    // Without the item model's purge: the secondary record and the item itself.
-    if (zHashTable* table = zHashTable::GetTable()) {
-        table->DeletePart(theID, kSecondaryIndex);
-        table->DeletePart(theID, kPrimaryIndex);
-    }
+    // A locked secondary record is never deleted under its locker, whatever the options ask about.
+    if (theID.IsInUse(theOptions) || theID.GetLockCount(kSecondaryIndex) != 0)
+        return Removal::Wait;
+    if (IsConnected() && session == zGlobalData::GetConnectionCounter())
+        return Removal::Wait;
+    return Removal::Purge;
 }
 
 } // namespace
@@ -46,12 +54,6 @@ void zToBeDeletedList::SetCompactionStarter(CompactionStarter theStarter) { theC
 void zToBeDeletedList::SetRemoveChoreExists(bool theExists) { theRemoveChoreExists = theExists; }
 
 bool zToBeDeletedList::RemoveChoreExists() { return theRemoveChoreExists; }
-
-void zToBeDeletedList::SetRemovalHooks(RemovalTest theTest, Purger thePurger)
-{
-    theRemovalTest = std::move(theTest);
-    ::thePurger = std::move(thePurger);
-}
 
 zToBeDeletedList::zToBeDeletedList() : zStorable(kRemoveListzOID) {}
 
@@ -105,13 +107,13 @@ bool zToBeDeletedList::TakeOne()
 {
     for (int32_t i = int32_t(myLocalDeletions.GetCount()) - 1; i >= 0; --i) {
         const zSOID entry = myLocalDeletions.Get(uint16_t(i));
-        const bool stored = entry.myzOID.IsInStore(kPrimaryIndex);
-        if (stored && !MayRemove(entry.myzOID, entry.myPart))
+        const Removal removal = JudgeRemoval(entry.myzOID, entry.myPart);
+        if (removal == Removal::Wait)
             continue;
         myLocalDeletions.RemoveAt(uint16_t(i));
         MarkChanged();
-        if (stored)
-            Purge(entry.myzOID, entry.myPart);
+        if (removal == Removal::Purge)
+            entry.myzOID.PurgeContent(entry.myPart);
         return true;
     }
     return false;

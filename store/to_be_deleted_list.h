@@ -27,11 +27,6 @@ class zToBeDeletedList : public zStorable {
     // The removal chore notes whether it exists.
     static void SetRemoveChoreExists(bool theExists);
     static bool RemoveChoreExists();
-    // Whether a part may be taken now (the item model's in-use and session test); without one,
-    // any part may.
-    using RemovalTest = std::function<bool(const zOID& theID, uint16_t theOptions)>;
-    using Purger = std::function<void(const zOID& theID, uint16_t theOptions)>;
-    static void SetRemovalHooks(RemovalTest theTest, Purger thePurger);
 
     zToBeDeletedList();
     explicit zToBeDeletedList(zDecompressor& theSource);

@@ -6,9 +6,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
-// '\' and '/' both separate; runs of separators count as one.
+bool IsSeparator(char theChar) { return theChar == '/' || theChar == '\\'; }
+
+// The path as the file system takes it: '\' and '/' both separate; runs of separators count as one.
 std::string NormalizeSeparators(std::string_view theText)
 {
     std::string text;
@@ -47,7 +51,7 @@ cFileSpec cFileSpec::FromPath(const std::filesystem::path& thePath, uint32_t the
 cFileSpec cFileSpec::Combine(std::string_view theDirectory, std::string_view theName)
 {
     std::string text(theDirectory);
-    if (!text.empty())
+    if (!text.empty() && !IsSeparator(text.back()))
         text.push_back('/');
     text.append(theName);
     return cFileSpec(text);
@@ -60,13 +64,15 @@ void cFileSpec::SetFromString(std::string_view thePath)
 
 void cFileSpec::SetFromStringWithFlags(std::string_view thePath, uint32_t theFlags)
 {
-    myPath = NormalizeSeparators(thePath);
+    // The text keeps its bytes as written (stored and sent as they are); separators are
+    // translated only where the path reaches the file system.
+    myPath = thePath;
     myFlags = theFlags;
 }
 
 int32_t cFileSpec::NameStart() const
 {
-    return myPath.FindLastChar('/') + 1;
+    return std::max(myPath.FindLastChar('/'), myPath.FindLastChar('\\')) + 1;
 }
 
 cDynString cFileSpec::GetDirectory() const
@@ -90,23 +96,23 @@ void cFileSpec::SetName(std::string_view theName)
 {
     cDynString text = GetDirectory();
     text.Append(theName);
-    myPath = NormalizeSeparators(text.View());
+    myPath = text;
 }
 
 void cFileSpec::SetDirectory(std::string_view theDirectory)
 {
     std::string text(theDirectory);
-    if (!text.empty() && text.back() != '/' && text.back() != '\\')
+    if (!text.empty() && !IsSeparator(text.back()))
         text.push_back('/');
     text.append(GetNameString().View());
-    myPath = NormalizeSeparators(text);
+    myPath = text;
 }
 
 std::filesystem::path cFileSpec::ToPath() const
 {
     if (myPath.IsEmpty())
         return {};
-    return cFileSystem::ResolvePath(std::filesystem::path(myPath.ToUtf8()));
+    return cFileSystem::ResolvePath(std::filesystem::path(cDynString(NormalizeSeparators(myPath.View())).ToUtf8()));
 }
 
 bool cFileSpec::Exists() const
@@ -132,7 +138,7 @@ uint32_t cFileSpec::GetDateTime() const
 bool cFileSpec::IsEqual(const cObject& theOther) const
 {
     auto other = dynamic_cast<const cFileSpec*>(&theOther);
-    return other && cString::CompareText(myPath, other->myPath, cString::IgnoreCase) == 0;
+    return other && Compare(*other) == 0;
 }
 
 int cFileSpec::Compare(const cObject& theOther) const
@@ -140,10 +146,12 @@ int cFileSpec::Compare(const cObject& theOther) const
     auto other = dynamic_cast<const cFileSpec*>(&theOther);
     if (!other)
         return cObject::Compare(theOther);
-    return cString::CompareText(myPath, other->myPath, cString::IgnoreCase);
+    // By the file system's path: the two separators and runs of them are alike.
+    return cString::CompareText(NormalizeSeparators(myPath.View()), NormalizeSeparators(other->myPath.View()),
+                                cString::IgnoreCase);
 }
 
 uint32_t cFileSpec::Hash() const
 {
-    return cString::HashBytes(Folded(myPath));
+    return cString::HashBytes(Folded(NormalizeSeparators(myPath.View())));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A file spec: a path in the system's text with a flag word. The text is Windows-1252
-// bytes with '/' as the separator ('\' is taken as one too); it reaches the file system through
-// ToPath, which finds every part of the path without regard to case and writes the parts that do
-// not exist yet in lower case. A subclass can answer the property queries (date and time, pod
+// bytes kept as written, '\' included (stored and sent as they are); '/' and '\' both separate.
+// It reaches the file system through ToPath, which takes either separator as '/', finds every part
+// of the path without regard to case and writes the parts that do not exist yet in lower case. A subclass can answer the property queries (date and time, pod
 // part, value, text) from fields of its own; a plain spec asks the file system.
 
 #include "platform/core/dyn_string.h"
@@ -76,7 +76,7 @@ class cFileSpec : public cObject {
     virtual cDynString GetText() const { return {}; }
     virtual void SetText(std::string_view) {}
 
-    // Two specs are equal when their paths are, without regard to case.
+    // Two specs are equal when their paths are, without regard to case or to which separator.
     bool IsEqual(const cObject& theOther) const override;
     int Compare(const cObject& theOther) const override;
     uint32_t Hash() const override;

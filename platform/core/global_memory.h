@@ -2,11 +2,13 @@
 // Global memory: heap blocks behind handles, accounted against one budget so that free-memory
 // questions (the memory tuner, resource checks) answer from it and tests can make memory scarce.
 // Only global-memory handles and the bytes the object cache reports count against the budget; the
-// default budget is 64 MB, set from [ObjectStore] by the store and by tests (settled: D26).
+// default budget is 64 MB, set from [ObjectStore] by the store and by tests, so
+// that memory questions answer alike on every machine.
 // Discardable blocks are dropped, least recently used first, when an allocation would exceed the
 // budget; then the out-of-memory hook may evict and the allocation is tried again; then
 // xMemoryExhausted is raised. When accounted use leaves less than 1/8 of the budget free, the
-// memory-pressure callback gets the shortfall scaled to 0..65535 and the field 1 (settled: D26).
+// memory-pressure callback gets the shortfall scaled to 0..65535 and the field 1, as the class
+// library reports memory pressure to the application.
 
 #include <cstdint>
 #include <functional>

@@ -38,6 +38,7 @@ struct tLine {
     enum class Kind : uint8_t { Other, Section, BrokenSection, Key };
 
     std::string myText;
+    std::string myEnd;     // the line's own end as read ("\r\n", "\n", or none on a last line)
     Kind myKind = Kind::Other;
     std::string myName;    // the section or the key, trimmed
     std::string myValue;   // a key's value, trimmed
@@ -71,7 +72,8 @@ tLine ParseLine(std::string theText)
     return line;
 }
 
-// The file's lines and the line end it uses ("\r\n" when its first line ends so).
+// The file's lines, each with its own end, and the end new lines take ("\r\n" when the first line
+// ends so). Lines the program does not write keep their bytes.
 class cProfileText {
 public:
     // Nothing when the file is there but cannot be read; an empty text when there is no file.
@@ -127,7 +129,9 @@ public:
                     sectionLine = insertAt = i + 1;
             } else if (sectionLine && line.myKind == tLine::Kind::Key) {
                 if (IsSameName(line.myName, theKey)) {
+                    std::string end = line.myEnd;
                     myLines[i] = ParseLine(line.myName + "=" + std::string(theValue));
+                    myLines[i].myEnd = end.empty() ? myLineEnd : end;
                     return;
                 }
                 insertAt = i + 1;
@@ -135,13 +139,17 @@ public:
         }
         std::string keyLine = std::string(theKey) + "=" + std::string(theValue);
         if (insertAt) {
-            myLines.insert(myLines.begin() + static_cast<std::ptrdiff_t>(*insertAt), ParseLine(keyLine));
+            EndLineBefore(*insertAt);
+            myLines.insert(myLines.begin() + static_cast<std::ptrdiff_t>(*insertAt), NewLine(keyLine));
             return;
         }
-        if (!myLines.empty() && !TrimBlanks(myLines.back().myText).empty())
-            myLines.push_back(ParseLine({}));
-        myLines.push_back(ParseLine("[" + std::string(theSection) + "]"));
-        myLines.push_back(ParseLine(keyLine));
+        if (!myLines.empty() && !TrimBlanks(myLines.back().myText).empty()) {
+            EndLineBefore(myLines.size());
+            myLines.push_back(NewLine({}));
+        }
+        EndLineBefore(myLines.size());
+        myLines.push_back(NewLine("[" + std::string(theSection) + "]"));
+        myLines.push_back(NewLine(keyLine));
     }
 
     std::string Join() const
@@ -149,7 +157,7 @@ public:
         std::string text;
         for (const tLine& line : myLines) {
             text += line.myText;
-            text += myLineEnd;
+            text += line.myEnd;
         }
         return text;
     }
@@ -163,14 +171,29 @@ private:
             if (end == std::string::npos)
                 end = theBytes.size();
             std::string text = theBytes.substr(start, end - start);
-            if (!text.empty() && text.back() == '\r') {
+            std::string lineEnd = end < theBytes.size() ? "\n" : "";
+            if (!lineEnd.empty() && !text.empty() && text.back() == '\r') {
                 text.pop_back();
+                lineEnd = "\r\n";
                 if (myLines.empty())
                     myLineEnd = "\r\n";
             }
             myLines.push_back(ParseLine(std::move(text)));
+            myLines.back().myEnd = std::move(lineEnd);
             start = end + 1;
         }
+    }
+    tLine NewLine(std::string theText) const
+    {
+        tLine line = ParseLine(std::move(theText));
+        line.myEnd = myLineEnd;
+        return line;
+    }
+    // A line put behind the last line of a file that ended without a line end gives it one.
+    void EndLineBefore(size_t theIndex)
+    {
+        if (theIndex > 0 && myLines[theIndex - 1].myEnd.empty())
+            myLines[theIndex - 1].myEnd = myLineEnd;
     }
 
     std::vector<tLine> myLines;

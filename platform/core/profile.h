@@ -27,12 +27,13 @@ class cProfile : public cObject {
 
     // A present key answers true and sets theValue: the value's leading number (blanks and a sign
     // allowed, 0 when there is no digit, held to 32 bits); an absent one answers false and leaves
-    // theValue as the caller set it (settled: D5, both forms).
+    // theValue as the caller set it. The form with a default answers the default then.
     bool ProfileReadInt(std::string_view theSection, std::string_view theKey, int32_t* theValue) const;
     int32_t ProfileReadInt(std::string_view theSection, std::string_view theKey, int32_t theDefault) const;
 
-    // A key that is present with an empty value is present (settled: D5). Blanks around the value
-    // are not part of it. theText is left as it was when the key is absent.
+    // A key that is present with an empty value is present, so an empty value can clear a
+    // setting. Blanks around the value are not part of it. theText is left as it was when the
+    // key is absent.
     bool ProfileReadString(std::string_view theSection, std::string_view theKey, cString& theText) const;
 
     // "%ld" text. False when the file could not be replaced (the old one stays), or when a

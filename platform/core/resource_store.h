@@ -3,8 +3,8 @@
 // resource scripts, installed at start-up (InstallProgramResources, resources/program_resources.h)
 // and looked up by type and number. The store holds no copies: the bytes are the tables' own and
 // live as long as the program.
-// Decision D22: the store lives in core; ui interprets templates, bitmaps and cursors
-// (their readers are in platform/core/resource_templates.h).
+// The store lives in core, so that programs without windows find their string lists and notices;
+// ui interprets templates, bitmaps and cursors (their readers are in platform/core/resource_templates.h).
 
 #include <cstdint>
 #include <span>

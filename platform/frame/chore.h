@@ -7,7 +7,8 @@
 // every step, so a step that writes no answer is called again.
 //
 // Priority words: a lower number runs first. The kinds 1 (high), 0 (the default) and 2 (low) sit
-// before 4, between 6 and 7, and after 9 on that scale (settled: D3, one scheduler for both scales).
+// before 4, between 6 and 7, and after 9 on that scale: one scheduler serves both kinds of chore,
+// so the lower numbers always run first and the store's chores cannot starve the pod chores.
 
 #include "platform/core/object.h"
 

@@ -29,8 +29,8 @@ public:
     cChoreScheduler& operator=(const cChoreScheduler&) = delete;
     ~cChoreScheduler();   // stops and destroys every chore
 
-    // Hands a chore over in one call (settled: D4); it is due at once. Answers the chore, which the
-    // scheduler now owns.
+    // Hands a chore over in one call, so no chore is ever made without being scheduled; it is
+    // due at once. Answers the chore, which the scheduler now owns.
     cChore* Schedule(std::unique_ptr<cChore> theChore);
 
     // Runs one step of the next due chore. A chore in the middle of its step (a modal loop inside a

@@ -2,7 +2,7 @@
 // A calendar date. Its numeric form is the count of days since 1 Jan 1970 (negative before); it
 // is built from the parts (month, day, year) with years below 100 read as 1900 + y, as time stamps
 // are. The zero date (the default) is 1 Jan 1970. Its texts and parser are core's one date and
-// time engine (settled: D13).
+// time engine, so dates and time stamps read and print alike.
 
 #include "platform/core/object.h"
 #include "platform/core/dyn_string.h"

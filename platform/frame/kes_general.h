@@ -1,8 +1,8 @@
 #pragma once
 // The program's own exception family. Each carries a 16-bit message code, under which the run loop
 // (or a local catch) reports it, and a close word that asks for the application's close request.
-// Rooted in core's cError beside the library errors, with one spare word for the family's own use
-// (settled: D10).
+// Rooted in core's cError beside the library errors, so one catch at the run loop sees both families,
+// with one spare word for the family's own use.
 
 #include "platform/core/error.h"
 

@@ -6,7 +6,8 @@
 // enabling and focus can change while it runs.
 //
 // Where it appears is the notice presenter's business: a window when the program has windows,
-// the log and the presenter's record otherwise (settled: D7, the template boxes live in frame).
+// the log and the presenter's record otherwise, so that programs and tests without windows still
+// see every box. The template boxes live here, beside the notices that use them.
 
 #include "platform/core/object.h"
 #include "platform/core/dyn_string.h"
@@ -45,7 +46,8 @@ class cMessageBox : public cObject {
     cDynString GetText() const;
     const cDynString& GetRawText() const { return myText; }
     void SetText(std::string_view theText);
-    // Argument n (1 to 3) replaces %%n (and %n, settled: D14) in the text, in one pass.
+    // Argument n (1 to 3) replaces %%n (and %n, which some templates use) in the text, in one
+    // pass, so a value that holds a marker is never replaced again.
     void SetArgument(uint16_t theNumber, std::string_view theValue);
 
     size_t GetButtonCount() const { return myButtons.size(); }

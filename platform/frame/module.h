@@ -2,7 +2,7 @@
 // A module built into the program, standing for a DLL: its file name, its entries by name and its
 // resources. Entries are plain function addresses; the caller casts one to the type it knows the
 // entry has. The editor's GetClassFunc exports and its direct entries are entries alike, so either
-// route of lookup works (settled: D8). A module with a resource table of its own finds its
+// route of lookup works, as callers use both. A module with a resource table of its own finds its
 // resources there; one without finds them among the program's resources, which is where the
 // framing library's own are.
 

@@ -1,10 +1,12 @@
 #pragma once
 // The registry of the modules built into the program, standing for DLL loading: each module
 // registers itself under its file name ("panedit.dll", "panres.dll"), and names are found without
-// regard to case (settled: D9, registry and library object in frame). A name without an extension is looked up with ".dll" added. There is no dlopen:
+// regard to case, as DLL names are. The registry and the library object live in frame, beside their
+// callers. A name without an extension is looked up with ".dll" added. There is no dlopen:
 // a module that is not registered simply is not there. The framing library is there from the
 // start as "morra.dll" (its resources are the program's). The editorial modules register themselves
-// from platform/modules once they exist; until then the callers' "not loaded" paths run (D30).
+// from platform/modules once they exist; until then the callers' "not loaded" paths run, as they would
+// for a missing DLL.
 
 #include <memory>
 #include <string_view>

@@ -1,5 +1,5 @@
 #pragma once
-// A point in time in whole seconds (settled: D12). Its numeric (stored and wire) form is 32-bit unsigned seconds
+// A point in time in whole seconds, the precision of every stored and sent time. Its numeric (stored and wire) form is 32-bit unsigned seconds
 // since 1970-01-01 00:00 UTC; its texts show local time. The zero stamp means never.
 //
 // Set takes the parts (month, day, year, hour, minute): years below 100 are 1900 + y (so 1/1/1 is

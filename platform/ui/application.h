@@ -73,7 +73,8 @@ class cApplication : public cBureaucrat {
     virtual int ExitInstance();
 
     // 496 with word 1 ends the loop; 497..502 (the heap debugging commands) are taken and do
-    // nothing; 3840 and 3841 tile and cascade the MDI frame's windows (settled: D25). Others: 0.
+    // nothing; 3840 and 3841 tile and cascade the MDI frame's windows, as the class
+    // library's frame does. Others: 0.
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
     int HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags) override;
     int HandleChar(uint8_t theChar, uint16_t theRepeat, uint16_t theFlags) override;

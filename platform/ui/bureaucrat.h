@@ -2,7 +2,7 @@
 // A command target: commands, keys and command-state questions that it does not take go on to its
 // supervisor (the application, a window, a dialog's owner), and the chain ends at null.
 // The window layer's handlers answer 0 when they did not take a command or key and non-zero when
-// they did (settled: D19); the command dictionary's codes are the program's own.
+// they did, as the class library's do; the command dictionary's codes are the program's own.
 
 #include "platform/core/object.h"
 #include "platform/ui/forward.h"

@@ -6,7 +6,7 @@
 // travel as MIME types of our own ("application/x-orvane-" and the name in lower case). Private
 // formats are offered to other programs too, so two windows of the client can copy between them;
 // whatever arrives is read with a bound (kMaxDataBytes) and given only to the converters, which
-// accept only what they can read (settled: D31).
+// accept only what they can read: the bytes may come from any program.
 //
 // The clipboard is used between an open and a close (cClipboardOpener does both). A scrap handed
 // over with SetScrap is rendered only when some window asks for one of the converters' formats

@@ -3,7 +3,8 @@
 // 0x01000000 + n for entry n of the program's logical palette, or 0x02000000 for "none" (nothing
 // is drawn). The logical palette has 256 entries, filled by default with the window system's
 // default palette, and the program may replace its entries (its colour table installs its own);
-// 0x01000000 + n is always a palette index, never a system colour (settled: D6). The display is
+// 0x01000000 + n is always a palette index, never a system colour, so a colour
+// table that fills the palette cannot be mistaken for one. The display is
 // true-colour, so every value resolves to RGB when drawn.
 //
 // System colours (GetSysColor) come from a fixed classic table, the same on every machine.

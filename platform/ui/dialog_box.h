@@ -2,7 +2,8 @@
 // A dialog: a top-level window built from a window template (or filled by code) for an owner,
 // run modally on our own loop over cApplication::RunOneStep, so posted commands, timers and
 // callbacks keep arriving while it runs. The constructor builds and never runs: a program dialog
-// calls RunModal last in its own constructor, so its overrides are in place (settled: D18). A
+// calls RunModal last in its own constructor, so its overrides are in place (a base
+// class that ran the dialog would run it before the subclass exists). A
 // close asked for before the run (even from the constructor) ends the run at once.
 // The end code is the closing command: 2 for the first push button (OK), 3 for Cancel, or the
 // program's own (EndDialog).

@@ -18,7 +18,7 @@ struct Face {
     bool myIsBold;
 };
 
-// The family table (D23).
+// The family table: one place, so metrics are the same everywhere.
 Face FaceOfFamily(uint16_t theFamily)
 {
     switch (theFamily) {

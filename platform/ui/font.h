@@ -2,7 +2,7 @@
 // The class library's font: a family (a number, or a face name), a point size kept as 16 bits and
 // style bits kept as a byte, that can be selected into a device context and measured.
 //
-// Family numbers map to real faces through one table (settled: D23), fixed so that text metrics
+// Family numbers map to real faces through one table, fixed so that text metrics
 // are the same on every machine:
 //   0 (the default font), 1, 1044 "OV Sans" and any other number  -> DejaVu Sans
 //   12, 1045 "OV Sans Bold Condensed"                              -> DejaVu Sans Condensed, bold

@@ -1,6 +1,6 @@
 #pragma once
 // The class library's help: shows the topic of a command. No help content exists, so every topic
-// shows a notice that says so (settled: D25).
+// shows a notice that says so, rather than nothing.
 
 #include "platform/core/object.h"
 

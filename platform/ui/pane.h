@@ -6,7 +6,7 @@
 // erases (EraseBackground, with the background brush) before it draws (Draw), clipped to the
 // region; Update paints at once what is invalid.
 //
-// Placement (settled: D21): every constructor takes one geometry record, x, y, width and height in
+// Placement: every constructor takes one geometry record, x, y, width and height in
 // a unit, and a sizing mode per axis. The pane places itself in its enclosure's client area and
 // places itself again whenever the enclosure changes size:
 //   unit -1 or 0: pixels; 1: dialog units (of the fixed dialog font).

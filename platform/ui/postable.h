@@ -2,8 +2,8 @@
 // An object handed to the application to be run once, later, from the message loop (also from
 // inside modal loops); the application deletes it after the run. Deleting a posted object before
 // its turn takes it out of the queue, so an entry made inert early is simply never run.
-// The run operation is HandlePosted, whose default calls Run (settled: D2): program classes keep
-// whichever of the two names they use.
+// The run operation is HandlePosted, whose default calls Run: program classes keep whichever of
+// the two names they use, and both reach the same queue.
 
 #include "platform/core/object.h"
 #include "platform/ui/forward.h"

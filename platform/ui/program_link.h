@@ -5,7 +5,8 @@
 // to it by class name. Each connection's sender is checked to be the same user (SO_PEERCRED);
 // anything else, and anything malformed, is dropped. "A window of that class exists" means that
 // something listens there; that stands for finding another program's window class and window,
-// and messages from outside (9197 among them) are taken only from the same user (settled: D32).
+// and messages from outside (9197 among them) are taken only from the same user, so
+// no other account can drive the program.
 //
 // A message on the socket is one packet of at most 64 bytes: "OVWM", a u8 version (1), a u8 name
 // length n (0..32), u16 message number, u16 wParam, i32 lParam, then n bytes of the registered

@@ -1,6 +1,7 @@
 #pragma once
 // The scroller pane (the scroll frame): holds one panorama under optional horizontal and vertical
-// scroll bars and destroys it with itself (one class under both names, settled: D20). The bars
+// scroll bars and destroys it with itself (one class under both names, as the
+// program uses both). The bars
 // show the scrolled panorama's range and position and scroll it by the Windows codes; a bar
 // appears only while there is something to scroll on its axis. Further panoramas may follow the
 // bars (a column header above a grid follows the horizontal one): the scroller keeps the list,

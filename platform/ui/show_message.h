@@ -1,6 +1,6 @@
 #pragma once
-// Plain message boxes (settled: D7): ShowMessage shows the text and caption with the Windows
-// style bits (buttons MB_OK .. MB_RETRYCANCEL, the icon, the default button) as a modal box on
+// Plain message boxes, through the notice presenter like the template boxes: ShowMessage shows
+// the text and caption with the Windows style bits (buttons MB_OK .. MB_RETRYCANCEL, the icon, the default button) as a modal box on
 // our loop and answers the id of the button pressed (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7).
 // MessageBox is the same box for the calls that name it so. An installed presenter answers every
 // box instead (programs without windows install one that logs); without a presenter and without a

@@ -2,7 +2,8 @@
 // What the system's code asks of the window system directly: screen and frame metrics, the state
 // of the modifier keys, the code page of keys. Under the offscreen test platform the metrics are
 // fixed: a 1024 x 768 screen, frames 4, caption 20, border 1, menu 20, size box 18, scroll 17;
-// elsewhere the window manager places top-level windows (settled: D34).
+// elsewhere the window manager places top-level windows, since a program cannot place them
+// itself there.
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // every interval until it is deleted, and never after. It may delete itself inside Fire; it goes
 // on firing while a modal loop runs (also one started from its own Fire). An exception escaping
 // Fire reaches the run loop. The default Fire calls Tick and answers 1, so program classes keep
-// whichever name they use (settled: D1).
+// whichever name they use.
 
 #include "platform/core/object.h"
 #include "platform/ui/forward.h"

@@ -99,7 +99,8 @@ class cView : public cBureaucrat {
     void SetFocus();
     void TakeFocus() { SetFocus(); }
     bool HasFocus() const;
-    // The view or one of its descendants has the focus: a viewer window's focus flag (settled: D24).
+    // The view or one of its descendants has the focus: a viewer window's focus flag, which
+    // holds while a child control has the focus.
     bool HasFocusWithin() const;
     static cView* GetFocus();             // the view that has the keyboard focus; null when none
     static cView* GetActiveWindow();      // the active top-level window or desktop window

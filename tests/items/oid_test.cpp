@@ -115,63 +115,91 @@ TEST(zOID, HashBucketMixesTheWordsAndThePart)
         EXPECT_LT(other.GetHashBucket(part), 128);
 }
 
+// Every well-known id, named or not: its kind, catalog and number, and the name book designs use.
+struct WellKnownCase {
+    const char* myName;   // in brackets when book designs have no name for it
+    zOID myID;
+    uint16_t myKind;
+    uint16_t myCatalog;
+    uint32_t myNumber;
+};
+const WellKnownCase kWellKnownCases[] = {
+    {"(null)", kNullzOID, 0, 0, 0},
+    {"TOPZOID", kTopzOID, 5, 4101, 0},
+    {"BOOKDESIGNS", kBookDesignsFolderzOID, 5, 4101, 1},
+    {"INBOXFOLDERZOID", kInboxFolderzOID, 5, 4101, 2},
+    {"MAILTOPFOLDERZOID", kMailTopFolderzOID, 5, 4101, 3},
+    {"MAILDRAFTSFOLDERZOID", kMailDraftsFolderzOID, 5, 4101, 4},
+    {"MAILOUTGOINGFOLDERZOID", kMailOutgoingFolderzOID, 5, 4101, 5},
+    {"MAILSENTFOLDERZOID", kMailSentFolderzOID, 5, 4101, 6},
+    {"DOWNLOADSFOLDERZOID", kDownloadsFolderzOID, 5, 4101, 7},
+    {"PERSONALADDRESSBOOKZOID", kPersonalAddressBookzOID, 5, 4101, 8},
+    {"LIST", kListFolderzOID, 5, 4101, 9},
+    {"ARCHIVE", kArchiveFolderzOID, 5, 4101, 10},
+    {"CUSTOM", kCustomFolderzOID, 5, 4101, 11},
+    {"DESKTOP", kDesktopzOID, 5, 4101, 12},
+    {"QUERYMANAGERS", kQueryManagersFolderzOID, 5, 4101, 13},
+    {"DOCTESTFOLDER", kDocTestFolderzOID, 5, 4101, 14},
+    {"SYSTEMDATAFOLDER", kSystemDataFolderzOID, 5, 4101, 15},
+    {"(book design request, the Graphics Folder)", kBookDesignRequestzOID, 5, 4101, 16},
+    {"(local marker)", kLocalMarkerzOID, 5, 0, 0},
+    {"TRANSLATOR", kTranslatorzOID, 5, 0, 1},
+    {"REMOVELIST", kRemoveListzOID, 5, 0, 2},
+    {"GLOBALDATA", kGlobalDatazOID, 5, 0, 3},
+    {"(end position)", kEndPositionzOID, 5, 0, 4},
+    {"EXTENDEDATTRIBUTELIST", kExtendedAttributeListzOID, 5, 0, 5},
+    {"SUPERFOLDER", kSuperFolderzOID, 1, 4101, 1},
+    {"QUERYMANAGERFOLDER", kQueryManagerFolderzOID, 1, 4101, 12},
+    {"DEFAULTQUERYMANAGER", kDefaultQueryManagerzOID, 1, 4107, 0},
+    {"CHANNELCHANGERZOID", kChannelChangerzOID, 1, 4101, 2},
+    {"PRODUCTIONAREAFOLDER", kProductionAreaFolderzOID, 1, 4101, 23},
+    {"TASKMANAGER", kTaskManagerzOID, 5, 4111, 0},
+    {"SYSTEMTASKMANAGERZOID", kSystemTaskManagerzOID, 5, 4111, 1},
+    {"CHECKMAILTASKZOID", kCheckMailTaskzOID, 5, 4111, 2},
+    {"MEMBERDIRECTORYSERFZOID", kMemberDirectorySerfzOID, 1, 4101, 26},
+    {"SERFFOLDER", kSerfFolderzOID, 1, 4101, 19},
+    {"GLOBALNULLZOID", kGlobalNullzOID, 1, 0, 1},
+    {"DDROOT", kDDRootzOID, 1, 4101, 15},
+    {"DDMASTERATTRIBUTES", kDDMasterAttributeszOID, 1, 4101, 16},
+    {"DDEXTENDEDATTRIBUTES", kDDExtendedAttributeszOID, 1, 4101, 17},
+};
+
 TEST(zOID, WellKnownIdsHaveTheirKindCatalogAndNumber)
 {
-    struct Case {
-        const char* myName;
-        zOID myID;
-        uint16_t myKind;
-        uint16_t myCatalog;
-        uint32_t myNumber;
-    } cases[] = {
-        {"TOPZOID", kTopzOID, 5, 4101, 0},
-        {"BOOKDESIGNS", kBookDesignsFolderzOID, 5, 4101, 1},
-        {"INBOXFOLDERZOID", kInboxFolderzOID, 5, 4101, 2},
-        {"MAILOUTGOINGFOLDERZOID", kMailOutgoingFolderzOID, 5, 4101, 5},
-        {"DESKTOP", kDesktopzOID, 5, 4101, 12},
-        {"SYSTEMDATAFOLDER", kSystemDataFolderzOID, 5, 4101, 15},
-        {"(book design request)", kBookDesignRequestzOID, 5, 4101, 16},
-        {"(local marker)", kLocalMarkerzOID, 5, 0, 0},
-        {"TRANSLATOR", kTranslatorzOID, 5, 0, 1},
-        {"GLOBALDATA", kGlobalDatazOID, 5, 0, 3},
-        {"(end position)", kEndPositionzOID, 5, 0, 4},
-        {"EXTENDEDATTRIBUTELIST", kExtendedAttributeListzOID, 5, 0, 5},
-        {"SUPERFOLDER", kSuperFolderzOID, 1, 4101, 1},
-        {"DEFAULTQUERYMANAGER", kDefaultQueryManagerzOID, 1, 4107, 0},
-        {"PRODUCTIONAREAFOLDER", kProductionAreaFolderzOID, 1, 4101, 23},
-        {"TASKMANAGER", kTaskManagerzOID, 5, 4111, 0},
-        {"CHECKMAILTASKZOID", kCheckMailTaskzOID, 5, 4111, 2},
-        {"MEMBERDIRECTORYSERFZOID", kMemberDirectorySerfzOID, 1, 4101, 26},
-        {"GLOBALNULLZOID", kGlobalNullzOID, 1, 0, 1},
-        {"DDEXTENDEDATTRIBUTES", kDDExtendedAttributeszOID, 1, 4101, 17},
-    };
-    for (const auto& c : cases) {
+    size_t named = 0;
+    for (const auto& c : kWellKnownCases) {
         SCOPED_TRACE(c.myName);
         EXPECT_EQ(c.myID.GetKind(), c.myKind);
         EXPECT_EQ(c.myID.GetDBCatID(), c.myCatalog);
         EXPECT_EQ(c.myID.GetObjectNumber(), c.myNumber);
+        if (c.myKind == 5)
+            EXPECT_EQ(c.myID.GetOriginID(), zOID::kLocalOrigin);
         if (c.myName[0] != '(') {
-            const zOID* named = FindWellKnownzOID(c.myName);
-            ASSERT_NE(named, nullptr);
-            EXPECT_EQ(*named, c.myID);
+            ++named;
+            const zOID* found = FindWellKnownzOID(c.myName);
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(*found, c.myID);
         }
     }
+    // The table covers every name book designs know.
+    EXPECT_EQ(named, GetWellKnownzOIDs().size());
     EXPECT_FALSE(kGlobalNullzOID.IsNull());
     EXPECT_FALSE(kDefaultQueryManagerzOID.IsNull());
     EXPECT_EQ(FindWellKnownzOID("topzoid"), nullptr);
 }
 
-TEST(zOID, WellKnownNamesAndIdsAreDistinct)
+TEST(zOID, WellKnownIdsAreDistinctButTheGraphicsFolderIsTheBookDesignRequest)
 {
-    std::set<std::string> names;
     std::set<zOID> ids;
-    for (const auto& known : GetWellKnownzOIDs()) {
-        names.insert(known.myName);
-        ids.insert(known.myID);
+    std::set<std::string> names;
+    for (const auto& c : kWellKnownCases) {
+        SCOPED_TRACE(c.myName);
+        EXPECT_TRUE(ids.insert(c.myID).second);
+        EXPECT_TRUE(names.insert(c.myName).second);
     }
-    EXPECT_EQ(GetWellKnownzOIDs().size(), 34u);
-    EXPECT_EQ(names.size(), 34u);
-    EXPECT_EQ(ids.size(), 34u);
+    for (const auto& known : GetWellKnownzOIDs())
+        EXPECT_TRUE(ids.count(known.myID)) << known.myName;
+    EXPECT_EQ(kGraphicsFolderzOID, kBookDesignRequestzOID);
 }
 
 TEST(zOID, SeedTakesTheTwentyFourBitShapeOfTheClockFields)

@@ -2,6 +2,8 @@
 
 #include "items/folder.h"
 #include "items/item_locker.h"
+#include "items/list_folder.h"
+#include "items/registrar.h"
 #include "platform/core/file_errors.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
@@ -9,7 +11,9 @@
 #include "platform/ui/command_status.h"
 #include "platform/ui/dialog_box.h"
 #include "platform/ui/doc_window.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/help.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_constants.h"
 #include "shell/cmd_list.h"
@@ -20,6 +24,7 @@
 #include "tests/shell/shell_fixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,7 +110,7 @@ TEST_F(ShellTest, StartsAndStopsTheStartUpObjectsInOrder)
         "construct test objects", "construct zFrameInit", "construct cCommInit", "construct zDBInit",
         "construct zServInit", "construct zDocInit", "construct zToolsInit",
         "initialise", "start zFrameInit", "start cCommInit", "open store", "start zDBInit", "start zServInit",
-        "start zDocInit", "start zToolsInit",
+        "start zDocInit", "start zToolsInit", "run data recovery tool", "set up menus",
         "exit", "stop zDocInit", "stop zServInit", "stop zDBInit", "stop cCommInit", "stop zFrameInit",
         "delete test objects", "delete zDocInit", "delete zServInit", "delete zDBInit", "delete cCommInit",
         "delete zFrameInit", "delete zToolsInit",
@@ -269,6 +274,7 @@ TEST_F(ShellTest, PostedCommandsRunFromTheLoopInOrder)
         }
     } theTarget;
     theTarget.myRun = &theRun;
+    zRegistrar::RegisterWindow(kTopzOID, &theTarget, 8658);
     new zPostDoCommand(nullptr, &theTarget, 1, new cObject, 1);
     auto* theSecond = new zPostDoCommand(nullptr, &theTarget, 2, nullptr, 1);
     EXPECT_FALSE(theSecond->IsPosted());   // waits for the first
@@ -282,6 +288,35 @@ TEST_F(ShellTest, PostedCommandsRunFromTheLoopInOrder)
     EXPECT_EQ(theCalls, (std::vector<std::string>{"app"}));
     EXPECT_EQ(zPostDoCommand::GetHead(), nullptr);
     EXPECT_EQ(zPostDoCommand::GetTail(), nullptr);
+    zRegistrar::UnregisterAll(&theTarget);
+}
+
+TEST_F(ShellTest, APostedCommandWhoseTargetWentAwayIsNotDelivered)
+{
+    Start();
+    std::vector<uint16_t> theRun;
+    struct cTarget : cBureaucrat {
+        std::vector<uint16_t>* myRun;
+        int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t) override
+        {
+            myRun->push_back(theCommand);
+            delete theArgument;
+            return 1;
+        }
+    } theKept, theGone, theNeverRegistered;
+    theKept.myRun = theGone.myRun = theNeverRegistered.myRun = &theRun;
+    zRegistrar::RegisterWindow(kTopzOID, &theKept, 8658);
+    zRegistrar::RegisterWithValue(kInboxFolderzOID, &theGone, 8965, 46);
+    const zRegistration* theGoneRegistration = zRegistrar::Find(kInboxFolderzOID, &theGone, zRegistrar::Registry::Values);
+    ASSERT_NE(theGoneRegistration, nullptr);
+    new zPostDoCommand(theGoneRegistration, &theGone, 1, new cObject, 1);   // its argument is deleted
+    new zPostDoCommand(nullptr, &theNeverRegistered, 2, new cObject, 1);
+    new zPostDoCommand(nullptr, &theKept, 3, nullptr, 1);
+    zRegistrar::UnregisterAll(&theGone);
+    ASSERT_TRUE(myDriver->RunUntil([&] { return zPostDoCommand::GetHead() == nullptr; }));
+    EXPECT_EQ(theRun, (std::vector<uint16_t>{3}));
+    zRegistrar::UnregisterAll(&theKept);
+    EXPECT_FALSE(zRegistrar::IsObjectRegistered(&theKept));
 }
 
 TEST_F(ShellTest, ExceptionsInAHandlerBecomeNoticesAndTheLoopGoesOn)
@@ -465,4 +500,100 @@ TEST_F(ShellTest, HomeBaseIsThereWithItsTitleAfterItsCommand)
     auto* theFolder = theLocker.GetPtrAs<zFolder>();
     ASSERT_NE(theFolder, nullptr);
     EXPECT_EQ(theFolder->GetTitle().View(), "Home Base");
+}
+
+namespace {
+
+// A help that records the topics it is asked to show.
+class cRecordingHelp : public cHelp {
+public:
+    explicit cRecordingHelp(std::vector<uint16_t>& theTopics) : myTopics(theTopics) {}
+    void Show(uint16_t theKind, uint16_t theTopic) override
+    {
+        EXPECT_EQ(theKind, 1);
+        myTopics.push_back(theTopic);
+    }
+
+private:
+    std::vector<uint16_t>& myTopics;
+};
+
+}   // namespace
+
+TEST_F(ShellTest, TheHelpCommandsAskTheWindowLayersHelp)
+{
+    Start();
+    std::vector<uint16_t> theTopics;
+    myApp->SetHelp(std::make_unique<cRecordingHelp>(theTopics));
+    for (uint16_t theCommand : {8528, 8465, 8529, 8530, 8531})
+        EXPECT_EQ(myApp->HandleCommand(theCommand, nullptr, 1), 1);
+    EXPECT_EQ(theTopics, (std::vector<uint16_t>{8528, 8465, 8529, 8530, 8531}));
+}
+
+TEST_F(ShellTest, CommandsWhoseWindowsAreNotBuiltSayTheyAreNotAvailableYet)
+{
+    Start();
+    // About, Preferences, the address book, a new mail message, Connection Settings, the Task List.
+    for (uint16_t theCommand : {8286, 8466, 8485, 8472, 8526, 8516}) {
+        SCOPED_TRACE(theCommand);
+        myRecorder->ClearRecords();
+        EXPECT_EQ(myApp->HandleCommand(theCommand, nullptr, 1), 1);
+        ASSERT_EQ(myRecorder->GetCount(), 1u);
+        EXPECT_EQ(myRecorder->Last().myNumber, 13258);
+    }
+}
+
+TEST_F(ShellTest, TheServiceHomeFollowsTheUseTheServicePreference)
+{
+    struct Case {
+        const char* myName;
+        const char* myProfile;
+        bool myStoreTopFolder;
+        uint16_t myNotice;
+        bool myMakesChannelChanger;
+    };
+    const Case theCases[] = {
+        {"off line, top folder not stored", "[Preferences]\nUseTheService=1\n", false, 13272, false},
+        {"top folder stored", "[Preferences]\nUseTheService=1\n", true, 13258, false},
+        {"the channel changer", "", false, 13258, true},
+    };
+    for (const Case& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        Start(std::string("[KESDBG]\nTMENU=0\n") + theCase.myProfile);
+        if (theCase.myStoreTopFolder)
+            zFolder::CreateWithzOID(zItem::Secondary::Without, kSuperFolderzOID);
+        myRecorder->ClearRecords();
+        EXPECT_EQ(myApp->HandleCommand(8522, nullptr, 1), 1);
+        ASSERT_EQ(myRecorder->GetCount(), 1u);
+        EXPECT_EQ(myRecorder->Last().myNumber, theCase.myNotice);
+        EXPECT_EQ(kChannelChangerzOID.IsInStore(), theCase.myMakesChannelChanger);
+        TearDown();
+        myHome.WriteFile("orvane.ini", "");
+        std::filesystem::remove_all(myHome.GetPath() / "data");
+    }
+}
+
+TEST_F(ShellTest, TheListIsMadeWhenMissingAndReadsBackAfterARestart)
+{
+    Start();
+    myApp->HandleCommand(8517, nullptr, 1);
+    EXPECT_EQ(myRecorder->Last().myNumber, 13258);   // opening an item is not available yet
+    TearDown();
+    Start();
+    zItemLocker theLocker(kListFolderzOID);
+    auto* theFolder = theLocker.GetPtrAs<zListFolder>();
+    ASSERT_NE(theFolder, nullptr);
+    EXPECT_EQ(theFolder->GetTitle().View(), "The List");
+    EXPECT_TRUE(theFolder->IsExplicitProtection());
+    EXPECT_TRUE(kListFolderzOID.IsInStore(kSecondaryIndex));
+}
+
+TEST_F(ShellTest, TheProgramsClipboardFormatsAreRegisteredAtStart)
+{
+    Start();
+    std::vector<std::string> theNames;
+    for (uint32_t theFormat = cClipboard::kFirstPrivateFormat; theFormat < cClipboard::kFirstPrivateFormat + 256; ++theFormat)
+        theNames.push_back(cClipboard::GetFormatName(uint16_t(theFormat)));
+    for (const char* theName : {"zElements", "zLinks", "zTAG", "zMetafile"})
+        EXPECT_NE(std::find(theNames.begin(), theNames.end(), theName), theNames.end()) << theName;
 }

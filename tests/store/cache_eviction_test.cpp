@@ -70,6 +70,26 @@ TEST_F(CacheTest, InsertionsPastTheLimitEvictAndNothingIsLost)
         EXPECT_EQ(TitleOf(ServiceID(n)), "");
 }
 
+TEST_F(CacheTest, AWriteBackThatFailsWhileRoomIsMadeTakesTheNewEntryWithIt)
+{
+    Open();
+    zObjectStoreSettings::Get().myMaximumObjectsHashed = int32_t(Cache().GetObjectCount());
+    // An old, unreferenced object whose record cannot be written: longer than any linearizer.
+    auto oversized = std::make_unique<TestStorable>(ServiceID(1));
+    oversized->myTitle = std::string(40000, 'x');
+    zStorable::AddToStore(std::move(oversized))->Unlock();
+    for (uint32_t n = 0; n < 20; ++n) {
+        zItemLocker young(n % 2 ? kGlobalDatazOID : kRemoveListzOID);   // alternating: the clock moves on
+    }
+    // Objects alive outside the cache's entries (the translator's): no more after the failure.
+    const uint32_t outside = zStorable::GetLiveCount() - Cache().GetResidentCount();
+    EXPECT_ANY_THROW(PutUnwritten(ServiceID(2)));
+    EXPECT_EQ(zStorable::GetLiveCount() - Cache().GetResidentCount(), outside);
+    EXPECT_TRUE(ServiceID(1).IsInStore(kPrimaryIndex));   // what could not be written stays cached
+    EXPECT_FALSE(ServiceID(2).IsInStore(kPrimaryIndex));
+    zHashTable::GetTable()->DeletePart(ServiceID(1), kPrimaryIndex);
+}
+
 TEST_F(CacheTest, NoEvictionAtAllWhileTheLowMemoryThresholdIsZero)
 {
     Open();

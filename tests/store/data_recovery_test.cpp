@@ -295,3 +295,28 @@ TEST_F(DataRecoveryTest, KeyWalkVisitsEveryKeyOfEveryIndexFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataRecoveryTest, TheTreeWalkEndsOnACycleAndOnADeepChain)
+{
+    OpenStore();
+    // A cycle a -> b -> a (as a damaged store can hold), and a chain deeper than any setting allows.
+    const zOID a(0x6001u, uint16_t(4101)), b(0x6002u, uint16_t(4101));
+    MakeFolder(a, {kTopzOID}, {b});
+    MakeFolder(b, {a}, {a});
+    zOID previous = a;
+    for (uint32_t n = 0; n < 100; ++n) {
+        const zOID next(0x7000u + n, uint16_t(4101));
+        MakeFolder(next, {previous});
+        zItemLocker parent(previous);
+        parent.GetPtrAs<zFolder>()->AddChild(next, kNullzOID);
+        previous = next;
+    }
+    zDataRecoveryTool tool;
+    tool.WalkItemTree(zItemLocker(a), 0);
+    // a and b once each, and the chain from depth 1 to the bound.
+    EXPECT_EQ(tool.GetWalkedCount(), 2 + size_t(zDataRecoveryTool::kMaxWalkDepth));
+}
+
+} // namespace

@@ -46,7 +46,7 @@ TEST(Decompressor, ReadsBackEveryWrite)
     out.WriteTime(cTimeStamp(123456789));
     out.WriteString("Notes");
     out.WritePodInfo(zPodInfo{4, 0x1800, 1, 5000, 9000});
-    out.WriteFileSpec(cFileSpec("docs/report.txt", 0x21));
+    out.WriteFileSpec(cFileSpec("docs\\report.txt", 0x21));
     out.BeginLengthBlock();
     out.WriteBytes("raw", 3);
     out.EndLengthBlock();
@@ -89,7 +89,7 @@ TEST(Decompressor, ReadsBackEveryWrite)
     EXPECT_EQ(time.GetValue(), 123456789u);
     EXPECT_EQ(text, "Notes");
     EXPECT_EQ(info, (zPodInfo{4, 0x1800, 1, 5000, 9000}));
-    EXPECT_EQ(spec.GetFullPath(), "docs/report.txt");
+    EXPECT_EQ(spec.GetFullPath(), "docs\\report.txt");
     EXPECT_EQ(spec.GetFlags(), 0x21u);
     EXPECT_EQ(std::string(raw, 3), "raw");
     EXPECT_TRUE(in.IsAtEnd());

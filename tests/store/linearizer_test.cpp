@@ -51,6 +51,8 @@ TEST_F(LinearizerTest, EachWriteAppendsItsLittleEndianBytes)
         {"pod info", [](zLinearizer& l) { l.WritePodInfo(zPodInfo{3, 0x0A00, 1, 0x100, 0x20000}); },
          "03 00 00 0A 01 00 00 01 00 00 00 00 02 00"},
         {"file spec", [](zLinearizer& l) { l.WriteFileSpec(cFileSpec("a/b", 0x4001)); }, "03 00 61 2F 62 01 40 00 00"},
+        {"file spec with backslashes, as written",
+         [](zLinearizer& l) { l.WriteFileSpec(cFileSpec("a\\\\b\\c", 0)); }, "06 00 61 5C 5C 62 5C 63 00 00 00 00"},
         {"raw bytes", [](zLinearizer& l) { l.WriteBytes("xy", 2); }, "78 79"},
         {"length block of three bytes",
          [](zLinearizer& l) {

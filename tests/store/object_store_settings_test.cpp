@@ -63,6 +63,7 @@ TEST_F(SettingsTest, ValuesAreDerivedAndHeldToTheirRanges)
         {"MinSPodFileSize=-1", &S::myMinSPodFileSize, 0},
         {"BackupFrequency=-2", &S::myBackupFrequency, 0},
         {"LinearizerMaxSize=100000", &S::myLinearizerMaxSize, 65535},
+        {"LinearizerMaxSize=64", &S::myLinearizerMaxSize, 4096},
         {"MaxFileSize=0", &S::myMaxFileSize, 66},
         {"EmptySpaceThreshold=5000000", &S::myEmptySpaceThreshold, INT32_MAX / 1024},
     };

@@ -4,6 +4,7 @@
 #include "store/ctree_index.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "store/linearizer_settings.h"
 #include "store/persistent_store.h"
 #include "store/record_address.h"
 #include "store/storable_file.h"
@@ -315,6 +316,21 @@ TEST_F(ObjectStoreTest, AFullSeriesOfRecordFilesIsTheStoresErrorNotALoop)
     EXPECT_TRUE(fs::exists(DataPath("sdataz.xxx")));
     zHashTable::GetTable()->DeletePart(ServiceID(stored + 1), 0);   // the one that did not fit
     zObjectStoreSettings::Get().myMaxFileSizeBytes = zObjectStoreSettings::kLargestFileSize;
+}
+
+TEST_F(ObjectStoreTest, TheSmallestLinearizerLimitStillWritesEverySystemObject)
+{
+    zObjectStoreSettings::Get().myLinearizerMaxSize = int32_t(zLinearizerSettings::kMinMaxSize);
+    Open();
+    zLinearizerSettings::Get().myMaxSize = int32_t(zLinearizerSettings::kMinMaxSize);
+    const zOID folder = ServiceID(9);
+    zFolder::CreateWithzOID(zItem::Secondary::With, folder);
+    EXPECT_NO_THROW(Reopen());
+    for (const zOID& id : {kDesktopzOID, kTopzOID, kGraphicsFolderzOID, kExtendedAttributeListzOID, folder}) {
+        SCOPED_TRACE(id.FormatHex().View());
+        zItemLocker locker(id);
+        EXPECT_NE(locker.GetPtr(), nullptr);
+    }
 }
 
 TEST_F(ObjectStoreTest, ASlotNeverPassesSixteenBits)

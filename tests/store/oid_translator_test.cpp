@@ -28,6 +28,24 @@ TEST_F(TranslatorTest, TranslateTakesTheLaterOfTwoPairs)
     EXPECT_FALSE(Translator().Translate(other));   // only temporary ids
 }
 
+TEST_F(TranslatorTest, ItsOwnListsKeepTheirTemporaryIdsThroughAReopen)
+{
+    // Appending a temporary id flags a list; the translator's record must still keep the ids
+    // themselves, not what they translate to.
+    Open();
+    Translator().AddPending(Temporary(7));
+    Translator().LearnPair(Temporary(8), ServiceID(80));
+    Translator().AddPending(Temporary(8));
+    Reopen();
+    EXPECT_TRUE(Translator().IsPending(Temporary(7)));
+    EXPECT_TRUE(Translator().IsPending(Temporary(8)));
+    ASSERT_EQ(Translator().GetLearnedTemporary().GetCount(), 1);
+    EXPECT_EQ(Translator().GetLearnedTemporary()[0], Temporary(8));
+    EXPECT_EQ(Translator().GetLearnedPermanent()[0], ServiceID(80));
+    for (const zSimplezOIDList* list : {&Translator().GetPending(), &Translator().GetLearnedTemporary()})
+        EXPECT_EQ(list->GetFlags(), 0);
+}
+
 TEST_F(TranslatorTest, AnAnswerIsAppliedOnlyToAPendingIdWithAFreeServiceId)
 {
     Open();

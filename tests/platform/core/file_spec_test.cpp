@@ -22,8 +22,9 @@ struct PieceCase {
 
 const PieceCase kPieceCases[] = {
     {"/home/u/data/U13b4.POD", "/home/u/data/U13b4.POD", "/home/u/data/", "U13b4.POD", ".POD"},
-    {"C:\\ORVANE\\DATA\\udata.xxx", "C:/ORVANE/DATA/udata.xxx", "C:/ORVANE/DATA/", "udata.xxx", ".xxx"},
-    {"/home/u//data\\\\x", "/home/u/data/x", "/home/u/data/", "x", ""},
+    {"C:\\ORVANE\\DATA\\udata.xxx", "C:\\ORVANE\\DATA\\udata.xxx", "C:\\ORVANE\\DATA\\", "udata.xxx", ".xxx"},
+    {"/home/u//data\\\\x", "/home/u//data\\\\x", "/home/u//data\\\\", "x", ""},
+    {"dir\\sub/name.txt", "dir\\sub/name.txt", "dir\\sub/", "name.txt", ".txt"},
     {"/home/u/data/", "/home/u/data/", "/home/u/data/", "", ""},
     {"readme", "readme", "", "readme", ""},
     {"archive.tar.gz", "archive.tar.gz", "", "archive.tar.gz", ".gz"},
@@ -48,7 +49,10 @@ TEST(FileSpec, SetsAndCombinesPieces)
     spec.SetName("new.txt");
     EXPECT_EQ(spec.GetFullPath(), "/a/b/new.txt");
     spec.SetDirectory("/c\\d");
-    EXPECT_EQ(spec.GetFullPath(), "/c/d/new.txt");
+    EXPECT_EQ(spec.GetFullPath(), "/c\\d/new.txt");
+    EXPECT_EQ(spec.ToPath(), fs::path("/c/d/new.txt"));
+    EXPECT_TRUE(spec.IsEqual(cFileSpec("/C/D//NEW.TXT")));
+    EXPECT_EQ(spec.Hash(), cFileSpec("/c/d/new.txt").Hash());
     EXPECT_EQ(cFileSpec::Combine("/x/", "y").GetFullPath(), "/x/y");
     EXPECT_EQ(cFileSpec::Combine("/x", "y").GetFullPath(), "/x/y");
     EXPECT_EQ(cFileSpec::Combine("", "y").GetFullPath(), "y");

@@ -163,6 +163,28 @@ TEST_F(ProfileTest, RewriteKeepsWindowsLineEnds)
     EXPECT_EQ(Text(), "[S]\r\nA=1\r\nB=2\r\n");
 }
 
+TEST_F(ProfileTest, RewriteKeepsTheBytesOfEveryLineItDoesNotWrite)
+{
+    struct Case {
+        const char* myName;
+        const char* myBefore;
+        const char* myAfter;   // after writing [S] B=2
+    };
+    const Case theCases[] = {
+        {"a value that ends in CR CR LF", "[S]\r\nA=x\r\r\nB=1\r\n", "[S]\r\nA=x\r\r\nB=2\r\n"},
+        {"mixed line ends", "[S]\nA=1\r\nC=3\n", "[S]\nA=1\r\nC=3\nB=2\n"},
+        {"no line end at the end", "[S]\nA=1", "[S]\nA=1\nB=2\n"},
+        {"a replaced last line without an end", "[S]\nB=1", "[S]\nB=2\n"},
+        {"a new section after a last line without an end", "[T]\nA=1", "[T]\nA=1\n\n[S]\nB=2\n"},
+    };
+    for (const Case& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        cProfile profile = MakeProfile(theCase.myBefore);
+        ASSERT_TRUE(profile.ProfileWriteInt("S", "B", 2));
+        EXPECT_EQ(Text(), theCase.myAfter);
+    }
+}
+
 TEST_F(ProfileTest, WriteMakesTheFileWhenMissing)
 {
     cProfile profile(myHome / "orvane.ini");

@@ -1,0 +1,31 @@
+#include "items/list_folder.h"
+
+#include "items/db_constructors.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
+
+zListFolder::zListFolder(const zOID& theID) : zFolder(theID, kClassID)
+{
+    SetExplicitProtectionFlag(true);
+    SetDesignID(kFolderDesign);
+}
+
+zListFolder::zListFolder(zDecompressor& theSource) : zFolder(theSource) { theSource.ReadzOIDList(mySubscriptions); }
+
+void zListFolder::RegisterClass()
+{
+    RegisterStorableClass(zReadTransferable<zListFolder>, kClassID, zDBConstructors::Origin::StoreOnly);
+}
+
+zOID zListFolder::Create(const zOID& theID)
+{
+    zItem* folder = AddNew(std::make_unique<zListFolder>(theID), Secondary::With);
+    folder->PostCreate();
+    return theID;
+}
+
+void zListFolder::Linearize(zLinearizer& theLinearizer)
+{
+    zFolder::Linearize(theLinearizer);
+    theLinearizer.WritezOIDList(mySubscriptions);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// zRegistrar: the table of who is interested in which stored object. Windows register for the item
+// they show (the window registry), watchers for one attribute of an item (the value registry);
+// posted commands ask it, before they deliver, whether their target is still registered, so a
+// command never reaches an object that went away after it was posted.
+//
+// Class-wide: no instance data. Registrations never own the registered objects.
+
+#include "platform/core/object.h"
+#include "items/oid.h"
+
+#include <cstdint>
+
+// One interest of one object in one id.
+class zRegistration : public cObject {
+    OV_CLASS(zRegistration, cObject)
+
+    zRegistration(const cObject* theObject, const zOID& theID, uint16_t theCommand, uint16_t theValue)
+        : myObject(theObject), myID(theID), myCommand(theCommand), myValue(theValue) {}
+
+    const cObject* GetObject() const { return myObject; }
+    const zOID& GetzOID() const { return myID; }
+    uint16_t GetCommand() const { return myCommand; }
+    uint16_t GetValue() const { return myValue; }
+
+private:
+    const cObject* myObject;   // not owned
+    zOID myID;
+    uint16_t myCommand;
+    uint16_t myValue;
+};
+
+class zRegistrar : public cObject {
+    OV_CLASS(zRegistrar, cObject)
+
+    enum class Registry : uint8_t { Windows, Values };
+
+    // Registers theObject for theID; a second registration of the same object for the same id
+    // keeps the first one (with its command and value).
+    static void RegisterWindow(const zOID& theID, const cObject* theObject, uint16_t theCommand);
+    static void RegisterWithValue(const zOID& theID, const cObject* theObject, uint16_t theCommand, uint16_t theAttribute);
+    // Removes the object's registration for the id; nothing when there is none. Unregistering a
+    // window also removes the attribute watchers that it encloses (through their supervisors).
+    static void Unregister(const zOID& theID, const cObject* theObject, Registry theRegistry);
+    // Every registration of the object, windows first.
+    static void UnregisterAll(const cObject* theObject);
+    // The registration of the object for the id, or null.
+    static const zRegistration* Find(const zOID& theID, const cObject* theObject, Registry theRegistry);
+
+    // Whether any registration has exactly this object.
+    static bool IsObjectRegistered(const cObject* theObject);
+    // The posted commands' test: without a registration, whether the target is registered at all;
+    // with one, whether it is still held and still names the target.
+    static bool IsTargetRegistered(const cObject* theTarget, const cObject* theRegistration);
+};
