@@ -112,13 +112,15 @@ void zBDValue::Free()
     myCType = CTYPEID_NULLTYPE;
 }
 
-zBDKeyValue::zBDKeyValue(const zBDKeyValue& theSource) : myKey(theSource.myKey), myValue(theSource.myValue)
+zAttributeValue zBDKeyValue::CopyWord(zBDKey theKey, zAttributeValue theWord)
 {
-    BD_CHECK_POINTER(&theSource, kSource);
-    if (myKey.IsFlagged())
-        return;
-    if (const zBDPropType* type = myKey.GetPropType())
-        myValue = type->CopyValue(theSource.myValue);
+    const zBDPropType* type = theKey.IsFlagged() ? nullptr : theKey.GetPropType();
+    return type ? type->CopyValue(theWord) : theWord;
+}
+
+zBDKeyValue::zBDKeyValue(const zBDKeyValue& theSource)
+    : myKey(theSource.myKey), myValue(CopyWord(theSource.myKey, theSource.myValue))
+{
 }
 
 zBDKeyValue::~zBDKeyValue()

@@ -63,8 +63,11 @@ public:
     // Frees the value by the key's property type unless the key is flagged.
     ~zBDKeyValue();
 
+    // A copy of a value word of theKey: the word of a binding or of a key the table does not
+    // know, else a copy by the key's property type.
+    static zAttributeValue CopyWord(zBDKey theKey, zAttributeValue theWord);
+
     zBDKey GetKey() const { return myKey; }
-    void SetKey(zBDKey theKey) { myKey = theKey; }
     zAttributeValue GetWord() const { return myValue; }
     zBDKeyValue* GetNext() const { return myNext.get(); }
     std::unique_ptr<zBDKeyValue>& NextLink() { return myNext; }
