@@ -94,6 +94,8 @@ cString& zBDPropType::AppendValueText(cString& t, zAttributeValue v) const
     using PT = BDLPropertyType;
     const BDLPropertyTypeInfo& info = BDLGetPropertyType(myType);
     switch (myType) {
+    case PT::zFLAGType:
+        return t += v.GetUShort() ? "TRUE" : "FALSE";
     case PT::zCOMMAND_IDType: case PT::zDISTANCEVALType: case PT::zSIGNED_INTEGERType:
         return AppendSigned16(t, v);
     case PT::zUSHORT_INTEGERType:
@@ -132,7 +134,7 @@ cString& zBDPropType::AppendValueText(cString& t, zAttributeValue v) const
                 t.AppendFormat(i ? " %u" : "%u", uint32_t(id->GetByte(i)));
         return t;
     default:
-        // The flag and every enumeration: the word of the low 16 bits. A set of criteria bits
+        // Every enumeration: the word of the low 16 bits. A set of criteria bits
         // has no single word and prints as its number.
         return AppendWord(t, info, int32_t(v.GetUShort()));
     }
