@@ -9,6 +9,7 @@
 #include "platform/core/rect.h"
 #include "platform/frame/time_stamp.h"
 #include "platform/ui/show_message.h"
+#include "documents/link_attribute.h"
 #include "items/attribute_list.h"
 #include "items/item.h"
 #include "items/item_locker.h"
@@ -78,7 +79,11 @@ zAttributeValue Convert(const zBDCType& theKind, zBDKey theKey, uint16_t theType
     case 10: return theKind.FromzOID(theRaw.GetPointer<zOID>(), theFormat);
     // An address's text: only an address that is a string yields one until addresses say theirs.
     case 21: return theKind.FromTextObject(dynamic_cast<const cString*>(theRaw.GetPointer<cObject>()), theFormat);
-    case 23: return theKind.FromLink(nullptr, theFormat);
+    case 23: {
+        const zLinkAttribute* link = theRaw.GetPointer<zLinkAttribute>();
+        const zBDCType::Link value{link ? link->GetzOID() : nullptr, link ? link->GetTitle() : nullptr};
+        return theKind.FromLink(link ? &value : nullptr, theFormat);
+    }
     case 11: case 14: case 16: case 18: case 20: case 22: case 24: case 27: case 33: case 35: case 37: {
         const bool consumed = dynamic_cast<const zBDCTypeCollectionDynString*>(&theKind) &&
                               (theType == 33 || theType == 35 || theType == 37);
