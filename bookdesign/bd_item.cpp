@@ -382,16 +382,25 @@ void zBDItem::RegisterAttributes()
 
 zOID zBDItem::Create()
 {
-    zItem* item = AddNew(std::make_unique<zBDItem>(), Secondary::Without);
-    item->PostCreate();
-    return item->GetzOID();
+    try {
+        zItem* item = AddNew(std::make_unique<zBDItem>(), Secondary::Without);
+        item->PostCreate();
+        return item->GetzOID();
+    } catch (const xKesGeneral&) {
+        return zOID();
+    }
 }
 
 zOID zBDItem::Create(const zOID& theID)
 {
-    zItem* item = static_cast<zItem*>(AddToStore(std::make_unique<zBDItem>(theID)));
-    item->PostCreate();
-    return item->GetzOID();
+    try {
+        zItem* item = static_cast<zItem*>(AddToStore(std::make_unique<zBDItem>(theID)));
+        item->PostCreate();
+        return item->GetzOID();
+    } catch (const xKesGeneral&) {
+        // The id is in use in the cache already.
+        return zOID();
+    }
 }
 
 zItemLocker zBDItem::LockDesign(const zBookDesignID& theDesign)
