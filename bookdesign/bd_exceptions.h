@@ -121,7 +121,9 @@ private:
 class xBDBookDesignNotFound : public xBDGeneral {
     OV_CLASS(xBDBookDesignNotFound, xBDGeneral)
     static constexpr uint16_t kCode = 13124;
-    explicit xBDBookDesignNotFound(uint16_t theDesign, uint16_t theCode = kCode) : xBDGeneral(theCode), myDesign(theDesign) {}
+    // theDetail, when given, says what was wrong with a stored design; it goes to the log.
+    explicit xBDBookDesignNotFound(uint16_t theDesign, uint16_t theCode = kCode, std::string theDetail = {})
+        : xBDGeneral(theCode, KeepRunning, std::move(theDetail)), myDesign(theDesign) {}
     uint16_t GetDesign() const { return myDesign; }
     cString& AsText(cString& theText) const override;
 

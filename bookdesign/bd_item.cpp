@@ -121,8 +121,7 @@ public:
 
     [[noreturn]] void Damage(const std::string& theWhat) const
     {
-        throw xBDBookDesignNotFound(myDesign, zBDItem::kDamagedNotice);
-        (void)theWhat;
+        throw xBDBookDesignNotFound(myDesign, zBDItem::kDamagedNotice, "book design " + std::to_string(myDesign) + ": " + theWhat);
     }
 
     void ReadValueBlock()
@@ -271,9 +270,10 @@ zBDItem::zBDItem(zDecompressor& theSource) : zItem(theSource)
         ReadDesign(theSource);
     } catch (const xBDGeneral&) {
         throw;
-    } catch (const xKesGeneral&) {
+    } catch (const xKesGeneral& error) {
         // A short design is a damaged one.
-        throw xBDBookDesignNotFound(uint16_t(zBookDesignID(GetzOID()).getIDInto16Bits()), kDamagedNotice);
+        const uint16_t design = uint16_t(zBookDesignID(GetzOID()).getIDInto16Bits());
+        throw xBDBookDesignNotFound(design, kDamagedNotice, "book design " + std::to_string(design) + ": " + error.what());
     }
 }
 
