@@ -1,6 +1,8 @@
 #include "items/registrar.h"
 
+#include "documents/oid_object.h"
 #include "platform/ui/bureaucrat.h"
+#include "shell/post_do_command.h"
 
 #include <map>
 #include <memory>
@@ -124,7 +126,40 @@ bool zRegistrar::IsTargetRegistered(const cObject* theTarget, const cObject* the
     for (Registry registry : {Registry::Windows, Registry::Values})
         for (const auto& [id, registrations] : TheDictionary(registry))
             for (const auto& registration : registrations)
-                if (registration.get() == theRegistration)
+                if (registration.get() == theRegistration) {
+                    // The command runs now, so the next change may post again.
+                    registration->SetPending(nullptr);
                     return registration->GetObject() == theTarget;
+                }
     return false;
+}
+
+void zRegistrar::PostToWindows(const zOID& theID)
+{
+    Dictionary& windows = TheDictionary(Registry::Windows);
+    const auto at = windows.find(theID);
+    if (at == windows.end())
+        return;
+    for (auto& registration : at->second) {
+        if (registration->GetPending())
+            continue;
+        // Window registrations are made by bureaucrats, the only objects that take commands.
+        auto* target = const_cast<cBureaucrat*>(dynamic_cast<const cBureaucrat*>(registration->GetObject()));
+        if (!target)
+            continue;
+        registration->SetPending(new zPostDoCommand(registration.get(), target, registration->GetCommand(),
+                                                    new zOIDObject(theID), 0));
+    }
+}
+
+void zRegistrar::NotifyItemChanged(const zOID& theID, uint16_t)
+{
+    PostToWindows(theID);
+}
+
+uint32_t zRegistrar::CountRegistrations(const zOID& theID)
+{
+    const Dictionary& windows = TheDictionary(Registry::Windows);
+    const auto at = windows.find(theID);
+    return at == windows.end() ? 0 : uint32_t(at->second.size());
 }

@@ -4,6 +4,7 @@
 #include "platform/frame/kes_general.h"
 #include "items/folder.h"
 #include "items/item.h"
+#include "items/registrar.h"
 #include "items/storable.h"
 #include "store/decompressor.h"
 #include "store/object_store_settings.h"
@@ -138,6 +139,8 @@ int zCacheEntry::WriteBack()
     zRecordAddress address(myRecordAddress);
     store->Store(*myObject, address);
     myRecordAddress = address.GetValue();
+    // Whoever shows the item learns of the change once it is on disk.
+    zRegistrar::NotifyItemChanged(myKey.myzOID, myKey.myPart);
     return 1;
 }
 
