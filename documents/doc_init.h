@@ -1,7 +1,7 @@
 #pragma once
-// The document layer's start-up object. It makes the start-up objects of the text engine, the
-// book designs and the viewers, and passes Start, Stop and CreateControl on to them in that order
-// (Stop in reverse).
+// The document layer's start-up object. Its start registers the persistent classes and attributes
+// of documents, bodies, elements and articles, then starts the text engine, the book designs and
+// the viewers, whose start-up objects it owns; Stop and CreateControl go to them in the same order.
 
 #include "platform/frame/subsystem_init.h"
 
@@ -17,6 +17,11 @@ class zDocInit : public cSubsystemInit {
     void Start() override;
     void Stop() override;
     cObject* CreateControl(const cTemplateItem& theItem, uint16_t theValue) override;
+
+    // The classes and attributes alone (Start does this first), for programs and tests that start
+    // no viewers.
+    static void RegisterClasses();
+    static void RegisterAttributes();
 
     enum Part : size_t { Text = 0, BookDesign, Viewers };
     cSubsystemInit* GetPart(Part thePart) const { return myParts[thePart].get(); }

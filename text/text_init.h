@@ -1,5 +1,6 @@
 #pragma once
-// The text engine's start-up object, made, started and stopped by the document layer's.
+// The text engine's start-up object, made, started and stopped by the document layer's. Its start
+// registers the text aggregate element with the constructor table.
 
 #include "platform/frame/subsystem_init.h"
 
@@ -8,4 +9,8 @@ class zTextInit : public cSubsystemInit {
 
     explicit zTextInit(cApplication* theApplication) : cSubsystemInit(theApplication) {}
     ~zTextInit() override;
+
+    void Start() override;
+    // The registration alone, for programs and tests that start no text viewers.
+    static void RegisterClasses();
 };
