@@ -18,7 +18,7 @@
 #include "store/pod.h"
 #include "store/pod_reader.h"
 #include "store/pod_writer.h"
-#include "text/text_init.h"
+#include "tests/fuzz/fuzz_documents.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +26,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-void OrvaneFuzzSeeds(std::vector<std::string>& seeds);
 
 namespace {
 
@@ -59,9 +56,8 @@ void EnsureStore()
         zObjectStoreSettings::Get().myRootDirectory = cDynString((Home() / "").string());
         OpenObjectStore();
         std::atexit(DeleteObjectStore);
-        zDocInit::RegisterClasses();
+        EnsureDocumentClasses();
         zDocInit::RegisterAttributes();
-        zTextInit::RegisterClasses();
         return true;
     }();
     static_cast<void>(theOpen);

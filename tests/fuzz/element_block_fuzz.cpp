@@ -3,41 +3,23 @@
 // written again, and its block must read again to as many elements.
 
 #include "documents/aggregate_element.h"
-#include "documents/doc_init.h"
 #include "documents/element_scrap_converter.h"
 #include "documents/link_element.h"
 #include "documents/ordered_collection.h"
 #include "platform/core/error.h"
 #include "store/text_stream.h"
-#include "text/text_init.h"
+#include "tests/fuzz/fuzz_documents.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-void OrvaneFuzzSeeds(std::vector<std::string>& seeds);
-
-namespace {
-
-void EnsureClasses()
-{
-    static const bool theRegistered = [] {
-        zDocInit::RegisterClasses();
-        zTextInit::RegisterClasses();
-        return true;
-    }();
-    static_cast<void>(theRegistered);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 0x20000)
         return 0;
-    EnsureClasses();
+    EnsureDocumentClasses();
     const bool theLinksOnly = (data[0] & 1) != 0;
     std::unique_ptr<zOrderedCollection> theCollection;
     std::vector<uint8_t> theBlock;
@@ -60,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
 {
-    EnsureClasses();
+    EnsureDocumentClasses();
     zOrderedCollection theCollection;
     auto* theText = new zTextElement;
     theText->SetElementID(5);

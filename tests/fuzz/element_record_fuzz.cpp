@@ -2,13 +2,12 @@
 // the constructor table, then the content that follows it. An element that reads is written again
 // with its content, and what its writer makes must read again to the same bytes.
 
-#include "documents/doc_init.h"
 #include "documents/generic_element.h"
 #include "items/db_constructors.h"
 #include "platform/core/error.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
-#include "text/text_init.h"
+#include "tests/fuzz/fuzz_documents.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,20 +15,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-void OrvaneFuzzSeeds(std::vector<std::string>& seeds);
-
 namespace {
-
-void EnsureClasses()
-{
-    static const bool theRegistered = [] {
-        zDocInit::RegisterClasses();
-        zTextInit::RegisterClasses();
-        return true;
-    }();
-    static_cast<void>(theRegistered);
-}
 
 // The element and the bytes it was read from, or null when they are not an element record.
 std::unique_ptr<zGenericElement2> ReadRecord(const uint8_t* theData, size_t theSize)
@@ -59,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0x10000)
         return 0;
-    EnsureClasses();
+    EnsureDocumentClasses();
     std::unique_ptr<zGenericElement2> theElement;
     std::string theWritten;
     try {
@@ -84,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
 {
-    EnsureClasses();
+    EnsureDocumentClasses();
     const uint8_t kText[] = {0x6A, 0x04, 0, 0, 5, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const uint8_t kAggregate[] = {0x6C, 0x04, 0, 0, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const uint8_t kLink[] = {0x68, 0x04, 0, 0, 6, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0};
