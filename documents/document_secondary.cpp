@@ -287,8 +287,17 @@ int zDocumentSecondary::SaveElements()
     zPodWriter theWriter(GetzOID(), thePart);
     if (!theWriter.Open())
         return 0;
-    uint32_t theCount = theImage.GetLength();
-    if (!theWriter.WriteAt(theImage.GetData(), theCount, 0) || theCount != theImage.GetLength())
+    // What lies past the old end goes first: when growing the part fails, the bytes of the
+    // previous body are still all there, and its table still names them.
+    const uint32_t theNewSize = theImage.GetLength();
+    const uint32_t theOldSize = std::min(theWriter.GetSize(), theNewSize);
+    if (theNewSize > theOldSize) {
+        uint32_t theCount = theNewSize - theOldSize;
+        if (!theWriter.WriteAt(theImage.GetData() + theOldSize, theCount, theOldSize) || theCount != theNewSize - theOldSize)
+            return 0;
+    }
+    uint32_t theCount = theOldSize;
+    if (theOldSize > 0 && (!theWriter.WriteAt(theImage.GetData(), theCount, 0) || theCount != theOldSize))
         return 0;
     theWriter.Close();
 

@@ -3,6 +3,9 @@
 #include "tests/documents/document_fixture.h"
 #include "tests/fixtures/client/linear_bytes.h"
 #include "tests/store/store_fixture.h"
+#include "store/object_store_settings.h"
+#include "store/pod.h"
+#include "platform/core/error.h"
 
 namespace {
 
@@ -277,6 +280,62 @@ TEST_F(Body, OnlyTheLastCloseReleasesStreamsAndLocks)
     EXPECT_LT(theID.GetLockCount(kSecondaryIndex), theLocks);
     EXPECT_EQ(theText->GetOpenStream(), nullptr);
     EXPECT_EQ(ContentOf(*theText), "Hello, body");
+}
+
+} // namespace
+
+namespace {
+
+// An element whose content cannot be had when the body is saved.
+class UnreadableElement : public zTextElement {
+public:
+    using zTextElement::zTextElement;
+    void WriteContent(cStream&, uint16_t) override { throw xKesGeneral(13164, xKesGeneral::KeepRunning, "unreadable"); }
+};
+
+TEST_F(Body, ASaveThatFailsLeavesThePreviousBody)
+{
+    const zOID theID = MakeMixedDocument(NewDocument());
+    ReopenStore();
+    const std::vector<uint8_t> theBefore = PartBytes(theID, zBOBElement::kBodyPart);
+    {
+        OpenBody theBody(theID);
+        ASSERT_TRUE(theBody->LoadElements());
+        SetContent(*static_cast<zTextElement*>(theBody->FindElement(32768)), "changed");
+        zElement::CreateIn<UnreadableElement>(*theBody.Get(), 8);
+        zItemLocker theLock(theID);
+        EXPECT_NE(CodeOf([&] { theLock.GetPtrAs<zDocument>()->Commit(); }), 0);
+        EXPECT_EQ(PartBytes(theID, zBOBElement::kBodyPart), theBefore);
+        theBody->RemoveElement(8);
+    }
+
+    // A part that cannot grow on disk: the old bytes stay and still load.
+    zObjectStoreSettings::Get().myMinUPodFileSize = 0;
+    zObjectStoreSettings::Get().myMinSPodFileSize = 0;
+    const zOID theFiled = MakeMixedDocument(NewDocument());
+    ReopenStore();
+    zItemLocker thePod(theFiled, zBOBElement::kBodyPart);
+    auto* theFile = thePod.GetPtrAs<zPod>();
+    ASSERT_NE(theFile, nullptr);
+    ASSERT_FALSE(theFile->IsInMemory());
+    const std::vector<uint8_t> theStored = PartBytes(theFiled, zBOBElement::kBodyPart);
+    {
+        OpenBody theBody(theFiled);
+        ASSERT_TRUE(theBody->LoadElements());
+        SetContent(*static_cast<zTextElement*>(theBody->FindElement(32768)), std::string(4000, 'g'));
+        cFileSizeLimit theLimit(theStored.size() + 16);
+        zItemLocker theLock(theFiled);
+        int theAnswer = 1;
+        try {
+            theAnswer = theLock.GetPtrAs<zDocument>()->Commit();
+        } catch (const cError&) {
+            theAnswer = 0;   // the file layer's error, passed on
+        }
+        EXPECT_EQ(theAnswer, 0);
+    }
+    std::vector<uint8_t> theAfter = PartBytes(theFiled, zBOBElement::kBodyPart);
+    theAfter.resize(theStored.size());
+    EXPECT_EQ(theAfter, theStored);
 }
 
 } // namespace
