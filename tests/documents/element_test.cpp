@@ -1,4 +1,7 @@
 #include "documents/aggregate_element.h"
+#include "documents/metafile_aggregate_element.h"
+#include "documents/metafile_element.h"
+#include "documents/text_element.h"
 #include "documents/article.h"
 #include "documents/link_element.h"
 #include "items/db_constructors.h"

@@ -7,6 +7,8 @@
 #include "documents/document_secondary.h"
 #include "documents/aggregate_element.h"
 #include "documents/bob_element.h"
+#include "documents/metafile_element.h"
+#include "documents/text_element.h"
 #include "documents/element.h"
 #include "store/text_stream.h"
 #include "items/item_locker.h"

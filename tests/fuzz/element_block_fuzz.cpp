@@ -3,6 +3,7 @@
 // written again, and its block must read again to as many elements.
 
 #include "documents/aggregate_element.h"
+#include "documents/text_element.h"
 #include "documents/element_scrap_converter.h"
 #include "documents/link_element.h"
 #include "documents/ordered_collection.h"

@@ -1,6 +1,6 @@
 #include "store/bob_streams.h"
 
-#include "documents/bob_element.h"
+#include "documents/text_element.h"
 #include "tests/store/pod_test_fixture.h"
 
 #include <string>
