@@ -259,11 +259,12 @@ void zDocumentSecondary::CheckElementIDs() const
 
 int zDocumentSecondary::SaveElements()
 {
+    // The links travel in this record: a changed link has the store write the record back.
     if (myBodyLock)
         for (uint16_t theIndex = 0; theIndex < myLinks.GetCount(); ++theIndex)
             if (myLinks.Get(theIndex)->HasFlag(zElement::kChanged)) {
                 MarkChanged();
-                break;
+                myLinks.Get(theIndex)->SetFlag(zElement::kChanged, false);
             }
     const bool theAnyChanged = std::any_of(myElements.begin(), myElements.end(),
                                            [](const auto& theElement) { return theElement->HasFlag(zElement::kChanged); });

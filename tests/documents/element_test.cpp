@@ -3,7 +3,9 @@
 #include "documents/metafile_element.h"
 #include "documents/text_element.h"
 #include "documents/article.h"
+#include "documents/link_attribute.h"
 #include "documents/link_element.h"
+#include "items/attribute_list.h"
 #include "items/db_constructors.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
@@ -232,6 +234,41 @@ TEST_F(Elements, AMetafileImportCopiesTheWholeFile)
     EXPECT_TRUE(thePicture.ImportFile(thePath));
     EXPECT_EQ(ContentOf(thePicture), theBytes);
     EXPECT_FALSE(zMetafileElement().ImportFile(cFileSpec((myHome / "missing.zmf").string())));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Elements, ALinkAttributeIsKeptInTheBodyAndComesBackFromTheStore)
+{
+    constexpr uint16_t kLinkAttribute = 222;   // an id no class uses
+    auto Register = [] {
+        theAttributeList->RegisterAttribute(kLinkAttribute, "aidTestLink", zLinkAttribute::kValueType,
+                                            zAttributeList::OnSecondary, &zItemSecondary::PropertyGetter,
+                                            &zItemSecondary::PropertySetter);
+    };
+    Register();
+    const zOID theTarget = NewDocument();
+    {
+        zItemLocker theLock(theTarget);
+        theLock.GetPtrAs<zDocument>()->SetTitle("Linked");
+    }
+    const zOID theID = NewDocument();
+    {
+        zItemLocker theLock(theID);
+        zLinkAttribute theLink(theTarget);
+        EXPECT_EQ(theLink.GetTitle()->View(), "Linked");
+        theLock.GetPtrAs<zDocument>()->SetAttribute(&theLink, kLinkAttribute);
+    }
+    ReopenStore();
+    Register();
+    zItemLocker theLock(theID);
+    auto* theRead = theLock.GetPtrAs<zDocument>()->GetAttribute(kLinkAttribute).GetPointer<zLinkAttribute>();
+    ASSERT_NE(theRead, nullptr);
+    EXPECT_EQ(*theRead->GetzOID(), theTarget);
+    EXPECT_EQ(theRead->GetTitle()->View(), "Linked");
+    EXPECT_EQ(theRead->GetIconID(), zDocument::kDocumentIcon);
 }
 
 } // namespace
