@@ -1,4 +1,5 @@
 #include "documents/aggregate_element.h"
+#include "documents/metafile_aggregate_element.h"
 #include "documents/link_element.h"
 #include "tests/documents/document_fixture.h"
 #include "tests/fixtures/client/linear_bytes.h"
@@ -336,6 +337,69 @@ TEST_F(Body, ASaveThatFailsLeavesThePreviousBody)
     std::vector<uint8_t> theAfter = PartBytes(theFiled, zBOBElement::kBodyPart);
     theAfter.resize(theStored.size());
     EXPECT_EQ(theAfter, theStored);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Body, ValidationCountsMismatchesAndUnreferencedElements)
+{
+    const zOID theID = NewDocument();
+    OpenBody theBody(theID);
+    ASSERT_TRUE(theBody->LoadElements());
+    zElement::CreateIn<zTextElement>(*theBody.Get(), 1);       // the root, but not an aggregate
+    zElement::CreateIn<zTextElement>(*theBody.Get(), 2);       // as listed
+    zElement::CreateIn<zTextElement>(*theBody.Get(), 5);       // listed nowhere
+    zElement::CreateIn<zLinkElement>(*theBody.Get());          // 32768: automatic ids are never reported
+    theBody->SetRootElement(1);
+    const uint16_t kAggregates[] = {zAggregateElement::kClassID, 0};
+    const uint16_t kTexts[] = {zTextElement::kClassID, 0};
+    const zDocumentSecondary::ValidationEntry kTable[] = {{0, kAggregates}, {2, kTexts}, {0, nullptr}};
+    uint16_t theMismatches = 0;
+    uint16_t theUnreferenced = 0;
+    std::string theLog;
+    EXPECT_FALSE(theBody->Validate(kTable, theMismatches, theUnreferenced, &theLog));
+    EXPECT_EQ(theMismatches, 1);
+    EXPECT_EQ(theUnreferenced, 1);
+    EXPECT_EQ(theLog, "Mismatch: ElementId 1 is of type 1130\nUnreferencable: ElementId 5 is of type 1130\n");
+    theBody->Repair(kTable, true, true);
+    EXPECT_EQ(theBody->FindElement(1), nullptr);
+    EXPECT_EQ(theBody->FindElement(5), nullptr);
+    EXPECT_NE(theBody->FindElement(2), nullptr);
+    EXPECT_NE(theBody->FindElement(32768), nullptr);
+}
+
+TEST_F(Body, AMetafileAggregateMakesItsPictureInTheSameBody)
+{
+    const zOID theID = NewDocument();
+    OpenBody theBody(theID);
+    ASSERT_TRUE(theBody->LoadElements());
+    auto* theAggregate = zElement::CreateIn<zMetafileAggregateElement>(*theBody.Get(), 4);
+    ASSERT_EQ(theAggregate->GetChildCount(), 1);
+    EXPECT_NE(theBody->FindElementOfType(theAggregate->GetPicture(), zMetafileElement::kClassID), nullptr);
+    EXPECT_EQ(theAggregate->GetExtraChildCount(), 0);
+}
+
+class RecordingNotifyee : public zBOBRequester {
+public:
+    void ContentArrived(uint16_t theCookie, cObject*, int theAvailable) override { myTold.push_back({theCookie, theAvailable}); }
+    std::vector<std::pair<uint16_t, int>> myTold;
+};
+
+TEST_F(Body, AContentRequestForStoredContentIsAnsweredAtOnce)
+{
+    const zOID theID = MakeMixedDocument(NewDocument());
+    ReopenStore();
+    OpenBody theBody(theID, false);
+    ASSERT_TRUE(theBody->LoadElements());
+    RecordingNotifyee theNotifyee;
+    theBody->RequestElementContent(32768, &theNotifyee, 9);
+    ASSERT_EQ(theNotifyee.myTold.size(), 1u);
+    EXPECT_EQ(theNotifyee.myTold[0], (std::pair<uint16_t, int>{9, 1}));
+    EXPECT_TRUE(theBody->IsElementContentAvailable(32768));
+    theBody->RequestElementContent(4, &theNotifyee, 9);
+    EXPECT_EQ(NoticeCount(zDocumentSecondary::kElementNotice), 1);
 }
 
 } // namespace
