@@ -403,3 +403,33 @@ TEST_F(Body, AContentRequestForStoredContentIsAnsweredAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Body, TheBodyRecordEndsWithTheDiscardDateTheRootAndTheLinks)
+{
+    const zOID theID = NewDocument();
+    zDocumentSecondary theBody(theID);
+    theBody.SetDiscardDate(cTimeStamp(0x01020304));
+    zLinearizer theEmpty;
+    theBody.Linearize(theEmpty);
+    EXPECT_EQ(ToHex(theEmpty.GetBuffer(), 2), "05 00");
+    // Without links: the date, root 0 and a count of 0.
+    EXPECT_EQ(ToHex(theEmpty.GetBuffer() + theEmpty.GetLength() - 8, 8), "04 03 02 01 00 00 00 00");
+
+    auto theLink = std::make_unique<zLinkElement>();
+    theLink->SetElementID(0x8001);
+    theLink->SetTargetzOID(zOID::FromHalves(0x44332211, 0x88776655));
+    theLink->SetTargetIconID(0x1234);
+    theLink->SetLinkText("ab");
+    theBody.InsertElement(std::move(theLink), true);
+    theBody.SetRootElement(0x8001);
+    zLinearizer theWithLink;
+    theBody.Linearize(theWithLink);
+    const char* const kTail = "04 03 02 01 01 80 01 00 68 04 00 00 01 80 11 22 33 44 55 66 77 88 00 00 34 12 02 00 61 62";
+    const size_t theTailLength = HexBytes(kTail).size();
+    ASSERT_EQ(theWithLink.GetLength(), theEmpty.GetLength() + theTailLength - 8);
+    EXPECT_EQ(ToHex(theWithLink.GetBuffer() + theWithLink.GetLength() - theTailLength, theTailLength), kTail);
+}
+
+} // namespace
