@@ -1,9 +1,6 @@
 #include "documents/bob_element.h"
 
 #include "documents/document_secondary.h"
-#include "platform/core/error.h"
-#include "platform/core/file.h"
-#include "platform/core/file_spec.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/text_stream.h"
@@ -221,25 +218,4 @@ void zBOBElement::WriteContent(cStream& theTarget, uint16_t thePart)
     myLength = theSize;
     if (myState == StreamState::Editable)
         static_cast<zBOBWriter*>(myStream)->MarkNothingToLoad();
-}
-
-bool zMetafileElement::ImportFile(const cFileSpec& thePath)
-{
-    cFile theFile(thePath);
-    try {
-        theFile.Open(cFile::ReadOnly);
-    } catch (const cError&) {
-        return false;
-    }
-    auto* theStream = static_cast<zTextStream*>(GetContentStream());
-    uint8_t thePiece[kReadPiece];
-    uint32_t theDone = 0;
-    for (;;) {
-        uint32_t theCount = kReadPiece;
-        if (!theFile.Read(thePiece, theCount) || theCount == 0)
-            break;
-        theStream->WriteAt(thePiece, theCount, theDone);
-        theDone += theCount;
-    }
-    return true;
 }

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 
-class cFileSpec;
 class zBOBRequester;
 class zTextStream;
 
@@ -85,32 +84,4 @@ private:
     StreamState myState = StreamState::None;
     cStream* myStream = nullptr;
     std::unique_ptr<zTextStream> myPrivate;   // the private stream while state is Private
-};
-
-// The elements whose content is a plain text.
-class zTextElement : public zBOBElement {
-    OV_CLASS(zTextElement, zBOBElement)
-
-    static constexpr uint16_t kClassID = 1130;
-    using zBOBElement::zBOBElement;
-    zTextElement(zTextElement& theSource) : zBOBElement(theSource) {}
-
-    uint16_t GetClassID() const override { return kClassID; }
-    std::unique_ptr<zGenericElement2> Clone() override { return std::make_unique<zTextElement>(*this); }
-    uint16_t GetDefaultViewerType() const override { return 386; }
-};
-
-// The elements whose content is a picture in the program's metafile form.
-class zMetafileElement : public zBOBElement {
-    OV_CLASS(zMetafileElement, zBOBElement)
-
-    static constexpr uint16_t kClassID = 1134;
-    using zBOBElement::zBOBElement;
-    zMetafileElement(zMetafileElement& theSource) : zBOBElement(theSource) {}
-
-    uint16_t GetClassID() const override { return kClassID; }
-    std::unique_ptr<zGenericElement2> Clone() override { return std::make_unique<zMetafileElement>(*this); }
-    uint16_t GetDefaultViewerType() const override { return 389; }
-    // Copies the file into the content stream; false when it does not open.
-    bool ImportFile(const cFileSpec& thePath);
 };

@@ -2,6 +2,9 @@
 
 #include "bookdesign/bookd_init.h"
 #include "documents/aggregate_element.h"
+#include "documents/metafile_aggregate_element.h"
+#include "documents/metafile_element.h"
+#include "documents/text_element.h"
 #include "documents/article.h"
 #include "documents/article_secondary.h"
 #include "documents/document.h"

@@ -222,8 +222,14 @@ int zDocument::Commit()
             if (theBody->SaveElements() == 0)
                 return 0;
     }
+    // The store holds back the writes of a busy item and its body: a commit is the moment to
+    // write them, so the flag is off for the writes.
+    const bool theWasBusy = IsBusy();
+    ClearBusy();
     zHashTable::GetTable()->WriteBack(theID, kSecondaryIndex);
     zHashTable::GetTable()->WriteBack(theID, kPrimaryIndex);
+    if (theWasBusy)
+        SetBusy();
     return 1;
 }
 
@@ -313,6 +319,9 @@ uint32_t zDocument::GetAttachmentsSize()
                 theWalk(theEntry->path());
                 continue;
             }
+            // A link to a directory is not walked, nor counted as a file.
+            if (std::filesystem::is_directory(theEntry->path(), theError))
+                continue;
             theList->Next();
             theList->Insert(std::make_unique<zAttachmentFileSpec>(theEntry->path().string(), kWalkedEntry, 0, 0u, 0));
             theTotal += FileSize(theEntry->path());

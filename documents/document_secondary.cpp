@@ -259,11 +259,12 @@ void zDocumentSecondary::CheckElementIDs() const
 
 int zDocumentSecondary::SaveElements()
 {
+    // The links travel in this record: a changed link has the store write the record back.
     if (myBodyLock)
         for (uint16_t theIndex = 0; theIndex < myLinks.GetCount(); ++theIndex)
             if (myLinks.Get(theIndex)->HasFlag(zElement::kChanged)) {
                 MarkChanged();
-                break;
+                myLinks.Get(theIndex)->SetFlag(zElement::kChanged, false);
             }
     const bool theAnyChanged = std::any_of(myElements.begin(), myElements.end(),
                                            [](const auto& theElement) { return theElement->HasFlag(zElement::kChanged); });
@@ -287,8 +288,17 @@ int zDocumentSecondary::SaveElements()
     zPodWriter theWriter(GetzOID(), thePart);
     if (!theWriter.Open())
         return 0;
-    uint32_t theCount = theImage.GetLength();
-    if (!theWriter.WriteAt(theImage.GetData(), theCount, 0) || theCount != theImage.GetLength())
+    // What lies past the old end goes first: when growing the part fails, the bytes of the
+    // previous body are still all there, and its table still names them.
+    const uint32_t theNewSize = theImage.GetLength();
+    const uint32_t theOldSize = std::min(theWriter.GetSize(), theNewSize);
+    if (theNewSize > theOldSize) {
+        uint32_t theCount = theNewSize - theOldSize;
+        if (!theWriter.WriteAt(theImage.GetData() + theOldSize, theCount, theOldSize) || theCount != theNewSize - theOldSize)
+            return 0;
+    }
+    uint32_t theCount = theOldSize;
+    if (theOldSize > 0 && (!theWriter.WriteAt(theImage.GetData(), theCount, 0) || theCount != theOldSize))
         return 0;
     theWriter.Close();
 

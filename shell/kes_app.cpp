@@ -3,7 +3,9 @@
 #include "bookdesign/dtools_init.h"
 #include "bookdesign/edit_init.h"
 #include "bookdesign/tools_init.h"
+#include "documents/clipboard_formats.h"
 #include "documents/doc_init.h"
+#include "documents/element_scrap_converter.h"
 #include "platform/comm/comm_init.h"
 #include "platform/core/file_spec.h"
 #include "platform/core/profile.h"
@@ -30,6 +32,7 @@
 #include "store/store_chores.h"
 #include "testharness/test_harness.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -350,9 +353,11 @@ cObject* zzKesApp::CreateControl(const cTemplateItem& theItem, uint16_t theValue
 cObject* zzKesApp::InitClipboard()
 {
     auto* theClipboard = new zDeferredClipboard;
-    // The program's own formats, known by name to every running copy of the program.
-    for (const char* theName : {"zElements", "zLinks", "zTAG", "zMetafile"})
-        cClipboard::RegisterFormat(theName);
+    // The program's own formats, known by name to every running copy of the program; the
+    // converters take their format ids from the table, so they come after it.
+    RegisterProgramClipboardFormats();
+    theClipboard->AddConverter(std::make_unique<zElementScrapConverter>());
+    theClipboard->AddConverter(std::make_unique<zLinkScrapConverter>());
     return theClipboard;
 }
 

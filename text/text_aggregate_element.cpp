@@ -1,6 +1,7 @@
 #include "text/text_aggregate_element.h"
 
 #include "documents/document_secondary.h"
+#include "documents/text_element.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 
@@ -40,7 +41,7 @@ uint16_t zTextAggregateElement::GetChild(uint16_t theIndex) const
 bool zTextAggregateElement::TakePlaceOfTextElement(std::unique_ptr<zTextAggregateElement>& theSelf,
                                                    zDocumentSecondary& theBody)
 {
-    zElement* theText = theBody.FindElementOfType(theSelf->myTextElementId, 1130);
+    zElement* theText = theBody.FindElementOfType(theSelf->myTextElementId, zTextElement::kClassID);
     if (!theText)
         return false;
     zTextAggregateElement* theElement = theSelf.get();

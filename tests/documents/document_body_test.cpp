@@ -1,8 +1,12 @@
 #include "documents/aggregate_element.h"
+#include "documents/metafile_aggregate_element.h"
 #include "documents/link_element.h"
 #include "tests/documents/document_fixture.h"
 #include "tests/fixtures/client/linear_bytes.h"
 #include "tests/store/store_fixture.h"
+#include "store/object_store_settings.h"
+#include "store/pod.h"
+#include "platform/core/error.h"
 
 namespace {
 
@@ -277,6 +281,155 @@ TEST_F(Body, OnlyTheLastCloseReleasesStreamsAndLocks)
     EXPECT_LT(theID.GetLockCount(kSecondaryIndex), theLocks);
     EXPECT_EQ(theText->GetOpenStream(), nullptr);
     EXPECT_EQ(ContentOf(*theText), "Hello, body");
+}
+
+} // namespace
+
+namespace {
+
+// An element whose content cannot be had when the body is saved.
+class UnreadableElement : public zTextElement {
+public:
+    using zTextElement::zTextElement;
+    void WriteContent(cStream&, uint16_t) override { throw xKesGeneral(13164, xKesGeneral::KeepRunning, "unreadable"); }
+};
+
+TEST_F(Body, ASaveThatFailsLeavesThePreviousBody)
+{
+    const zOID theID = MakeMixedDocument(NewDocument());
+    ReopenStore();
+    const std::vector<uint8_t> theBefore = PartBytes(theID, zBOBElement::kBodyPart);
+    {
+        OpenBody theBody(theID);
+        ASSERT_TRUE(theBody->LoadElements());
+        SetContent(*static_cast<zTextElement*>(theBody->FindElement(32768)), "changed");
+        zElement::CreateIn<UnreadableElement>(*theBody.Get(), 8);
+        zItemLocker theLock(theID);
+        EXPECT_NE(CodeOf([&] { theLock.GetPtrAs<zDocument>()->Commit(); }), 0);
+        EXPECT_EQ(PartBytes(theID, zBOBElement::kBodyPart), theBefore);
+        theBody->RemoveElement(8);
+    }
+
+    // A part that cannot grow on disk: the old bytes stay and still load.
+    zObjectStoreSettings::Get().myMinUPodFileSize = 0;
+    zObjectStoreSettings::Get().myMinSPodFileSize = 0;
+    const zOID theFiled = MakeMixedDocument(NewDocument());
+    ReopenStore();
+    zItemLocker thePod(theFiled, zBOBElement::kBodyPart);
+    auto* theFile = thePod.GetPtrAs<zPod>();
+    ASSERT_NE(theFile, nullptr);
+    ASSERT_FALSE(theFile->IsInMemory());
+    const std::vector<uint8_t> theStored = PartBytes(theFiled, zBOBElement::kBodyPart);
+    {
+        OpenBody theBody(theFiled);
+        ASSERT_TRUE(theBody->LoadElements());
+        SetContent(*static_cast<zTextElement*>(theBody->FindElement(32768)), std::string(4000, 'g'));
+        cFileSizeLimit theLimit(theStored.size() + 16);
+        zItemLocker theLock(theFiled);
+        int theAnswer = 1;
+        try {
+            theAnswer = theLock.GetPtrAs<zDocument>()->Commit();
+        } catch (const cError&) {
+            theAnswer = 0;   // the file layer's error, passed on
+        }
+        EXPECT_EQ(theAnswer, 0);
+    }
+    std::vector<uint8_t> theAfter = PartBytes(theFiled, zBOBElement::kBodyPart);
+    theAfter.resize(theStored.size());
+    EXPECT_EQ(theAfter, theStored);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Body, ValidationCountsMismatchesAndUnreferencedElements)
+{
+    const zOID theID = NewDocument();
+    OpenBody theBody(theID);
+    ASSERT_TRUE(theBody->LoadElements());
+    zElement::CreateIn<zTextElement>(*theBody.Get(), 1);       // the root, but not an aggregate
+    zElement::CreateIn<zTextElement>(*theBody.Get(), 2);       // as listed
+    zElement::CreateIn<zTextElement>(*theBody.Get(), 5);       // listed nowhere
+    zElement::CreateIn<zLinkElement>(*theBody.Get());          // 32768: automatic ids are never reported
+    theBody->SetRootElement(1);
+    const uint16_t kAggregates[] = {zAggregateElement::kClassID, 0};
+    const uint16_t kTexts[] = {zTextElement::kClassID, 0};
+    const zDocumentSecondary::ValidationEntry kTable[] = {{0, kAggregates}, {2, kTexts}, {0, nullptr}};
+    uint16_t theMismatches = 0;
+    uint16_t theUnreferenced = 0;
+    std::string theLog;
+    EXPECT_FALSE(theBody->Validate(kTable, theMismatches, theUnreferenced, &theLog));
+    EXPECT_EQ(theMismatches, 1);
+    EXPECT_EQ(theUnreferenced, 1);
+    EXPECT_EQ(theLog, "Mismatch: ElementId 1 is of type 1130\nUnreferencable: ElementId 5 is of type 1130\n");
+    theBody->Repair(kTable, true, true);
+    EXPECT_EQ(theBody->FindElement(1), nullptr);
+    EXPECT_EQ(theBody->FindElement(5), nullptr);
+    EXPECT_NE(theBody->FindElement(2), nullptr);
+    EXPECT_NE(theBody->FindElement(32768), nullptr);
+}
+
+TEST_F(Body, AMetafileAggregateMakesItsPictureInTheSameBody)
+{
+    const zOID theID = NewDocument();
+    OpenBody theBody(theID);
+    ASSERT_TRUE(theBody->LoadElements());
+    auto* theAggregate = zElement::CreateIn<zMetafileAggregateElement>(*theBody.Get(), 4);
+    ASSERT_EQ(theAggregate->GetChildCount(), 1);
+    EXPECT_NE(theBody->FindElementOfType(theAggregate->GetPicture(), zMetafileElement::kClassID), nullptr);
+    EXPECT_EQ(theAggregate->GetExtraChildCount(), 0);
+}
+
+class RecordingNotifyee : public zBOBRequester {
+public:
+    void ContentArrived(uint16_t theCookie, cObject*, int theAvailable) override { myTold.push_back({theCookie, theAvailable}); }
+    std::vector<std::pair<uint16_t, int>> myTold;
+};
+
+TEST_F(Body, AContentRequestForStoredContentIsAnsweredAtOnce)
+{
+    const zOID theID = MakeMixedDocument(NewDocument());
+    ReopenStore();
+    OpenBody theBody(theID, false);
+    ASSERT_TRUE(theBody->LoadElements());
+    RecordingNotifyee theNotifyee;
+    theBody->RequestElementContent(32768, &theNotifyee, 9);
+    ASSERT_EQ(theNotifyee.myTold.size(), 1u);
+    EXPECT_EQ(theNotifyee.myTold[0], (std::pair<uint16_t, int>{9, 1}));
+    EXPECT_TRUE(theBody->IsElementContentAvailable(32768));
+    theBody->RequestElementContent(4, &theNotifyee, 9);
+    EXPECT_EQ(NoticeCount(zDocumentSecondary::kElementNotice), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Body, TheBodyRecordEndsWithTheDiscardDateTheRootAndTheLinks)
+{
+    const zOID theID = NewDocument();
+    zDocumentSecondary theBody(theID);
+    theBody.SetDiscardDate(cTimeStamp(0x01020304));
+    zLinearizer theEmpty;
+    theBody.Linearize(theEmpty);
+    EXPECT_EQ(ToHex(theEmpty.GetBuffer(), 2), "05 00");
+    // Without links: the date, root 0 and a count of 0.
+    EXPECT_EQ(ToHex(theEmpty.GetBuffer() + theEmpty.GetLength() - 8, 8), "04 03 02 01 00 00 00 00");
+
+    auto theLink = std::make_unique<zLinkElement>();
+    theLink->SetElementID(0x8001);
+    theLink->SetTargetzOID(zOID::FromHalves(0x44332211, 0x88776655));
+    theLink->SetTargetIconID(0x1234);
+    theLink->SetLinkText("ab");
+    theBody.InsertElement(std::move(theLink), true);
+    theBody.SetRootElement(0x8001);
+    zLinearizer theWithLink;
+    theBody.Linearize(theWithLink);
+    const char* const kTail = "04 03 02 01 01 80 01 00 68 04 00 00 01 80 11 22 33 44 55 66 77 88 00 00 34 12 02 00 61 62";
+    const size_t theTailLength = HexBytes(kTail).size();
+    ASSERT_EQ(theWithLink.GetLength(), theEmpty.GetLength() + theTailLength - 8);
+    EXPECT_EQ(ToHex(theWithLink.GetBuffer() + theWithLink.GetLength() - theTailLength, theTailLength), kTail);
 }
 
 } // namespace

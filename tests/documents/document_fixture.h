@@ -3,6 +3,8 @@
 // make documents, put content into elements and read it back.
 
 #include "documents/bob_element.h"
+#include "documents/metafile_element.h"
+#include "documents/text_element.h"
 #include "documents/doc_init.h"
 #include "documents/document.h"
 #include "documents/document_secondary.h"

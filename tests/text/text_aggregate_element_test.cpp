@@ -1,0 +1,61 @@
+#include "text/text_aggregate_element.h"
+
+#include "documents/text_element.h"
+#include "tests/documents/document_fixture.h"
+
+namespace {
+
+using TextAggregateElement = DocumentTest;
+
+// The copy of an element drops its id, so the element is handed out on the heap.
+std::unique_ptr<zElement> ElementWithID(uint16_t theID)
+{
+    auto theElement = std::make_unique<zElement>();
+    theElement->SetElementID(theID);
+    return theElement;
+}
+
+TEST_F(TextAggregateElement, ItsChildrenAreTheObjectsElementThenTheTextElement)
+{
+    struct Case {
+        uint16_t myText;
+        uint16_t myObjects;
+        std::vector<uint16_t> myChildren;
+    };
+    const Case kCases[] = {{0, 0, {}}, {0, 7, {7}}, {5, 7, {7, 5}}, {5, 0, {5}}};
+    for (const Case& theCase : kCases) {
+        SCOPED_TRACE(testing::Message() << theCase.myText << "/" << theCase.myObjects);
+        zTextAggregateElement theElement;
+        theElement.SetTextElement(*ElementWithID(theCase.myText));
+        theElement.SetObjectsElement(*ElementWithID(theCase.myObjects));
+        std::vector<uint16_t> theChildren;
+        for (uint16_t theIndex = 0; theIndex < theElement.GetChildCount(); ++theIndex)
+            theChildren.push_back(theElement.GetChild(theIndex));
+        EXPECT_EQ(theChildren, theCase.myChildren);
+        EXPECT_EQ(theElement.GetChild(2), 0);
+    }
+}
+
+TEST_F(TextAggregateElement, ItTakesThePlaceOfTheTextElementWhichKeepsAFreshId)
+{
+    const zOID theID = NewDocument();
+    OpenBody theBody(theID);
+    ASSERT_TRUE(theBody->LoadElements());
+    auto* theText = zElement::CreateIn<zTextElement>(*theBody.Get(), 1);
+    auto theAggregate = std::make_unique<zTextAggregateElement>();
+    zTextAggregateElement* theElement = theAggregate.get();
+    theElement->SetTextElement(*theText);
+    ASSERT_TRUE(zTextAggregateElement::TakePlaceOfTextElement(theAggregate, *theBody.Get()));
+    EXPECT_EQ(theAggregate, nullptr);
+    EXPECT_EQ(theBody->FindElement(1), theElement);
+    EXPECT_EQ(theElement->GetTextElementId(), theText->GetElementID());
+    EXPECT_EQ(theBody->FindElementOfType(theText->GetElementID(), zTextElement::kClassID), theText);
+
+    // Without such a text element nothing changes and the element stays the caller's.
+    auto theOther = std::make_unique<zTextAggregateElement>();
+    theOther->SetTextElement(*ElementWithID(9));
+    EXPECT_FALSE(zTextAggregateElement::TakePlaceOfTextElement(theOther, *theBody.Get()));
+    EXPECT_NE(theOther, nullptr);
+}
+
+} // namespace
