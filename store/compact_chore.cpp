@@ -53,8 +53,9 @@ zCompactChore::Place zCompactChore::Examine(zStorableFile& theFile, uint32_t the
         return Place::Dead;
     if (theHeader.myUsed < 10)
         return Place::Fixed;   // too short to name its part: no one can find it, so it is left alone
-    theRecord.myBytes.resize(zRecordHeader::kSize + theHeader.myUsed);
-    theFile.ReadAt(theOffset, theRecord.myBytes.data(), uint32_t(theRecord.myBytes.size()));
+    // A record whose check fails stays where it is, for its load to report.
+    if (!theFile.ReadRecord(theOffset, theRecord.myBytes))
+        return Place::Fixed;
     theRecord.myzOID = zStorable::PeekzOID(theRecord.myBytes.data() + zRecordHeader::kSize, theHeader.myUsed);
     theRecord.myPart = theHeader.myPart;
     const zRecordAddress here(myFileNumber, theOffset);
@@ -73,9 +74,7 @@ zCompactChore::Place zCompactChore::Examine(zStorableFile& theFile, uint32_t the
 
 void zCompactChore::WriteFreeBlock(zStorableFile& theFile, uint32_t theFrom, uint32_t theTo)
 {
-    uint8_t bytes[zRecordHeader::kSize];
-    zRecordHeader::FreeBlock(theTo - theFrom - zRecordHeader::kSize).Encode(bytes);
-    theFile.WriteAt(theFrom, bytes, sizeof bytes);
+    theFile.WriteChainHeader(theFrom, zRecordHeader::FreeBlock(theTo - theFrom - zRecordHeader::kSize));
 }
 
 void zCompactChore::Move(zStorableFile& theFile, uint32_t theFrom, uint32_t theSpan, Record& theRecord,
@@ -90,12 +89,19 @@ void zCompactChore::Move(zStorableFile& theFile, uint32_t theFrom, uint32_t theS
     // The order keeps every step safe to be cut short: the file stays a chain of valid blocks, the
     // record is whole in one place or both, and the key names a whole copy. A copy the key no
     // longer names counts as dead, and a resume steps over records that are where their key says.
+    // The dead blocks before the record become one free block first, so that the bytes written
+    // below lie where the chain does not reach.
+    const zRecordHeader cover = theFile.ReadRecordHeader(write);
+    if (!cover.IsFreeBlock() || cover.GetSpan() != gap)
+        WriteFreeBlock(theFile, write, theFrom);
     if (after < theFrom)
         WriteFreeBlock(theFile, after, theFrom);
+    // The body first, into room the chain does not reach yet, then the header that links it in.
     zRecordHeader header = zRecordHeader::Decode(theRecord.myBytes.data());
     header.mySlot = uint16_t(span - zRecordHeader::kSize);
-    header.Encode(theRecord.myBytes.data());
-    theFile.WriteAt(write, theRecord.myBytes.data(), needed);
+    theFile.WriteAt(write + zRecordHeader::kSize, theRecord.myBytes.data() + zRecordHeader::kSize,
+                    needed - zRecordHeader::kSize);
+    theFile.WriteChainHeader(write, header);
     const zRecordAddress to(myFileNumber, write);
     zCtreeIndex(FileNumberFor(theRecord.myzOID, theRecord.myPart, zFilePurpose::Index))
         .Replace(to, theRecord.myPart, theRecord.myzOID);

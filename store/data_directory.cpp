@@ -35,8 +35,14 @@ const cDynString& GetDataDirectory()
     return theDataDirectory;
 }
 
+cDynString GetDataDirectoryOfRoot() { return UnderRoot("data"); }
+
 cDynString GetBackupDirectory() { return UnderRoot("backup"); }
 
 cDynString GetCoreDirectory() { return UnderRoot("core"); }
 
 cDynString GetRecoveryMarkerPath() { return GetDataDirectory() + "recover.ndx"; }
+
+cDynString GetRebuildMarkerPath() { return GetDataDirectory() + "rebuild.ndx"; }
+
+cDynString GetLockFileName() { return cDynString("store.lck"); }

@@ -10,7 +10,14 @@
 const cDynString& PrepareDataDirectory();
 // The data directory's text (from the settings' root until PrepareDataDirectory ran).
 const cDynString& GetDataDirectory();
+// The data directory under the settings' root as it is now (PrepareDataDirectory's text to be).
+cDynString GetDataDirectoryOfRoot();
 cDynString GetBackupDirectory();
 cDynString GetCoreDirectory();
 // The marker that exists while an index rebuild runs: "recover.ndx" in the data directory.
 cDynString GetRecoveryMarkerPath();
+// The marker of an index rebuild under way, "rebuild.ndx": found at open, the rebuild runs again.
+cDynString GetRebuildMarkerPath();
+// The store's lock file in the data directory, "store.lck": the store that holds it owns the data
+// directory. No copy of the directory takes it along.
+cDynString GetLockFileName();

@@ -3,6 +3,7 @@
 #include "platform/core/global_memory.h"
 #include "platform/frame/frame_log.h"
 #include "platform/frame/time_stamp.h"
+#include "platform/ui/application.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/show_message.h"
 #include "items/folder.h"
@@ -19,6 +20,7 @@
 #include "store/store_file_spec.h"
 #include "store/to_be_deleted_list.h"
 
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -93,7 +95,10 @@ void zDataRecoveryTool::SetChecksPending(bool thePending) { theChecksPending = t
 bool zDataRecoveryTool::Rebuild()
 {
     theChecksPending = true;
-    cWaitCursor wait;
+    // The wait cursor only where there are windows: a program without them rebuilds all the same.
+    std::optional<cWaitCursor> wait;
+    if (cApplication::GetCurrent())
+        wait.emplace();
     zFileManager::GetIndexFiles().CloseAll();
     const zIndexRebuildCounts counts = RebuildIndexFiles();
     if (cFrameLog* log = GetFrameLog())

@@ -14,6 +14,7 @@
 #include "store/file_iterator.h"
 #include "store/file_manager.h"
 #include "store/global_data.h"
+#include "store/index_rebuild.h"
 #include "store/data_recovery.h"
 #include "store/linearizer.h"
 #include "store/object_store_settings.h"
@@ -26,8 +27,10 @@
 #include "store/translating_linearizer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,10 +59,47 @@ std::string Describe(const zOID& theID, uint16_t thePart)
     return std::string(theID.FormatHex().View()) + " part " + std::to_string(thePart);
 }
 
-// The growth room that a slot of 16-bit length can still take.
-uint16_t SlotFor(uint32_t theUsed, uint32_t theReserve)
+std::filesystem::path PathOf(const cDynString& theDirectory)
 {
-    return uint16_t(std::min<uint64_t>(uint64_t(theUsed) + theReserve, 65535));
+    std::string text(theDirectory.View());
+    while (!text.empty() && text.back() == '/')
+        text.pop_back();
+    return std::filesystem::path(text);
+}
+
+void RemoveTree(const std::filesystem::path& thePath)
+{
+    std::error_code error;
+    std::filesystem::remove_all(thePath, error);
+    if (error)
+        RaiseStoreFileError("cannot remove " + thePath.string() + ": " + error.message());
+}
+
+// A restore copies into "data.restore", renames that to "data.new" once complete, and swaps it
+// in for "data". A cut between the last two steps leaves "data.new" without "data": it goes in.
+void PutRestoredCopyInPlace()
+{
+    const std::filesystem::path data = PathOf(GetDataDirectoryOfRoot());
+    std::filesystem::path fresh = data;
+    fresh += ".new";
+    std::error_code error;
+    if (!std::filesystem::exists(fresh, error) || std::filesystem::exists(data, error))
+        return;
+    std::filesystem::rename(fresh, data, error);
+    if (error && !std::filesystem::exists(data))
+        RaiseStoreFileError("cannot put the restored store in place: " + error.message());
+    Log("a restore cut short was completed");
+}
+
+// Any other leftover of a restore is only part of a copy whose source is still there.
+void RemoveRestoreLeftovers()
+{
+    const std::filesystem::path data = PathOf(GetDataDirectory());
+    for (const char* suffix : {".new", ".restore"}) {
+        std::filesystem::path leftover = data;
+        leftover += suffix;
+        RemoveTree(leftover);
+    }
 }
 
 } // namespace
@@ -72,6 +112,7 @@ zPersistentStore::~zPersistentStore()
     } catch (const std::exception& error) {
         Log(std::string("closing the store failed: ") + error.what());
     }
+    myLock.Release();
 }
 
 zPersistentStore::IndexState zPersistentStore::CheckIndexes()
@@ -104,19 +145,80 @@ zPersistentStore::IndexState zPersistentStore::CheckIndexes()
 
 bool zPersistentStore::Open()
 {
-    PrepareDataDirectory();
-    StartIndexLibrary();
     myIsOpen = false;
     myMovedAside = false;
+    if (!myLock.IsHeld()) {
+        // The lock before anything else is touched.
+        PutRestoredCopyInPlace();
+        PrepareDataDirectory();
+        myLock.Take(GetDataDirectory());
+        RemoveRestoreLeftovers();
+    }
+    PrepareDataDirectory();
+    StartIndexLibrary();
     const zObjectStoreSettings& settings = zObjectStoreSettings::Get();
 
     // Only a store that opened is backed up when it goes.
     myIsOpen = OpenDataFiles(settings);
+    SweepRecordFiles();
     return true;
+}
+
+void zPersistentStore::SweepRecordFiles()
+{
+    // Every record file is opened now: one that was not closed has its torn tail cut, and the
+    // write sequence numbers go on from the highest any file holds.
+    std::vector<uint8_t> numbers;
+    zFileIterator files(zFileSpec::RecordFile);
+    while (files.Next())
+        if (uint8_t number = files.GetFileNumber(); number != 0)
+            numbers.push_back(number);
+    for (uint8_t number : numbers) {
+        zStorableFile& file = zStorableFile::Get(number);
+        if (zStorableFile::NeedsSweep(number))
+            SweepRecordFile(file);
+    }
+}
+
+void zPersistentStore::SweepRecordFile(zStorableFile& theFile)
+{
+    // A live record that its key does not name is what a store call cut short leaves: a new copy
+    // whose key was not written yet, or an old one not yet freed. Neither was acknowledged as the
+    // part's state, so it goes before a rebuild could take it for the newest copy.
+    const uint8_t number = theFile.GetFileNumber();
+    const uint32_t length = theFile.GetLength();
+    std::vector<uint8_t> bytes;
+    uint32_t freed = 0;
+    for (uint32_t offset = zStorableFile::kHeaderSize; uint64_t(offset) + zRecordHeader::kSize <= length;) {
+        const zRecordHeader header = theFile.ReadRecordHeader(offset);
+        if (uint64_t(offset) + header.GetSpan() > length || (!header.IsFreeBlock() && header.myUsed > header.mySlot))
+            break;
+        if (header.IsLive() && header.myUsed >= 10) {
+            theFile.ReadRecord(offset, bytes);
+            const zOID id = zStorable::PeekzOID(bytes.data() + zRecordHeader::kSize, header.myUsed);
+            const zRecordAddress here(number, offset);
+            if (id.IsNull() || FindRecordAddress(id, header.myPart) != here) {
+                theFile.FreeRecord(offset, zStorableFile::Request::None);
+                ++freed;
+            }
+        }
+        offset += header.GetSpan();
+    }
+    if (freed)
+        Log("record file " + std::to_string(number) + " was not closed: " + std::to_string(freed) +
+            " records that no key names were freed");
+    zStorableFile::SetSwept(number);
 }
 
 bool zPersistentStore::OpenDataFiles(const zObjectStoreSettings& theSettings)
 {
+    // A rebuild cut short: its index files never went in, so it simply runs again.
+    if (IsRebuildUnfinished()) {
+        cErrorMessage notice(kNoticeRecovering);
+        RebuildIndexes();
+        DeleteRecoveryMarker();
+        return true;
+    }
     IndexState state = CheckIndexes();
     if (state == IndexState::Sound)
         return true;
@@ -128,7 +230,7 @@ bool zPersistentStore::OpenDataFiles(const zObjectStoreSettings& theSettings)
     }
     // An empty data directory with no copy to restore is a new store.
     const bool wasEmpty = state == IndexState::None;
-    state = RestoreFrom(GetBackupDirectory(), kNoticeRestoringBackup);
+    state = RestoreFrom(FindBackupCopy(GetBackupDirectory()), kNoticeRestoringBackup);
     if (state == IndexState::Sound)
         return true;
     state = RestoreFrom(GetCoreDirectory(), kNoticeRestoringCore);
@@ -148,15 +250,36 @@ zPersistentStore::IndexState zPersistentStore::RestoreFrom(const cDynString& the
     zFileManager::GetIndexFiles().CloseAll();
     zFileManager::GetRecordFiles().CloseAll();
     const cDynString& data = GetDataDirectory();
-    // The data directory's own files are kept aside, once, before anything is copied over them;
-    // what a failed restore left there is only a copy of a source that still exists.
+    const std::filesystem::path dataPath = PathOf(data);
+    std::filesystem::path staging = dataPath;
+    staging += ".restore";
+    std::filesystem::path fresh = dataPath;
+    fresh += ".new";
+    RemoveTree(staging);
+    RemoveTree(fresh);
+    // The copy goes to a sibling; only a complete copy is renamed to "data.new" and swapped in.
+    const cDynString stagingText = cDynString(staging.string()) + "/";
+    if (!CopyDirectory(theSource, stagingText)) {
+        RemoveTree(staging);
+        return IndexState::Damaged;
+    }
+    std::error_code error;
+    std::filesystem::rename(staging, fresh, error);
+    if (error)
+        RaiseStoreFileError("cannot name the restored copy: " + error.message());
+    myLock.Take(cDynString(fresh.string()) + "/");
+    // The data directory's own files are kept aside, once; what a failed restore left there is
+    // only a copy of a source that still exists.
     if (!myMovedAside && HasFiles(data)) {
         const cDynString aside = MoveDirectoryAside(data);
         Log("the data directory was moved to " + std::string(aside.View()) + " before a restore");
         myMovedAside = true;
+    } else {
+        RemoveTree(dataPath);
     }
-    if (!CopyDirectory(theSource, data))
-        return IndexState::Damaged;
+    std::filesystem::rename(fresh, dataPath, error);
+    if (error)
+        RaiseStoreFileError("cannot put the restored store in place: " + error.message());
     return CheckIndexes();
 }
 
@@ -177,11 +300,10 @@ zRecordAddress zPersistentStore::FindRecordAddress(const zOID& theID, uint16_t t
     return zCtreeIndex(FileNumberFor(theID, thePart, zFilePurpose::Index)).Find(theID, thePart);
 }
 
-zRecordAddress zPersistentStore::AppendNew(const uint8_t* theBytes, uint32_t theLength, zStorable& theObject)
+zRecordAddress zPersistentStore::AppendNew(const uint8_t* theBytes, uint32_t theLength, const zOID& id, uint16_t part,
+                                           uint16_t theSlot)
 {
-    const zOID id = theObject.GetzOID();
-    const uint16_t part = theObject.GetPartNumber();
-    const zRecordHeader header(uint16_t(theLength), SlotFor(theLength, theObject.GetGrowthReserve(theLength)), part);
+    const zRecordHeader header(uint16_t(theLength), theSlot, part);
     uint8_t number = FileNumberFor(id, part, zFilePurpose::Record);
     uint32_t offset = zStorableFile::Get(number).Append(theBytes, header);
     while (offset == zStorableFile::kFull) {
@@ -202,31 +324,27 @@ bool zPersistentStore::Store(zStorable& theObject, zRecordAddress& theAddress)
     theObject.Linearize(*linearizer);
     const uint8_t* bytes = linearizer->GetBuffer();
     const uint32_t length = linearizer->GetLength();
-    if (length < 10 || length > 65535)
+    if (length < 10 || length > zStorableFile::kLargestData)
         RaiseStoreFileError("a record of " + std::to_string(length) + " bytes cannot be stored for " +
                             Describe(theObject.GetzOID(), theObject.GetPartNumber()));
     const zOID id = theObject.GetzOID();
     const uint16_t part = theObject.GetPartNumber();
 
-    if (!theAddress.IsNull() &&
-        zStorableFile::Get(theAddress.GetFileNumber()).RewriteInPlace(theAddress.GetOffset(), length, bytes)) {
-        theObject.SetStateFlags(zStorable::kChanged, false);
-    } else {
-        // The new record and its key first: until the key points at it the old record stands, and
-        // once it does the old one is only waste.
-        const zRecordAddress old = theAddress;
-        const zRecordAddress fresh = AppendNew(bytes, length, theObject);
-        zCtreeIndex index(FileNumberFor(id, part, zFilePurpose::Index));
-        if (old.IsNull())
-            index.Write(fresh, part, id);
-        else
-            index.Replace(fresh, part, id);
-        theAddress = fresh;
-        theObject.SetStateFlags(zStorable::kHasRecord, true);
-        theObject.SetStateFlags(zStorable::kChanged, false);
-        if (!old.IsNull())
-            zStorableFile::Get(old.GetFileNumber()).FreeRecord(old.GetOffset());
-    }
+    // Never over the only copy: the new record and its key first. Until the key points at it the
+    // old record stands, and once it does the old one is only waste.
+    const zRecordAddress old = theAddress;
+    const uint16_t slot = zStorableFile::SlotFor(length, theObject.GetGrowthReserve(length));
+    const zRecordAddress fresh = AppendNew(bytes, length, id, part, slot);
+    zCtreeIndex index(FileNumberFor(id, part, zFilePurpose::Index));
+    if (old.IsNull())
+        index.Write(fresh, part, id);
+    else
+        index.Replace(fresh, part, id);
+    theAddress = fresh;
+    theObject.SetStateFlags(zStorable::kHasRecord, true);
+    theObject.SetStateFlags(zStorable::kChanged, false);
+    if (!old.IsNull())
+        zStorableFile::Get(old.GetFileNumber()).FreeRecord(old.GetOffset());
     if (translating) {
         if (static_cast<zTranslatingLinearizer&>(*linearizer).HasUntranslated())
             myTranslator->NoteNeedsRewrite(id, part);
@@ -257,25 +375,17 @@ std::unique_ptr<zStorable> zPersistentStore::LoadAt(zRecordAddress theAddress)
     if (theAddress.IsNull())
         return nullptr;
     zStorableFile& file = zStorableFile::Get(theAddress.GetFileNumber());
-    file.Touch();
-    std::unique_ptr<zTransferable> made;
-    // The record straight from the file's mapping when it lies there whole; through a reader
-    // otherwise.
-    const uint8_t* mapped = file.GetMapped(theAddress.GetOffset(), zRecordHeader::kSize);
-    const zRecordHeader header = mapped ? zRecordHeader::Decode(mapped) : zRecordHeader();
-    const uint8_t* data = mapped ? file.GetMapped(theAddress.GetOffset() + zRecordHeader::kSize, header.GetDataLength()) : nullptr;
-    if (data && theAddress.GetOffset() >= zStorableFile::kHeaderSize) {
-        if (!header.IsLive())
+    static std::vector<uint8_t> bytes;
+    if (!file.ReadRecord(theAddress.GetOffset(), bytes)) {
+        if (!zRecordHeader::Decode(bytes.data()).IsLive())
             return nullptr;
-        zDecompressor source(data, header.myUsed, zLinearizer::StoreForm);
-        made = CreateStorable(source);
-    } else {
-        zStorableReader reader(theAddress);
-        if (!reader.HasRecord() || !reader.GetHeader().IsLive())
-            return nullptr;
-        zDecompressor source(reader.GetData(), reader.GetHeader().myUsed, zLinearizer::StoreForm);
-        made = CreateStorable(source);
+        RaiseStoreFileError("the record at " + std::to_string(theAddress.GetValue()) + " is damaged: its check fails");
     }
+    // The reading constructors may load other records (and so reuse the buffer): read from a copy.
+    const zRecordHeader header = zRecordHeader::Decode(bytes.data());
+    const std::vector<uint8_t> data(bytes.begin() + zRecordHeader::kSize, bytes.begin() + zRecordHeader::kSize + header.myUsed);
+    zDecompressor source(data.data(), header.myUsed, zLinearizer::StoreForm);
+    std::unique_ptr<zTransferable> made = CreateStorable(source);
     if (!dynamic_cast<zStorable*>(made.get()))
         RaiseStoreFileError("the record at " + std::to_string(theAddress.GetValue()) + " is no stored object");
     return std::unique_ptr<zStorable>(static_cast<zStorable*>(made.release()));
@@ -293,11 +403,19 @@ bool zPersistentStore::ChangezOID(const zOID& theOld, const zOID& theNew, uint16
     const zRecordAddress address = FindRecordAddress(theOld, thePart);
     if (address.IsNull())
         return false;
-    // The record first, then the new key, then the old key: a cut in between leaves a key that
-    // still reaches the record.
-    zStorableFile::Get(address.GetFileNumber()).WritezOID(address.GetOffset(), theNew);
-    zCtreeIndex(FileNumberFor(theNew, thePart, zFilePurpose::Index)).Write(address, thePart, theNew);
+    // A copy under the new id, its key, then the old key and record go: a cut in between leaves
+    // a key that reaches a whole record.
+    zStorableFile& file = zStorableFile::Get(address.GetFileNumber());
+    std::vector<uint8_t> bytes;
+    if (!file.ReadRecord(address.GetOffset(), bytes))
+        RaiseStoreFileError("the record of " + Describe(theOld, thePart) + " is damaged: its check fails");
+    const zRecordHeader header = zRecordHeader::Decode(bytes.data());
+    uint8_t* data = bytes.data() + zRecordHeader::kSize;
+    std::copy_n(theNew.GetBytes(), 8, data + 2);
+    const zRecordAddress fresh = AppendNew(data, header.myUsed, theNew, thePart, header.mySlot);
+    zCtreeIndex(FileNumberFor(theNew, thePart, zFilePurpose::Index)).Replace(fresh, thePart, theNew);
     zCtreeIndex(FileNumberFor(theOld, thePart, zFilePurpose::Index)).Remove(theOld, thePart);
+    zStorableFile::Get(address.GetFileNumber()).FreeRecord(address.GetOffset());
     return true;
 }
 

@@ -4,13 +4,17 @@
 // core) when they are not; it stores, loads, moves and removes object parts as records under index
 // keys; and when it goes it mirrors the data directory into the backup directory.
 //
-// Nothing committed is lost on a failure: a grown record is appended and its key pointed at it in
-// one change before the old record is freed; a restore first moves the data directory aside, and
-// a backup is copied next to the old one and swapped in only when complete.
+// Nothing acknowledged is lost to a crash: a changed record is appended and its key pointed at it
+// in one change before the old record is freed; at open every record file that was not closed is
+// cut at its torn tail and loses the records no key names; a restore copies into a sibling and
+// swaps it in when complete, moving the data directory aside; a backup is copied next to the old
+// one and swapped in only when complete. The store holds the data directory's lock file while it
+// is open, so a second process is refused (13169).
 
 #include "platform/core/object.h"
 #include "items/oid.h"
 #include "store/record_address.h"
+#include "store/store_lock.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +23,7 @@ class cDynString;
 class zObjectStoreSettings;
 class zOIDTranslator;
 class zStorable;
+class zStorableFile;
 
 class zPersistentStore : public cObject {
     OV_CLASS(zPersistentStore, cObject)
@@ -42,7 +47,7 @@ class zPersistentStore : public cObject {
     // The translator whose lists the writes consult (the cache's); may be null.
     void SetTranslator(zOIDTranslator* theTranslator) { myTranslator = theTranslator; }
 
-    // Writes the part's record: in place when it fits its slot, else appended anew. theAddress is
+    // Writes the part's record anew and frees the old one. theAddress is
     // the part's address (null for a part not stored yet) and becomes the new one. Answers whether
     // the part has a record.
     bool Store(zStorable& theObject, zRecordAddress& theAddress);
@@ -54,8 +59,8 @@ class zPersistentStore : public cObject {
     std::unique_ptr<zStorable> LoadAt(zRecordAddress theAddress);
     // Removes the key and frees the record.
     void Remove(const zOID& theID, uint16_t thePart);
-    // Moves the part's record to theNew: the id in the record, then the new key, then the old key
-    // goes. False when the part has no record.
+    // Moves the part's record to theNew: a copy under the new id and its key, then the old key and
+    // the old record go. False when the part has no record.
     bool ChangezOID(const zOID& theOld, const zOID& theNew, uint16_t thePart);
 
     // The backup at close: when [ObjectStore] BackupFrequency divides the counter at open and the
@@ -65,7 +70,10 @@ class zPersistentStore : public cObject {
     static IndexState CheckIndexes();
 
 private:
-    zRecordAddress AppendNew(const uint8_t* theBytes, uint32_t theLength, zStorable& theObject);
+    zRecordAddress AppendNew(const uint8_t* theBytes, uint32_t theLength, const zOID& theID, uint16_t thePart,
+                             uint16_t theSlot);
+    void SweepRecordFiles();
+    void SweepRecordFile(zStorableFile& theFile);
     // Puts theSource's copy in place of the data directory; answers the index state afterwards.
     IndexState RestoreFrom(const cDynString& theSource, uint16_t theNotice);
     void RebuildIndexes();
@@ -74,4 +82,5 @@ private:
     zOIDTranslator* myTranslator = nullptr;
     bool myIsOpen = false;
     bool myMovedAside = false;
+    zStoreLock myLock;
 };

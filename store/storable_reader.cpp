@@ -42,7 +42,7 @@ bool zStorableReader::RecordFits() const
     if (next + zRecordHeader::kSize > myLength)
         return false;
     const zRecordHeader header = zRecordHeader::Decode(myBuffer.data() + next);
-    return next + zRecordHeader::kSize + header.GetDataLength() <= myLength;
+    return next + zRecordHeader::kSize + header.GetCheckedLength() <= myLength;
 }
 
 zRecordAddress zStorableReader::NextRecord()
@@ -68,11 +68,13 @@ uint32_t zStorableReader::CompactBuffer()
             zRecordHeader header = GetHeader();
             if (!header.IsLive())
                 continue;
-            header.mySlot = header.myUsed;
+            // The slot keeps the data and its check.
+            const uint32_t kept = header.GetCheckedLength();
+            header.mySlot = uint16_t(kept);
             header.Encode(myOutput.data() + output);
-            std::copy_n(GetData(), header.myUsed, myOutput.data() + output + zRecordHeader::kSize);
+            std::copy_n(GetData(), kept, myOutput.data() + output + zRecordHeader::kSize);
             last = output;
-            output += zRecordHeader::kSize + header.myUsed;
+            output += zRecordHeader::kSize + kept;
         } while (!NextRecord().IsNull());
     }
     uint32_t reclaimed = myScanOffset - output;

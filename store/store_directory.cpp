@@ -29,8 +29,10 @@ std::vector<tEntry> ListFiles(const cDynString& theDirectory)
 {
     std::vector<tEntry> entries;
     zFileIterator files(zFileSpec::AnyFile, theDirectory);
+    const cDynString lock = GetLockFileName();
     while (files.Next())
-        entries.push_back({std::string(files.GetName().View()), files.GetSize(), files.GetDate(), files.GetTime()});
+        if (!cFileSystem::IsSameNameIgnoringCase(files.GetName().View(), lock.View()))
+            entries.push_back({std::string(files.GetName().View()), files.GetSize(), files.GetDate(), files.GetTime()});
     return entries;
 }
 
@@ -196,6 +198,20 @@ bool ReplaceDirectoryWithCopy(const cDynString& theSource, const cDynString& the
         }
         return false;
     }
+}
+
+cDynString FindBackupCopy(const cDynString& theBackup)
+{
+    const cDynString target = WithoutSeparator(theBackup);
+    if (cFileSpec(target.View()).Exists())
+        return theBackup;
+    const cDynString fresh = target + ".new";
+    const cDynString old = target + ".old";
+    // ".new" is renamed only after ".old" is made, and ".old" only once the new copy is complete;
+    // ".new" alone is a copy cut short.
+    if (!cFileSpec(old.View()).Exists())
+        return theBackup;
+    return (cFileSpec(fresh.View()).Exists() ? fresh : old) + "/";
 }
 
 bool TakeRecoveryMarker()

@@ -31,6 +31,11 @@ cDynString MoveDirectoryAside(const cDynString& theDirectory);
 // is complete; theTarget stays as it was when anything fails (answer false).
 bool ReplaceDirectoryWithCopy(const cDynString& theSource, const cDynString& theTarget);
 
+// The copy to restore from in place of theBackup: theBackup itself when it exists; else, when a
+// backup's swap was cut between its two renames, the complete new copy (".new" beside ".old"), or
+// the old one.
+cDynString FindBackupCopy(const cDynString& theBackup);
+
 // True when the marker did not exist and has been made; false when it existed (it is then deleted).
 bool TakeRecoveryMarker();
 void DeleteRecoveryMarker();

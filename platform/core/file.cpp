@@ -1,6 +1,7 @@
 #include "platform/core/file.h"
 
 #include "platform/core/file_errors.h"
+#include "platform/core/file_faults.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -230,8 +231,15 @@ bool cFile::Write(const void* theBuffer, uint32_t& theCount)
                            PathText(mySpec));
     uint32_t done = 0;
     auto bytes = static_cast<const char*>(theBuffer);
+    const uint32_t allowed = cFileFaults::Allow(theCount);
     while (done < theCount) {
-        ssize_t put = ::pwrite(myFd, bytes + done, theCount - done, off_t(myPosition) + done);
+        if (done == allowed) {
+            const int error = cFileFaults::Strike();
+            theCount = done;
+            myPosition += done;
+            RaiseFileError(error, PathText(mySpec), "write");
+        }
+        ssize_t put = ::pwrite(myFd, bytes + done, allowed - done, off_t(myPosition) + done);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0) {

@@ -152,13 +152,13 @@ TEST_F(ObjectStoreTest, ARebuildKeepsTheLaterOfTwoLiveRecords)
     Open();
     Put(ServiceID(1), "first");
     const zRecordAddress old = zObjectStore::Get()->GetPersistentStore().FindRecordAddress(ServiceID(1), 0);
+    const zRecordHeader before = zStorableFile::Get(old.GetFileNumber()).ReadRecordHeader(old.GetOffset());
     Change(ServiceID(1), std::string(100, 'z'));
     // A write cut between the new record's key and the old record's release: both are live.
-    const zRecordHeader freed = zStorableFile::Get(old.GetFileNumber()).ReadRecordHeader(old.GetOffset());
     Close();
     {
         StartIndexLibrary();
-        const uint8_t used[2] = {uint8_t(freed.mySlot), 0};   // the old data is still in its slot
+        const uint8_t used[2] = {uint8_t(before.myUsed), 0};   // the old data is still in its slot
         zStorableFile::Get(old.GetFileNumber()).WriteAt(old.GetOffset(), used, 2);
         StopIndexLibrary();
         zFileManager::GetRecordFiles().CloseAll();

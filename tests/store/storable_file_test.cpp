@@ -6,6 +6,7 @@
 #include "tests/store/store_fixture.h"
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -28,29 +29,56 @@ protected:
     uintmax_t SizeOf(const char* theName) { return std::filesystem::file_size(DataPath(theName)); }
 };
 
+// Every slot below holds its data and the 12-byte check after it.
 TEST_F(RecordFileTest, ANewFileIsItsHeaderAndRecordsFollowIt)
 {
     zStorableFile& file = zStorableFile::Get(1);
     EXPECT_EQ(file.GetLength(), 116u);
     EXPECT_EQ(file.GetCompactionRead(), 116u);
     EXPECT_EQ(file.GetCompactionWrite(), 116u);
+    // On disk the compaction positions and every reserved byte are 0; the in-use mark is the one
+    // reserved field set while the file is open.
+    const auto header = Bytes(file, 0, 116);
+    EXPECT_EQ(std::vector<uint8_t>(header.begin(), header.begin() + 16), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(std::vector<uint8_t>(header.begin() + 20, header.end()), std::vector<uint8_t>(96, 0));
     const auto data = Data(10);
-    EXPECT_EQ(file.Append(data.data(), zRecordHeader(10, 16, 1)), 116u);
-    EXPECT_EQ(file.GetLength(), 138u);
-    EXPECT_EQ(Bytes(file, 116, 6), (std::vector<uint8_t>{10, 0, 16, 0, 1, 0}));
+    EXPECT_EQ(file.Append(data.data(), zRecordHeader(10, 22, 1)), 116u);
+    EXPECT_EQ(file.GetLength(), 144u);
+    EXPECT_EQ(Bytes(file, 116, 6), (std::vector<uint8_t>{10, 0, 22, 0, 1, 0}));
     EXPECT_EQ(Bytes(file, 122, 10), data);
-    EXPECT_EQ(file.Append(data.data(), zRecordHeader(4, 4, 0)), 138u);
+    EXPECT_EQ(file.Append(data.data(), zRecordHeader(4, 16, 0)), 144u);
+    // A slot without room for the check is refused.
+    EXPECT_EQ(CodeOf([&] { file.Append(data.data(), zRecordHeader(10, 21, 0)); }), 13164);
 }
 
-TEST_F(RecordFileTest, RewriteInPlaceOnlyWithinTheSlot)
+TEST_F(RecordFileTest, ARecordWhoseBytesChangedFailsItsCheck)
 {
     zStorableFile& file = zStorableFile::Get(1);
-    const auto data = Data(20);
-    const uint32_t at = file.Append(data.data(), zRecordHeader(10, 16, 0));
-    EXPECT_TRUE(file.RewriteInPlace(at, 16, data.data()));
-    EXPECT_EQ(file.ReadRecordHeader(at).myUsed, 16);
-    EXPECT_FALSE(file.RewriteInPlace(at, 17, data.data()));
-    EXPECT_EQ(file.ReadRecordHeader(at).myUsed, 16);
+    const auto data = Data(40);
+    const uint32_t first = file.Append(data.data(), zRecordHeader(40, 52, 0));
+    const uint32_t second = file.Append(data.data(), zRecordHeader(40, 52, 0));
+    std::vector<uint8_t> bytes;
+    uint64_t one = 0, two = 0;
+    ASSERT_TRUE(file.ReadRecord(first, bytes, &one));
+    ASSERT_TRUE(file.ReadRecord(second, bytes, &two));
+    EXPECT_GT(two, one);   // each write has its own, rising sequence number
+    struct Change { const char* name; uint32_t at; };
+    const Change changes[] = {{"a data byte", 6 + 17}, {"the part number", 4}, {"the sequence number", 6 + 40 + 3},
+                              {"the checksum", 6 + 40 + 9}};
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        uint8_t byte = Bytes(file, second + c.at, 1)[0];
+        byte ^= 0x40;
+        file.WriteAt(second + c.at, &byte, 1);
+        EXPECT_FALSE(file.ReadRecord(second, bytes));
+        byte ^= 0x40;
+        file.WriteAt(second + c.at, &byte, 1);
+        EXPECT_TRUE(file.ReadRecord(second, bytes));
+    }
+    // The slot is not covered: the compaction changes it.
+    const uint8_t slot[2] = {60, 0};
+    file.WriteAt(second + 2, slot, 2);
+    EXPECT_TRUE(file.ReadRecord(second, bytes));
 }
 
 TEST_F(RecordFileTest, FreeingCountsWasteAndAsksForCompactionPastBothThresholds)
@@ -62,15 +90,15 @@ TEST_F(RecordFileTest, FreeingCountsWasteAndAsksForCompactionPastBothThresholds)
     const auto data = Data(100);
     std::vector<uint32_t> offsets;
     for (int i = 0; i < 12; ++i)
-        offsets.push_back(file.Append(data.data(), zRecordHeader(100, 100, 0)));
+        offsets.push_back(file.Append(data.data(), zRecordHeader(100, 112, 0)));
     file.FreeRecord(offsets[0]);
     EXPECT_EQ(file.ReadRecordHeader(offsets[0]).myUsed, 0);
-    EXPECT_EQ(file.GetWastedBytes(), 100u);
-    for (int i = 1; i < 10; ++i)
+    EXPECT_EQ(file.GetWastedBytes(), 112u);
+    for (int i = 1; i < 9; ++i)
         file.FreeRecord(offsets[i]);
-    EXPECT_TRUE(asked.empty());   // 1000 bytes: not above 1 KiB
-    file.FreeRecord(offsets[10]);
-    EXPECT_EQ(asked, std::vector<uint8_t>{2});   // 1100 bytes, 80 % of the file
+    EXPECT_TRUE(asked.empty());   // 1008 bytes: not above 1 KiB
+    file.FreeRecord(offsets[9]);
+    EXPECT_EQ(asked, std::vector<uint8_t>{2});   // 1120 bytes, 73 % of the file
     zStorableFile::SetCompactionRequest(nullptr);
 }
 
@@ -79,9 +107,9 @@ TEST_F(RecordFileTest, AFullFileAnswersFullAndStaysAsItWas)
     zObjectStoreSettings::Get().myMaxFileSizeBytes = 200;
     zStorableFile& file = zStorableFile::Get(1);
     const auto data = Data(40);
-    EXPECT_EQ(file.Append(data.data(), zRecordHeader(40, 40, 0)), 116u);   // ends at 162
-    EXPECT_EQ(file.Append(data.data(), zRecordHeader(32, 32, 0)), 162u);   // ends at 200
-    EXPECT_EQ(file.Append(data.data(), zRecordHeader(1, 1, 0)), zStorableFile::kFull);
+    EXPECT_EQ(file.Append(data.data(), zRecordHeader(40, 52, 0)), 116u);   // ends at 174
+    EXPECT_EQ(file.Append(data.data(), zRecordHeader(8, 20, 0)), 174u);    // ends at 200
+    EXPECT_EQ(file.Append(data.data(), zRecordHeader(1, 13, 0)), zStorableFile::kFull);
     EXPECT_EQ(file.GetLength(), 200u);
 }
 
@@ -92,6 +120,12 @@ TEST_F(RecordFileTest, HeaderSurvivesCloseAndReopen)
     file.FreeRecord(file.Append(data.data(), zRecordHeader(10, 30, 3)));
     file.SetCompactionPositions(200, 150);
     zFileManager::GetRecordFiles().CloseAll();
+    {
+        std::ifstream closed(DataPath("udata2.xxx"), std::ios::binary);
+        std::vector<char> header(116);
+        closed.read(header.data(), 116);
+        EXPECT_EQ(std::vector<char>(header.begin() + 16, header.begin() + 20), std::vector<char>(4, 0));   // not in use
+    }
     zStorableFile& again = zStorableFile::Get(3);
     EXPECT_EQ(again.GetWastedBytes(), 30u);
     EXPECT_EQ(again.GetCompactionRead(), 200u);
@@ -100,18 +134,18 @@ TEST_F(RecordFileTest, HeaderSurvivesCloseAndReopen)
 
 TEST_F(RecordFileTest, ReaderHoldsCompleteRecordsOnly)
 {
-    zObjectStoreSettings::Get().myReadBufferSize = 64;
+    zObjectStoreSettings::Get().myReadBufferSize = 90;
     zStorableFile& file = zStorableFile::Get(1);
     const auto big = Data(200);
-    file.Append(big.data(), zRecordHeader(20, 20, 0));
-    file.Append(big.data(), zRecordHeader(20, 20, 0));
-    file.Append(big.data(), zRecordHeader(200, 200, 0));   // larger than one read
+    file.Append(big.data(), zRecordHeader(20, 32, 0));     // 116..154
+    file.Append(big.data(), zRecordHeader(20, 32, 0));     // 154..192
+    file.Append(big.data(), zRecordHeader(200, 212, 0));   // 192..410, larger than one read
     zStorableReader reader(zRecordAddress(1, 116));
     ASSERT_TRUE(reader.HasRecord());
-    EXPECT_EQ(reader.NextRecord(), zRecordAddress(1, 142));
-    EXPECT_TRUE(reader.NextRecord().IsNull());   // the third is not whole in 64 bytes
-    EXPECT_EQ(reader.GetScanOffset(), 52u);
-    zStorableReader third(zRecordAddress(1, 168));
+    EXPECT_EQ(reader.NextRecord(), zRecordAddress(1, 154));
+    EXPECT_TRUE(reader.NextRecord().IsNull());   // the third is not whole in 90 bytes
+    EXPECT_EQ(reader.GetScanOffset(), 76u);
+    zStorableReader third(zRecordAddress(1, 192));
     ASSERT_TRUE(third.HasRecord());
     EXPECT_EQ(third.GetHeader().myUsed, 200);
     EXPECT_EQ(std::vector<uint8_t>(third.GetData(), third.GetData() + 200), big);
@@ -119,8 +153,8 @@ TEST_F(RecordFileTest, ReaderHoldsCompleteRecordsOnly)
 
     // A last record cut short (while the file was closed) gives no record.
     zFileManager::GetRecordFiles().CloseAll();
-    std::filesystem::resize_file(DataPath("udata.xxx"), 168 + 6 + 100);
-    zStorableReader cut(zRecordAddress(1, 168));
+    std::filesystem::resize_file(DataPath("udata.xxx"), 192 + 6 + 100);
+    zStorableReader cut(zRecordAddress(1, 192));
     EXPECT_FALSE(cut.HasRecord());
 }
 
@@ -128,37 +162,39 @@ TEST_F(RecordFileTest, CompactionSlidesLiveRecordsTogether)
 {
     zStorableFile& file = zStorableFile::Get(1);
     const auto data = Data(20);
-    file.Append(data.data(), zRecordHeader(10, 16, 0));   // 116..138
-    file.FreeRecord(file.Append(data.data(), zRecordHeader(20, 20, 0)));   // 138..164
-    file.Append(data.data(), zRecordHeader(4, 4, 1));     // 164..174, 58 bytes in all
-    file.Append(data.data(), zRecordHeader(8, 8, 2));     // 174..188: not read below
-    zObjectStoreSettings::Get().myReadBufferSize = 58;
+    file.Append(data.data(), zRecordHeader(10, 22, 0));                    // 116..144
+    file.FreeRecord(file.Append(data.data(), zRecordHeader(20, 32, 0)));   // 144..182
+    file.Append(data.data(), zRecordHeader(4, 16, 1));                     // 182..204, 88 bytes in all
+    file.Append(data.data(), zRecordHeader(8, 20, 2));                     // 204..230: not read below
+    zObjectStoreSettings::Get().myReadBufferSize = 88;
     zStorableReader reader(zRecordAddress(1, 116));
-    EXPECT_EQ(reader.CompactBuffer(), 32u);
+    EXPECT_EQ(reader.CompactBuffer(), 38u);
     zStorableReader again(zRecordAddress(1, 116));
     zRecordAddress write(1, 116);
-    EXPECT_EQ(again.CompactAndWrite(write), zRecordAddress(1, 174));
-    EXPECT_EQ(write, zRecordAddress(1, 142));
-    EXPECT_EQ(file.ReadRecordHeader(116).mySlot, 10);
-    EXPECT_EQ(file.ReadRecordHeader(132).myPart, 1);
-    const zRecordHeader free = file.ReadRecordHeader(142);
+    EXPECT_EQ(again.CompactAndWrite(write), zRecordAddress(1, 204));
+    EXPECT_EQ(write, zRecordAddress(1, 166));
+    EXPECT_EQ(file.ReadRecordHeader(116).mySlot, 22);
+    EXPECT_EQ(file.ReadRecordHeader(144).myPart, 1);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(file.ReadRecord(144, bytes));   // moved with its check
+    const zRecordHeader free = file.ReadRecordHeader(166);
     EXPECT_TRUE(free.IsFreeBlock());
-    EXPECT_EQ(free.GetFreeLength(), 26u);
-    EXPECT_EQ(file.ReadRecordHeader(174).myUsed, 8);   // the record after is untouched
+    EXPECT_EQ(free.GetFreeLength(), 32u);
+    EXPECT_EQ(file.ReadRecordHeader(204).myUsed, 8);   // the record after is untouched
     // The moved records can be walked in the reader.
     again.Rewind();
     EXPECT_EQ(again.GetAddress(), zRecordAddress(1, 116));
-    EXPECT_EQ(again.NextRecord(), zRecordAddress(1, 132));
+    EXPECT_EQ(again.NextRecord(), zRecordAddress(1, 144));
 }
 
 TEST_F(RecordFileTest, CompactionStopsAtALengthThatPassesTheEndOfTheFile)
 {
     zStorableFile& file = zStorableFile::Get(1);
     const auto data = Data(20);
-    file.Append(data.data(), zRecordHeader(10, 10, 0));
-    file.Append(data.data(), zRecordHeader(10, 10, 0));
+    file.Append(data.data(), zRecordHeader(10, 22, 0));
+    file.Append(data.data(), zRecordHeader(10, 22, 0));
     const uint8_t damaged[6] = {0xF0, 0xFF, 0x00, 0x00, 0xFF, 0xFF};   // free block of 65520 bytes
-    file.WriteAt(132, damaged, 6);
+    file.WriteAt(144, damaged, 6);
     const uint32_t length = file.GetLength();
     zStorableReader reader(zRecordAddress(1, 116));
     zRecordAddress write(1, 116);
@@ -170,11 +206,11 @@ TEST_F(RecordFileTest, AWriteThatFailsIsTheStoresErrorAndLeavesTheFile)
 {
     zStorableFile& file = zStorableFile::Get(1);
     const auto data = Data(200);
-    file.Append(data.data(), zRecordHeader(50, 50, 0));
+    file.Append(data.data(), zRecordHeader(50, 62, 0));
     const uint32_t length = file.GetLength();
     {
         cFileSizeLimit limit(length + 20);
-        EXPECT_EQ(CodeOf([&] { file.Append(data.data(), zRecordHeader(100, 100, 0)); }), 13164);
+        EXPECT_EQ(CodeOf([&] { file.Append(data.data(), zRecordHeader(100, 112, 0)); }), 13164);
     }
     EXPECT_EQ(file.GetLength(), length);   // the part that was written is cut off again
     zStorableReader reader(zRecordAddress(1, 116));
