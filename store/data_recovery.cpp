@@ -1,5 +1,7 @@
 #include "store/data_recovery.h"
 
+#include "platform/core/directory_search.h"
+#include "platform/core/file_system.h"
 #include "platform/core/global_memory.h"
 #include "platform/frame/frame_log.h"
 #include "platform/frame/time_stamp.h"
@@ -9,6 +11,7 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "store/ctree_file.h"
+#include "store/data_directory.h"
 #include "store/file_manager.h"
 #include "store/index_rebuild.h"
 #include "store/object_cache.h"
@@ -22,6 +25,8 @@
 
 #include <optional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -289,6 +294,10 @@ void zDataRecoveryTool::CheckPodFiles()
     cWaitCursor wait;
     const cMemoryFloor floor;
     std::vector<zSOID> missing;
+    std::set<std::string> named;
+    const uint32_t unreadableBefore = myPartsUnreadable;
+    // Every pod of the cache gets its record first, so the key walk meets each pod that has a file.
+    zObjectStore::Get()->GetCache().FlushAll();
     zGlobalKeyIterator keys;
     while (keys.Next()) {
         if (keys.GetPart() < kFirstPodIndex)
@@ -301,14 +310,38 @@ void zDataRecoveryTool::CheckPodFiles()
             Log("pod " + Describe(keys.GetzOID(), keys.GetPart()) + " cannot be read: left as it is");
             continue;
         }
+        if (!pod->IsInMemory() && !pod->GetFileSpec().IsEmpty())
+            named.insert(cFileSystem::ToLowerName(std::string(pod->GetFileSpec().GetNameString().View())));
         if (pod->IsInMemory() || pod->GetFileSpec().IsEmpty() || pod->GetFileSpec().Exists())
             continue;
         missing.push_back({keys.GetzOID(), keys.GetPart()});
     }
+    // Pod files that no pod names: what an import or a transfer cut short leaves. Only after a
+    // walk that read every pod, so that no file of an unreadable pod goes.
+    if (myPartsUnreadable == unreadableBefore)
+        DeleteUnnamedPodFiles(named);
     for (const zSOID& pod : missing) {
         zObjectStore::Get()->GetCache().DeletePart(pod.myzOID, pod.myPart);
         ++myPartsRemoved;
         Log("pod " + Describe(pod.myzOID, pod.myPart) + " lost its file: removed");
+    }
+}
+
+void zDataRecoveryTool::DeleteUnnamedPodFiles(const std::set<std::string>& theNamed)
+{
+    const cDynString& data = GetDataDirectory();
+    cDirectorySearch search;
+    std::vector<std::string> unnamed;
+    for (bool found = search.FindFirst((data + "*.pod").View(), cDirectorySearch::Normal); found; found = search.FindNext()) {
+        const std::string name(search.GetName().View());
+        if (zPod::IsPodFileName(name) && !theNamed.count(cFileSystem::ToLowerName(name)))
+            unnamed.push_back(name);
+    }
+    for (const std::string& name : unnamed) {
+        if (cFileSystem::DeleteFile(cFileSpec((data + name).View())) == cFileSystem::Success) {
+            ++myPodFilesRemoved;
+            Log("pod file " + name + " belongs to no pod: deleted");
+        }
     }
 }
 

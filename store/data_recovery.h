@@ -91,12 +91,15 @@ class zDataRecoveryTool : public cObject {
     // not be read.
     uint32_t GetPartsRemoved() const { return myPartsRemoved; }
     uint32_t GetPartsUnreadable() const { return myPartsUnreadable; }
+    // Pod files of the data directory that no pod named, deleted by the pod file check.
+    uint32_t GetPodFilesRemoved() const { return myPodFilesRemoved; }
 
 private:
     void CheckParents(zItem& theItem);
     void CheckChildren(zItem& theItem);
     void CheckIntegrity(zItem& theItem);
     void Log(const std::string& theLine);
+    void DeleteUnnamedPodFiles(const std::set<std::string>& theNamed);
 
     uint32_t myUnreadCountErrors = 0;
     uint32_t myReferencingErrors = 0;
@@ -106,6 +109,7 @@ private:
     uint32_t myPartsRemoved = 0;
     uint32_t myPartsUnreadable = 0;
     std::set<zOID> myWalked;
+    uint32_t myPodFilesRemoved = 0;
 };
 
 // At the end of the application's start-up: runs the checks when a rebuild left them pending.

@@ -22,6 +22,7 @@
 #include "store/to_be_deleted_list.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -226,6 +227,11 @@ bool OpenObjectStore()
     auto store = std::make_unique<zObjectStore>();
     store->Open();
     theOpenedStore = std::move(store);
+    // Every way out of the program closes the store while the statics it writes through (the
+    // settings, the data directory's text, the file tables, all made by now) still stand: a
+    // handler registered after their construction runs before their destruction.
+    static const bool theCloseAtExit = std::atexit([] { DeleteObjectStore(); }) == 0;
+    static_cast<void>(theCloseAtExit);
     return true;
 }
 

@@ -42,6 +42,8 @@ constexpr uint16_t kNoticeNoRoomForBackup = 13182;
 constexpr uint16_t kNoticeBackupFailed = 13538;
 constexpr uint32_t kBackupMargin = 1048576;
 constexpr uint32_t kFirstWriteSize = 1024;
+// Made before main, so it outlives a store closed at exit.
+std::vector<uint8_t> theLoadBuffer;
 
 void Report(uint16_t theCode)
 {
@@ -375,7 +377,7 @@ std::unique_ptr<zStorable> zPersistentStore::LoadAt(zRecordAddress theAddress)
     if (theAddress.IsNull())
         return nullptr;
     zStorableFile& file = zStorableFile::Get(theAddress.GetFileNumber());
-    static std::vector<uint8_t> bytes;
+    std::vector<uint8_t>& bytes = theLoadBuffer;
     if (!file.ReadRecord(theAddress.GetOffset(), bytes)) {
         if (!zRecordHeader::Decode(bytes.data()).IsLive())
             return nullptr;

@@ -352,6 +352,12 @@ void zPod::CopyFileTo(zPod& theCopy)
 
 // ---- flags and size ----
 
+void zPod::MarkComplete()
+{
+    myInfo.myFlags &= uint16_t(~kIncomplete);
+    SetStateFlags(kMarkChanged, true);
+}
+
 void zPod::SetFlags(uint16_t theFlags)
 {
     myInfo.myFlags = uint16_t(theFlags | (myInfo.myFlags & 0xF8FF));
@@ -671,6 +677,9 @@ zCompressChore* zPod::ImportFile(const cFileSpec& thePath)
         std::unique_ptr<zCompressPodStream> stream = zCompressPodStream::Start(std::move(source), *writer);
         zCompressChore* chore = stream->GetCompressChore();
         SetHookedStream(std::move(stream), true);
+        // Incomplete until the last block is in: a record written meanwhile (write-through) says
+        // so, and a kill leaves a pod that is never read as whole.
+        myInfo.myFlags |= kIncomplete;
         SetStateFlags(kMarkChanged, true);
         return chore;
     } catch (...) {
@@ -706,13 +715,16 @@ bool zPod::ExportToFileSpec(const zAttachmentFileSpec& theTarget, Existing theEx
         if (theExisting == Existing::Refuse && target.Exists())
             RaiseFileError("the export target " + PathOf(target) + " exists already");
 
-        std::unique_ptr<cStream> output = cFileStream::CreateOn(target);
+        // The content goes to a sibling that is renamed over the target when complete.
+        const cFileSpec partial((std::string(target.GetFullPath().View()) + ".part"));
+        std::unique_ptr<cStream> output = cFileStream::CreateOn(partial);
         isCreated = true;
-        created = target;
+        created = partial;
         zPodReader reader(GetzOID(), GetPartNumber());
         if (!reader.IsOpen())
             RaiseFileError("pod " + std::to_string(GetPartNumber()) + " cannot be opened for reading");
         std::unique_ptr<zExpandPodStream> stream = zExpandPodStream::Start(reader, std::move(output), target);
+        stream->GetExpandChore()->SetPartialFile(partial);
         SetTransfer(stream->TakeOwnReader());
         SetHookedStream(std::move(stream), false);
         return true;

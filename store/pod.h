@@ -101,6 +101,8 @@ class zPod : public zStorable {
     uint16_t GetFlags() const { return myInfo.myFlags; }
     // flags := theFlags | (flags & 0xF8FF); bit 11 stays. Does not mark the pod changed.
     void SetFlags(uint16_t theFlags);
+    // Clears kIncomplete (an import's last block is in) and marks the pod changed.
+    void MarkComplete();
     // Replaces the kind bits when theFlags has one, then ORs theFlags in; marks the pod changed.
     void ChangeFlags(uint16_t theFlags);
     void ClearFlags(uint16_t theFlags);

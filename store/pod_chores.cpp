@@ -10,6 +10,7 @@
 #include "store/pod_writer.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -124,6 +125,8 @@ void zCompressChore::DoStep(StepAnswer& theAnswer)
     if (!mySource->Read(myBuffer.data(), count))
         count = 0;
     if (count == 0) {
+        if (zPod* pod = GetPod())
+            pod->MarkComplete();
         ClearHook();
         theAnswer.myAnswer = Finished;
         return;
@@ -263,9 +266,19 @@ void zExpandChore::Finish()
 
     // Written only when the content ended where a block would start and everything closed.
     uint16_t outcome = myReachedEnd && !failure ? zPod::kWritten : zPod::kFailed;
+    const cFileSpec& written = myPartial.IsEmpty() ? static_cast<const cFileSpec&>(mySpec) : myPartial;
     if (outcome == zPod::kWritten && !mySpec.IsEmpty() && mySpec.GetDateTime() != 0 &&
-        cFileSystem::SetFileDateTime(mySpec, mySpec.GetDate(), mySpec.GetTime()) != cFileSystem::Success)
+        cFileSystem::SetFileDateTime(written, mySpec.GetDate(), mySpec.GetTime()) != cFileSystem::Success)
         outcome = zPod::kFailed;
+    if (!myPartial.IsEmpty()) {
+        std::error_code error;
+        if (outcome == zPod::kWritten)
+            std::filesystem::rename(myPartial.ToPath(), mySpec.ToPath(), error);
+        if (error)
+            outcome = zPod::kFailed;
+        if (outcome != zPod::kWritten)
+            cFileSystem::DeleteFile(myPartial);
+    }
     myOutcome = outcome;
     Keep(failure, [&] {
         if (zStorable* owner = GetOwner())

@@ -112,6 +112,10 @@ class zExpandChore : public zStoppableMsgChore {
     zPodReader* GetReader() const { return myReader; }
     // kWritten or kFailed, once the chore has finished; 0 before.
     uint16_t GetOutcome() const { return myOutcome; }
+    // The target is written under thePartial, a sibling of the file theSpec names, and renamed
+    // over it only once the whole content is in; a failed expansion deletes it. A kill leaves at
+    // most the sibling, never a short file under the target's name.
+    void SetPartialFile(const cFileSpec& thePartial) { myPartial = thePartial; }
 
 protected:
     // Closes the target and the reader, lets the pod drop its transfer object and the stream, sets
@@ -126,6 +130,7 @@ private:
     std::unique_ptr<cStream> myTarget;
     cBlockExpander myExpander;
     zAttachmentFileSpec mySpec;
+    cFileSpec myPartial;
     bool myReachedEnd = false;   // the content ended where a block would start
     uint16_t myOutcome = 0;
 };

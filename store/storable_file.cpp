@@ -51,6 +51,8 @@ constexpr uint32_t kJournalSize = 14;   // offset, 6 header bytes, check
 
 uint64_t theLastSequence = 0;
 std::set<uint8_t> theUnswept;
+// Made before main, so it outlives a store closed at exit.
+std::vector<uint8_t> theRecordBuffer;
 
 // CRC-32 (the reflected 0xEDB88320 polynomial), four table lookups a step.
 struct tCrcTables {
@@ -310,7 +312,7 @@ uint32_t zStorableFile::Append(const uint8_t* theData, const zRecordHeader& theH
         return kFull;
     // Header, data, check and room in one write at the end: a write cut short leaves a block
     // that passes the end of the file, which the next open cuts off.
-    static std::vector<uint8_t> record;
+    std::vector<uint8_t>& record = theRecordBuffer;
     record.assign(zRecordHeader::kSize + theHeader.mySlot, 0);
     theHeader.Encode(record.data());
     std::copy_n(theData, theHeader.myUsed, record.data() + zRecordHeader::kSize);

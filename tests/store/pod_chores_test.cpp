@@ -158,7 +158,9 @@ TEST_F(PodChoreTest, ContentThatDoesNotEndAtABlockBoundaryFailsTheExport)
         EXPECT_EQ(CodeOfRun(myDriver), zExpandChore::kBadContent);
         myDriver.RunUntilIdle();
         EXPECT_EQ(Owner()->myOutcomes, std::vector<uint16_t>{zPod::kFailed});
-        EXPECT_EQ(Exported(name), "first block");
+        // Nothing under the target's name, and no partial copy beside it.
+        EXPECT_FALSE(std::filesystem::exists(myHome / "downloads" / name));
+        EXPECT_FALSE(std::filesystem::exists(myHome / "downloads" / (name + ".part")));
         EXPECT_EQ(pod->GetTransfer(), nullptr);
     }
 
@@ -178,7 +180,7 @@ TEST_F(PodChoreTest, AnExpansionWhoseStreamWentIsNotReportedAsWritten)
     pod->EndHookedStream();
     EXPECT_EQ(myDriver.RunUntilIdle(), 1);
     EXPECT_EQ(Owner()->myOutcomes, std::vector<uint16_t>{zPod::kFailed});
-    EXPECT_EQ(Exported("stopped.txt").size(), 4096u);
+    EXPECT_FALSE(std::filesystem::exists(myHome / "downloads/stopped.txt"));
     EXPECT_EQ(pod->GetTransfer(), nullptr);
 }
 
