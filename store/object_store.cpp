@@ -1,5 +1,7 @@
 #include "store/object_store.h"
 
+#include "store/file_manager.h"
+
 #include "platform/core/global_memory.h"
 #include "items/attribute_list.h"
 #include "items/extended_attribute_list.h"
@@ -229,7 +231,10 @@ bool OpenObjectStore()
     theOpenedStore = std::move(store);
     // Every way out of the program closes the store while the statics it writes through (the
     // settings, the data directory's text, the file tables, all made by now) still stand: a
-    // handler registered after their construction runs before their destruction.
+    // handler registered after their construction runs before their destruction. The file tables
+    // may not be in use yet: they are made here.
+    zFileManager::GetRecordFiles();
+    zFileManager::GetIndexFiles();
     static const bool theCloseAtExit = std::atexit([] { DeleteObjectStore(); }) == 0;
     static_cast<void>(theCloseAtExit);
     return true;

@@ -426,6 +426,7 @@ void zStorableFile::Recover()
     const uint32_t length = GetLength();
     uint32_t offset = kHeaderSize;
     std::vector<uint8_t> bytes;
+    uint64_t wasted = 0;
     while (offset < length) {
         if (uint64_t(offset) + zRecordHeader::kSize > length)
             break;
@@ -437,14 +438,19 @@ void zStorableFile::Recover()
             // Not what a cut write leaves: damage that no cut would mend. The walk stops; loads of
             // the records behind it still check each record.
             Log("record file " + Describe() + ": a damaged block at offset " + std::to_string(offset));
+            wasted = myWastedBytes;
             offset = length;
             break;
         }
         uint64_t sequence = 0;
         if (header.IsLive() && ReadRecord(offset, bytes, &sequence))
             theLastSequence = std::max(theLastSequence, sequence);
+        // The header on disk is as of the file's open: the waste is counted anew.
+        if (!header.IsLive())
+            wasted += header.IsFreeBlock() ? header.GetFreeLength() : header.mySlot;
         offset = uint32_t(after);
     }
+    myWastedBytes = uint32_t(std::min<uint64_t>(wasted, UINT32_MAX));
     if (offset < length) {
         Log("record file " + Describe() + " was not closed: cut at offset " + std::to_string(offset) + " from " +
             std::to_string(length) + " bytes");

@@ -8,6 +8,7 @@ namespace {
 
 cFileFaults::Fault theFault = cFileFaults::Fault::None;
 uint64_t theBudget = 0;
+uint64_t theWritten = 0;
 
 } // namespace
 
@@ -21,15 +22,19 @@ void cFileFaults::Disarm() { theFault = Fault::None; }
 
 bool cFileFaults::IsArmed() { return theFault != Fault::None; }
 
+uint64_t cFileFaults::GetBytesWritten() { return theWritten; }
+
 uint32_t cFileFaults::Allow(uint32_t theCount)
 {
     if (theFault == Fault::None || theCount <= theBudget) {
         if (theFault != Fault::None)
             theBudget -= theCount;
+        theWritten += theCount;
         return theCount;
     }
     const auto allowed = uint32_t(theBudget);
     theBudget = 0;
+    theWritten += allowed;
     return allowed;
 }
 

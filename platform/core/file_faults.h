@@ -15,6 +15,9 @@ public:
     static void Arm(Fault theFault, uint64_t theBudget);
     static void Disarm();
     static bool IsArmed();
+    // Bytes every cFile has written in this process, faults or not: tests measure an operation
+    // with it before they cut it.
+    static uint64_t GetBytesWritten();
 
     // For cFile::Write: how many of theCount bytes may go to the file before the fault; theCount
     // when the write is not affected.

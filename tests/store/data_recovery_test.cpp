@@ -319,4 +319,26 @@ TEST_F(DataRecoveryTest, TheTreeWalkEndsOnACycleAndOnADeepChain)
     EXPECT_EQ(tool.GetWalkedCount(), 2 + size_t(zDataRecoveryTool::kMaxWalkDepth));
 }
 
+class PodFileCheckTest : public DataRecoveryTest {};
+
+TEST_F(PodFileCheckTest, PodFilesThatNoPodNamesAreDeletedAndNamedOnesStay)
+{
+    OpenStore();
+    const zOID owner = ServiceID(40);
+    MakeFolder(owner, {kDesktopzOID});
+    zObjectStoreSettings::Get().myMinSPodFileSize = 0;
+    zPod* pod = zPod::Create(owner, zPod::kPlainContent);
+    const fs::path named = pod->GetFileSpec().ToPath();
+    pod->Unlock();
+    // What an import cut short leaves: a pod file whose pod record was never written.
+    const fs::path stray = myHome.WriteFile("data/S7abc.POD", "partial");
+    const fs::path other = myHome.WriteFile("data/notes.pod", "not a pod file name");
+    zDataRecoveryTool tool;
+    tool.CheckPodFiles();
+    EXPECT_TRUE(fs::exists(named));
+    EXPECT_FALSE(fs::exists(stray));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(tool.GetPodFilesRemoved(), 1u);
+}
+
 } // namespace

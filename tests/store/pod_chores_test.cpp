@@ -6,8 +6,11 @@
 #include "platform/frame/kes_general.h"
 #include "store/pod_streams.h"
 #include "tests/store/pod_test_fixture.h"
+#include "tests/store/store_check.h"
 
 #include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -338,4 +341,41 @@ TEST_F(PodChoreTest, ChoresNeedThePodAndItsOwnerInTheStore)
         EXPECT_EQ(e.GetCode(), zPod::kFileError);
     }
     EXPECT_EQ(GetChoreScheduler().GetChoreCount(), 0u);
+}
+
+TEST_F(PodChoreTest, AnImportedPodIsIncompleteUntilItsLastBlockIsIn)
+{
+    const auto path = myHome.WriteFile("source.bin", MixedBytes(10000));
+    zPod* pod = NewPod(zPod::kCompressedFile);
+    zItemLocker lock(kOwner, pod->GetPartNumber());
+    ASSERT_NE(pod->ImportFile(cFileSpec::FromPath(path)), nullptr);
+    // A record written now (by the write-through chore) says the pod is not whole.
+    EXPECT_TRUE(pod->GetFlags() & zPod::kIncomplete);
+    EXPECT_TRUE(myDriver.Step());
+    EXPECT_TRUE(pod->GetFlags() & zPod::kIncomplete);
+    EXPECT_FALSE(pod->ExportToFileSpec(Target("early.txt")));
+    myDriver.RunUntilIdle();
+    EXPECT_FALSE(pod->GetFlags() & zPod::kIncomplete);
+    EXPECT_TRUE(pod->HasState(zStorable::kChanged));
+    EXPECT_EQ(ExportOf(*pod, "late.txt"), MixedBytes(10000));
+}
+
+TEST_F(PodChoreTest, AnExportCutAnywhereLeavesNoShortFileUnderTheTargetsName)
+{
+    const std::string bytes = MixedBytes(20000);
+    const auto exportIt = [&](uint64_t theBudget) {
+        zPod* pod = Imported(bytes);
+        ASSERT_TRUE(pod->ExportToFileSpec(Target("cut.txt")));
+        if (theBudget)
+            cFileFaults::Arm(cFileFaults::Fault::CutAndKill, theBudget);
+        myDriver.RunUntilIdle();
+    };
+    ASSERT_EQ(RunInChild([&] { exportIt(0); }), "done");
+    ASSERT_EQ(Exported("cut.txt"), bytes);
+    for (uint64_t budget : {1, 100, 4095, 4096, 4097, 12000, 19999}) {
+        SCOPED_TRACE(budget);
+        fs::remove(myHome / "downloads/cut.txt");
+        EXPECT_EQ(RunInChild([&] { exportIt(budget); }), "killed");
+        EXPECT_FALSE(fs::exists(myHome / "downloads/cut.txt"));
+    }
 }

@@ -8,11 +8,13 @@
 #include "platform/frame/frame_log.h"
 #include "store/persistent_store.h"
 #include "store/storable_file.h"
+#include "store/store_file_spec.h"
 #include "store/to_be_deleted_list.h"
 #include "tests/fixtures/frame/chore_driver.h"
 #include "tests/store/object_store_fixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -509,6 +511,28 @@ TEST_F(CompactionTest, WaitsWhileTheStoreIsPaused)
         EXPECT_EQ(Step(chore).myAnswer, cChore::Again);
     EXPECT_EQ(chore.GetReadAddress().GetOffset(), 116u);
     store.Resume();
+}
+
+} // namespace
+
+namespace {
+
+class CompactionStartTest : public StoreChoresTest {};
+
+TEST_F(CompactionStartTest, ADeletionListNamingARecordFileTheStoreDoesNotHaveStillOpens)
+{
+    Open();
+    {
+        zItemLocker list(kRemoveListzOID, kPrimaryIndex);
+        auto* deletions = list.GetPtrAs<zToBeDeletedList>();
+        ASSERT_NE(deletions, nullptr);
+        deletions->AddCompactFile(200);   // past every file number a name can have
+        deletions->AddCompactFile(61);    // a name, but no such file
+    }
+    const size_t chores = GetChoreScheduler().GetChoreCount();
+    EXPECT_NO_THROW(Reopen());
+    EXPECT_LE(GetChoreScheduler().GetChoreCount(), chores);
+    EXPECT_FALSE(std::filesystem::exists(DataPath(std::string(zFileSpec::GetFileName(61, zFileSpec::RecordFile).View()))));
 }
 
 } // namespace
