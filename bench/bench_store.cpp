@@ -1,7 +1,8 @@
 // The object store against LMDB alone: 100,000 items of 60-200 bytes stored (each call written
 // through to the record and index files), then loaded by id in random order from a cold cache;
 // the same keys and value sizes put and got in LMDB in the same run. A third figure is the open
-// of the 100,000-item store. The last line is the load ratio (ours / raw).
+// of the 100,000-item store. The last line is the larger of the store and load ratios (ours / raw),
+// the goal being at most 2 for both.
 
 #include "items/db_constructors.h"
 #include "items/item_locker.h"
@@ -210,6 +211,6 @@ int main(int argc, char** argv)
     std::printf("load:  ours %.3f s, raw %.3f s, ratio %.2f\n", theLoadSeconds[0], theLoadSeconds[1],
                 theLoadSeconds[0] / theLoadSeconds[1]);
     std::printf("open of the %u-item store: %.3f s\n", kItems, theOpenSeconds);
-    std::printf("ratio: %.2f\n", theLoadSeconds[0] / theLoadSeconds[1]);
+    std::printf("ratio: %.2f\n", std::max(theStoreSeconds[0] / theStoreSeconds[1], theLoadSeconds[0] / theLoadSeconds[1]));
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "store/translating_linearizer.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,8 +43,9 @@ constexpr uint16_t kNoticeNoRoomForBackup = 13182;
 constexpr uint16_t kNoticeBackupFailed = 13538;
 constexpr uint32_t kBackupMargin = 1048576;
 constexpr uint32_t kFirstWriteSize = 1024;
-// Made before main, so it outlives a store closed at exit.
-std::vector<uint8_t> theLoadBuffer;
+// Made before main, so they outlive a store closed at exit.
+std::deque<std::vector<uint8_t>> theLoadBuffers;
+size_t theLoadDepth = 0;
 
 void Report(uint16_t theCode)
 {
@@ -377,16 +379,21 @@ std::unique_ptr<zStorable> zPersistentStore::LoadAt(zRecordAddress theAddress)
     if (theAddress.IsNull())
         return nullptr;
     zStorableFile& file = zStorableFile::Get(theAddress.GetFileNumber());
-    std::vector<uint8_t>& bytes = theLoadBuffer;
+    // A reading constructor may load other records: each depth of loading has its own buffer.
+    if (theLoadBuffers.size() <= theLoadDepth)
+        theLoadBuffers.emplace_back();
+    std::vector<uint8_t>& bytes = theLoadBuffers[theLoadDepth];
+    ++theLoadDepth;
+    struct tDepth {
+        ~tDepth() { --theLoadDepth; }
+    } depth;
     if (!file.ReadRecord(theAddress.GetOffset(), bytes)) {
         if (!zRecordHeader::Decode(bytes.data()).IsLive())
             return nullptr;
         RaiseStoreFileError("the record at " + std::to_string(theAddress.GetValue()) + " is damaged: its check fails");
     }
-    // The reading constructors may load other records (and so reuse the buffer): read from a copy.
     const zRecordHeader header = zRecordHeader::Decode(bytes.data());
-    const std::vector<uint8_t> data(bytes.begin() + zRecordHeader::kSize, bytes.begin() + zRecordHeader::kSize + header.myUsed);
-    zDecompressor source(data.data(), header.myUsed, zLinearizer::StoreForm);
+    zDecompressor source(bytes.data() + zRecordHeader::kSize, header.myUsed, zLinearizer::StoreForm);
     std::unique_ptr<zTransferable> made = CreateStorable(source);
     if (!dynamic_cast<zStorable*>(made.get()))
         RaiseStoreFileError("the record at " + std::to_string(theAddress.GetValue()) + " is no stored object");

@@ -11,8 +11,13 @@
 #include <algorithm>
 #include <cstring>
 #include <array>
+#include <csetjmp>
+#include <csignal>
+#include <fcntl.h>
 #include <set>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -105,6 +110,57 @@ void Log(const std::string& theLine)
         log->LogLine(theLine);
 }
 
+// Copies out of a record file's mapping. A file that another program cut shorter than the
+// length this store knows makes the copy touch a page past its end; the fault ends the copy
+// instead of the program, and the caller reads through the file (which answers the short read).
+// The jump keeps no signal mask (that would cost a system call a copy): the handler runs with
+// SIGBUS unblocked.
+thread_local sigjmp_buf* theCopyGuard = nullptr;
+struct sigaction theBusBefore {};
+
+void OnBusError(int theSignal, siginfo_t* theInfo, void* theContext)
+{
+    if (sigjmp_buf* guard = theCopyGuard) {
+        theCopyGuard = nullptr;
+        siglongjmp(*guard, 1);
+    }
+    // Not ours: as the handler before would have had it.
+    if (theBusBefore.sa_flags & SA_SIGINFO) {
+        if (theBusBefore.sa_sigaction) {
+            theBusBefore.sa_sigaction(theSignal, theInfo, theContext);
+            return;
+        }
+    } else if (theBusBefore.sa_handler != SIG_DFL && theBusBefore.sa_handler != SIG_IGN) {
+        theBusBefore.sa_handler(theSignal);
+        return;
+    }
+    ::signal(theSignal, SIG_DFL);
+    ::raise(theSignal);
+}
+
+void InstallBusGuard()
+{
+    static const bool theInstalled = [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &theBusBefore) == 0;
+    }();
+    static_cast<void>(theInstalled);
+}
+
+bool GuardedCopy(void* theTo, const uint8_t* theFrom, size_t theCount)
+{
+    sigjmp_buf jump;
+    if (sigsetjmp(jump, 0) != 0)
+        return false;
+    theCopyGuard = &jump;
+    std::memcpy(theTo, theFrom, theCount);
+    theCopyGuard = nullptr;
+    return true;
+}
+
 } // namespace
 
 void zRecordHeader::Encode(uint8_t* theBytes) const
@@ -147,7 +203,27 @@ void zStorableFile::SetSwept(uint8_t theFileNumber) { theUnswept.erase(theFileNu
 zStorableFile::zStorableFile(uint8_t theFileNumber)
     : zKestrinFile(theFileNumber), myFile(zFileSpec(theFileNumber, zFileSpec::RecordFile)) {}
 
-zStorableFile::~zStorableFile() = default;
+zStorableFile::~zStorableFile() { Unmap(); }
+
+void zStorableFile::Map()
+{
+    Unmap();
+    InstallBusGuard();
+    const int fd = ::open(myFile.GetSpec().ToPath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    void* map = ::mmap(nullptr, kMapSize, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (map != MAP_FAILED)
+        myMap = static_cast<const uint8_t*>(map);
+}
+
+void zStorableFile::Unmap()
+{
+    if (myMap)
+        ::munmap(const_cast<uint8_t*>(myMap), kMapSize);
+    myMap = nullptr;
+}
 
 std::string zStorableFile::Describe() const { return std::string(myFile.GetSpec().GetFullPath().View()); }
 
@@ -179,6 +255,7 @@ bool zStorableFile::Open()
     }
     myLengthKnown = false;
     Checked("cannot open", [&] { return myFile.Open(cFile::ReadWrite); });
+    Map();
     ReadHeader();
     if (myInUse != 0)
         Recover();
@@ -189,12 +266,15 @@ bool zStorableFile::Open()
 bool zStorableFile::Create()
 {
     myLengthKnown = false;
+    Unmap();
     Checked("cannot create", [&] { return myFile.Open(cFile::CreateReadWrite); });
+    Map();
     return true;
 }
 
 bool zStorableFile::Close()
 {
+    Unmap();
     if (!myFile.IsOpen())
         return true;
     myInUse = 0;
@@ -261,6 +341,14 @@ uint32_t zStorableFile::GetLength()
 
 uint32_t zStorableFile::ReadUpTo(uint32_t theOffset, void* theData, uint32_t theCount)
 {
+    // From the mapping within the length this store knows; through the file when the mapping
+    // faults (the file was cut by another program) or does not reach.
+    if (myMap && theOffset < kMapSize) {
+        const uint32_t length = std::min(GetLength(), kMapSize);
+        const uint32_t count = theOffset < length ? std::min(theCount, length - theOffset) : 0;
+        if (GuardedCopy(theData, myMap + theOffset, count))
+            return count;
+    }
     return Checked("cannot read", [&] {
         if (myFile.Seek(theOffset) != theOffset)
             RaiseStoreFileError("cannot position in " + Describe() + " at " + std::to_string(theOffset));
@@ -367,7 +455,7 @@ bool zStorableFile::ReadRecord(uint32_t theOffset, std::vector<uint8_t>& theByte
     if (theOffset < kHeaderSize)
         RaiseStoreFileError("no record at offset " + std::to_string(theOffset) + " of " + Describe());
     // One read for the usual record; a larger one costs a second.
-    constexpr uint32_t kFirstRead = 1024;
+    constexpr uint32_t kFirstRead = 256;
     theBytes.resize(kFirstRead);
     uint32_t got = ReadUpTo(theOffset, theBytes.data(), kFirstRead);
     if (got < zRecordHeader::kSize)

@@ -26,8 +26,9 @@
 // and only then is the old record freed. The one in-place change of a record is freeing it (its
 // used length becomes 0), which leaves the chain as it was. Headers that change the chain (the
 // compaction's moves) go through the journal, so a write cut at any byte leaves a chain that
-// the next open can walk. Every read is a pread checked against its length: a file cut by
-// another program gives 13164, never a fault.
+// the next open can walk. Reads copy from a mapping of the file within the length the store
+// knows; a file cut by another program faults that copy, which then reads through the file and
+// gives 13164, never a crash.
 
 #include "items/oid.h"
 #include "platform/core/file.h"
@@ -77,6 +78,8 @@ class zStorableFile : public zKestrinFile {
 
     static constexpr uint32_t kHeaderSize = 116;
     static constexpr uint32_t kFull = 0xFFFFFFFF;
+    // Reads come from a read-only mapping of the largest file a record address can reach.
+    static constexpr uint32_t kMapSize = 1u << 24;
     // The check that follows a record's data inside its slot.
     static constexpr uint32_t kCheckSize = 12;
     // The largest data a 16-bit slot can hold with its check.
@@ -150,12 +153,15 @@ private:
     auto Checked(const char* theWhat, Work theWork) -> decltype(theWork());
     // Up to theCount bytes at theOffset; answers how many there were.
     uint32_t ReadUpTo(uint32_t theOffset, void* theData, uint32_t theCount);
+    void Map();
+    void Unmap();
     void MarkInUse();
     void Recover();
     void RedoJournal();
     void WriteJournal(uint32_t theOffset, const uint8_t* theBytes);
 
     cFile myFile;
+    const uint8_t* myMap = nullptr;
     uint32_t myLength = 0;   // kept while myLengthKnown: the store's lock keeps other writers out
     bool myLengthKnown = false;
     uint32_t myWastedBytes = 0;
