@@ -123,6 +123,9 @@ uint32_t DirectorySize(const cDynString& theDirectory)
 
 bool HasFiles(const cDynString& theDirectory, std::string_view theExtension)
 {
+    // The store's lock file is no content of the directory.
+    if (theExtension.empty())
+        return !ListFiles(theDirectory).empty();
     cDirectorySearch search;
     const cDynString pattern = theDirectory + (theExtension.empty() ? std::string("*.*") : "*" + std::string(theExtension));
     return search.FindFirst(pattern.View(), cDirectorySearch::Normal);

@@ -1,9 +1,10 @@
 #pragma once
 // One index file of the index file manager: fixed 10-byte keys, each unique, each with a 32-bit
 // value; exact find, add, delete and a first/next walk in unsigned byte order. The file is one
-// LMDB environment in a single file at the path given (no lock file beside it; the store has one
-// user). Every change is its own transaction, so a killed process leaves the file as of the last
-// call that returned. Normal outcomes, and files that cannot be opened or are damaged, come back
+// LMDB environment in a single file at the path given, with no lock file of LMDB's beside it: the
+// store that uses it holds its own lock on the whole data directory, so one process writes it.
+// Every change is its own transaction, so a killed process leaves the file as of the last call
+// that returned. Normal outcomes, and files that cannot be opened or are damaged, come back
 // as status codes; nothing here throws.
 
 #include <array>
