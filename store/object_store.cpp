@@ -1,7 +1,5 @@
 #include "store/object_store.h"
 
-#include "store/file_manager.h"
-
 #include "platform/core/global_memory.h"
 #include "items/attribute_list.h"
 #include "items/extended_attribute_list.h"
@@ -14,6 +12,7 @@
 #include "items/null_item.h"
 #include "protocol/new_zoid_request.h"
 #include "protocol/service_classes.h"
+#include "store/file_manager.h"
 #include "store/global_data.h"
 #include "store/object_cache.h"
 #include "store/object_store_settings.h"
