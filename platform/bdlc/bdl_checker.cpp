@@ -73,7 +73,7 @@ std::string Given(const BDLValue& theValue)
 std::string TermText(const BDLTerm& theTerm)
 {
     if (theTerm.myIsName)
-        return theTerm.myName;
+        return std::string(theTerm.myName);
     return (theTerm.myIsNegative ? "-" : "") + std::to_string(theTerm.myNumber);
 }
 
@@ -130,7 +130,7 @@ struct BDLChecker::LayoutState {
         const BDLViewerTypeInfo* myType;
         int myLine;
     };
-    std::map<std::string, Named> myNames;
+    std::map<std::string_view, Named> myNames;
     size_t myViewers = 0;
     bool myTooMany = false;
 };
@@ -158,12 +158,12 @@ bool BDLChecker::FailWord(const BDLProperty& theProperty, const BDLTerm& theTerm
 {
     const BDLPropertyTypeInfo& type = BDLGetPropertyType(theProperty.myKey->myType);
     Error(theTerm.myLine, theTerm.myName,
-          theTerm.myName + " is not a value of " + theProperty.myKey->myName + " (values: " + WordList(type) + ")" +
+          std::string(theTerm.myName) + " is not a value of " + theProperty.myKey->myName + " (values: " + WordList(type) + ")" +
               BDLDidYouMean(theTerm.myName, type.myWords, [](const BDLWord& w) { return w.myName; }));
     return false;
 }
 
-const BDLChecker::StyleInfo* BDLChecker::FindStyle(const std::string& theName) const
+const BDLChecker::StyleInfo* BDLChecker::FindStyle(std::string_view theName) const
 {
     for (const auto& [name, info] : myStyles)
         if (name == theName)
@@ -186,7 +186,7 @@ BDLCompiledDesign BDLChecker::Check(const BDLSource& theSource)
         owner.myIsStyle = true;
         CompileProperties(style.myProperties, owner, compiled.myValues);
         if (compiled.myValues.size() > kMaxValues)
-            Error(style.myLine, style.myName, "more than 30 properties in style " + style.myName);
+            Error(style.myLine, style.myName, "more than 30 properties in style " + std::string(style.myName));
         design.myStyles.push_back(std::move(compiled));
     }
     CheckStyleCycles(theSource);
@@ -214,7 +214,7 @@ void BDLChecker::NumberStyles(const BDLSource& theSource)
     uint16_t next = 1;
     for (const BDLStyle& style : theSource.myStyles) {
         if (FindStyle(style.myName)) {
-            Error(style.myLine, style.myName, "style " + style.myName + " defined twice");
+            Error(style.myLine, style.myName, "style " + std::string(style.myName) + " defined twice");
             continue;
         }
         uint32_t number = style.myNumber;
@@ -256,10 +256,10 @@ void BDLChecker::CheckStyleCycles(const BDLSource& theSource)
                 if (seen == path.begin() && !reported.count(&style)) {
                     std::string cycle;
                     for (const BDLStyle* s : path) {
-                        cycle += s->myName + " -> ";
+                        cycle += std::string(s->myName) + " -> ";
                         reported.insert(s);
                     }
-                    Error(style.myLine, style.myName, "style cycle: " + cycle + style.myName);
+                    Error(style.myLine, style.myName, "style cycle: " + cycle + std::string(style.myName));
                 }
                 break;
             }
@@ -271,14 +271,16 @@ void BDLChecker::CheckStyleCycles(const BDLSource& theSource)
 void BDLChecker::CompileProperties(const std::vector<BDLProperty>& theProperties, const Owner& theOwner,
                                    std::vector<BDLCompiledValue>& theValues)
 {
-    std::map<uint16_t, int> first;
-    for (const BDLProperty& property : theProperties) {
+    theValues.reserve(theProperties.size());
+    for (size_t i = 0; i < theProperties.size(); ++i) {
+        const BDLProperty& property = theProperties[i];
         if (myDiagnostics.IsStopped())
             return;
-        auto [at, isNew] = first.emplace(property.myKey->myId, property.myLine);
-        if (!isNew) {
+        auto first = std::find_if(theProperties.begin(), theProperties.begin() + i,
+                                  [&](const BDLProperty& p) { return p.myKey == property.myKey; });
+        if (first != theProperties.begin() + i) {
             Error(property.myLine, property.myKey->myName,
-                  std::string(property.myKey->myName) + " given twice (first at line " + std::to_string(at->second) + ")");
+                  std::string(property.myKey->myName) + " given twice (first at line " + std::to_string(first->myLine) + ")");
             continue;
         }
         BDLCompiledValue value;
@@ -320,7 +322,7 @@ bool BDLChecker::CompileValue(const BDLProperty& theProperty, const Owner& theOw
             Error(value.myLine, key.myName, std::string(key.myName) + " takes at most 65535 strings");
             return false;
         }
-        theValue.myStrings = value.myStrings;
+        theValue.myStrings = &value.myStrings;
         return true;
     case Form::Rectangle:
         if (key.myType != PT::zRECTANGLEType)
@@ -377,16 +379,15 @@ bool BDLChecker::CompileBinding(const BDLProperty& theProperty, const Owner&, BD
     return true;
 }
 
-uint16_t BDLChecker::ResolveAttribute(const std::string& theName, int theLine)
+uint16_t BDLChecker::ResolveAttribute(std::string_view theName, int theLine)
 {
-    myDiagnostics.SetPosition(theLine, theName);
     uint16_t id = myResolver.AttributeId(theName);
     if (id == 0) {
-        Error(theLine, theName, "unknown attribute " + theName);
+        Error(theLine, theName, "unknown attribute " + std::string(theName));
         return 0;
     }
     if (id == kObsoleteAttribute) {
-        Error(theLine, theName, "attribute " + theName + " is obsolete");
+        Error(theLine, theName, "attribute " + std::string(theName) + " is obsolete");
         return 0;
     }
     return id;
@@ -436,10 +437,9 @@ bool BDLChecker::CompileTerms(const BDLProperty& theProperty, const Owner&, BDLC
         return CompileStyleValue(theProperty, theValue);
     case PT::zCOMMAND_IDType:
         if (term.myIsName) {
-            myDiagnostics.SetPosition(term.myLine, term.myName);
             uint16_t id = myResolver.CommandId(term.myName);
             if (id == 0) {
-                Error(term.myLine, term.myName, "unknown command " + term.myName);
+                Error(term.myLine, term.myName, "unknown command " + std::string(term.myName));
                 return false;
             }
             theValue.myArea.u16 = id;
@@ -582,7 +582,6 @@ bool BDLChecker::CompileStyleValue(const BDLProperty& theProperty, BDLCompiledVa
             return true;
         }
     }
-    myDiagnostics.SetPosition(line, name);
     uint16_t number = myResolver.NamedStyle(name);
     if (number == 0) {
         Error(line, name, "unknown style " + name);
@@ -627,7 +626,6 @@ bool BDLChecker::CompileObject(const BDLProperty& theProperty, BDLCompiledValue&
             return false;
         }
     } else if (value.myForm == Form::Item) {
-        myDiagnostics.SetPosition(value.myLine, value.myText);
         id = myResolver.ItemByTitle(value.myText);
         if (BDLResolver::IsNull(id)) {
             Error(value.myLine, value.myText, "no item titled \"" + value.myText + "\"");
@@ -635,10 +633,9 @@ bool BDLChecker::CompileObject(const BDLProperty& theProperty, BDLCompiledValue&
         }
     } else {
         const BDLTerm& term = value.myTerms.front();
-        myDiagnostics.SetPosition(term.myLine, term.myName);
         id = myResolver.WellKnownObject(term.myName);
         if (BDLResolver::IsNull(id)) {
-            Error(term.myLine, term.myName, "unknown object " + term.myName);
+            Error(term.myLine, term.myName, "unknown object " + std::string(term.myName));
             return false;
         }
     }
@@ -730,7 +727,7 @@ void BDLChecker::CheckViewer(const BDLViewer& theViewer, const BDLViewer* thePar
     if (!theViewer.myName.empty()) {
         auto [at, isNew] = theState.myNames.emplace(theViewer.myName, LayoutState::Named{&type, theViewer.myLine});
         if (!isNew)
-            Error(theViewer.myLine, theViewer.myName, "viewer name " + theViewer.myName + " used twice in this layout");
+            Error(theViewer.myLine, theViewer.myName, "viewer name " + std::string(theViewer.myName) + " used twice in this layout");
     }
     theCompiled.myType = type.myId;
     theCompiled.myName = theViewer.myName;
@@ -745,7 +742,7 @@ void BDLChecker::CheckViewer(const BDLViewer& theViewer, const BDLViewer* thePar
         bool numbered = false;
         if (value && value->myCode == BDLValueCode::String && !value->myText.empty() && value->myText.size() <= 3 &&
             std::all_of(value->myText.begin(), value->myText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            int n = std::stoi(value->myText);
+            int n = std::stoi(std::string(value->myText));
             numbered = n >= BDLStyleNumber::FirstNamedText && n <= BDLStyleNumber::LastNamedText;
         }
         if (refStyle && (!FindValue(theCompiled.myValues, BDLKey::TITLE) || !numbered))
@@ -756,7 +753,8 @@ void BDLChecker::CheckViewer(const BDLViewer& theViewer, const BDLViewer* thePar
         CheckItemGalley(theViewer);
     if (theViewer.myChildren.size() > kWarnSubviewers)
         myDiagnostics.Warning(theViewer.myLine, typeName,
-                              "more than 127 viewers in " + (theViewer.myName.empty() ? typeName : theViewer.myName));
+                              "more than 127 viewers in " +
+                                  std::string(theViewer.myName.empty() ? std::string_view(typeName) : theViewer.myName));
     theCompiled.myChildren.resize(theViewer.myChildren.size());
     for (size_t i = 0; i < theViewer.myChildren.size(); ++i)
         CheckViewer(theViewer.myChildren[i], &theViewer, &theCompiled, theDepth + 1, theState,
@@ -796,7 +794,7 @@ void BDLChecker::CheckReferences(const BDLCompiledViewer& theViewer, const Layou
             continue;
         auto named = theState.myNames.find(value.myText);
         if (named == theState.myNames.end())
-            Error(value.myLine, value.myText, "no viewer " + value.myText + " in this layout");
+            Error(value.myLine, value.myText, "no viewer " + std::string(value.myText) + " in this layout");
         else if (value.myKey == BDLKey::ITEMVIEWPORT && named->second.myType->myClass != BDLViewerClass::WholeItem)
             Error(value.myLine, value.myText, "ITEMVIEWPORT must name a whole-item viewer");
         else if (value.myKey == BDLKey::NAVIGATOR && !IsBrowser(named->second.myType->myId))
@@ -861,7 +859,7 @@ BDLStoredSize BDLComputeStoredSize(const BDLCompiledDesign& theDesign, size_t th
                 break;
             case BDLValueCode::StringList:
                 size.myValueBytes += 4;
-                for (const std::string& s : value.myStrings)
+                for (const std::string& s : *value.myStrings)
                     size.myValueBytes += s.size() + 3;
                 break;
             case BDLValueCode::Rectangle: size.myValueBytes += 18; break;

@@ -42,7 +42,7 @@ private:
     bool CompileEnumeration(const BDLProperty& theProperty, BDLCompiledValue& theValue);
     bool CompileNumber(const BDLProperty& theProperty, int64_t theLow, int64_t theHigh, BDLCompiledValue& theValue);
     // The attribute's id; 0 after reporting an unknown or obsolete one.
-    uint16_t ResolveAttribute(const std::string& theName, int theLine);
+    uint16_t ResolveAttribute(std::string_view theName, int theLine);
     bool CompileAttributeValue(const BDLProperty& theProperty, BDLCompiledValue& theValue);
     bool CompileStyleValue(const BDLProperty& theProperty, BDLCompiledValue& theValue);
     bool CompileObject(const BDLProperty& theProperty, BDLCompiledValue& theValue);
@@ -70,6 +70,6 @@ private:
         uint16_t myNumber;
         const BDLStyle* mySyntax;
     };
-    std::vector<std::pair<std::string, StyleInfo>> myStyles;
-    const StyleInfo* FindStyle(const std::string& theName) const;
+    std::vector<std::pair<std::string_view, StyleInfo>> myStyles;
+    const StyleInfo* FindStyle(std::string_view theName) const;
 };

@@ -2,30 +2,32 @@
 // A checked design, between the checks and the tables: styles and one viewer tree per layout
 // criteria value, every value already in the form its value code gives it. References still hold
 // the local name of the viewer they point at; the table writer gives them their block prefix.
+// Texts are views into the syntax tree and the source it was checked from, which must outlive it.
 
 #include "platform/bdlc/bdl_tables.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct BDLCompiledValue {
     uint16_t myKey = 0;
     uint16_t myCode = 0;
     BDLValueArea myArea{};           // numbers, bindings, rectangles, ids
-    std::string myText;              // a string, or the name a reference points at
-    std::vector<std::string> myStrings;
+    std::string_view myText;         // a string, or the name a reference points at
+    const std::vector<std::string>* myStrings = nullptr;   // a string list
     int myLine = 0;
 };
 
 struct BDLCompiledViewer {
     uint16_t myType = 0;
-    std::string myName;
+    std::string_view myName;
     std::vector<BDLCompiledValue> myValues;
     std::vector<BDLCompiledViewer> myChildren;
 };
 
 struct BDLCompiledStyle {
-    std::string myName;
+    std::string_view myName;
     uint16_t myNumber = 0;
     std::vector<BDLCompiledValue> myValues;
 };

@@ -62,8 +62,7 @@ void ClearTables(Run& theRun)
     theRun.myViewers.clear();
     theRun.myViewers.shrink_to_fit();
     theRun.myViewerCount = 0;
-    theRun.myArena.clear();
-    theRun.myArena.shrink_to_fit();
+    theRun.myArena.Clear();
     theRun.mySymbolOverride = nullptr;
     theRun.myViewerOverride = nullptr;
 }

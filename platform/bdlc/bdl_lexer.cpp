@@ -77,54 +77,62 @@ void BDLLexer::SkipBlanksAndComments()
     }
 }
 
-BDLToken BDLLexer::Next()
+void BDLLexer::Next(BDLToken& token)
 {
     for (;;) {
         SkipBlanksAndComments();
-        BDLToken token;
+        // The token is filled in place: the string's buffer is kept from token to token.
         token.myLine = myLine;
+        token.myText = {};
+        token.myString.clear();
+        token.myInteger = 0;
+        token.myKey = nullptr;
+        token.myViewerType = nullptr;
         if (AtEnd() || myDiagnostics.IsStopped()) {
             token.myKind = BDLToken::Kind::End;
-            return token;
+            return;
         }
         char c = Peek();
         if (IsNameStart(c))
-            return LexName();
+            return LexName(token);
         if (IsDigit(c))
-            return LexNumber();
+            return LexNumber(token);
         if (c == '"')
-            return LexString();
+            return LexString(token);
         if (kPunctuation.find(c) != std::string_view::npos) {
             token.myKind = BDLToken::Kind::Punct;
             token.myText = mySource.substr(myPos++, 1);
-            return token;
+            return;
         }
         myDiagnostics.Error(myLine, mySource.substr(myPos, 1), "unexpected character " + ShowChar(c));
         ++myPos;
     }
 }
 
-BDLToken BDLLexer::LexName()
+void BDLLexer::LexName(BDLToken& token)
 {
-    BDLToken token;
-    token.myLine = myLine;
     size_t start = myPos;
     while (!AtEnd() && IsNameChar(Peek()))
         ++myPos;
     token.myText = mySource.substr(start, myPos - start);
     token.myKind = BDLToken::Kind::Name;
-    for (std::string_view keyword : kKeywords)
-        if (token.myText == keyword)
-            token.myKind = BDLToken::Kind::Keyword;
+    // Keywords are lower case; keys and viewer types upper case.
+    if (token.myText[0] >= 'a' && token.myText[0] <= 'z')
+        for (std::string_view keyword : kKeywords)
+            if (token.myText == keyword)
+                token.myKind = BDLToken::Kind::Keyword;
+    if (token.myKind == BDLToken::Kind::Name) {
+        BDLNameClass named = BDLClassifyName(token.myText);
+        token.myKey = named.myKey;
+        token.myViewerType = named.myViewerType;
+    }
     if (token.myText.size() > kMaxNameBytes)
         myDiagnostics.Error(myLine, token.myText, "name longer than 63 bytes");
-    return token;
+    return;
 }
 
-BDLToken BDLLexer::LexNumber()
+void BDLLexer::LexNumber(BDLToken& token)
 {
-    BDLToken token;
-    token.myLine = myLine;
     token.myKind = BDLToken::Kind::Integer;
     size_t start = myPos;
     bool hex = Peek() == '0' && (Peek(1) == 'x' || Peek(1) == 'X') && HexDigit(Peek(2)) >= 0;
@@ -153,13 +161,11 @@ BDLToken BDLLexer::LexNumber()
     else if (tooLarge)
         myDiagnostics.Error(myLine, token.myText, "number too large");
     token.myInteger = static_cast<uint32_t>(value);
-    return token;
+    return;
 }
 
-BDLToken BDLLexer::LexString()
+void BDLLexer::LexString(BDLToken& token)
 {
-    BDLToken token;
-    token.myLine = myLine;
     token.myKind = BDLToken::Kind::String;
     size_t start = myPos++;
     bool tooLong = false;
@@ -173,7 +179,7 @@ BDLToken BDLLexer::LexString()
         if (AtEnd()) {
             token.myText = mySource.substr(start, myPos - start);
             myDiagnostics.Error(token.myLine, token.myText, "unterminated string");
-            return token;
+            return;
         }
         char c = Peek();
         if (c == '"') {
@@ -183,7 +189,7 @@ BDLToken BDLLexer::LexString()
         if (c == '\n' || c == '\r') {
             token.myText = mySource.substr(start, myPos - start);
             myDiagnostics.Error(token.myLine, token.myText, "line break in string");
-            return token;   // the line break is read as a blank, so the next line lexes afresh
+            return;   // the line break is read as a blank, so the next line lexes afresh
         }
         if (c == '\0') {
             myDiagnostics.Error(myLine, "", "NUL byte in source");
@@ -223,7 +229,7 @@ BDLToken BDLLexer::LexString()
     token.myText = mySource.substr(start, myPos - start);
     if (tooLong)
         myDiagnostics.Error(token.myLine, token.myText, "string longer than 4095 bytes");
-    return token;
+    return;
 }
 
 std::string BDLDescribeToken(const BDLToken& theToken)

@@ -3,6 +3,8 @@
 // and blanks are skipped, lines are counted at LF, and every lexical error is reported with its line
 // and the lexer goes on after it, so the parser sees a complete token stream.
 
+#include "platform/bdlc/bdl_vocabulary.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +18,9 @@ struct BDLToken {
     std::string_view myText;   // the raw lexeme
     std::string myString;      // a string's bytes after escapes
     uint32_t myInteger = 0;
+    // A name that is a key or a viewer type (the two sets are disjoint).
+    const BDLKeyInfo* myKey = nullptr;
+    const BDLViewerTypeInfo* myViewerType = nullptr;
 
     bool IsPunct(char thePunct) const { return myKind == Kind::Punct && myText.size() == 1 && myText[0] == thePunct; }
     bool IsKeyword(std::string_view theWord) const { return myKind == Kind::Keyword && myText == theWord; }
@@ -28,13 +33,14 @@ public:
 
     BDLLexer(std::string_view theSource, BDLDiagnostics& theDiagnostics);
 
-    BDLToken Next();
+    // The next token, into theToken.
+    void Next(BDLToken& theToken);
 
 private:
     void SkipBlanksAndComments();
-    BDLToken LexName();
-    BDLToken LexNumber();
-    BDLToken LexString();
+    void LexName(BDLToken& theToken);
+    void LexNumber(BDLToken& theToken);
+    void LexString(BDLToken& theToken);
     bool AtEnd() const { return myPos >= mySource.size(); }
     char Peek(size_t theAhead = 0) const
     {

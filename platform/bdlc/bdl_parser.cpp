@@ -54,13 +54,13 @@ void BDLParser::ErrorExpected(const std::string& theExpected)
                         "expected " + theExpected + ", found " + BDLDescribeToken(myToken));
 }
 
-bool BDLParser::ExpectPunct(char thePunct, const char* theContext)
+bool BDLParser::ExpectPunct(char thePunct, std::string_view theContext)
 {
     if (AcceptPunct(thePunct))
         return true;
     std::string expected = std::string("'") + thePunct + "'";
-    if (theContext && *theContext)
-        expected += std::string(" ") + theContext;
+    if (!theContext.empty())
+        expected += " " + std::string(theContext);
     ErrorExpected(expected);
     return false;
 }
@@ -95,8 +95,7 @@ void BDLParser::SkipBlock()
 
 bool BDLParser::AtBoundaryName() const
 {
-    return myToken.myKind == Kind::Name &&
-           (BDLFindKeyByName(myToken.myText) || BDLFindViewerTypeByName(myToken.myText));
+    return myToken.myKey || myToken.myViewerType;
 }
 
 // Skips what is left of a broken property or viewer: up to a ';' (taken), a '}' (left), a block
@@ -128,7 +127,7 @@ void BDLParser::ParseStyle(BDLSource& theSource)
         SkipToTopLevel();
         return;
     }
-    style.myName = std::string(myToken.myText);
+    style.myName = myToken.myText;
     Advance();
     if (AcceptPunct('=')) {
         if (myToken.myKind != Kind::Integer) {
@@ -146,7 +145,7 @@ void BDLParser::ParseStyle(BDLSource& theSource)
         SkipToTopLevel();
         return;
     }
-    ParseBody(style.myProperties, nullptr, 0, "style " + style.myName, open);
+    ParseBody(style.myProperties, nullptr, 0, "style " + std::string(style.myName), open);
     theSource.myStyles.push_back(std::move(style));
 }
 
@@ -186,10 +185,10 @@ void BDLParser::ParseLayout(BDLSource& theSource)
                 ErrorExpected("a viewer type");
             Advance();
             done = true;
-        } else if (myToken.myKind == Kind::Name && BDLFindViewerTypeByName(myToken.myText) && !layout.myHasRoot) {
+        } else if (myToken.myViewerType && !layout.myHasRoot) {
             layout.myHasRoot = ParseViewer(layout.myRoot, 1);
         } else {
-            if (!layout.myHasRoot && myToken.myKind == Kind::Name && !BDLFindKeyByName(myToken.myText))
+            if (!layout.myHasRoot && myToken.myKind == Kind::Name && !myToken.myKey)
                 myDiagnostics.Error(myToken.myLine, myToken.myText,
                                     "unknown key or viewer type " + std::string(myToken.myText) +
                                         NearMissOfKeyOrViewer(myToken.myText));
@@ -205,21 +204,20 @@ void BDLParser::ParseLayout(BDLSource& theSource)
 // The current token is the viewer type.
 bool BDLParser::ParseViewer(BDLViewer& theViewer, int theDepth)
 {
-    theViewer.myType = BDLFindViewerTypeByName(myToken.myText);
+    theViewer.myType = myToken.myViewerType;
     theViewer.myLine = myToken.myLine;
-    std::string typeName(myToken.myText);
+    std::string_view typeName = myToken.myText;
     Advance();
     if (myToken.myKind == Kind::Name || myToken.myKind == Kind::Keyword) {
-        if (myToken.myKind == Kind::Keyword || BDLFindKeyByName(myToken.myText) ||
-            BDLFindViewerTypeByName(myToken.myText))
+        if (myToken.myKind == Kind::Keyword || myToken.myKey || myToken.myViewerType)
             myDiagnostics.Error(myToken.myLine, myToken.myText, std::string(myToken.myText) + " cannot name a viewer");
         else
-            theViewer.myName = std::string(myToken.myText);
+            theViewer.myName = myToken.myText;
         Advance();
     }
     int open = myToken.myLine;
     if (!myToken.IsPunct('{')) {
-        ErrorExpected("'{' after " + typeName);
+        ErrorExpected("'{' after " + std::string(typeName));
         SkipToBoundary();
         return false;
     }
@@ -234,28 +232,29 @@ bool BDLParser::ParseViewer(BDLViewer& theViewer, int theDepth)
 }
 
 void BDLParser::ParseBody(std::vector<BDLProperty>& theProperties, BDLViewer* theViewer, int theDepth,
-                          const std::string& theOwner, int theOpenLine)
+                          std::string_view theOwner, int theOpenLine)
 {
+    theProperties.reserve(8);
     while (!myDiagnostics.IsStopped()) {
         if (myToken.myKind == Kind::End) {
             myDiagnostics.Error(myToken.myLine, "",
-                                "missing '}' for " + theOwner + " opened at line " + std::to_string(theOpenLine));
+                                "missing '}' for " + std::string(theOwner) + " opened at line " + std::to_string(theOpenLine));
             return;
         }
         if (AcceptPunct('}'))
             return;
-        if (myToken.myKind == Kind::Name && BDLFindKeyByName(myToken.myText)) {
+        if (myToken.myKey) {
             if (!ParseProperty(theProperties))
                 SkipToBoundary();
             continue;
         }
-        if (myToken.myKind == Kind::Name && BDLFindViewerTypeByName(myToken.myText)) {
+        if (myToken.myViewerType) {
             if (theViewer) {
                 BDLViewer child;
                 if (ParseViewer(child, theDepth + 1))
                     theViewer->myChildren.push_back(std::move(child));
             } else {
-                myDiagnostics.Error(myToken.myLine, myToken.myText, theOwner + " cannot hold viewers");
+                myDiagnostics.Error(myToken.myLine, myToken.myText, std::string(theOwner) + " cannot hold viewers");
                 Advance();
                 if (myToken.myKind == Kind::Name)
                     Advance();
@@ -267,7 +266,7 @@ void BDLParser::ParseBody(std::vector<BDLProperty>& theProperties, BDLViewer* th
         if (myToken.IsKeyword("style") || myToken.IsKeyword("layout")) {
             // A block left open: report it here rather than swallow the rest of the file.
             myDiagnostics.Error(myToken.myLine, myToken.myText,
-                                "missing '}' for " + theOwner + " opened at line " + std::to_string(theOpenLine));
+                                "missing '}' for " + std::string(theOwner) + " opened at line " + std::to_string(theOpenLine));
             return;
         }
         if (myToken.myKind == Kind::Name)
@@ -283,18 +282,24 @@ void BDLParser::ParseBody(std::vector<BDLProperty>& theProperties, BDLViewer* th
 
 bool BDLParser::ParseProperty(std::vector<BDLProperty>& theProperties)
 {
-    BDLProperty property;
-    property.myKey = BDLFindKeyByName(myToken.myText);
+    // Built in place and taken back when the property does not parse.
+    BDLProperty& property = theProperties.emplace_back();
+    property.myKey = myToken.myKey;
     property.myLine = myToken.myLine;
-    std::string key(myToken.myText);
+    std::string_view key = myToken.myText;
     Advance();
-    if (!ExpectPunct('=', ("after " + key).c_str()))
+    if (!myToken.IsPunct('=')) {
+        ErrorExpected("'=' after " + std::string(key));
+        theProperties.pop_back();
         return false;
+    }
+    Advance();
     property.myValue.myLine = myToken.myLine;
-    if (!ParseValue(property.myValue))
+    if (!ParseValue(property.myValue)) {
+        theProperties.pop_back();
         return false;
+    }
     AcceptPunct(';');
-    theProperties.push_back(std::move(property));
     return true;
 }
 
@@ -386,7 +391,7 @@ bool BDLParser::ParseTerm(BDLTerm& theTerm)
     if (myToken.myKind == Kind::Name) {
         theTerm.myLine = myToken.myLine;
         theTerm.myIsName = true;
-        theTerm.myName = std::string(myToken.myText);
+        theTerm.myName = myToken.myText;
         Advance();
         return true;
     }
@@ -415,7 +420,7 @@ bool BDLParser::ParseFormat(BDLValue& theValue)
     theValue.myFormat.myLine = myToken.myLine;
     if (myToken.myKind == Kind::Name) {
         theValue.myFormat.myIsName = true;
-        theValue.myFormat.myName = std::string(myToken.myText);
+        theValue.myFormat.myName = myToken.myText;
     } else if (myToken.myKind == Kind::Integer) {
         theValue.myFormat.myNumber = myToken.myInteger;
     } else {

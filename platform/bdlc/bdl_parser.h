@@ -16,9 +16,9 @@ public:
     BDLSource Parse();
 
 private:
-    void Advance() { myToken = myLexer.Next(); }
+    void Advance() { myLexer.Next(myToken); }
     bool AcceptPunct(char thePunct);
-    bool ExpectPunct(char thePunct, const char* theContext);
+    bool ExpectPunct(char thePunct, std::string_view theContext);
     void ErrorExpected(const std::string& theExpected);
 
     void ParseStyle(BDLSource& theSource);
@@ -26,7 +26,7 @@ private:
     bool ParseViewer(BDLViewer& theViewer, int theDepth);
     // A body of properties (and viewers when theViewer is given) up to and including its '}'.
     void ParseBody(std::vector<BDLProperty>& theProperties, BDLViewer* theViewer, int theDepth,
-                   const std::string& theOwner, int theOpenLine);
+                   std::string_view theOwner, int theOpenLine);
     bool ParseProperty(std::vector<BDLProperty>& theProperties);
     bool ParseValue(BDLValue& theValue);
     bool ParseBits(BDLValue& theValue);

@@ -8,13 +8,14 @@
 namespace {
 
 template <class Answer, class Ask>
-Answer Cached(std::map<std::string, Answer>& theCache, const std::string& theName, Ask theAsk)
+Answer Cached(std::map<std::string, Answer, std::less<>>& theCache, std::string_view theName, Ask theAsk)
 {
     auto found = theCache.find(theName);
     if (found != theCache.end())
         return found->second;
-    Answer answer = theAsk();
-    theCache.emplace(theName, answer);
+    std::string name(theName);
+    Answer answer = theAsk(name.c_str());
+    theCache.emplace(std::move(name), answer);
     return answer;
 }
 
@@ -28,39 +29,39 @@ BDLResolver::Oid Copy(const uint8_t* theBytes)
 
 } // namespace
 
-uint16_t BDLResolver::AttributeId(const std::string& theName)
+uint16_t BDLResolver::AttributeId(std::string_view theName)
 {
-    return Cached(myAttributes, theName, [&]() -> uint16_t {
-        return myCallbacks && myCallbacks->attributeId ? myCallbacks->attributeId(theName.c_str()) : 0;
+    return Cached(myAttributes, theName, [&](const char* theText) -> uint16_t {
+        return myCallbacks && myCallbacks->attributeId ? myCallbacks->attributeId(theText) : 0;
     });
 }
 
-uint16_t BDLResolver::CommandId(const std::string& theName)
+uint16_t BDLResolver::CommandId(std::string_view theName)
 {
-    return Cached(myCommands, theName, [&]() -> uint16_t {
-        return myCallbacks && myCallbacks->commandId ? myCallbacks->commandId(theName.c_str()) : 0;
+    return Cached(myCommands, theName, [&](const char* theText) -> uint16_t {
+        return myCallbacks && myCallbacks->commandId ? myCallbacks->commandId(theText) : 0;
     });
 }
 
-uint16_t BDLResolver::NamedStyle(const std::string& theName)
+uint16_t BDLResolver::NamedStyle(std::string_view theName)
 {
-    return Cached(myStyles, theName, [&]() -> uint16_t {
-        return myCallbacks && myCallbacks->namedStyle ? myCallbacks->namedStyle(theName.c_str()) : 0;
+    return Cached(myStyles, theName, [&](const char* theText) -> uint16_t {
+        return myCallbacks && myCallbacks->namedStyle ? myCallbacks->namedStyle(theText) : 0;
     });
 }
 
-BDLResolver::Oid BDLResolver::WellKnownObject(const std::string& theName)
+BDLResolver::Oid BDLResolver::WellKnownObject(std::string_view theName)
 {
-    return Cached(myObjects, theName, [&] {
-        return Copy(myCallbacks && myCallbacks->wellKnownObject ? myCallbacks->wellKnownObject(theName.c_str())
+    return Cached(myObjects, theName, [&](const char* theText) {
+        return Copy(myCallbacks && myCallbacks->wellKnownObject ? myCallbacks->wellKnownObject(theText)
                                                                  : nullptr);
     });
 }
 
-BDLResolver::Oid BDLResolver::ItemByTitle(const std::string& theTitle)
+BDLResolver::Oid BDLResolver::ItemByTitle(std::string_view theTitle)
 {
-    return Cached(myItems, theTitle, [&] {
-        return Copy(myCallbacks && myCallbacks->itemByTitle ? myCallbacks->itemByTitle(theTitle.c_str()) : nullptr);
+    return Cached(myItems, theTitle, [&](const char* theText) {
+        return Copy(myCallbacks && myCallbacks->itemByTitle ? myCallbacks->itemByTitle(theText) : nullptr);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 struct BDLCallbacks;
 
@@ -18,20 +19,20 @@ public:
     explicit BDLResolver(const BDLCallbacks* theCallbacks) : myCallbacks(theCallbacks) {}
 
     // 0 when the name is unknown (or no callback is installed).
-    uint16_t AttributeId(const std::string& theName);
-    uint16_t CommandId(const std::string& theName);
-    uint16_t NamedStyle(const std::string& theName);
+    uint16_t AttributeId(std::string_view theName);
+    uint16_t CommandId(std::string_view theName);
+    uint16_t NamedStyle(std::string_view theName);
     // The null id when unknown.
-    Oid WellKnownObject(const std::string& theName);
-    Oid ItemByTitle(const std::string& theTitle);
+    Oid WellKnownObject(std::string_view theName);
+    Oid ItemByTitle(std::string_view theTitle);
 
     static bool IsNull(const Oid& theId);
 
 private:
     const BDLCallbacks* myCallbacks;
-    std::map<std::string, uint16_t> myAttributes;
-    std::map<std::string, uint16_t> myCommands;
-    std::map<std::string, uint16_t> myStyles;
-    std::map<std::string, Oid> myObjects;
-    std::map<std::string, Oid> myItems;
+    std::map<std::string, uint16_t, std::less<>> myAttributes;
+    std::map<std::string, uint16_t, std::less<>> myCommands;
+    std::map<std::string, uint16_t, std::less<>> myStyles;
+    std::map<std::string, Oid, std::less<>> myObjects;
+    std::map<std::string, Oid, std::less<>> myItems;
 };

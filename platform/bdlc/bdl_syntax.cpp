@@ -30,7 +30,7 @@ std::string Quoted(const std::string& theText)
 std::string TermText(const BDLTerm& theTerm)
 {
     if (theTerm.myIsName)
-        return theTerm.myName;
+        return std::string(theTerm.myName);
     return (theTerm.myIsNegative ? "-" : "") + std::to_string(theTerm.myNumber);
 }
 
@@ -75,7 +75,7 @@ void DumpViewer(const BDLViewer& theViewer, int theIndent, std::string& theOut)
 {
     theOut += std::string(theIndent * 2, ' ') + theViewer.myType->myName;
     if (!theViewer.myName.empty())
-        theOut += " " + theViewer.myName;
+        theOut += " " + std::string(theViewer.myName);
     theOut += "\n";
     DumpProperties(theViewer.myProperties, theIndent + 1, theOut);
     for (const BDLViewer& child : theViewer.myChildren)
@@ -88,7 +88,7 @@ std::string BDLDumpSyntax(const BDLSource& theSource)
 {
     std::string out;
     for (const BDLStyle& style : theSource.myStyles) {
-        out += "style " + style.myName;
+        out += "style " + std::string(style.myName);
         if (style.myHasNumber)
             out += " = " + std::to_string(style.myNumber);
         out += "\n";

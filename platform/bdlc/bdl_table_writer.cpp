@@ -2,6 +2,7 @@
 
 #include "platform/bdlc/bdl_vocabulary.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -14,10 +15,31 @@ size_t BDLCountViewers(const BDLCompiledViewer& theViewer)
     return count;
 }
 
-const char* BDLTableWriter::Keep(std::string theText)
+const char* BDLTableWriter::Arena::Keep(std::string_view theFirst, std::string_view theSecond)
 {
-    myArena.push_back(std::move(theText));
-    return myArena.back().c_str();
+    size_t bytes = theFirst.size() + theSecond.size() + 1;
+    if (myUsed + bytes > myCapacity) {
+        size_t capacity = std::max(bytes, kBlockBytes);
+        myBlocks.push_back(std::make_unique<char[]>(capacity));
+        myUsed = 0;
+        myCapacity = capacity;
+    }
+    char* text = myBlocks.back().get() + myUsed;
+    if (!theFirst.empty())
+        std::memcpy(text, theFirst.data(), theFirst.size());
+    if (!theSecond.empty())
+        std::memcpy(text + theFirst.size(), theSecond.data(), theSecond.size());
+    text[bytes - 1] = '\0';
+    myUsed += bytes;
+    return text;
+}
+
+void BDLTableWriter::Arena::Clear()
+{
+    myBlocks.clear();
+    myBlocks.shrink_to_fit();
+    myUsed = 0;
+    myCapacity = 0;
 }
 
 void BDLTableWriter::Write(const BDLCompiledDesign& theDesign)
@@ -27,7 +49,7 @@ void BDLTableWriter::Write(const BDLCompiledDesign& theDesign)
         if (symbol == kBDLSymbolEntries)
             break;
         BDLSymbolEntry& entry = mySymbols[symbol++];
-        entry.name = Keep(style.myName);
+        entry.name = myArena.Keep(style.myName);
         entry.styleNumber = style.myNumber;
         WriteValues(style.myValues, "", entry.count, entry.values);
     }
@@ -66,7 +88,7 @@ BDLViewerEntry& BDLTableWriter::NewEntry(const BDLCompiledViewer& theViewer, uin
     entry.viewerType = theViewer.myType;
     entry.depth = theDepth;
     entry.parent = theParent;
-    entry.name = theViewer.myName.empty() ? nullptr : Keep(thePrefix + theViewer.myName);
+    entry.name = theViewer.myName.empty() ? nullptr : myArena.Keep(thePrefix, theViewer.myName);
     WriteValues(theViewer.myValues, thePrefix, entry.count, entry.values);
     return entry;
 }
@@ -85,10 +107,10 @@ void BDLTableWriter::WriteValues(const std::vector<BDLCompiledValue>& theValues,
         if (value.myCode == BDLValueCode::String) {
             bool isReference = value.myKey == BDLKey::SUPERVISOR || value.myKey == BDLKey::ITEMVIEWPORT ||
                                value.myKey == BDLKey::NAVIGATOR;
-            out.value.text = Keep(isReference ? thePrefix + value.myText : value.myText);
+            out.value.text = isReference ? myArena.Keep(thePrefix, value.myText) : myArena.Keep(value.myText);
         } else if (value.myCode == BDLValueCode::StringList) {
             // The glue frees this array with std::free once it has copied the strings.
-            size_t n = value.myStrings.size();
+            size_t n = value.myStrings->size();
             auto texts = static_cast<const char**>(std::malloc(sizeof(const char*) * (n ? n : 1)));
             if (!texts)
                 throw std::bad_alloc();
@@ -96,7 +118,7 @@ void BDLTableWriter::WriteValues(const std::vector<BDLCompiledValue>& theValues,
             out.value.list.count = 0;
             out.value.list.texts = texts;
             for (size_t i = 0; i < n; ++i) {
-                texts[i] = Keep(value.myStrings[i]);
+                texts[i] = myArena.Keep((*value.myStrings)[i]);
                 out.value.list.count = static_cast<uint16_t>(i + 1);
             }
         }

@@ -7,14 +7,25 @@
 
 #include "platform/bdlc/bdl_compiled.h"
 
-#include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BDLTableWriter {
 public:
-    // The texts the tables point at; they live until the run ends.
-    using Arena = std::deque<std::string>;
+    // The texts the tables point at, NUL-terminated, in blocks that live until the run ends.
+    class Arena {
+    public:
+        const char* Keep(std::string_view theFirst, std::string_view theSecond = {});
+        void Clear();
+
+    private:
+        static constexpr size_t kBlockBytes = 16384;
+        std::vector<std::unique_ptr<char[]>> myBlocks;
+        size_t myUsed = 0;
+        size_t myCapacity = 0;
+    };
 
     BDLTableWriter(Arena& theArena, BDLSymbolEntry (&theSymbols)[kBDLSymbolEntries],
                    std::vector<BDLViewerEntry>& theViewers)
@@ -23,7 +34,6 @@ public:
     void Write(const BDLCompiledDesign& theDesign);
 
 private:
-    const char* Keep(std::string theText);
     void WriteValues(const std::vector<BDLCompiledValue>& theValues, const std::string& thePrefix,
                      uint16_t& theCount, BDLCompiledKeyValue (&theOut)[kBDLValuesPerEntry]);
     void WriteDescendants(const BDLCompiledViewer& theViewer, uint16_t theDepth, uint16_t theIndex,
