@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,37 +71,26 @@ TEST(BDLParser, AcceptedSnippetsAndTheirTrees)
     }
 }
 
-// The two examples of the language reference compile as they stand.
-const char* const kNoteDesign = R"(// Labels and fields shared by both layouts
-style Field { FONTFAMILY = IDF_HELVETICA; FONTSIZE = 9; NAMEPOS = NTOR_LEFT; NAMEWIDTH = 60 }
-
-layout BDL_READONLY_BIT {
-    VWNOTE {
-        RECTANGLE = (21, 40, 621, 378); TITLE = @TITLE
-        GALLEY header {
-            LAYOUTRULE = LR_VERTICAL; XPOS = 0; YPOS = 0; WIDTH = 600; HEIGHT = 64
-            NAMEVAL { STYLE = Field; TITLE = "From:"; VALUE = @NOTEMSGFROMDISPLAY }
-            NAMEVAL { STYLE = Field; TITLE = "To:";   VALUE = @NOTEMSGTODISPLAY }
-            NAMEVAL { STYLE = Field; TITLE = "Date:"; VALUE = @LASTMODIFIEDDATE:DT_SHORT }
-        }
-        VWTEXTAGGREGATE body {
-            XPOS = 0; YPOS = 68; WIDTH = 600; HEIGHT = 270
-            ELEMENTNAME = "body"; ISEDITABLE = FALSE; HAS_VSCROLL = TRUE
-        }
+// The complete examples at the end of the language reference, as a designer would copy them.
+std::vector<std::string> ReferenceExamples()
+{
+    std::ifstream file(std::string(ORVANE_SOURCE_DIR) + "/docs/book-design-language.md");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string doc = text.str();
+    std::vector<std::string> examples;
+    size_t at = doc.find("## A complete example");
+    while (at != std::string::npos && (at = doc.find("```\n", at)) != std::string::npos) {
+        size_t end = doc.find("```", at + 4);
+        if (end == std::string::npos)
+            break;
+        examples.push_back(doc.substr(at + 4, end - at - 4));
+        at = end + 3;
     }
+    return examples;
 }
 
-layout BDL_EDITOR_BIT {              // editable and BDL_EDITOR_BIT: a note being written
-    VWNOTE {
-        RECTANGLE = (21, 40, 621, 378); ISEDITABLE = TRUE; NEWTITLEPROP = "New Note"
-        NAMEVAL { XPOS = 0; YPOS = 0; WIDTH = 600; STYLE = Field; TITLE = "Subject:"; VALUE = @TITLE }
-        VWTEXTAGGREGATE { XPOS = 0; YPOS = 24; WIDTH = 600; HEIGHT = 300; ELEMENTNAME = "body"; HAS_VSCROLL = TRUE }
-        BUTTON { XPOS = 420; YPOS = 330; ACTION = SEND;   TITLE = "Send" }
-        BUTTON { XPOS = 510; YPOS = 330; ACTION = CANCEL; TITLE = "Cancel" }
-    }
-}
-)";
-
+// The example of a discussion with a browser, templates and a NAVIGATOR reference.
 const char* const kDiscussionDesign = R"(
 style Cell { FONTFAMILY = IDF_HELVETICA; FONTSIZE = 9; INDENTWIDTH = 16; INVERTONSELECTION = TRUE }
 
@@ -134,7 +126,11 @@ layout 1 {
 
 TEST(BDLParser, TheReferenceExamplesCompile)
 {
-    for (const char* source : {kNoteDesign, kDiscussionDesign}) {
+    std::vector<std::string> sources = ReferenceExamples();
+    ASSERT_EQ(sources.size(), 2u);
+    sources.push_back(kDiscussionDesign);
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source.substr(0, 60));
         FakeGlue glue;
         EXPECT_EQ(glue.Compile(source), 0);
         for (const FakeGlue::Report& error : glue.myErrors)
