@@ -5,6 +5,7 @@
 // When ORVANE_SNAPSHOT names a file, a picture of the main window is written there once the
 // program has reached its idle main window.
 
+#include "platform/bdlc/bdl_entries.h"
 #include "platform/core/program_home.h"
 #include "platform/frame/diagnostics.h"
 #include "platform/ui/application.h"
@@ -85,6 +86,8 @@ int RunApplication(const std::string& theCommandLine)
 int main(int argc, char** argv)
 {
     InstallProgramResources();
+    // The book-design compiler is part of the program, found by the glue as the module it loads.
+    RegisterBDLCompilerModule();
     if (std::optional<std::string> theHome = cProgramHome::FindHomeOption(argc, argv))
         cProgramHome::SetHomeOption(*theHome);
     if (!StartDiagnostics())

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -315,6 +317,25 @@ const Row* FindById(std::span<const Row> theRows, uint16_t theId)
     return it != theRows.end() && it->myId == theId ? &*it : nullptr;
 }
 
+// Names are looked up for every word of a source, so each table gets a hash index on first use.
+template <class Row>
+class NameIndex {
+public:
+    explicit NameIndex(std::span<const Row> theRows)
+    {
+        for (const Row& row : theRows)
+            myRows.emplace(std::string_view(row.myName), &row);
+    }
+    const Row* Find(std::string_view theName) const
+    {
+        auto found = myRows.find(theName);
+        return found == myRows.end() ? nullptr : found->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, const Row*> myRows;
+};
+
 template <class Row>
 const Row* FindByName(std::span<const Row> theRows, std::string_view theName)
 {
@@ -330,7 +351,25 @@ std::span<const BDLKeyInfo> BDLKeys() { return kKeys; }
 
 const BDLKeyInfo* BDLFindKey(uint16_t theId) { return FindById<BDLKeyInfo>(kKeys, theId & ~BDLKey::FlagBit); }
 
-const BDLKeyInfo* BDLFindKeyByName(std::string_view theName) { return FindByName<BDLKeyInfo>(kKeys, theName); }
+const BDLKeyInfo* BDLFindKeyByName(std::string_view theName)
+{
+    static const NameIndex<BDLKeyInfo> theIndex(kKeys);
+    return theIndex.Find(theName);
+}
+
+BDLNameClass BDLClassifyName(std::string_view theName)
+{
+    static const std::unordered_map<std::string_view, BDLNameClass> theIndex = [] {
+        std::unordered_map<std::string_view, BDLNameClass> index;
+        for (const BDLKeyInfo& key : kKeys)
+            index[key.myName].myKey = &key;
+        for (const BDLViewerTypeInfo& type : kViewerTypes)
+            index[type.myName].myViewerType = &type;
+        return index;
+    }();
+    auto found = theIndex.find(theName);
+    return found == theIndex.end() ? BDLNameClass{} : found->second;
+}
 
 std::span<const BDLPropertyTypeInfo> BDLPropertyTypes() { return kPropertyTypes; }
 
@@ -341,7 +380,13 @@ const BDLPropertyTypeInfo& BDLGetPropertyType(BDLPropertyType theType)
 
 const BDLWord* BDLFindWord(BDLPropertyType theType, std::string_view theName)
 {
-    return FindByName<BDLWord>(BDLGetPropertyType(theType).myWords, theName);
+    static const std::vector<NameIndex<BDLWord>> theIndexes = [] {
+        std::vector<NameIndex<BDLWord>> indexes;
+        for (const BDLPropertyTypeInfo& type : kPropertyTypes)
+            indexes.emplace_back(type.myWords);
+        return indexes;
+    }();
+    return theIndexes[static_cast<size_t>(theType)].Find(theName);
 }
 
 const BDLWord* BDLFindWordByValue(BDLPropertyType theType, int32_t theValue)
@@ -387,7 +432,8 @@ const BDLViewerTypeInfo* BDLFindViewerType(uint16_t theId) { return FindById<BDL
 
 const BDLViewerTypeInfo* BDLFindViewerTypeByName(std::string_view theName)
 {
-    return FindByName<BDLViewerTypeInfo>(kViewerTypes, theName);
+    static const NameIndex<BDLViewerTypeInfo> theIndex(kViewerTypes);
+    return theIndex.Find(theName);
 }
 
 bool BDLIsViewerType(uint16_t theId) { return BDLFindViewerType(theId) != nullptr; }

@@ -171,6 +171,13 @@ std::span<const BDLKeyInfo> BDLKeys();
 const BDLKeyInfo* BDLFindKey(uint16_t theId);
 const BDLKeyInfo* BDLFindKeyByName(std::string_view theName);
 
+// What a name of a source is: a key, a viewer type, or neither (the two sets are disjoint).
+struct BDLNameClass {
+    const BDLKeyInfo* myKey = nullptr;
+    const BDLViewerTypeInfo* myViewerType = nullptr;
+};
+BDLNameClass BDLClassifyName(std::string_view theName);
+
 std::span<const BDLPropertyTypeInfo> BDLPropertyTypes();
 const BDLPropertyTypeInfo& BDLGetPropertyType(BDLPropertyType theType);
 // A word of theType by name, or by the value a stored key-value holds; null when it has none.

@@ -2,6 +2,9 @@
 
 #include "platform/bdlc/bdl_vocabulary.h"
 
+#include <array>
+#include <vector>
+
 namespace {
 
 const uint16_t kEntries[kBDLGeometryCount] = {
@@ -45,12 +48,19 @@ const char* const kTable[kBDLGeometryCount] = {
     "XXXXXXXXXXXXXXXXXXXXXXXXXXXM",
 };
 
+// Every entry is below 1024: one lookup instead of a search for each key-value checked.
+constexpr uint16_t kIndexRange = 1024;
+
 int IndexOf(uint16_t theEntry)
 {
-    for (int i = 0; i < kBDLGeometryCount; ++i)
-        if (kEntries[i] == theEntry)
-            return i;
-    return -1;
+    static const auto theIndexes = [] {
+        std::array<int8_t, kIndexRange> indexes;
+        indexes.fill(-1);
+        for (int i = 0; i < kBDLGeometryCount; ++i)
+            indexes[kEntries[i]] = static_cast<int8_t>(i);
+        return indexes;
+    }();
+    return theEntry < kIndexRange ? theIndexes[theEntry] : -1;
 }
 
 } // namespace
@@ -79,14 +89,18 @@ std::span<const uint16_t> BDLGeometryEntries() { return kEntries; }
 BDLGeometryConflict BDLFindGeometryConflict(uint16_t theParentRule, std::span<const BDLGeometryKeyValue> theValues)
 {
     int rule = theParentRule ? BDLGeometryRuleIndex(theParentRule) : -1;
+    std::vector<int> indexes;
+    indexes.reserve(theValues.size());
+    for (const BDLGeometryKeyValue& value : theValues)
+        indexes.push_back(BDLGeometryIndex(value.myKey, value.myValue));
     for (size_t i = 0; i < theValues.size(); ++i) {
-        int a = BDLGeometryIndex(theValues[i].myKey, theValues[i].myValue);
+        int a = indexes[i];
         if (a < 0)
             continue;
         if (rule >= 0 && BDLGeometryForbids(rule, a))
             return {BDLGeometryConflict::Kind::ParentRule, i, 0};
         for (size_t j = 0; j < theValues.size(); ++j) {
-            int b = BDLGeometryIndex(theValues[j].myKey, theValues[j].myValue);
+            int b = indexes[j];
             if (b > a && BDLGeometryForbids(a, b))
                 return {BDLGeometryConflict::Kind::SameElement, i, j};
         }
