@@ -1,0 +1,466 @@
+#include "platform/comm/comm_connection.h"
+
+#include "platform/comm/comm_channel.h"
+#include "platform/comm/comm_connection_peer_p.h"
+#include "platform/comm/comm_frame.h"
+#include "platform/comm/comm_frame_decoder.h"
+#include "platform/comm/comm_payload.h"
+#include "platform/frame/app_holders.h"
+#include "platform/frame/error_message.h"
+#include "platform/frame/frame_log.h"
+#include "platform/ui/application.h"
+#include "platform/ui/postable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+cCommConnection* theOpening = nullptr;
+
+constexpr const char* kNoticeTitle = "Connection";
+constexpr size_t kReadChunk = 64 * 1024;
+
+// The outcome of Open, run from the loop; dropped when the connection went away first.
+class cPostedResult : public cPostable {
+public:
+    cPostedResult(std::weak_ptr<bool> theAlive, cCommConnection::cResultTarget* theTarget, bool theIsFailure, uint16_t theCode)
+        : myAlive(std::move(theAlive)), myTarget(theTarget), myIsFailure(theIsFailure), myCode(theCode) {}
+    int Run() override
+    {
+        if (myAlive.expired() || !myTarget)
+            return 1;
+        if (myIsFailure)
+            myTarget->OnConnectFailed(0);
+        else
+            myTarget->OnConnectResult(myCode);
+        return 1;
+    }
+private:
+    std::weak_ptr<bool> myAlive;
+    cCommConnection::cResultTarget* myTarget;
+    bool myIsFailure;
+    uint16_t myCode;
+};
+
+std::string RefuseText(uint16_t theReason, const std::string& theText)
+{
+    if (!theText.empty())
+        return theText;
+    switch (theReason) {
+    case 1: return "The member name or password is not correct.";
+    case 2: return "This membership is suspended.";
+    case 3: return "The service is busy. Please try again later.";
+    case 4: return "This version of the program cannot connect to the service.";
+    default: return "The service refused the connection.";
+    }
+}
+
+// Wipes a secret before its memory goes back.
+void Wipe(std::string& theText)
+{
+    volatile char* p = theText.data();
+    for (size_t i = 0; i < theText.size(); ++i)
+        p[i] = 0;
+    theText.clear();
+}
+
+void Wipe(std::vector<uint8_t>& theBytes)
+{
+    volatile uint8_t* p = theBytes.data();
+    for (size_t i = 0; i < theBytes.size(); ++i)
+        p[i] = 0;
+    theBytes.clear();
+}
+
+}   // namespace
+
+cCommConnectionPeer::cCommConnectionPeer(cCommConnection& theConnection, int theFd)
+    : myReadable(theFd, QSocketNotifier::Read), myWritable(theFd, QSocketNotifier::Write)
+{
+    myWritable.setEnabled(false);
+    QObject::connect(&myReadable, &QSocketNotifier::activated, this, [&theConnection] {
+        cApplication::Guarded([&] { theConnection.OnReadable(); });
+    });
+    QObject::connect(&myWritable, &QSocketNotifier::activated, this, [&theConnection] {
+        cApplication::Guarded([&] { theConnection.OnWritable(); });
+    });
+}
+
+cCommConnectionPeer::~cCommConnectionPeer() = default;
+
+void cCommConnectionPeer::WatchWritable(bool theOn)
+{
+    myWritable.setEnabled(theOn);
+}
+
+cCommConnection::cCommConnection() : myConfig(cCommConfig::Read()), myDecoder(std::make_unique<cCommFrameDecoder>()) {}
+
+cCommConnection::~cCommConnection()
+{
+    *myAlive = false;
+    if (theOpening == this)
+        theOpening = nullptr;
+    if (myState == State::LoggingIn || myState == State::Established)
+        Close();
+    for (auto& [number, channel] : myChannels)
+        channel->myConnection = nullptr;
+    Wipe(myPassword);
+}
+
+cCommConnection* cCommConnection::GetOpening()
+{
+    return theOpening;
+}
+
+void cCommConnection::Open(std::string_view theName, std::string_view thePassword)
+{
+    if (myState != State::Idle && myState != State::Ended)
+        return;
+    myName = std::string(theName);
+    Wipe(myPassword);
+    myPassword = std::string(thePassword);
+    myByeReason = -1;
+    myDecoder = std::make_unique<cCommFrameDecoder>();
+    myOut.clear();
+    myOutAt = 0;
+    if (!BringLineUp()) {
+        Wipe(myPassword);
+        myLine.Close();
+        myState = State::Ended;
+        PostFailed({});
+        return;
+    }
+    StartSession();
+}
+
+bool cCommConnection::BringLineUp()
+{
+    if (myNotify) {
+        // The dial-up dialog runs a nested loop; its modem talks on our line meanwhile.
+        theOpening = this;
+        int answer = -1;
+        try {
+            answer = myNotify();
+        } catch (...) {
+            theOpening = nullptr;
+            throw;
+        }
+        theOpening = nullptr;
+        return answer == 0 && myLine.IsOpen();
+    }
+    if (myConfig.myTransport != cCommConfig::Transport::Tcp)
+        return false;
+    const std::string failure = myLine.OpenTcp(myConfig.myServiceHost, myConfig.myServicePort, myConfig.myResponseTimeoutMs);
+    if (failure.empty())
+        return true;
+    Trace(failure);
+    cErrorMessage notice("Unable to reach the service at " + myConfig.myServiceHost + ":" + std::to_string(myConfig.myServicePort) + ".",
+                         kNoticeTitle);
+    return false;
+}
+
+void cCommConnection::StartSession()
+{
+    myState = State::LoggingIn;
+    myPeer = std::make_unique<cCommConnectionPeer>(*this, myLine.GetFd());
+    cCommPayload::Hello hello;
+    hello.myProtocolVersion = cCommFrame::kProtocolVersion;
+    hello.myProgramVersion = GetProgramVersion();
+    hello.myFlags = myHelloFlags;
+    hello.myName = myName;
+    hello.myPassword = myPassword;
+    std::vector<uint8_t> payload = cCommPayload::Encode(hello);
+    SendFrame(cCommFrame::Hello, 0, payload);
+    Wipe(payload);
+    Wipe(hello.myPassword);
+    Wipe(myPassword);
+}
+
+void cCommConnection::Close()
+{
+    if (myState == State::LoggingIn || myState == State::Established) {
+        cCommPayload::Reason bye{cCommFrame::ByeNormal, {}};
+        SendFrame(cCommFrame::Bye, 0, cCommPayload::Encode(bye));
+        myByeReason = cCommFrame::ByeNormal;
+        Flush();
+    }
+    EndSession({});
+}
+
+bool cCommConnection::SendFrame(uint8_t theType, uint16_t theChannel, std::span<const uint8_t> thePayload)
+{
+    if (!myPeer)
+        return false;
+    if (myOutAt > 0 && myOutAt == myOut.size()) {
+        myOut.clear();
+        myOutAt = 0;
+    }
+    cCommFrame::Encode(theType, theChannel, thePayload, myOut);
+    Flush();
+    return true;
+}
+
+void cCommConnection::Flush()
+{
+    while (myPeer && myOutAt < myOut.size()) {
+        const long n = myLine.WriteSome(myOut.data() + myOutAt, myOut.size() - myOutAt);
+        if (n > 0) {
+            myOutAt += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            myPeer->WatchWritable(true);
+            return;
+        }
+        // The line is gone; the read side will see the end and end the session.
+        myOut.clear();
+        myOutAt = 0;
+        return;
+    }
+    if (myPeer)
+        myPeer->WatchWritable(false);
+    myOut.clear();
+    myOutAt = 0;
+}
+
+void cCommConnection::OnWritable()
+{
+    Flush();
+    if (IsOutputFull())
+        return;
+    std::weak_ptr<bool> alive = myAlive;
+    std::vector<cCommChannel*> channels;
+    for (auto& [number, channel] : myChannels)
+        channels.push_back(channel);
+    for (cCommChannel* channel : channels) {
+        if (alive.expired() || !myPeer)
+            return;
+        if (std::find_if(myChannels.begin(), myChannels.end(), [&](auto& p) { return p.second == channel; }) != myChannels.end())
+            channel->OnWriteDrained();
+    }
+}
+
+void cCommConnection::OnReadable()
+{
+    if (!myPeer)
+        return;
+    std::weak_ptr<bool> alive = myAlive;
+    uint8_t buffer[kReadChunk];
+    // One read a wake-up: the loop comes back while bytes remain, so the program stays responsive
+    // under a flood.
+    const ssize_t n = ::read(myLine.GetFd(), buffer, sizeof buffer);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    if (n <= 0) {
+        Trace("the service closed the line");
+        EndSession("The connection to the service was lost.");
+        return;
+    }
+    std::span<const uint8_t> rest(buffer, size_t(n));
+    cCommFrame frame;
+    while (!rest.empty()) {
+        size_t used = 0;
+        const cCommFrameDecoder::Status status = myDecoder->Decode(rest, used, frame);
+        rest = rest.subspan(used);
+        if (status == cCommFrameDecoder::Status::NeedMore)
+            return;
+        if (status != cCommFrameDecoder::Status::Frame) {
+            ProtocolError(cCommFrameDecoder::Describe(status));
+            return;
+        }
+        HandleFrame(frame);
+        if (alive.expired() || !myPeer)
+            return;
+    }
+}
+
+void cCommConnection::HandleFrame(cCommFrame& theFrame)
+{
+    if (myState == State::LoggingIn) {
+        HandleBeforeWelcome(theFrame);
+        return;
+    }
+    switch (theFrame.myType) {
+    case cCommFrame::Bye: {
+        std::optional<cCommPayload::Reason> bye = cCommPayload::DecodeReason(theFrame.myPayload);
+        myByeReason = bye ? int32_t(bye->myReason) : int32_t(cCommFrame::ByeProtocolError);
+        Trace("the service ended the session: " + std::to_string(myByeReason) + (bye ? " " + bye->myText : std::string()));
+        EndSession({});
+        return;
+    }
+    case cCommFrame::Opened:
+    case cCommFrame::Close:
+    case cCommFrame::Closed:
+    case cCommFrame::Data:
+        HandleChannelFrame(theFrame);
+        return;
+    default:
+        ProtocolError("unexpected frame type " + std::to_string(theFrame.myType));
+        return;
+    }
+}
+
+void cCommConnection::HandleBeforeWelcome(cCommFrame& theFrame)
+{
+    switch (theFrame.myType) {
+    case cCommFrame::Welcome: {
+        std::optional<cCommPayload::Welcome> welcome = cCommPayload::DecodeWelcome(theFrame.myPayload);
+        if (!welcome) {
+            ProtocolError("malformed WELCOME");
+            return;
+        }
+        myState = State::Established;
+        myResultCode = welcome->myResultCode;
+        myServiceTime = welcome->myServiceTime;
+        myServiceName = welcome->myServiceName;
+        PostResult(myResultCode);
+        return;
+    }
+    case cCommFrame::Refuse: {
+        std::optional<cCommPayload::Reason> refuse = cCommPayload::DecodeReason(theFrame.myPayload);
+        if (!refuse) {
+            ProtocolError("malformed REFUSE");
+            return;
+        }
+        Trace("the service refused the login: " + std::to_string(refuse->myReason));
+        EndSession(RefuseText(refuse->myReason, refuse->myText));
+        return;
+    }
+    case cCommFrame::Bye: {
+        std::optional<cCommPayload::Reason> bye = cCommPayload::DecodeReason(theFrame.myPayload);
+        myByeReason = bye ? int32_t(bye->myReason) : int32_t(cCommFrame::ByeProtocolError);
+        EndSession("The service ended the connection.");
+        return;
+    }
+    default:
+        ProtocolError("frame before WELCOME");
+        return;
+    }
+}
+
+void cCommConnection::HandleChannelFrame(cCommFrame& theFrame)
+{
+    auto found = myChannels.find(theFrame.myChannel);
+    if (found == myChannels.end()) {
+        if (theFrame.myType == cCommFrame::Close)
+            SendFrame(cCommFrame::Closed, theFrame.myChannel, {});
+        else
+            Trace("frame for unknown channel " + std::to_string(theFrame.myChannel) + " dropped");
+        return;
+    }
+    cCommChannel* channel = found->second;
+    switch (theFrame.myType) {
+    case cCommFrame::Opened: {
+        std::optional<uint16_t> status = cCommPayload::DecodeStatus(theFrame.myPayload);
+        if (!status) {
+            ProtocolError("malformed OPENED");
+            return;
+        }
+        channel->OnOpened(*status);
+        return;
+    }
+    case cCommFrame::Closed:
+        channel->OnClosed();
+        return;
+    case cCommFrame::Close:
+        SendFrame(cCommFrame::Closed, theFrame.myChannel, {});
+        channel->OnPeerClose();
+        return;
+    case cCommFrame::Data:
+        if (!channel->OnData(std::move(theFrame.myPayload)))
+            ProtocolError("channel " + std::to_string(theFrame.myChannel) + " overflows its queue");
+        return;
+    default:
+        return;
+    }
+}
+
+void cCommConnection::ProtocolError(std::string_view theWhat)
+{
+    Trace(std::string("protocol error: ") + std::string(theWhat));
+    if (myPeer) {
+        cCommPayload::Reason bye{cCommFrame::ByeProtocolError, std::string(theWhat)};
+        SendFrame(cCommFrame::Bye, 0, cCommPayload::Encode(bye));
+        myByeReason = cCommFrame::ByeProtocolError;
+        Flush();
+    }
+    EndSession("The connection to the service failed: the service sent bad data.");
+}
+
+void cCommConnection::EndSession(std::string_view theNotice)
+{
+    const State before = myState;
+    if (before == State::Idle || before == State::Ended) {
+        myState = State::Ended;
+        return;
+    }
+    myState = State::Ended;
+    myPeer.reset();
+    myLine.Close();
+    myOut.clear();
+    myOutAt = 0;
+    std::weak_ptr<bool> alive = myAlive;
+    std::vector<cCommChannel*> channels;
+    for (auto& [number, channel] : myChannels)
+        channels.push_back(channel);
+    for (cCommChannel* channel : channels) {
+        if (alive.expired())
+            return;
+        if (std::find_if(myChannels.begin(), myChannels.end(), [&](auto& p) { return p.second == channel; }) != myChannels.end())
+            channel->OnSessionEnded();
+    }
+    if (alive.expired())
+        return;
+    if (before == State::LoggingIn)
+        PostFailed(theNotice);
+}
+
+void cCommConnection::PostResult(uint16_t theCode)
+{
+    auto posted = std::make_unique<cPostedResult>(myAlive, myTarget, false, theCode);
+    if (cApplication* app = cApplication::GetCurrent())
+        app->PostLater(std::move(posted));
+    else
+        posted->Run();
+}
+
+void cCommConnection::PostFailed(std::string_view theNotice)
+{
+    if (!theNotice.empty())
+        cErrorMessage notice(theNotice, kNoticeTitle);
+    auto posted = std::make_unique<cPostedResult>(myAlive, myTarget, true, 0);
+    if (cApplication* app = cApplication::GetCurrent())
+        app->PostLater(std::move(posted));
+    else
+        posted->Run();
+}
+
+void cCommConnection::Register(cCommChannel* theChannel)
+{
+    auto [at, isNew] = myChannels.emplace(theChannel->GetChannel(), theChannel);
+    if (!isNew) {
+        // A second channel of one number replaces the first, which loses its session.
+        cCommChannel* before = at->second;
+        at->second = theChannel;
+        before->myConnection = nullptr;
+        before->OnSessionEnded();
+    }
+}
+
+void cCommConnection::Unregister(cCommChannel* theChannel)
+{
+    auto found = myChannels.find(theChannel->GetChannel());
+    if (found != myChannels.end() && found->second == theChannel)
+        myChannels.erase(found);
+}
+
+void cCommConnection::Trace(std::string_view theText)
+{
+    if (cFrameLog* log = GetFrameLog())
+        log->LogLine(std::string("comm: ") + std::string(theText));
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The window layer's watch on a connection's socket: the loop calls the connection when the line
+// has bytes to read or room to write. Private to platform/comm.
+
+#include <QObject>
+#include <QSocketNotifier>
+
+class cCommConnection;
+
+class cCommConnectionPeer : public QObject {
+public:
+    cCommConnectionPeer(cCommConnection& theConnection, int theFd);
+    ~cCommConnectionPeer() override;
+    void WatchWritable(bool theOn);
+
+private:
+    QSocketNotifier myReadable;
+    QSocketNotifier myWritable;
+};

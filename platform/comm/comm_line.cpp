@@ -1,0 +1,213 @@
+#include "platform/comm/comm_line.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+speed_t ToSpeed(uint32_t theSpeed)
+{
+    switch (theSpeed) {
+    case 300: return B300;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B19200;
+    }
+}
+
+std::string AddressText(const sockaddr_storage& theAddress)
+{
+    char host[INET6_ADDRSTRLEN] = {};
+    uint16_t port = 0;
+    if (theAddress.ss_family == AF_INET) {
+        const auto& a = reinterpret_cast<const sockaddr_in&>(theAddress);
+        inet_ntop(AF_INET, &a.sin_addr, host, sizeof host);
+        port = ntohs(a.sin_port);
+    } else if (theAddress.ss_family == AF_INET6) {
+        const auto& a = reinterpret_cast<const sockaddr_in6&>(theAddress);
+        inet_ntop(AF_INET6, &a.sin6_addr, host, sizeof host);
+        port = ntohs(a.sin6_port);
+    }
+    return std::string(host) + ":" + std::to_string(port);
+}
+
+using Clock = std::chrono::steady_clock;
+
+int RemainingMs(Clock::time_point theDeadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(theDeadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+}   // namespace
+
+cCommLine::~cCommLine()
+{
+    Close();
+}
+
+void cCommLine::Close()
+{
+    if (myFd >= 0)
+        ::close(myFd);
+    myFd = -1;
+    myKind = Kind::None;
+}
+
+std::string cCommLine::OpenTcp(const std::string& theHost, uint16_t thePort, uint32_t theTimeoutMs)
+{
+    Close();
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(theTimeoutMs);
+    myServerPortText = theHost + ":" + std::to_string(thePort);
+    addrinfo hints = {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (int rc = getaddrinfo(theHost.c_str(), std::to_string(thePort).c_str(), &hints, &found); rc != 0)
+        return std::string("cannot resolve ") + theHost + ": " + gai_strerror(rc);
+    std::string failure = "no address for " + theHost;
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        int rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
+        if (rc != 0 && errno == EINPROGRESS) {
+            pollfd p = {fd, POLLOUT, 0};
+            rc = ::poll(&p, 1, RemainingMs(deadline)) == 1 ? 0 : -1;
+            int error = rc == 0 ? 0 : ETIMEDOUT;
+            socklen_t length = sizeof error;
+            if (rc == 0)
+                getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            errno = error;
+            rc = error == 0 ? 0 : -1;
+        }
+        if (rc != 0) {
+            failure = "cannot connect to " + myServerPortText + ": " + std::strerror(errno);
+            ::close(fd);
+            continue;
+        }
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_storage address = {};
+        socklen_t length = sizeof address;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            myServerAddressText = AddressText(address);
+        length = sizeof address;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            myClientAddressText = AddressText(address);
+        myFd = fd;
+        myKind = Kind::Tcp;
+        freeaddrinfo(found);
+        return {};
+    }
+    freeaddrinfo(found);
+    return failure;
+}
+
+std::string cCommLine::OpenSerial(const std::string& theDevice, uint32_t theSpeed)
+{
+    Close();
+    int fd = ::open(theDevice.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return "cannot open " + theDevice + ": " + std::strerror(errno);
+    termios t = {};
+    if (tcgetattr(fd, &t) != 0) {
+        ::close(fd);
+        return theDevice + " is not a serial device";
+    }
+    cfmakeraw(&t);
+    t.c_cflag &= ~(CSTOPB | PARENB | CSIZE);
+    t.c_cflag |= CS8 | CREAD | CLOCAL;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    cfsetispeed(&t, ToSpeed(theSpeed));
+    cfsetospeed(&t, ToSpeed(theSpeed));
+    tcsetattr(fd, TCSANOW, &t);
+    int bits = TIOCM_DTR;
+    ioctl(fd, TIOCMBIS, &bits);   // a pseudo-terminal refuses this; a modem needs it
+    myFd = fd;
+    myKind = Kind::Serial;
+    myServerPortText = theDevice;
+    myServerAddressText = theDevice;
+    myClientAddressText = theDevice;
+    return {};
+}
+
+long cCommLine::WriteSome(const uint8_t* theBytes, size_t theCount)
+{
+    return myKind == Kind::Tcp ? ::send(myFd, theBytes, theCount, MSG_NOSIGNAL) : ::write(myFd, theBytes, theCount);
+}
+
+bool cCommLine::WriteAll(std::span<const uint8_t> theBytes, uint32_t theTimeoutMs)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(theTimeoutMs);
+    size_t done = 0;
+    while (myFd >= 0 && done < theBytes.size()) {
+        const long n = WriteSome(theBytes.data() + done, theBytes.size() - done);
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p = {myFd, POLLOUT, 0};
+            if (::poll(&p, 1, RemainingMs(deadline)) == 1)
+                continue;
+        }
+        return false;
+    }
+    return done == theBytes.size();
+}
+
+bool cCommLine::WriteAll(std::string_view theText, uint32_t theTimeoutMs)
+{
+    return WriteAll({reinterpret_cast<const uint8_t*>(theText.data()), theText.size()}, theTimeoutMs);
+}
+
+bool cCommLine::ReadAvailable(std::string& theText, size_t theMax)
+{
+    if (myFd < 0)
+        return false;
+    char buffer[512];
+    while (theMax > 0) {
+        const ssize_t n = ::read(myFd, buffer, std::min(sizeof buffer, theMax));
+        if (n > 0) {
+            theText.append(buffer, size_t(n));
+            theMax -= size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        return false;   // end of file, or the other side of a pseudo-terminal went away (EIO)
+    }
+    return true;
+}
+
+void cCommLine::PulseDtr()
+{
+    if (myKind != Kind::Serial)
+        return;
+    int bits = TIOCM_DTR;
+    ioctl(myFd, TIOCMBIC, &bits);
+    ioctl(myFd, TIOCMBIS, &bits);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The line under a connection: a TCP connection to the service or a serial port with a modem on
+// it, one file descriptor either way. The modem talks on it during the dial-up; then the session's
+// frames run over it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class cCommLine {
+public:
+    enum class Kind { None, Tcp, Serial };
+
+    cCommLine() = default;
+    ~cCommLine();
+    cCommLine(const cCommLine&) = delete;
+    cCommLine& operator=(const cCommLine&) = delete;
+
+    // Connects within theTimeoutMs; an empty answer on success, else what went wrong.
+    std::string OpenTcp(const std::string& theHost, uint16_t thePort, uint32_t theTimeoutMs);
+    // Opens theDevice raw, 8N1, at theSpeed bits per second, without making it the controlling
+    // terminal. DTR controls that the device refuses (a pseudo-terminal does) are ignored.
+    std::string OpenSerial(const std::string& theDevice, uint32_t theSpeed);
+    void Close();
+
+    bool IsOpen() const { return myFd >= 0; }
+    Kind GetKind() const { return myKind; }
+    int GetFd() const { return myFd; }
+
+    // One write of what the line takes now (a socket never raises SIGPIPE): the count, or -1 with
+    // errno set.
+    long WriteSome(const uint8_t* theBytes, size_t theCount);
+    // Writes every byte, waiting for the line at most theTimeoutMs in all; false when it failed.
+    bool WriteAll(std::span<const uint8_t> theBytes, uint32_t theTimeoutMs);
+    bool WriteAll(std::string_view theText, uint32_t theTimeoutMs);
+    // Appends what has arrived, without waiting, at most theMax bytes. False once the line has
+    // ended (end of file or an error); true with nothing added while nothing is there.
+    bool ReadAvailable(std::string& theText, size_t theMax);
+    // Drops DTR for a moment where the device allows it (a hang-up on a real modem).
+    void PulseDtr();
+
+    // The texts of the About box: "host:port", the server's address, the local address.
+    const std::string& GetServerPortText() const { return myServerPortText; }
+    const std::string& GetServerAddressText() const { return myServerAddressText; }
+    const std::string& GetClientAddressText() const { return myClientAddressText; }
+
+private:
+    int myFd = -1;
+    Kind myKind = Kind::None;
+    std::string myServerPortText;
+    std::string myServerAddressText;
+    std::string myClientAddressText;
+};
