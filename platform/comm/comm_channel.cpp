@@ -74,6 +74,8 @@ void cCommChannel::Read(cCommQueueEntry* theEntry, uint8_t* theBuffer, uint16_t 
     std::vector<uint8_t> message = std::move(myIncoming.front());
     myIncoming.pop_front();
     myIncomingBytes -= message.size();
+    if (myConnection)
+        myConnection->Resume();
     if (message.size() != theLength || !theBuffer) {
         theEntry->Complete(LengthMismatch, 0, nullptr);
         return;
@@ -146,15 +148,19 @@ void cCommChannel::OnPeerClose()
     Finish(PendSlot, ClosedByPeer, 0);
 }
 
+bool cCommChannel::IsFull() const
+{
+    return myIncoming.size() >= kMaxQueuedMessages || myIncomingBytes + cCommFrame::kMaxData > kMaxQueuedBytes;
+}
+
 bool cCommChannel::OnData(std::vector<uint8_t>&& theMessage)
 {
-    if (myIncoming.size() >= kMaxQueuedMessages || myIncomingBytes + theMessage.size() > kMaxQueuedBytes)
-        return false;
     myIncomingBytes += theMessage.size();
     myIncoming.push_back(std::move(theMessage));
+    const bool isFull = IsFull();
     if (myHeld[PendSlot])
         Finish(PendSlot, NoError, uint16_t(myIncoming.front().size()));
-    return true;
+    return isFull;
 }
 
 void cCommChannel::OnWriteDrained()

@@ -6,8 +6,9 @@
 // time. The channel runs on the application's connection (GetAppConnection) as it is when the
 // channel is made.
 //
-// Incoming messages wait in the channel, at most 64 of them or 256 KB; more is a protocol error of
-// the service and ends the session. When the session ends, every held operation fails.
+// Incoming messages wait in the channel, at most 64 of them or 256 KB: a full channel stops the
+// connection reading the line until a message is read. When the session ends, every held
+// operation fails.
 
 #include "platform/core/object.h"
 
@@ -63,8 +64,9 @@ private:
     void OnOpened(uint16_t theStatus);
     void OnClosed();
     void OnPeerClose();
-    // False when the queue would overflow.
+    // True when the queue is full after it.
     bool OnData(std::vector<uint8_t>&& theMessage);
+    bool IsFull() const;
     void OnWriteDrained();
     void OnSessionEnded();
 

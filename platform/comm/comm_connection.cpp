@@ -45,6 +45,25 @@ private:
     uint16_t myCode;
 };
 
+}   // namespace
+
+// Takes up the frames read before the line was paused.
+class cPostedInput : public cPostable {
+public:
+    cPostedInput(std::weak_ptr<bool> theAlive, cCommConnection& theConnection) : myAlive(std::move(theAlive)), myConnection(theConnection) {}
+    int Run() override
+    {
+        if (!myAlive.expired())
+            myConnection.ProcessInput();
+        return 1;
+    }
+private:
+    std::weak_ptr<bool> myAlive;
+    cCommConnection& myConnection;
+};
+
+namespace {
+
 std::string RefuseText(uint16_t theReason, const std::string& theText)
 {
     if (!theText.empty())
@@ -91,6 +110,11 @@ cCommConnectionPeer::cCommConnectionPeer(cCommConnection& theConnection, int the
 
 cCommConnectionPeer::~cCommConnectionPeer() = default;
 
+void cCommConnectionPeer::WatchReadable(bool theOn)
+{
+    myReadable.setEnabled(theOn);
+}
+
 void cCommConnectionPeer::WatchWritable(bool theOn)
 {
     myWritable.setEnabled(theOn);
@@ -126,6 +150,9 @@ void cCommConnection::Open(std::string_view theName, std::string_view thePasswor
     myDecoder = std::make_unique<cCommFrameDecoder>();
     myOut.clear();
     myOutAt = 0;
+    myIn.clear();
+    myInAt = 0;
+    myIsPaused = false;
     if (!BringLineUp()) {
         Wipe(myPassword);
         myLine.Close();
@@ -247,35 +274,81 @@ void cCommConnection::OnWritable()
 
 void cCommConnection::OnReadable()
 {
-    if (!myPeer)
+    if (!myPeer || myIsPaused)
         return;
-    std::weak_ptr<bool> alive = myAlive;
-    uint8_t buffer[kReadChunk];
-    // One read a wake-up: the loop comes back while bytes remain, so the program stays responsive
-    // under a flood.
-    const ssize_t n = ::read(myLine.GetFd(), buffer, sizeof buffer);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+    if (myInAt < myIn.size()) {
+        ProcessInput();
         return;
+    }
+    myIn.resize(kReadChunk);
+    myInAt = 0;
+    ssize_t n;
+    do
+        n = ::read(myLine.GetFd(), myIn.data(), myIn.size());
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        myIn.clear();
+        return;
+    }
     if (n <= 0) {
+        myIn.clear();
         Trace("the service closed the line");
         EndSession("The connection to the service was lost.");
         return;
     }
-    std::span<const uint8_t> rest(buffer, size_t(n));
+    myIn.resize(size_t(n));
+    myLine.AckAtOnce();
+    ProcessInput();
+}
+
+void cCommConnection::ProcessInput()
+{
+    std::weak_ptr<bool> alive = myAlive;
     cCommFrame frame;
-    while (!rest.empty()) {
+    while (myPeer && !myIsPaused && myInAt < myIn.size()) {
         size_t used = 0;
-        const cCommFrameDecoder::Status status = myDecoder->Decode(rest, used, frame);
-        rest = rest.subspan(used);
+        const cCommFrameDecoder::Status status = myDecoder->Decode({myIn.data() + myInAt, myIn.size() - myInAt}, used, frame);
+        myInAt += used;
         if (status == cCommFrameDecoder::Status::NeedMore)
-            return;
+            break;
         if (status != cCommFrameDecoder::Status::Frame) {
             ProtocolError(cCommFrameDecoder::Describe(status));
             return;
         }
         HandleFrame(frame);
-        if (alive.expired() || !myPeer)
+        if (alive.expired())
             return;
+    }
+    if (myInAt >= myIn.size()) {
+        myIn.clear();
+        myInAt = 0;
+    }
+}
+
+void cCommConnection::Pause()
+{
+    // A channel's queue is full: the line is not read until the channel takes a message, so the
+    // service's writes wait in TCP and the queues stay within their bounds.
+    myIsPaused = true;
+    if (myPeer)
+        myPeer->WatchReadable(false);
+}
+
+void cCommConnection::Resume()
+{
+    if (!myIsPaused)
+        return;
+    myIsPaused = false;
+    if (!myPeer)
+        return;
+    myPeer->WatchReadable(true);
+    // Frames already read wait in the input; the socket may have nothing more to wake us for.
+    if (myInAt < myIn.size()) {
+        auto posted = std::make_unique<cPostedInput>(myAlive, *this);
+        if (cApplication* app = cApplication::GetCurrent())
+            app->PostLater(std::move(posted));
+        else
+            posted->Run();
     }
 }
 
@@ -372,8 +445,8 @@ void cCommConnection::HandleChannelFrame(cCommFrame& theFrame)
         channel->OnPeerClose();
         return;
     case cCommFrame::Data:
-        if (!channel->OnData(std::move(theFrame.myPayload)))
-            ProtocolError("channel " + std::to_string(theFrame.myChannel) + " overflows its queue");
+        if (channel->OnData(std::move(theFrame.myPayload)))
+            Pause();
         return;
     default:
         return;
@@ -402,6 +475,9 @@ void cCommConnection::EndSession(std::string_view theNotice)
     myState = State::Ended;
     myPeer.reset();
     myLine.Close();
+    myIn.clear();
+    myInAt = 0;
+    myIsPaused = false;
     myOut.clear();
     myOutAt = 0;
     std::weak_ptr<bool> alive = myAlive;

@@ -8,8 +8,9 @@
 // frame error: every held channel operation then fails).
 //
 // The socket is watched from the window layer's loop on the one thread. A frame error of the
-// service ends the session with BYE reason 2; nothing the service sends can make the client hold
-// more than one frame and the channels' bounded queues.
+// service ends the session with BYE reason 2. Nothing the service sends can make the client hold
+// more than one read of the line and the channels' bounded queues: while a queue is full the line
+// is not read, and the service's writes wait in TCP.
 
 #include "platform/comm/comm_config.h"
 #include "platform/comm/comm_line.h"
@@ -84,6 +85,7 @@ class cCommConnection : public cObject {
 private:
     friend class cCommChannel;
     friend class cCommConnectionPeer;
+    friend class cPostedInput;
 
     bool BringLineUp();
     void StartSession();
@@ -92,6 +94,10 @@ private:
     bool IsOutputFull() const { return myOut.size() - myOutAt >= kMaxPendingOut; }
     void Flush();
     void OnReadable();
+    // Decodes and handles the frames read, until they are done or a channel's queue is full.
+    void ProcessInput();
+    void Pause();
+    void Resume();
     void OnWritable();
     void HandleFrame(cCommFrame& theFrame);
     void HandleBeforeWelcome(cCommFrame& theFrame);
@@ -113,6 +119,9 @@ private:
     std::unique_ptr<cCommConnectionPeer> myPeer;
     std::unique_ptr<class cCommFrameDecoder> myDecoder;
     std::map<uint16_t, cCommChannel*> myChannels;
+    std::vector<uint8_t> myIn;   // read from the line, not yet decoded
+    size_t myInAt = 0;
+    bool myIsPaused = false;
     std::vector<uint8_t> myOut;
     size_t myOutAt = 0;
     std::string myName;

@@ -11,6 +11,7 @@ class cCommConnectionPeer : public QObject {
 public:
     cCommConnectionPeer(cCommConnection& theConnection, int theFd);
     ~cCommConnectionPeer() override;
+    void WatchReadable(bool theOn);
     void WatchWritable(bool theOn);
 
 private:

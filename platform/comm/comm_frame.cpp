@@ -4,6 +4,10 @@
 
 #include <array>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Slicing by eight: the line's speed must not be bounded by its checksum.
@@ -32,6 +36,67 @@ void PutU16(uint8_t* theAt, uint16_t theValue)
     theAt[1] = uint8_t(theValue >> 8);
 }
 
+uint32_t Crc32Table(uint32_t c, const uint8_t* p, size_t n)
+{
+    const CrcTables& t = theCrcTables;
+    while (n >= 8) {
+        const uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24]
+            ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+        p += 8;
+        n -= 8;
+    }
+    while (n--)
+        c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+    return c;
+}
+
+#if defined(__x86_64__)
+// Folding with carry-less multiplication: four 16-byte lanes folded 64 bytes at a time, then
+// into one lane, then a Barrett reduction to 32 bits. The constants are the powers of x modulo the
+// reflected IEEE polynomial that the folding distances need. theCount is at least 64 and a
+// multiple of 16; c is the running (inverted) remainder, as in the table form.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Load16(const uint8_t* q)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+}
+
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Fold16(__m128i x, __m128i k, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) uint32_t Crc32Folded(uint32_t c, const uint8_t* p, size_t theCount)
+{
+    const __m128i k1k2 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+    const __m128i k3k4 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+    const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124);
+    const __m128i poly = _mm_set_epi64x(0x1f7011641, 0x1db710641);
+    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    __m128i x1 = _mm_xor_si128(Load16(p), _mm_cvtsi32_si128(int(c)));
+    __m128i x2 = Load16(p + 16), x3 = Load16(p + 32), x4 = Load16(p + 48);
+    p += 64;
+    theCount -= 64;
+    for (; theCount >= 64; p += 64, theCount -= 64) {
+        x1 = Fold16(x1, k1k2, Load16(p));
+        x2 = Fold16(x2, k1k2, Load16(p + 16));
+        x3 = Fold16(x3, k1k2, Load16(p + 32));
+        x4 = Fold16(x4, k1k2, Load16(p + 48));
+    }
+    x1 = Fold16(Fold16(Fold16(x1, k3k4, x2), k3k4, x3), k3k4, x4);
+    for (; theCount >= 16; p += 16, theCount -= 16)
+        x1 = Fold16(x1, k3k4, Load16(p));
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k3k4, 0x10));
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k5, 0x00), _mm_srli_si128(x1, 4));
+    __m128i x2r = x1;
+    x1 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x10);
+    x1 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x00);
+    return uint32_t(_mm_extract_epi32(_mm_xor_si128(x1, x2r), 1));
+}
+
+const bool theHasFolding = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+#endif
+
 }   // namespace
 
 bool cCommFrame::IsKnownType(uint8_t theType)
@@ -46,20 +111,23 @@ bool cCommFrame::IsKnownType(uint8_t theType)
 
 uint32_t cCommFrame::Crc32(std::span<const uint8_t> theBytes, uint32_t theCrc)
 {
-    const CrcTables& t = theCrcTables;
     uint32_t c = ~theCrc;
     const uint8_t* p = theBytes.data();
     size_t n = theBytes.size();
-    while (n >= 8) {
-        const uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24]
-            ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
-        p += 8;
-        n -= 8;
+#if defined(__x86_64__)
+    if (theHasFolding && n >= 64) {
+        const size_t folded = n & ~size_t(15);
+        c = Crc32Folded(c, p, folded);
+        p += folded;
+        n -= folded;
     }
-    while (n--)
-        c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-    return ~c;
+#endif
+    return ~Crc32Table(c, p, n);
+}
+
+uint32_t cCommFrame::Crc32ByTable(std::span<const uint8_t> theBytes, uint32_t theCrc)
+{
+    return ~Crc32Table(~theCrc, theBytes.data(), theBytes.size());
 }
 
 void cCommFrame::Encode(uint8_t theType, uint16_t theChannel, std::span<const uint8_t> thePayload, std::vector<uint8_t>& theOut)

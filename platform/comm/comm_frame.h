@@ -50,7 +50,10 @@ public:
     static void Encode(uint8_t theType, uint16_t theChannel, std::span<const uint8_t> thePayload, std::vector<uint8_t>& theOut);
     static std::vector<uint8_t> Encode(uint8_t theType, uint16_t theChannel, std::span<const uint8_t> thePayload);
 
+    // theCrc continues a checksum begun on the bytes before. The processor's carry-less multiply
+    // does the bulk where there is one; the table form is the same function without it.
     static uint32_t Crc32(std::span<const uint8_t> theBytes, uint32_t theCrc = 0);
+    static uint32_t Crc32ByTable(std::span<const uint8_t> theBytes, uint32_t theCrc = 0);
 
     uint8_t myType = 0;
     uint16_t myChannel = 0;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-cCommFrameDecoder::Status cCommFrameDecoder::CheckHeader()
+cCommFrameDecoder::Status cCommFrameDecoder::CheckHeader(const uint8_t* p)
 {
-    const uint8_t* p = myBuffer.data();
     if (p[0] != cCommFrame::kMagic0 || p[1] != cCommFrame::kMagic1)
         return Status::BadMagic;
     if (!cCommFrame::IsKnownType(p[2]) || p[3] != 0)
@@ -21,6 +20,16 @@ cCommFrameDecoder::Status cCommFrameDecoder::Decode(std::span<const uint8_t> the
     theUsed = 0;
     if (HasFailed())
         return myError;
+    // A whole frame in the input is taken from there, without gathering it first.
+    if (myBuffer.empty() && theBytes.size() >= cCommFrame::kHeaderSize) {
+        if (Status s = CheckHeader(theBytes.data()); s != Status::NeedMore)
+            return myError = s;
+        if (theBytes.size() >= myNeeded) {
+            theUsed = myNeeded;
+            return TakeFrame(theBytes.data(), theFrame);
+        }
+        myNeeded = cCommFrame::kHeaderSize;
+    }
     while (theUsed < theBytes.size()) {
         const size_t take = std::min(myNeeded - myBuffer.size(), theBytes.size() - theUsed);
         myBuffer.insert(myBuffer.end(), theBytes.begin() + theUsed, theBytes.begin() + theUsed + take);
@@ -30,23 +39,29 @@ cCommFrameDecoder::Status cCommFrameDecoder::Decode(std::span<const uint8_t> the
         if (myBuffer.size() == cCommFrame::kHeaderSize) {
             // The header is checked before a single payload byte is taken, so a bad length never
             // makes the decoder wait for (or hold) more than one frame.
-            if (Status s = CheckHeader(); s != Status::NeedMore)
+            if (Status s = CheckHeader(myBuffer.data()); s != Status::NeedMore)
                 return myError = s;
             continue;
         }
-        const size_t payload = myNeeded - cCommFrame::kHeaderSize - cCommFrame::kTrailerSize;
-        const uint8_t* q = myBuffer.data() + cCommFrame::kHeaderSize + payload;
-        const uint32_t crc = uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
-        if (crc != cCommFrame::Crc32({myBuffer.data(), cCommFrame::kHeaderSize + payload}))
-            return myError = Status::BadCrc;
-        theFrame.myType = myBuffer[2];
-        theFrame.myChannel = uint16_t(myBuffer[4] | myBuffer[5] << 8);
-        theFrame.myPayload.assign(myBuffer.begin() + cCommFrame::kHeaderSize, myBuffer.begin() + cCommFrame::kHeaderSize + payload);
+        const Status s = TakeFrame(myBuffer.data(), theFrame);
         myBuffer.clear();
-        myNeeded = cCommFrame::kHeaderSize;
-        return Status::Frame;
+        return s;
     }
     return Status::NeedMore;
+}
+
+cCommFrameDecoder::Status cCommFrameDecoder::TakeFrame(const uint8_t* theFrameBytes, cCommFrame& theFrame)
+{
+    const size_t payload = myNeeded - cCommFrame::kHeaderSize - cCommFrame::kTrailerSize;
+    myNeeded = cCommFrame::kHeaderSize;
+    const uint8_t* q = theFrameBytes + cCommFrame::kHeaderSize + payload;
+    const uint32_t crc = uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
+    if (crc != cCommFrame::Crc32({theFrameBytes, cCommFrame::kHeaderSize + payload}))
+        return myError = Status::BadCrc;
+    theFrame.myType = theFrameBytes[2];
+    theFrame.myChannel = uint16_t(theFrameBytes[4] | theFrameBytes[5] << 8);
+    theFrame.myPayload.assign(theFrameBytes + cCommFrame::kHeaderSize, theFrameBytes + cCommFrame::kHeaderSize + payload);
+    return Status::Frame;
 }
 
 const char* cCommFrameDecoder::Describe(Status theStatus)

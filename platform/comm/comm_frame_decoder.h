@@ -27,7 +27,10 @@ public:
     static const char* Describe(Status theStatus);
 
 private:
-    Status CheckHeader();
+    // Checks a header and sets myNeeded to the whole frame's size.
+    Status CheckHeader(const uint8_t* theHeader);
+    // Checks the CRC of the whole frame at theFrameBytes and takes it into theFrame.
+    Status TakeFrame(const uint8_t* theFrameBytes, cCommFrame& theFrame);
 
     std::vector<uint8_t> myBuffer;   // the frame so far; at most cCommFrame::kMaxFrame bytes
     size_t myNeeded = cCommFrame::kHeaderSize;

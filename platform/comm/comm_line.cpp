@@ -203,6 +203,14 @@ bool cCommLine::ReadAvailable(std::string& theText, size_t theMax)
     return true;
 }
 
+void cCommLine::AckAtOnce()
+{
+    if (myKind != Kind::Tcp)
+        return;
+    const int one = 1;
+    setsockopt(myFd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+}
+
 void cCommLine::PulseDtr()
 {
     if (myKind != Kind::Serial)

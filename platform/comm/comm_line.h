@@ -36,6 +36,10 @@ public:
     // Appends what has arrived, without waiting, at most theMax bytes. False once the line has
     // ended (end of file or an error); true with nothing added while nothing is there.
     bool ReadAvailable(std::string& theText, size_t theMax);
+    // Asks TCP to acknowledge what was read at once instead of after its delay: a service that
+    // holds small frames back until they are acknowledged (Nagle's rule) then never waits on us.
+    // The kernel clears the request by itself, so it is made after every read.
+    void AckAtOnce();
     // Drops DTR for a moment where the device allows it (a hang-up on a real modem).
     void PulseDtr();
 

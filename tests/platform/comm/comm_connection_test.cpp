@@ -4,6 +4,7 @@
 #include "platform/comm/comm_payload.h"
 #include "platform/comm/comm_queue_entry.h"
 #include "platform/frame/app_holders.h"
+#include "tests/fixtures/comm/recording_entry.h"
 #include "tests/fixtures/comm/scripted_peer.h"
 #include "tests/fixtures/frame/notice_recorder.h"
 #include "tests/fixtures/ui/ui_test.h"
@@ -23,29 +24,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // Records its one completion.
-class cRecordingEntry : public cCommQueueEntry {
-public:
-    void Complete(uint16_t theError, uint16_t theCount, uint8_t* theData) override
-    {
-        ++myCompletions;
-        myError = theError;
-        myCount = theCount;
-        if (theData)
-            myData.assign(theData, theData + theCount);
-    }
-    int myCompletions = 0;
-    uint16_t myError = 0xFFFF;
-    uint16_t myCount = 0;
-    Bytes myData;
-};
-
-class cRecordingTarget : public cCommConnection::cResultTarget {
-public:
-    void OnConnectResult(uint16_t theCode) override { myResults.push_back(theCode); }
-    void OnConnectFailed(uint16_t theFlag) override { myFailures.push_back(theFlag); }
-    std::vector<uint16_t> myResults;
-    std::vector<uint16_t> myFailures;
-};
 
 class CommConnectionTest : public cUiTest {
 protected:
@@ -390,26 +368,40 @@ TEST_F(CommConnectionTest, FrameErrorsEndTheSessionWithByeTwoAndFailEveryHeldOpe
     }
 }
 
-TEST_F(CommConnectionTest, AQueueOverflowIsAProtocolError)
+TEST_F(CommConnectionTest, AFullChannelStopsReadingTheLineAndLosesNothing)
 {
-    StartPeer([this](cScriptedPeer::cSide& s) {
+    constexpr size_t kSent = 200;   // 800 KB: far more than a channel holds
+    StartPeer([](cScriptedPeer::cSide& s) {
         s.Login();
         s.AnswerOpen();
-        for (size_t i = 0; i <= cCommChannel::kMaxQueuedMessages; ++i)
-            s.Send(cCommFrame::Data, 3, Bytes{uint8_t(i)});
-        std::vector<cCommFrame> seen;
-        s.WaitForEnd(5000, &seen);
-        if (seen.empty() || seen.back().myType != cCommFrame::Bye)
-            s.Fail("no BYE after the overflow");
-        myPeer->myStage = 1;
+        for (size_t i = 0; i < kSent; ++i) {
+            Bytes message(4096, uint8_t(i));
+            message[0] = uint8_t(i >> 8);
+            s.Send(cCommFrame::Data, 3, message);
+        }
+        s.WaitForEnd(10000);
     });
     Connect();
-    cCommChannel& channel = Channel(3);
-    cRecordingEntry open;
-    channel.Open(&open);
-    ASSERT_TRUE(Driver().RunUntil([&] { return myConnection->GetState() == cCommConnection::State::Ended; }));
-    EXPECT_EQ(myConnection->GetByeReason(), cCommFrame::ByeProtocolError);
-    ASSERT_TRUE(RunUntilStage(1));
+    cCommChannel& channel = OpenedChannel(3);
+    ASSERT_TRUE(Driver().RunUntil([&] { return channel.GetQueuedCount() == cCommChannel::kMaxQueuedMessages; }));
+    Driver().RunUntilIdle(std::chrono::milliseconds(200));
+    EXPECT_EQ(channel.GetQueuedCount(), cCommChannel::kMaxQueuedMessages);
+    uint8_t buffer[4096];
+    for (size_t i = 0; i < kSent; ++i) {
+        SCOPED_TRACE(i);
+        cRecordingEntry pend;
+        channel.PendData(&pend);
+        ASSERT_TRUE(RunUntilComplete(pend));
+        ASSERT_EQ(pend.myError, 0);
+        cRecordingEntry read;
+        channel.Read(&read, buffer, pend.myCount);
+        ASSERT_EQ(read.myError, 0);
+        ASSERT_EQ(read.myData[0], uint8_t(i >> 8));
+        ASSERT_EQ(read.myData[1], uint8_t(i));
+        ASSERT_LE(channel.GetQueuedCount(), cCommChannel::kMaxQueuedMessages);
+    }
+    EXPECT_TRUE(myConnection->IsEstablished());
+    myConnection->Close();
 }
 
 TEST_F(CommConnectionTest, LosingTheLineFailsHeldOperationsAndForgetsDeletedEntries)
