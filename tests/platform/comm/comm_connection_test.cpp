@@ -33,9 +33,7 @@ protected:
         SetAppConnection(nullptr);
         myConnection.reset();
         if (myPeer) {
-            EXPECT_TRUE(myPeer->Join());
-            for (const std::string& failure : myPeer->GetFailures())
-                ADD_FAILURE() << "peer: " << failure;
+            myPeer->JoinAndReport();
             myPeer.reset();
         }
         cUiTest::TearDown();

@@ -1,0 +1,41 @@
+#include "protocol/catalog_id_waiter.h"
+
+#include "platform/frame/error_message.h"
+#include "protocol/application_id_mapping.h"
+#include "protocol/circuit_keeper.h"
+#include "protocol/circuit_manager.h"
+#include "protocol/status_response.h"
+
+zOODBCatIDWaiter::zOODBCatIDWaiter(uint16_t theCatalog, zCircuitKeeper* theNewCircuit)
+    : myCatalog(theCatalog), myNewCircuit(theNewCircuit)
+{
+}
+
+void zOODBCatIDWaiter::SendRequest()
+{
+    zOODBApplicationIDMappingSR request(myCatalog);
+    myMessageNumber = request.GetMessageNumber();
+    AddToCatalog(zServiceMessage::kHomeCatalog);
+    request.Send(this, 1);
+}
+
+void zOODBCatIDWaiter::OnResponse(zServiceMessage& theMessage)
+{
+    if (myIsDone || theMessage.GetMessageNumber() != myMessageNumber || myMessageNumber == 0) {
+        // A local status about the home circuit ends the wait as well: no answer can come.
+        auto* status = dynamic_cast<zStatusResponseSM*>(&theMessage);
+        if (!status || !status->IsLocal() || myIsDone)
+            return;
+    }
+    myIsDone = true;
+    zCircuitManager* manager = zCircuitManager::Get();
+    if (auto* mapping = dynamic_cast<zOODBApplicationIDMappingSM*>(&theMessage)) {
+        if (mapping->GetApplicationID() == 0) {
+            cErrorMessage notice(kNoMappingNotice);
+        } else if (manager && myNewCircuit) {
+            manager->ApplyMapping(myNewCircuit, myCatalog, mapping->GetApplicationID());
+        }
+    }
+    if (manager)
+        manager->RequestAnswered(GetCircuit(), myMessageNumber, zOODBApplicationIDMappingSR::kRequestCode);
+}

@@ -1,0 +1,256 @@
+#include "protocol/db_comm_queue_entry.h"
+
+#include "items/storable.h"
+#include "platform/comm/comm_channel.h"
+#include "platform/frame/error_message.h"
+#include "platform/frame/frame_log.h"
+#include "platform/frame/kes_general.h"
+#include "protocol/circuit_keeper.h"
+#include "protocol/circuit_manager.h"
+#include "protocol/oodb_chore.h"
+#include "protocol/service_classes.h"
+#include "protocol/service_message.h"
+#include "protocol/waiter.h"
+#include "store/decompressor.h"
+#include "store/object_cache.h"
+#include "store/translating_linearizer.h"
+
+namespace {
+
+constexpr uint16_t kMessageTooLong = 13183;
+constexpr uint16_t kMaxMessage = 4096;
+constexpr uint16_t kFirstPodClassID = 1024;
+
+void Trace(const std::string& theText)
+{
+    if (cFrameLog* log = GetFrameLog())
+        log->LogLine("comm queue: " + theText);
+}
+
+}   // namespace
+
+zDBCommQueueEntry::zDBCommQueueEntry(zCircuitKeeper* theCircuit, uint16_t theKind, int16_t thePriority)
+    : myCircuit(theCircuit), myKind(theKind), myPriority(thePriority), mySelf(std::make_shared<zDBCommQueueEntry*>(this))
+{
+    if (myCircuit)
+        myCircuit->GetQueue().Insert(this);
+}
+
+zDBCommQueueEntry::~zDBCommQueueEntry()
+{
+    if (myCircuit)
+        myCircuit->GetQueue().Unlink(this);
+    if (zOODBChore::Exists())
+        zOODBChore::Get().Forget(this);
+}
+
+void zDBCommQueueEntry::Complete(uint16_t theError, uint16_t theCount, uint8_t*)
+{
+    if (myCompleted)
+        return;
+    myError = theError;
+    myCount = theCount;
+    myCompleted = 1;
+    zOODBChore::Post(*this);
+}
+
+int zDBCommQueueEntry::HandlePosted()
+{
+    zOODBChore::Get().Dispatch(*this);
+    return 1;
+}
+
+int zDBCommQueueEntry::Start()
+{
+    if (myRunning || myCompleted)
+        return 1;
+    myRunning = 1;
+    if (myCircuit)
+        myCircuit->SetFlag(myKind);
+    Issue();
+    myRunning = 0;
+    myIssued = 1;
+    return 1;
+}
+
+// Open
+
+void zDBOpenQueueEntry::Issue()
+{
+    GetCircuit()->GetChannel()->Open(this);
+}
+
+int zDBOpenQueueEntry::Run()
+{
+    zCircuitKeeper* circuit = GetCircuit();
+    circuit->ClearFlag(kOpen);
+    circuit->SetFlag(zCircuitKeeper::kOpen);
+    circuit->PendRead();
+    return 1;
+}
+
+// Pending data
+
+void zDBPendDataQueueEntry::Issue()
+{
+    GetCircuit()->GetChannel()->PendData(this);
+}
+
+int zDBPendDataQueueEntry::Run()
+{
+    zCircuitKeeper* circuit = GetCircuit();
+    circuit->ClearFlag(kPendData);
+    circuit->QueueRead(GetCount());
+    return 1;
+}
+
+// Read
+
+zDBReadQueueEntry::zDBReadQueueEntry(zCircuitKeeper* theCircuit, uint16_t theLength)
+    : zDBCommQueueEntry(theCircuit, kRead, kHousekeeping)
+{
+    SetCount(theLength);
+}
+
+zDBReadQueueEntry::~zDBReadQueueEntry() = default;
+
+void zDBReadQueueEntry::Complete(uint16_t theError, uint16_t theCount, uint8_t* theData)
+{
+    if (!IsCompleted())
+        myReceived = theData;
+    zDBCommQueueEntry::Complete(theError, theCount, theData);
+}
+
+void zDBReadQueueEntry::Issue()
+{
+    if (GetCount() > kMaxMessage) {
+        cErrorMessage notice(kMessageTooLong);
+        Complete(kFailedLocally, kFailedLocally, nullptr);
+        return;
+    }
+    myBuffer = std::make_unique<uint8_t[]>(kMaxMessage);
+    GetCircuit()->GetChannel()->Read(this, myBuffer.get(), GetCount());
+}
+
+int zDBReadQueueEntry::Run()
+{
+    zCircuitKeeper* circuit = GetCircuit();
+    circuit->ClearFlag(kRead);
+    circuit->PendRead();
+    // A read that brought no data is a failed read of the channel, not a fault of the program.
+    if (!myReceived || GetCount() == 0 || GetCount() > kMaxMessage || myReceived != myBuffer.get()) {
+        Trace("a read completed without its message");
+        circuit->Abort();
+        circuit->NotifyLocalStatus(1003);
+        return 1;
+    }
+    DispatchArrival();
+    myBuffer.reset();
+    myReceived = nullptr;
+    return 1;
+}
+
+void zDBReadQueueEntry::DispatchArrival()
+{
+    zCircuitKeeper* circuit = GetCircuit();
+    std::unique_ptr<zTransferable> object;
+    try {
+        zDecompressor decoder(myReceived, GetCount(), zLinearizer::WireForm);
+        object = ReadArrival(decoder);
+    } catch (const xKesGeneral& error) {
+        // A message that does not decode is dropped: the circuit and its session go on.
+        Trace(std::string("message dropped: ") + error.what());
+        return;
+    }
+    if (!object)
+        return;
+    const uint16_t classID = object->GetClassID();
+    if (classID < kFirstPodClassID) {
+        auto* storable = dynamic_cast<zStorable*>(object.get());
+        if (!storable)
+            return;
+        const zOID id = storable->GetzOID();
+        const uint16_t part = storable->GetPartNumber();
+        object.release();
+        std::unique_ptr<zStorable> received(storable);
+        // A fresh copy replaces the stored one; a local object of the store is never replaced.
+        if (zHashTable* table = zHashTable::GetTable())
+            table->AddReceivedObject(std::move(received));
+        circuit->NotifyWaitersOfObject(id, part);
+        return;
+    }
+    if (classID < zServiceMessage::kFirstMessageClassID) {
+        auto* storable = dynamic_cast<zStorable*>(object.get());
+        if (storable)
+            circuit->NotifyWaitersOfObject(storable->GetzOID(), storable->GetPartNumber());
+        return;
+    }
+    auto* message = dynamic_cast<zServiceMessage*>(object.get());
+    if (!message) {
+        Trace("an object that is not a message arrived as one; dropped");
+        return;
+    }
+    message->SetCatalogID(uint16_t(circuit->GetCircuitID()));
+    message->HandleReceived();
+    if (classID != zServiceMessage::kDebugMessageID && zCircuitManager::Get() && zCircuitManager::Get()->HasCircuit(circuit))
+        circuit->NotifyWaitersOfMessage(*message);
+}
+
+// Write
+
+zDBWriteQueueEntry::zDBWriteQueueEntry(zCircuitKeeper* theCircuit, uint16_t theRequestCode, uint16_t theMessageNumber,
+                                       uint16_t theAnswerExpected, zWaiter* theWaiter, std::unique_ptr<zLinearizerForHost> theBuffer)
+    : zDBCommQueueEntry(theCircuit, kWrite, int16_t(theRequestCode)), myWaiter(theWaiter), myLinearizer(std::move(theBuffer)),
+      myMessageNumber(theMessageNumber), myAnswerExpected(theAnswerExpected)
+{
+    if (GetPriority() > 2 && myLinearizer)
+        myContext = myLinearizer->GetValue();
+}
+
+zDBWriteQueueEntry::~zDBWriteQueueEntry()
+{
+    // The message may hold a secret (a password change): its bytes do not outlive the entry.
+    if (myLinearizer && myLinearizer->GetLength() > 0) {
+        volatile uint8_t* bytes = const_cast<uint8_t*>(myLinearizer->GetBuffer());
+        for (uint32_t i = 0; i < myLinearizer->GetLength(); ++i)
+            bytes[i] = 0;
+    }
+}
+
+void zDBWriteQueueEntry::Issue()
+{
+    // Measured in 32 bits: a length above 65535 must not wrap past the limit.
+    const uint32_t length = myLinearizer ? myLinearizer->GetLength() : 0;
+    if (length > kMaxMessage || length == 0) {
+        cErrorMessage notice(kMessageTooLong);
+        Complete(kFailedLocally, kFailedLocally, nullptr);
+        return;
+    }
+    GetCircuit()->GetChannel()->Write(this, myLinearizer->GetBuffer(), uint16_t(length));
+}
+
+int zDBWriteQueueEntry::Run()
+{
+    zCircuitKeeper* circuit = GetCircuit();
+    circuit->ClearFlag(kWrite);
+    if (myWaiter && circuit->IndexOfWaiter(myWaiter) >= 0 && !circuit->HasFlag(zCircuitKeeper::kClosed)
+        && !circuit->HasFlag(zCircuitKeeper::kLogoutSent))
+        myWaiter->Continue();
+    return 1;
+}
+
+// Close
+
+void zDBCloseQueueEntry::Issue()
+{
+    GetCircuit()->GetChannel()->Close(this);
+}
+
+int zDBCloseQueueEntry::Run()
+{
+    zCircuitKeeper* circuit = GetCircuit();
+    circuit->ClearFlag(kClose);
+    circuit->ClearFlag(zCircuitKeeper::kOpen);
+    circuit->SetFlag(zCircuitKeeper::kClosed);
+    return 1;
+}
