@@ -30,6 +30,12 @@ zTimedError* zTimedError::GetCurrent()
     return theCurrent.get();
 }
 
+void zTimedError::Discard()
+{
+    if (theCurrent && !theCurrent->myIsShowing)
+        theCurrent.reset();
+}
+
 zTimedError::zTimedError(cView* theOwner, uint16_t theCountdown, uint16_t theCode)
     : cTimer(theOwner, kIntervalMs), myCountdown(theCountdown), myCode(theCode)
 {

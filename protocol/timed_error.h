@@ -40,6 +40,8 @@ class zTimedError : public cTimer {
     uint16_t GetCountdown() const { return myCountdown; }
     zErrorChronos* GetNotice() const { return myNotice.get(); }
     static zTimedError* GetCurrent();
+    // Drops a warning that is not being shown (the program is going).
+    static void Discard();
 
 private:
     zTimedError(cView* theOwner, uint16_t theCountdown, uint16_t theCode);

@@ -12,7 +12,9 @@
 #include "protocol/service_classes.h"
 #include "protocol/service_message.h"
 #include "protocol/status_response.h"
+#include "protocol/timed_error.h"
 #include "protocol/waiter.h"
+#include "resources/program_resources.h"
 #include "tests/fixtures/comm/recording_entry.h"
 #include "tests/fixtures/comm/scripted_peer.h"
 #include "tests/fixtures/frame/notice_recorder.h"
@@ -47,6 +49,7 @@ protected:
 
     void SetUp() override
     {
+        InstallProgramResources();
         cUiTest::SetUp();
         RegisterServiceClasses();
         myNow = cTimeStamp(1000000);
@@ -57,6 +60,7 @@ protected:
     void TearDown() override
     {
         myWaiters.clear();
+        zTimedError::Discard();
         DeleteCircuitManager();
         zCircuitManager::SetClock({});
         zCircuitManager::SetConnectionGoneHook({});
