@@ -200,10 +200,17 @@ void cCommConnection::StartSession()
     hello.myName = myName;
     hello.myPassword = myPassword;
     std::vector<uint8_t> payload = cCommPayload::Encode(hello);
+    const size_t frameSize = cCommFrame::kHeaderSize + payload.size() + cCommFrame::kTrailerSize;
     SendFrame(cCommFrame::Hello, 0, payload);
     Wipe(payload);
     Wipe(hello.myPassword);
     Wipe(myPassword);
+    // The frame went out from the output buffer: its bytes there are overwritten too (the buffer
+    // keeps its memory, so this writes over the same bytes).
+    if (myOut.empty()) {
+        myOut.assign(frameSize, 0);
+        myOut.clear();
+    }
 }
 
 void cCommConnection::Close()
