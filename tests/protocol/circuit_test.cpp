@@ -45,7 +45,7 @@ TEST_F(ConnectedTest, TheHomeCircuitCarriesRequestsAndAnswersAndHidesDebugMessag
             received = request->myPayload;
         SendMessage(s, kHome, debugBytes);
         SendMessage(s, kHome, answerBytes);
-        myPeer->myStage = 1;
+        s.SetStage(1);
         s.WaitForEnd();
     });
     StartManager();
@@ -56,7 +56,7 @@ TEST_F(ConnectedTest, TheHomeCircuitCarriesRequestsAndAnswersAndHidesDebugMessag
     const Bytes expected = WireBytes(request);
     request.Send(&waiter, 1);
     ASSERT_TRUE(RunUntilStage(1));
-    ASSERT_TRUE(Driver().RunUntil([&] { return !waiter.myStatuses.empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !waiter.myStatuses.empty(); }));
     EXPECT_EQ(received, expected);
     EXPECT_EQ(waiter.mySent, 1);
     // The debug message acted on itself; no waiter saw it.
@@ -79,7 +79,7 @@ TEST_F(ConnectedTest, AMessageOverFourKilobytesIsNotSentAndAbortsTheCircuit)
         std::optional<cCommFrame> close = s.Expect(cCommFrame::Close);
         if (close)
             s.Send(cCommFrame::Closed, close->myChannel);
-        myPeer->myStage = 1;
+        s.SetStage(1);
         s.WaitForEnd();
     });
     StartManager();
@@ -89,7 +89,7 @@ TEST_F(ConnectedTest, AMessageOverFourKilobytesIsNotSentAndAbortsTheCircuit)
     home->SendBuffer(Message(4096), 4, 0, 0, nullptr);
     home->SendBuffer(Message(4097), 4, 0, 0, nullptr);
     ASSERT_TRUE(RunUntilStage(1));
-    ASSERT_TRUE(Driver().RunUntil([&] { return !waiter.myStatuses.empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !waiter.myStatuses.empty(); }));
     EXPECT_EQ(sent.size(), 4096u);
     EXPECT_EQ(waiter.myStatuses, std::vector<uint16_t>{zStatusResponseSM::kCircuitAborted});
     ASSERT_GE(myNotices.GetCount(), 1u);
@@ -108,7 +108,7 @@ TEST_F(ConnectedTest, ARefusedChannelAbortsItsCircuitAndTheLastCircuitTakesTheMa
         s.WaitForEnd();
     });
     StartManager();
-    ASSERT_TRUE(Driver().RunUntil([&] { return zCircuitManager::Get() == nullptr; }));
+    ASSERT_TRUE(Eventually([&] { return zCircuitManager::Get() == nullptr; }));
     EXPECT_EQ(myConnectionGone, 1);
     myConnection->Close();
 }
@@ -118,8 +118,7 @@ TEST_F(ConnectedTest, LosingTheSessionFailsEveryCircuitWithStatus1003)
     Connect([&](cScriptedPeer::cSide& s) {
         s.AnswerOpen();
         s.AnswerOpen();
-        while (myPeer->myStage < 1)
-            std::this_thread::yield();
+        s.WaitForStage(1);
         s.CloseLine();
     });
     zCircuitManager& manager = StartManager();
@@ -128,8 +127,8 @@ TEST_F(ConnectedTest, LosingTheSessionFailsEveryCircuitWithStatus1003)
     manager.OpenCircuit(4200);
     ASSERT_TRUE(RunUntilArmed(4200));
     cRecordingWaiter& other = Waiter(4200);
-    myPeer->myStage = 1;
-    ASSERT_TRUE(Driver().RunUntil([&] { return !home.myStatuses.empty() && !other.myStatuses.empty(); }));
+    myPeer->SetStage(1);
+    ASSERT_TRUE(Eventually([&] { return !home.myStatuses.empty() && !other.myStatuses.empty(); }));
     EXPECT_EQ(home.myStatuses, std::vector<uint16_t>{zStatusResponseSM::kCircuitAborted});
     EXPECT_EQ(other.myStatuses, std::vector<uint16_t>{zStatusResponseSM::kCircuitAborted});
     // With their waiters gone the closed circuits go (at the latest at the next tick), and the
@@ -150,7 +149,7 @@ TEST_F(ConnectedTest, AnIdleCircuitTimesOutWithALogoutAndABusyOneWithStatus1003)
         s.AnswerOpen();   // home
         s.AnswerOpen();   // 4200: idle
         s.AnswerOpen();   // 4300: has a waiter
-        myPeer->myStage = 1;
+        s.SetStage(1);
         for (int i = 0; i < 3; ++i) {
             std::optional<cCommFrame> f = s.Receive();
             if (!f)
@@ -162,7 +161,7 @@ TEST_F(ConnectedTest, AnIdleCircuitTimesOutWithALogoutAndABusyOneWithStatus1003)
                 s.Send(cCommFrame::Closed, f->myChannel);
             }
         }
-        myPeer->myStage = 2;
+        s.SetStage(2);
         s.WaitForEnd();
     });
     zCircuitManager& manager = StartManager();
@@ -178,7 +177,7 @@ TEST_F(ConnectedTest, AnIdleCircuitTimesOutWithALogoutAndABusyOneWithStatus1003)
     myNow.AddSeconds(1);
     manager.Tick();
     ASSERT_TRUE(RunUntilStage(2));
-    ASSERT_TRUE(Driver().RunUntil([&] { return manager.GetCircuits().size() == 2; }));
+    ASSERT_TRUE(Eventually([&] { return manager.GetCircuits().size() == 2; }));
     EXPECT_EQ(ClassIDOf(logout), zLogoutRequestSR::kClassID);
     std::sort(closed.begin(), closed.end());
     EXPECT_EQ(closed, (std::vector<uint16_t>{4200, 4300}));
@@ -194,7 +193,7 @@ TEST_F(ConnectedTest, TimeOutsFollowTheirLimits)
     Connect([&](cScriptedPeer::cSide& s) {
         s.AnswerOpen();
         s.Expect(cCommFrame::Open);   // 4200 is never answered: it stays opening
-        myPeer->myStage = 1;
+        s.SetStage(1);
         s.WaitForEnd();
     });
     zCircuitManager& manager = StartManager();
@@ -229,7 +228,7 @@ TEST_F(ConnectedTest, AfterTheDisconnectEveryCircuitTimesOutAfterFifteenSeconds)
     ASSERT_TRUE(RunUntilArmed(kHome));
     manager.CloseAll();
     EXPECT_FALSE(IsConnected());
-    ASSERT_TRUE(Driver().RunUntil([&] { return Circuit(kHome)->HasFlag(zCircuitKeeper::kClosing); }));
+    ASSERT_TRUE(Eventually([&] { return Circuit(kHome)->HasFlag(zCircuitKeeper::kClosing); }));
     myNow.AddSeconds(15);
     manager.Tick();
     ASSERT_NE(zCircuitManager::Get(), nullptr);
@@ -246,8 +245,7 @@ TEST_F(ConnectedTest, ACompletionDuringLinearizingWaitsAndRunsOnceAfterIt)
     const Bytes answerBytes = WireBytes(answer);
     Connect([&](cScriptedPeer::cSide& s) {
         s.AnswerOpen();
-        while (myPeer->myStage < 1)
-            std::this_thread::yield();
+        s.WaitForStage(1);
         SendMessage(s, kHome, answerBytes);
         s.WaitForEnd();
     });
@@ -255,13 +253,13 @@ TEST_F(ConnectedTest, ACompletionDuringLinearizingWaitsAndRunsOnceAfterIt)
     ASSERT_TRUE(RunUntilArmed(kHome));
     cRecordingWaiter& waiter = Waiter();
     manager.BeginLinearizing();
-    myPeer->myStage = 1;
-    ASSERT_TRUE(Driver().RunUntil([] { return zOODBChore::Get().GetDeferredCount() == 1; }));
+    myPeer->SetStage(1);
+    ASSERT_TRUE(Eventually([] { return zOODBChore::Get().GetDeferredCount() == 1; }));
     Driver().RunUntilIdle(std::chrono::milliseconds(200));
     EXPECT_TRUE(waiter.myStatuses.empty());
     EXPECT_EQ(zOODBChore::Get().GetDeferredCount(), 1u);
     manager.EndLinearizing();
-    ASSERT_TRUE(Driver().RunUntil([&] { return !waiter.myStatuses.empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !waiter.myStatuses.empty(); }));
     Driver().RunUntilIdle(std::chrono::milliseconds(200));
     EXPECT_EQ(waiter.myStatuses.size(), 1u);
     myConnection->Close();
@@ -284,7 +282,7 @@ TEST_F(ConnectedTest, ACatalogWithoutACircuitIsAskedForAndItsMessagesWait)
         std::optional<cCommFrame> data = s.Expect(cCommFrame::Data);
         if (data)
             onNewCircuit = data->myPayload;
-        myPeer->myStage = 1;
+        s.SetStage(1);
         s.WaitForEnd();
     });
     zCircuitManager& manager = StartManager();

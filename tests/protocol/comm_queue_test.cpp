@@ -56,7 +56,7 @@ TEST_F(ConnectedTest, WritesGoByPriorityThenInTheOrderQueued)
     home->SendBuffer(Tagged(2), 6, 0, 0, nullptr);
     home->SendBuffer(Tagged(3), 6, 0, 0, nullptr);
     home->SendBuffer(Tagged(4), 7, 0, 0, nullptr);
-    ASSERT_TRUE(Driver().RunUntil([&] { return done == 1; }));
+    ASSERT_TRUE(Eventually([&] { return done == 1; }));
     EXPECT_EQ(tags, (std::vector<uint8_t>{1, 4, 2, 3}));
     myConnection->Close();
 }
@@ -75,7 +75,7 @@ TEST_F(ConnectedTest, TheWindowTheUserLooksAtGoesFirstAboveRequestCodeTwo)
     home->SendBuffer(Tagged(2), 6, 0, 0, nullptr);
     home->SendBuffer(Tagged(3, kLookedAt), 2, 0, 0, nullptr);
     home->SendBuffer(Tagged(4, kLookedAt), 3, 0, 0, nullptr);
-    ASSERT_TRUE(Driver().RunUntil([&] { return done == 1; }));
+    ASSERT_TRUE(Eventually([&] { return done == 1; }));
     zCircuitManager::SetActiveContextSource({});
     // 4 is for the window looked at; 3 is too, but a write of code 2 carries no window.
     EXPECT_EQ(tags, (std::vector<uint8_t>{1, 4, 2, 3}));
@@ -96,7 +96,7 @@ TEST_F(ConnectedTest, AnAnsweredOrCancelledRequestThatIsStillQueuedIsNeverSent)
     // 1002 is still queued: the answer takes the write away instead of the awaiting entry.
     EXPECT_EQ(manager.RequestAnswered(home, 1002, 6), 0);
     EXPECT_EQ(home->GetQueue().CancelWrite(1001), 0);   // already issued
-    ASSERT_TRUE(Driver().RunUntil([&] { return done == 1; }));
+    ASSERT_TRUE(Eventually([&] { return done == 1; }));
     EXPECT_EQ(tags, (std::vector<uint8_t>{1, 3}));
     // 1001 went out and awaits its answer; answering it frees the slot.
     EXPECT_EQ(home->GetAwaiting().GetCount(6), 2);
@@ -115,11 +115,11 @@ TEST_F(ConnectedTest, AFullAwaitingLevelHoldsWritesBackUntilAnAnswerComes)
     zCircuitKeeper* home = Circuit(kHome);
     for (uint8_t i = 1; i <= 9; ++i)
         home->SendBuffer(Tagged(i), 6, uint16_t(2000 + i), 1, nullptr);
-    ASSERT_TRUE(Driver().RunUntil([&] { return tags.size() == 8 || done == 1; }));
+    ASSERT_TRUE(Eventually([&] { return tags.size() == 8 || done == 1; }));
     Driver().RunUntilIdle(std::chrono::milliseconds(200));
     EXPECT_EQ(tags.size(), 8u);
     manager.RequestAnswered(home, 2001, 6);
-    ASSERT_TRUE(Driver().RunUntil([&] { return done == 1; }));
+    ASSERT_TRUE(Eventually([&] { return done == 1; }));
     EXPECT_EQ(tags.back(), 9);
     myConnection->Close();
 }

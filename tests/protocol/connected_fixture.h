@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +75,12 @@ protected:
         cUiTest::TearDown();
     }
 
+    // Runs the loop until theCondition holds, with room for a loaded machine.
+    bool Eventually(const std::function<bool()>& theCondition)
+    {
+        return Driver().RunUntil(theCondition, std::chrono::seconds(20));
+    }
+
     // Logs in to a peer that runs theScript after the login.
     void Connect(cScriptedPeer::Script theScript)
     {
@@ -85,7 +93,7 @@ protected:
         myConnection->SetResultTarget(&myTarget);
         SetAppConnection(myConnection.get());
         myConnection->Open("member", "secret");
-        ASSERT_TRUE(Driver().RunUntil([&] { return !myTarget.myResults.empty() || !myTarget.myFailures.empty(); }));
+        ASSERT_TRUE(Eventually([&] { return !myTarget.myResults.empty() || !myTarget.myFailures.empty(); }));
         ASSERT_EQ(myTarget.myResults.size(), 1u);
     }
 
@@ -104,7 +112,7 @@ protected:
 
     bool RunUntilArmed(uint32_t theID)
     {
-        return Driver().RunUntil([&] {
+        return Eventually([&] {
             zCircuitKeeper* c = Circuit(theID);
             return c && c->HasFlag(zCircuitKeeper::kPendArmed) && c->HasFlag(zCircuitKeeper::kOpen);
         });
@@ -112,7 +120,7 @@ protected:
 
     bool RunUntilStage(int theStage)
     {
-        return Driver().RunUntil([&] { return myPeer->myStage >= theStage; });
+        return Eventually([&] { return myPeer->GetStage() >= theStage; });
     }
 
     // A waiter registered on the circuit with theCircuitID; the fixture owns it.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,12 @@ protected:
         myProfile.reset();
         myRecorder.reset();
         cUiTest::TearDown();
+    }
+
+    // Runs the loop until theCondition holds, with room for a loaded machine.
+    bool Eventually(const std::function<bool()>& theCondition)
+    {
+        return Driver().RunUntil(theCondition, std::chrono::seconds(20));
     }
 
     // [COMM] for the fake modem's line, with short response time-outs, and theExtra lines.
@@ -181,7 +188,7 @@ TEST_F(DialUpTest, AConnectedDialUpCarriesTheLoginOverTheSerialLine)
         cRecordingTarget target;
         connection.SetResultTarget(&target);
         connection.Open("member", "secret");
-        ASSERT_TRUE(Driver().RunUntil([&] { return !target.myResults.empty() || !target.myFailures.empty(); }));
+        ASSERT_TRUE(Eventually([&] { return !target.myResults.empty() || !target.myFailures.empty(); }));
         EXPECT_EQ(target.myResults, std::vector<uint16_t>{0});
         EXPECT_EQ(Notices().Last().myText, "Connected to Orvane.");
         EXPECT_EQ(Notices().Last().myAnswer, zConnectionMessage::kConnectedCommand);

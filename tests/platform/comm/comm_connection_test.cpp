@@ -15,6 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,11 +51,17 @@ protected:
         SetAppConnection(myConnection.get());
     }
 
+    // Runs the loop until theCondition holds, with room for a loaded machine.
+    bool Eventually(const std::function<bool()>& theCondition)
+    {
+        return Driver().RunUntil(theCondition, std::chrono::seconds(20));
+    }
+
     // Logs in and waits for the posted result.
     void Connect()
     {
         myConnection->Open("member", "secret");
-        ASSERT_TRUE(Driver().RunUntil([&] { return !myTarget.myResults.empty() || !myTarget.myFailures.empty(); }));
+        ASSERT_TRUE(Eventually([&] { return !myTarget.myResults.empty() || !myTarget.myFailures.empty(); }));
         ASSERT_EQ(myTarget.myResults.size(), 1u);
     }
 
@@ -75,12 +83,12 @@ protected:
 
     bool RunUntilComplete(const cRecordingEntry& theEntry)
     {
-        return Driver().RunUntil([&] { return theEntry.myCompletions > 0; });
+        return Eventually([&] { return theEntry.myCompletions > 0; });
     }
 
     bool RunUntilStage(int theStage)
     {
-        return Driver().RunUntil([&] { return myPeer->myStage >= theStage; });
+        return Eventually([&] { return myPeer->GetStage() >= theStage; });
     }
 
     cNoticeRecorder myNotices;
@@ -111,7 +119,7 @@ TEST_F(CommConnectionTest, LogsInWithHelloAndPostsTheResultCode)
     myConnection->Open("member", "secret");
     // The outcome is posted: nothing is told inside Open.
     EXPECT_TRUE(myTarget.myResults.empty());
-    ASSERT_TRUE(Driver().RunUntil([&] { return !myTarget.myResults.empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !myTarget.myResults.empty(); }));
     EXPECT_EQ(myTarget.myResults, std::vector<uint16_t>{6});
     EXPECT_TRUE(myConnection->IsEstablished());
     EXPECT_EQ(myConnection->GetServiceName(), "Test Service");
@@ -149,7 +157,7 @@ TEST_F(CommConnectionTest, FailsTheAttemptWithANoticeWhenTheLoginDoesNotComplete
         });
         const size_t noticesBefore = myNotices.GetCount();
         myConnection->Open("member", "wrong");
-        ASSERT_TRUE(Driver().RunUntil([&] { return !myTarget.myFailures.empty(); }));
+        ASSERT_TRUE(Eventually([&] { return !myTarget.myFailures.empty(); }));
         EXPECT_EQ(myTarget.myFailures, std::vector<uint16_t>{0});
         EXPECT_TRUE(myTarget.myResults.empty());
         ASSERT_EQ(myNotices.GetCount(), noticesBefore + 1);
@@ -175,21 +183,21 @@ TEST_F(CommConnectionTest, ARefusedPortFailsWithANotice)
     myConnection->GetConfig().myServicePort = ntohs(address.sin_port);
     myConnection->SetResultTarget(&myTarget);
     myConnection->Open("member", "secret");
-    ASSERT_TRUE(Driver().RunUntil([&] { return !myTarget.myFailures.empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !myTarget.myFailures.empty(); }));
     ASSERT_EQ(myNotices.GetCount(), 1u);
     EXPECT_NE(myNotices.Last().myText.View().find("Unable to reach the service"), std::string_view::npos);
 }
 
 TEST_F(CommConnectionTest, ChannelOpensWritesWaitsReadsAndCloses)
 {
-    StartPeer([this](cScriptedPeer::cSide& s) {
+    StartPeer([](cScriptedPeer::cSide& s) {
         s.Login();
         if (s.AnswerOpen(0) != 0x1005)
             s.Fail("OPEN not on channel 0x1005");
         std::optional<cCommFrame> data = s.Expect(cCommFrame::Data);
         if (data && data->myPayload != Bytes(4096, 0x5A))
             s.Fail("DATA payload differs");
-        myPeer->myStage = 1;
+        s.SetStage(1);
         s.Send(cCommFrame::Data, 0x1005, Bytes{1, 2, 3});
         s.Send(cCommFrame::Data, 0x1005, Bytes{4});
         std::optional<cCommFrame> close = s.Expect(cCommFrame::Close);
@@ -225,7 +233,7 @@ TEST_F(CommConnectionTest, ChannelOpensWritesWaitsReadsAndCloses)
     EXPECT_EQ(read.myData, (Bytes{1, 2, 3}));
 
     // The second message is there already: PendData completes at once.
-    ASSERT_TRUE(Driver().RunUntil([&] { return channel.GetQueuedCount() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return channel.GetQueuedCount() == 1; }));
     cRecordingEntry pendAgain;
     channel.PendData(&pendAgain);
     EXPECT_EQ(pendAgain.myCompletions, 1);
@@ -285,12 +293,11 @@ TEST_F(CommConnectionTest, OpenFailsWithTheOpenedStatus)
 
 TEST_F(CommConnectionTest, ACloseFromTheServiceFailsTheArmedPendData)
 {
-    StartPeer([this](cScriptedPeer::cSide& s) {
+    StartPeer([](cScriptedPeer::cSide& s) {
         s.Login();
         s.AnswerOpen();
-        myPeer->myStage = 1;
-        while (myPeer->myStage < 2)
-            std::this_thread::yield();
+        s.SetStage(1);
+        s.WaitForStage(2);
         // DATA for a channel the client does not have is dropped; the session goes on.
         s.Send(cCommFrame::Data, 77, Bytes{9});
         s.Send(cCommFrame::Close, 4);
@@ -302,7 +309,7 @@ TEST_F(CommConnectionTest, ACloseFromTheServiceFailsTheArmedPendData)
     cCommChannel& channel = OpenedChannel(4);
     cRecordingEntry pend;
     channel.PendData(&pend);
-    myPeer->myStage = 2;
+    myPeer->SetStage(2);
     ASSERT_TRUE(RunUntilComplete(pend));
     EXPECT_EQ(pend.myError, cCommChannel::ClosedByPeer);
     EXPECT_TRUE(myConnection->IsEstablished());
@@ -330,11 +337,10 @@ TEST_F(CommConnectionTest, FrameErrorsEndTheSessionWithByeTwoAndFailEveryHeldOpe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         myTarget = {};
-        StartPeer([this, &c](cScriptedPeer::cSide& s) {
+        StartPeer([&c](cScriptedPeer::cSide& s) {
             s.Login();
             s.AnswerOpen();
-            while (myPeer->myStage < 1)
-                std::this_thread::yield();
+            s.WaitForStage(1);
             s.SendRaw(c.bytes);
             std::optional<cCommFrame> bye = s.Expect(cCommFrame::Bye);
             if (bye && cCommPayload::DecodeReason(bye->myPayload)->myReason != cCommFrame::ByeProtocolError)
@@ -346,7 +352,7 @@ TEST_F(CommConnectionTest, FrameErrorsEndTheSessionWithByeTwoAndFailEveryHeldOpe
         cCommChannel& channel = OpenedChannel(2);
         cRecordingEntry pend;
         channel.PendData(&pend);
-        myPeer->myStage = 1;
+        myPeer->SetStage(1);
         ASSERT_TRUE(RunUntilComplete(pend));
         EXPECT_EQ(pend.myError, cCommChannel::SessionGone);
         EXPECT_EQ(myConnection->GetByeReason(), cCommFrame::ByeProtocolError);
@@ -381,7 +387,7 @@ TEST_F(CommConnectionTest, AFullChannelStopsReadingTheLineAndLosesNothing)
     });
     Connect();
     cCommChannel& channel = OpenedChannel(3);
-    ASSERT_TRUE(Driver().RunUntil([&] { return channel.GetQueuedCount() == cCommChannel::kMaxQueuedMessages; }));
+    ASSERT_TRUE(Eventually([&] { return channel.GetQueuedCount() == cCommChannel::kMaxQueuedMessages; }));
     Driver().RunUntilIdle(std::chrono::milliseconds(200));
     EXPECT_EQ(channel.GetQueuedCount(), cCommChannel::kMaxQueuedMessages);
     uint8_t buffer[4096];
@@ -404,12 +410,11 @@ TEST_F(CommConnectionTest, AFullChannelStopsReadingTheLineAndLosesNothing)
 
 TEST_F(CommConnectionTest, LosingTheLineFailsHeldOperationsAndForgetsDeletedEntries)
 {
-    StartPeer([this](cScriptedPeer::cSide& s) {
+    StartPeer([](cScriptedPeer::cSide& s) {
         s.Login();
         s.AnswerOpen();
         s.AnswerOpen();
-        while (myPeer->myStage < 1)
-            std::this_thread::yield();
+        s.WaitForStage(1);
         s.CloseLine();
     });
     Connect();
@@ -418,7 +423,7 @@ TEST_F(CommConnectionTest, LosingTheLineFailsHeldOperationsAndForgetsDeletedEntr
     cRecordingEntry openA, openB;
     a.Open(&openA);
     b.Open(&openB);
-    ASSERT_TRUE(Driver().RunUntil([&] { return openA.myCompletions && openB.myCompletions; }));
+    ASSERT_TRUE(Eventually([&] { return openA.myCompletions && openB.myCompletions; }));
     cRecordingEntry pendA;
     a.PendData(&pendA);
     auto pendB = std::make_unique<cRecordingEntry>();
@@ -428,7 +433,7 @@ TEST_F(CommConnectionTest, LosingTheLineFailsHeldOperationsAndForgetsDeletedEntr
     cRecordingEntry second;
     a.PendData(&second);
     EXPECT_EQ(second.myError, cCommChannel::Busy);
-    myPeer->myStage = 1;
+    myPeer->SetStage(1);
     ASSERT_TRUE(RunUntilComplete(pendA));
     EXPECT_EQ(pendA.myError, cCommChannel::SessionGone);
     EXPECT_FALSE(myConnection->IsEstablished());

@@ -113,7 +113,14 @@ TEST(CommModem, OpenPortFailsForADeviceThatIsNotThere)
 namespace {
 
 
-using CommDialUpTest = cUiTest;
+class CommDialUpTest : public cUiTest {
+protected:
+    // Runs the loop until theCondition holds, with room for a loaded machine.
+    bool Eventually(const std::function<bool()>& theCondition)
+    {
+        return Driver().RunUntil(theCondition, std::chrono::seconds(20));
+    }
+};
 
 }   // namespace
 
@@ -129,7 +136,7 @@ TEST_F(CommDialUpTest, FramesRunOverTheSerialLineAfterTheDialUp)
         if (data)
             s.Send(cCommFrame::Data, data->myChannel, data->myPayload);
         s.WaitForEnd();
-        peer.myStage = 1;
+        s.SetStage(1);
     });
     cTempHome home;
     cFakeModemProcess fake("ok.chat", peer.GetPort(), home / "transcript");
@@ -174,7 +181,7 @@ TEST_F(CommDialUpTest, FramesRunOverTheSerialLineAfterTheDialUp)
     });
     SetAppConnection(&connection);
     connection.Open("member", "secret");
-    ASSERT_TRUE(Driver().RunUntil([&] { return !target.myResults.empty() || !target.myFailures.empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !target.myResults.empty() || !target.myFailures.empty(); }));
     ASSERT_EQ(target.myResults, std::vector<uint16_t>{0});
     // The gateway echoes its login; the echo is not kept in the received text.
     EXPECT_EQ(gatewayText.find("ORVANE"), std::string::npos) << gatewayText;
@@ -184,12 +191,12 @@ TEST_F(CommDialUpTest, FramesRunOverTheSerialLineAfterTheDialUp)
         cCommChannel channel(4101);
         cRecordingEntry open, write, pend;
         channel.Open(&open);
-        ASSERT_TRUE(Driver().RunUntil([&] { return open.myCompletions > 0; }));
+        ASSERT_TRUE(Eventually([&] { return open.myCompletions > 0; }));
         EXPECT_EQ(open.myError, 0);
         const std::vector<uint8_t> message = {0x15, 0x08, 1, 2, 3};
         channel.Write(&write, message.data(), uint16_t(message.size()));
         channel.PendData(&pend);
-        ASSERT_TRUE(Driver().RunUntil([&] { return pend.myCompletions > 0; }));
+        ASSERT_TRUE(Eventually([&] { return pend.myCompletions > 0; }));
         EXPECT_EQ(pend.myCount, message.size());
         uint8_t buffer[4096];
         cRecordingEntry read;
@@ -226,6 +233,6 @@ TEST_F(CommDialUpTest, OverTcpTheModemStandsInAndEveryStepSucceedsAtOnce)
     cRecordingTarget target;
     connection.SetResultTarget(&target);
     connection.Open("member", "secret");
-    ASSERT_TRUE(Driver().RunUntil([&] { return !target.myFailures.empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !target.myFailures.empty(); }));
     EXPECT_TRUE(peer.Join());
 }
