@@ -59,6 +59,8 @@ zCircuitManager::zCircuitManager(cView* theOwner, uint32_t theIntervalMs)
 zCircuitManager::~zCircuitManager()
 {
     myBeingDestroyed = 1;
+    // A warning not yet shown has nothing left to warn of.
+    zTimedError::Discard();
     *myAlive = false;
     myHomeWaiter.reset();
     myCatalogWaiters.clear();

@@ -67,7 +67,8 @@ TEST_F(ConnectedTest, NoWarningWithoutAnIdleTimeOrWhenDisconnectedFirst)
     zTimedError::Make(nullptr, 60, zCircuitManager::kIdleWarningCode);
     manager.CloseAll();
     const size_t before = myNotices.GetCount();
-    zTimedError::GetCurrent()->Tick();
+    if (zTimedError* warning = zTimedError::GetCurrent())
+        warning->Tick();
     EXPECT_EQ(zTimedError::GetCurrent(), nullptr);
     EXPECT_EQ(myNotices.GetCount(), before);
     myConnection->Close();
