@@ -1,0 +1,17 @@
+#pragma once
+// Replacing a small file of the service so that a crash leaves either the old or the new
+// contents: a new file beside it is written, synced and renamed over it, then the directory is
+// synced. Used for the members, the id counters and the port file.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class lsDurableFile {
+public:
+    // False when any step failed; the old file is then still in place.
+    static bool Replace(const std::filesystem::path& theFile, std::string_view theContents, bool theIsPrivate = false);
+    // The whole file, or nothing when it is absent or over theLimit bytes.
+    static std::optional<std::string> Read(const std::filesystem::path& theFile, size_t theLimit = 1 << 20);
+};

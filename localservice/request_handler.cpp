@@ -1,0 +1,314 @@
+#include "localservice/request_handler.h"
+
+#include "localservice/service.h"
+#include "localservice/session.h"
+#include "platform/comm/comm_frame.h"
+#include "platform/frame/time_stamp.h"
+#include "protocol/application_id_mapping.h"
+#include "protocol/cancel_requests.h"
+#include "protocol/change_password.h"
+#include "protocol/delete_requests.h"
+#include "protocol/folder_request.h"
+#include "protocol/item_request.h"
+#include "protocol/list_request.h"
+#include "protocol/list_response.h"
+#include "protocol/new_zoid_request.h"
+#include "protocol/service_classes.h"
+#include "protocol/status_response.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
+
+#include <exception>
+#include <string>
+
+namespace {
+
+using Messages = lsRequestHandler::Messages;
+using Request = lsRequestHandler::Request;
+
+// Requests of the query and mail subsystems, whose classes the service does not read yet.
+bool IsUnservedRequestClass(uint16_t theClassID)
+{
+    return theClassID == zServiceMessage::kSendQueryRequestID || theClassID == zServiceMessage::kAttributeQueryRequestID
+           || theClassID == zServiceMessage::kSendMailMsgID;
+}
+
+Messages One(lsStreamScheduler::Message theMessage)
+{
+    Messages messages;
+    messages.push_back(std::move(theMessage));
+    return messages;
+}
+
+uint16_t NumberOf(const Request& theRequest)
+{
+    return theRequest.myMessage.GetMessageNumber();
+}
+
+Messages NewzOID(Request& theRequest)
+{
+    auto& request = static_cast<zNewzOIDRequestSR&>(theRequest.myMessage);
+    const uint16_t catalog = request.GetTemporaryzOID().GetType();
+    const std::optional<uint32_t> number = theRequest.myService.GetIdCounters().Issue(catalog);
+    if (!number) {
+        // The counter could not be made durable: handing out the number could issue it twice.
+        theRequest.myService.GetTrace().Line("error: the id counter of catalog " + std::to_string(catalog)
+                                             + " cannot be written; 2050 refused");
+        return One(lsRequestHandler::Status(NumberOf(theRequest), zStatusResponseSM::kRefused, zOID()));
+    }
+    const zOID made(*number, catalog);
+    theRequest.myService.RecordIssued(made, theRequest.mySession.GetMember(), request.GetObjectClassID());
+    zNewzOIDResponseSM answer(NumberOf(theRequest), made, theRequest.myChannel);
+    return One(lsRequestHandler::Encode(answer));
+}
+
+Messages ApplicationIDMapping(Request& theRequest)
+{
+    auto& request = static_cast<zOODBApplicationIDMappingSR&>(theRequest.myMessage);
+    const uint16_t catalog = request.GetRequestedCatalog();
+    const auto& faults = theRequest.myService.GetFaults().myMap;
+    const auto forced = faults.find(catalog);
+    const uint16_t application = forced != faults.end() ? forced->second
+                                                        : theRequest.myService.GetCatalogs().GetApplicationID(catalog);
+    zOODBApplicationIDMappingSM answer(NumberOf(theRequest), catalog, application);
+    return One(lsRequestHandler::Encode(answer));
+}
+
+Messages ChangePassword(Request& theRequest)
+{
+    auto& request = static_cast<zChangePasswordSM&>(theRequest.myMessage);
+    const bool isChanged = theRequest.myService.GetMembers().ChangePassword(
+        theRequest.mySession.GetMember(), request.GetCurrentPassword(), request.GetNewPassword());
+    theRequest.myService.GetTrace().Line("session " + std::to_string(theRequest.mySession.GetId())
+                                         + " password change " + (isChanged ? "done" : "refused"));
+    return One(lsRequestHandler::Status(NumberOf(theRequest), isChanged ? zStatusResponseSM::kSuccess
+                                                                        : zStatusResponseSM::kRefused, zOID()));
+}
+
+Messages Logout(Request& theRequest)
+{
+    theRequest.mySession.Logout(theRequest.myChannel);
+    return {};
+}
+
+Messages Cancel(Request& theRequest)
+{
+    auto& request = static_cast<zCancelRequestsSR&>(theRequest.myMessage);
+    std::string what;
+    if (request.GetMode() & zCancelRequestsSR::kCancelListed) {
+        std::vector<uint16_t> numbers;
+        const ListOfUSHORT& listed = request.GetNumbers();
+        for (uint16_t i = 0; i < listed.GetCount(); ++i)
+            numbers.push_back(listed.Get(i));
+        const size_t stopped = theRequest.mySession.GetScheduler().Cancel(theRequest.myChannel, numbers);
+        what += " stopped " + std::to_string(stopped) + " of " + std::to_string(numbers.size()) + " streams";
+    }
+    if (request.GetMode() & zCancelRequestsSR::kCancelUploadGroup)
+        what += " upload group: none open";
+    theRequest.myService.GetTrace().Line("session " + std::to_string(theRequest.mySession.GetId()) + " cancel on "
+                                         + std::to_string(theRequest.myChannel) + what);
+    return {};
+}
+
+// A service without content: every item is unknown, every folder too, and no group is open.
+Messages UnknownItem(Request& theRequest)
+{
+    zOID item;
+    if (auto* request = dynamic_cast<zItemRequestSM*>(&theRequest.myMessage))
+        item = request->GetItem();
+    else if (auto* add = dynamic_cast<zAddItemToFolderSR*>(&theRequest.myMessage))
+        item = add->GetItem();
+    return One(lsRequestHandler::Status(NumberOf(theRequest), zStatusResponseSM::kNonexistentItem, item));
+}
+
+Messages UnknownFolder(Request& theRequest)
+{
+    auto& request = static_cast<zListRequestSM&>(theRequest.myMessage);
+    return One(lsRequestHandler::Status(NumberOf(theRequest), zStatusResponseSM::kNonexistentFolder, request.GetFolder()));
+}
+
+Messages EmptyMailList(Request& theRequest)
+{
+    auto& request = static_cast<zNewMailMessageListRequestSR&>(theRequest.myMessage);
+    zNewMailMessageListResponseSM answer(request.GetFolder(), request.GetAttribute(), NumberOf(theRequest));
+    answer.SetTime(cTimeStamp(theRequest.myService.GetServiceTime()));
+    return One(lsRequestHandler::Encode(answer));
+}
+
+Messages NoGroupOpen(Request& theRequest)
+{
+    return One(lsRequestHandler::Status(NumberOf(theRequest), zStatusResponseSM::kInvalidRequest, zOID()));
+}
+
+Messages IgnoredDelete(Request& theRequest)
+{
+    auto& request = static_cast<zDeleteItemRequestSR&>(theRequest.myMessage);
+    theRequest.myService.GetTrace().Line("session " + std::to_string(theRequest.mySession.GetId()) + " delete of "
+                                         + std::to_string(request.GetzOID().GetFirstHalf()) + ": nothing to delete");
+    return {};
+}
+
+} // namespace
+
+lsRequestHandler::lsRequestHandler()
+{
+    Register(zServiceMessage::kNewzOIDRequestID, NewzOID);
+    Register(zServiceMessage::kApplicationIDMappingRequestID, ApplicationIDMapping);
+    Register(zServiceMessage::kChangePasswordID, ChangePassword);
+    Register(zServiceMessage::kLogoutRequestID, Logout);
+    Register(zServiceMessage::kCancelRequestsID, Cancel);
+    for (uint16_t id : {zServiceMessage::kItemRequestID, zServiceMessage::kItemUpdateRequestID,
+                        zServiceMessage::kSurchargedItemRequestID, zServiceMessage::kSurchargedItemUpdateRequestID,
+                        zServiceMessage::kAddItemToFolderID, zServiceMessage::kAddItemToFolderAtPositionID,
+                        zServiceMessage::kRemoveItemFromFolderID})
+        Register(id, UnknownItem);
+    Register(zServiceMessage::kListRequestID, UnknownFolder);
+    Register(zServiceMessage::kListDeltaRequestID, UnknownFolder);
+    Register(zServiceMessage::kNewMailMessageListRequestID, EmptyMailList);
+    Register(zServiceMessage::kEndOfGroupID, NoGroupOpen);
+    Register(zServiceMessage::kDeleteItemRequestID, IgnoredDelete);
+    Register(zServiceMessage::kDeletePodRequestID, IgnoredDelete);
+}
+
+void lsRequestHandler::Register(uint16_t theClassID, Handler theHandler)
+{
+    myHandlers[theClassID] = std::move(theHandler);
+}
+
+std::optional<lsRequestHandler::Head> lsRequestHandler::ReadHead(std::span<const uint8_t> theBytes, bool theHasPriorityTag)
+{
+    auto word = [&](size_t theAt) { return uint16_t(theBytes[theAt] | (theBytes[theAt + 1] << 8)); };
+    Head head;
+    if (theHasPriorityTag) {
+        if (theBytes.size() < 6)
+            return std::nullopt;
+        head.myRequestCode = word(0);
+        head.myClassID = word(2);
+        head.myNumber = word(4);
+        return head;
+    }
+    if (theBytes.size() < 4)
+        return std::nullopt;
+    head.myClassID = word(0);
+    head.myNumber = word(2);
+    return head;
+}
+
+bool lsRequestHandler::IsServiceOnlyClass(uint16_t theClassID)
+{
+    switch (theClassID) {
+    case zServiceMessage::kNewzOIDResponseID:
+    case zServiceMessage::kApplicationIDMappingResponseID:
+    case zServiceMessage::kItemUpToDateID:
+    case zServiceMessage::kItemUnavailableID:
+    case zServiceMessage::kListContentsID:
+    case zServiceMessage::kListDeltaContentsID:
+    case zServiceMessage::kQueryResultID:
+    case zServiceMessage::kAttributeResultID:
+    case zServiceMessage::kStatusResponseID:
+    case zServiceMessage::kNewMailMessageListResponseID:
+    case zServiceMessage::kDebugMessageID:
+        return true;
+    default:
+        return false;
+    }
+}
+
+lsStreamScheduler::Message lsRequestHandler::Encode(zServiceMessage& theMessage)
+{
+    zLinearizer out(0, zLinearizer::WireForm);
+    out.SetPriorityTag(false);
+    theMessage.Linearize(out);
+    lsStreamScheduler::Message message;
+    message.myBytes.assign(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+    message.myClassID = theMessage.GetClassID();
+    message.myNumber = theMessage.GetMessageNumber();
+    return message;
+}
+
+lsStreamScheduler::Message lsRequestHandler::Status(uint16_t theNumber, uint16_t theCode, const zOID& theID)
+{
+    zStatusResponseSM answer = zStatusResponseSM::MakeAnswer(theNumber, theCode, theID);
+    return Encode(answer);
+}
+
+void lsRequestHandler::Answer(lsSession& theSession, uint16_t theChannel, uint16_t theNumber, uint16_t thePriority,
+                              Messages theMessages, uint64_t theNowMs)
+{
+    theSession.QueueStream(theChannel, theNumber, thePriority, std::move(theMessages), theNowMs);
+}
+
+void lsRequestHandler::OnData(lsService& theService, lsSession& theSession, uint16_t theChannel,
+                              std::span<const uint8_t> theBytes, uint64_t theNowMs)
+{
+    lsTrace& trace = theService.GetTrace();
+    const std::string who = "session " + std::to_string(theSession.GetId()) + " in " + std::to_string(theChannel);
+    const std::optional<Head> head = ReadHead(theBytes, theSession.HasPriorityTag());
+    if (!head) {
+        trace.Line(who + " message of " + std::to_string(theBytes.size()) + " bytes too short for a header: dropped");
+        return;
+    }
+    const uint16_t priority = std::min<uint16_t>(head->myRequestCode.value_or(4), 7);
+    const std::string what = who + " class " + std::to_string(head->myClassID) + " #" + std::to_string(head->myNumber);
+    if (theService.GetFaults().myDropOn.count(head->myClassID)) {
+        trace.Line(what + " (drop on class fault)");
+        theSession.Drop("drop on class " + std::to_string(head->myClassID));
+        return;
+    }
+    if (head->myClassID >= zServiceMessage::kFirstMessageClassID) {
+        if (IsServiceOnlyClass(head->myClassID) || IsUnservedRequestClass(head->myClassID)) {
+            trace.Line(what + " not supported from a client: 39");
+            Answer(theSession, theChannel, head->myNumber, priority,
+                   One(Status(head->myNumber, zStatusResponseSM::kNotSupported, zOID())), theNowMs);
+            return;
+        }
+        if (const std::optional<uint16_t> forced = theService.GetFaults().TakeStatus(head->myClassID)) {
+            trace.Line(what + " answered " + std::to_string(*forced) + " (status fault)");
+            Messages messages = One(Status(head->myNumber, *forced, zOID()));
+            if (*forced == zStatusResponseSM::kGroupNotFinished)   // the final answer follows
+                messages.push_back(Status(head->myNumber, zStatusResponseSM::kSuccess, zOID()));
+            Answer(theSession, theChannel, head->myNumber, priority, std::move(messages), theNowMs);
+            return;
+        }
+    }
+    std::unique_ptr<zTransferable> arrived;
+    std::string error;
+    try {
+        zDecompressor source(theBytes.data(), uint32_t(theBytes.size()), zLinearizer::WireForm);
+        source.SetPriorityTag(theSession.HasPriorityTag());
+        arrived = ReadArrival(source);
+        if (!source.IsAtEnd())
+            error = std::to_string(source.GetRemaining()) + " bytes after the message";
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    auto* message = dynamic_cast<zServiceMessage*>(arrived.get());
+    if (head->myClassID < zServiceMessage::kFirstMessageClassID) {
+        if (!error.empty() || !arrived || !myUploadHandler) {
+            trace.Line(what + " upload part not taken: " + (error.empty() ? "no upload group can open" : error));
+            return;
+        }
+        myUploadHandler(theService, theSession, theChannel, *arrived);
+        return;
+    }
+    if (!error.empty() || !message) {
+        trace.Line(what + " malformed (" + (error.empty() ? "not a message" : error) + "): 38");
+        Answer(theSession, theChannel, head->myNumber, priority,
+               One(Status(head->myNumber, zStatusResponseSM::kInvalidRequest, zOID())), theNowMs);
+        return;
+    }
+    message->SetCatalogID(theChannel);
+    const auto handler = myHandlers.find(head->myClassID);
+    if (handler == myHandlers.end()) {
+        trace.Line(what + " no handler: 39");
+        Answer(theSession, theChannel, head->myNumber, priority,
+               One(Status(head->myNumber, zStatusResponseSM::kNotSupported, zOID())), theNowMs);
+        return;
+    }
+    // The password change is traced by class and number only, as every message is.
+    trace.Line(what + " request code " + std::to_string(message->GetRequestCode()));
+    Request request{theService, theSession, theChannel, *message, theNowMs};
+    Messages answers = handler->second(request);
+    Answer(theSession, theChannel, head->myNumber, std::min<uint16_t>(message->GetRequestCode(), 7), std::move(answers),
+           theNowMs);
+}

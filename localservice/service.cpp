@@ -1,0 +1,437 @@
+#include "localservice/service.h"
+
+#include "localservice/durable_file.h"
+#include "localservice/session.h"
+#include "items/db_constructors.h"
+#include "platform/comm/comm_frame.h"
+#include "platform/comm/comm_payload.h"
+#include "protocol/service_classes.h"
+#include "protocol/status_response.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <random>
+#include <stdexcept>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kMaxControlLine = 20000;   // a raw command of a whole message in hex fits
+
+[[noreturn]] void Fail(const std::string& theWhat)
+{
+    throw std::runtime_error(theWhat + ": " + std::strerror(errno));
+}
+
+// The request classes are read by the client's own readers; one constructor table for the process.
+void RegisterClassesOnce()
+{
+    static zDBConstructors theTable;
+    static const bool isDone = [] {
+        RegisterRequestClasses();
+        return true;
+    }();
+    (void)isDone;
+}
+
+} // namespace
+
+uint64_t lsService::NowMs()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+lsService::lsService(const Options& theOptions)
+    : myRoot(theOptions.myRoot),
+      myConfig(lsServiceConfig::Read(theOptions.myRoot)),
+      myCatalogs(myConfig.myCatalogOverrides),
+      myMembers(lsMemberTable::Load(theOptions.myRoot)),
+      myIdCounters(lsIdCounters::Load(theOptions.myRoot)),
+      myTrace(theOptions.myRoot / "service.log")
+{
+}
+
+std::unique_ptr<lsService> lsService::Start(const Options& theOptions)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(theOptions.myRoot, error))
+        throw std::runtime_error("the root " + theOptions.myRoot.string() + " is not a directory");
+    RegisterClassesOnce();
+    std::unique_ptr<lsService> service(new lsService(theOptions));
+    for (const std::string& fault : theOptions.myFaults) {
+        std::vector<std::string> reply = service->RunCommand(fault, NowMs());
+        if (reply.empty() || reply.back() != "ok")
+            throw std::runtime_error("--fault \"" + fault + "\": " + (reply.empty() ? "" : reply.back()));
+    }
+    service->Listen(theOptions);
+    if (!theOptions.myControlSocket.empty())
+        service->OpenControl(theOptions.myControlSocket);
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    ::sigprocmask(SIG_BLOCK, &signals, nullptr);
+    service->mySignalFd = ::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (service->mySignalFd < 0)
+        Fail("signalfd");
+    // The port file comes last: once it is there, the service takes connections.
+    if (!theOptions.myPortFile.empty()
+        && !lsDurableFile::Replace(theOptions.myPortFile, std::to_string(service->myPort) + "\n"))
+        Fail("cannot write the port file " + theOptions.myPortFile.string());
+    service->myTrace.Line("listening on 127.0.0.1:" + std::to_string(service->myPort));
+    return service;
+}
+
+lsService::~lsService()
+{
+    mySessions.clear();
+    for (ControlClient& client : myControlClients)
+        ::close(client.myFd);
+    for (int fd : {myListenFd, myControlFd, mySignalFd})
+        if (fd >= 0)
+            ::close(fd);
+    if (!myControlPath.empty())
+        ::unlink(myControlPath.c_str());
+}
+
+void lsService::Listen(const Options& theOptions)
+{
+    myListenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (myListenFd < 0)
+        Fail("socket");
+    const int on = 1;
+    ::setsockopt(myListenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);   // loopback only: this is a test peer
+    address.sin_port = htons(theOptions.myPort.value_or(myConfig.myListenPort));
+    if (::bind(myListenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        Fail("cannot listen on port " + std::to_string(ntohs(address.sin_port)));
+    if (::listen(myListenFd, 16) != 0)
+        Fail("listen");
+    socklen_t length = sizeof address;
+    ::getsockname(myListenFd, reinterpret_cast<sockaddr*>(&address), &length);
+    myPort = ntohs(address.sin_port);
+}
+
+void lsService::OpenControl(const std::filesystem::path& theSocket)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (theSocket.string().size() >= sizeof address.sun_path)
+        throw std::runtime_error("the control socket path is too long");
+    std::strcpy(address.sun_path, theSocket.c_str());
+    ::unlink(theSocket.c_str());
+    myControlFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (myControlFd < 0)
+        Fail("socket");
+    // Made private before anyone can connect: the umask covers the moment between bind and chmod.
+    const mode_t old = ::umask(0077);
+    const int bound = ::bind(myControlFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::umask(old);
+    if (bound != 0 || ::chmod(theSocket.c_str(), 0600) != 0 || ::listen(myControlFd, 4) != 0)
+        Fail("cannot open the control socket " + theSocket.string());
+    myControlPath = theSocket;
+}
+
+uint32_t lsService::GetServiceTime() const
+{
+    return uint32_t(int64_t(std::time(nullptr)) + myFaults.myClockOffsetSeconds);
+}
+
+uint32_t lsService::GetIdleSeconds() const
+{
+    return myFaults.myIdleSeconds.value_or(myConfig.myIdleTimeoutSeconds);
+}
+
+void lsService::RecordIssued(const zOID& theID, const std::string& theMember, uint16_t theClassID)
+{
+    myIssued[(uint64_t(theID.GetSecondHalf()) << 32) | theID.GetFirstHalf()] = Issued{theMember, theClassID};
+}
+
+bool lsService::IsIssuedTo(const zOID& theID, const std::string& theMember) const
+{
+    const auto found = myIssued.find((uint64_t(theID.GetSecondHalf()) << 32) | theID.GetFirstHalf());
+    return found != myIssued.end() && lsMemberTable::IsSameName(found->second.myMember, theMember);
+}
+
+bool lsService::AdmitLogin(lsSession& theSession, uint64_t theNowMs)
+{
+    (void)theNowMs;
+    size_t others = 0;
+    for (auto& session : mySessions) {
+        if (session.get() == &theSession || !session->IsEstablished())
+            continue;
+        if (lsMemberTable::IsSameName(session->GetMember(), theSession.GetMember()))
+            session->Bye(cCommFrame::ByeReplaced, "You have logged in again elsewhere.");
+        else
+            ++others;
+    }
+    return others < myConfig.myMaxSessions;
+}
+
+void lsService::ForEachSession(const std::function<void(lsSession&)>& theWork)
+{
+    for (auto& session : mySessions)
+        if (session->IsEstablished())
+            theWork(*session);
+}
+
+void lsService::Accept(uint64_t theNowMs)
+{
+    for (;;) {
+        const int fd = ::accept4(myListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        // A bounded number of connections: one more than the sessions, so a full service can say so.
+        if (mySessions.size() > myConfig.myMaxSessions + 4) {
+            myTrace.Line("connection refused: too many connections");
+            ::close(fd);
+            continue;
+        }
+        mySessions.push_back(std::make_unique<lsSession>(*this, fd, myNextSessionId++, theNowMs));
+    }
+}
+
+void lsService::AcceptControl()
+{
+    for (;;) {
+        const int fd = ::accept4(myControlFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
+            myTrace.Line("control connection of another user refused");
+            ::close(fd);
+            continue;
+        }
+        myControlClients.push_back(ControlClient{fd, {}, {}});
+    }
+}
+
+void lsService::ServeControl(size_t theIndex)
+{
+    ControlClient& client = myControlClients[theIndex];
+    char buffer[4096];
+    const ssize_t count = ::recv(client.myFd, buffer, sizeof buffer, 0);
+    if (count < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (count <= 0 || client.myIn.size() + size_t(count) > kMaxControlLine) {
+        ::close(client.myFd);
+        client.myFd = -1;
+        return;
+    }
+    client.myIn.append(buffer, size_t(count));
+    for (size_t end; (end = client.myIn.find('\n')) != std::string::npos;) {
+        const std::string line = client.myIn.substr(0, end);
+        client.myIn.erase(0, end + 1);
+        for (const std::string& reply : RunCommand(line, NowMs()))
+            client.myOut += reply + "\n";
+    }
+    // Replies are small; a control client that does not read them is not waited for.
+    const ssize_t sent = ::send(client.myFd, client.myOut.data(), client.myOut.size(), MSG_NOSIGNAL);
+    if (sent > 0)
+        client.myOut.erase(0, size_t(sent));
+}
+
+std::vector<std::string> lsService::DescribeState() const
+{
+    std::vector<std::string> lines;
+    for (const auto& session : mySessions)
+        lines.push_back(session->Describe());
+    lines.push_back("sessions " + std::to_string(mySessions.size()) + " ledger 0");
+    return lines;
+}
+
+std::vector<std::string> lsService::RunCommand(std::string_view theLine, uint64_t theNowMs)
+{
+    std::string error;
+    std::optional<lsFaultCommand> parsed = lsFaultCommand::Parse(theLine, error);
+    if (!parsed)
+        return {"error: " + error};
+    const lsFaultCommand& command = *parsed;
+    if (command.myKind != lsFaultCommand::Kind::TraceMark && command.myKind != lsFaultCommand::Kind::TraceSince
+        && command.myKind != lsFaultCommand::Kind::State)
+        myTrace.Line("fault: " + std::string(theLine.substr(0, 200)));
+    std::vector<std::string> reply;
+    using K = lsFaultCommand::Kind;
+    const uint16_t channel = uint16_t(command.myChannel);
+    switch (command.myKind) {
+    case K::LoginRefuse: myFaults.myLoginRefuse = uint16_t(command.myNumber); break;
+    case K::LoginResult: myFaults.myLoginResult = uint16_t(command.myNumber); break;
+    case K::OpenRefuse: myFaults.myRefusedChannels.insert(channel); break;
+    case K::Map: myFaults.myMap[uint16_t(command.myNumber)] = uint16_t(command.mySecond); break;
+    case K::DropNow:
+        ForEachSession([](lsSession& s) { s.Drop("drop fault"); });
+        break;
+    case K::DropAfter: myFaults.myDropAfter = uint64_t(command.myNumber); break;
+    case K::DropOn: myFaults.myDropOn.insert(uint16_t(command.myNumber)); break;
+    case K::Bye:
+        ForEachSession([&](lsSession& s) { s.Bye(uint16_t(command.myNumber), "The service ended the session."); });
+        break;
+    case K::Delay:
+        if (command.myNumber == 0)
+            myFaults.myDelayMs.erase(command.myChannel);
+        else
+            myFaults.myDelayMs[command.myChannel] = uint32_t(command.myNumber);
+        break;
+    case K::Stall: myFaults.myStalled.insert(command.myChannel); break;
+    case K::Throttle: myFaults.myThrottleBps = uint32_t(command.myNumber); break;
+    case K::Status:
+        myFaults.myStatus[uint16_t(command.myNumber)] = {uint16_t(command.mySecond), command.myIsOnce};
+        break;
+    case K::Abort:
+        ForEachSession([&](lsSession& s) {
+            const uint16_t number = zServiceMessage::NextMessageNumber();
+            s.QueueStream(channel, number, 7,
+                          {lsRequestHandler::Status(number, zStatusResponseSM::kCircuitAborted, zOID())}, theNowMs);
+        });
+        break;
+    case K::Raw:
+        ForEachSession([&](lsSession& s) {
+            lsStreamScheduler::Message message;
+            message.myBytes = command.myBytes;
+            s.QueueStream(channel, 0, 7, {message}, theNowMs);
+        });
+        break;
+    case K::Oversize:
+    case K::BadFrame:
+    case K::Garbage: {
+        std::vector<uint8_t> bytes;
+        if (command.myKind == K::Garbage) {
+            std::mt19937 random(uint32_t(command.myNumber));
+            for (int64_t i = 0; i < command.myNumber; ++i)
+                bytes.push_back(uint8_t(random()));
+            bytes[0] = 0x00;   // never a magic by chance
+        } else if (command.myKind == K::Oversize) {
+            // Written by hand: the encoder refuses a DATA frame over 4096 bytes.
+            bytes = cCommFrame::Encode(cCommFrame::Data, channel, std::vector<uint8_t>(4096, 0x41));
+            bytes.insert(bytes.begin() + cCommFrame::kHeaderSize, 0x41);
+            bytes[6] = uint8_t(4097 & 0xFF);
+            bytes[7] = uint8_t(4097 >> 8);
+            const uint32_t crc = cCommFrame::Crc32(std::span(bytes).first(bytes.size() - 4));
+            for (int i = 0; i < 4; ++i)
+                bytes[bytes.size() - 4 + size_t(i)] = uint8_t(crc >> (8 * i));
+        } else {
+            bytes = cCommFrame::Encode(cCommFrame::Bye, 0, cCommPayload::Encode(cCommPayload::Reason{0, "x"}));
+            if (command.myFrame == lsFaultCommand::Frame::Crc)
+                bytes.back() ^= 0xFF;
+            else if (command.myFrame == lsFaultCommand::Frame::Magic)
+                bytes[0] = 'X';
+            else {
+                bytes[6] = 0x01;   // 1025 bytes: over the limit of a session frame
+                bytes[7] = 0x04;
+            }
+        }
+        ForEachSession([&](lsSession& s) { s.SendRawFrameBytes(bytes); });
+        break;
+    }
+    case K::Notify:
+        ForEachSession([&](lsSession& s) { s.QueueNotice(command.myText, theNowMs); });
+        break;
+    case K::Clock: myFaults.myClockOffsetSeconds = command.myNumber; break;
+    case K::Idle: myFaults.myIdleSeconds = uint32_t(command.myNumber); break;
+    case K::TraceMark: reply.push_back("mark " + std::to_string(myTrace.Mark())); break;
+    case K::TraceSince:
+        for (const std::string& line : myTrace.Since(uint64_t(command.myNumber)))
+            reply.push_back("| " + line);
+        break;
+    case K::State: reply = DescribeState(); break;
+    case K::NotAvailable: return {"error: " + command.myText + " is not available yet"};
+    }
+    reply.push_back("ok");
+    return reply;
+}
+
+void lsService::ShutDown()
+{
+    myTrace.Line("stopping");
+    for (auto& session : mySessions)
+        if (session->GetState() != lsSession::State::Closed)
+            session->Bye(cCommFrame::ByeShutdown, "The service is shutting down.");
+    // The BYEs get a moment to leave; members and counters were written when they changed.
+    const uint64_t deadline = NowMs() + 2000;
+    while (NowMs() < deadline) {
+        std::vector<pollfd> fds;
+        for (auto& session : mySessions)
+            if (session->WantsWrite())
+                fds.push_back(pollfd{session->GetFd(), POLLOUT, 0});
+        if (fds.empty())
+            break;
+        ::poll(fds.data(), fds.size(), 100);
+        for (auto& session : mySessions)
+            if (session->WantsWrite())
+                session->OnWritable(NowMs());
+    }
+    myTrace.Line("stopped");
+}
+
+int lsService::Run()
+{
+    for (;;) {
+        uint64_t now = NowMs();
+        for (auto& session : mySessions)
+            session->OnTime(now);
+        std::erase_if(mySessions, [](const auto& s) { return s->GetState() == lsSession::State::Closed; });
+        std::erase_if(myControlClients, [](const ControlClient& c) { return c.myFd < 0; });
+
+        std::vector<pollfd> fds;
+        fds.push_back(pollfd{mySignalFd, POLLIN, 0});
+        fds.push_back(pollfd{myListenFd, POLLIN, 0});
+        fds.push_back(pollfd{myControlFd, POLLIN, 0});   // -1 is ignored by poll
+        for (auto& session : mySessions) {
+            short events = POLLIN;
+            if (session->WantsWrite())
+                events |= POLLOUT;
+            fds.push_back(pollfd{session->GetFd(), events, 0});
+        }
+        for (const ControlClient& client : myControlClients)
+            fds.push_back(pollfd{client.myFd, POLLIN, 0});
+        const size_t sessionCount = mySessions.size();
+        const size_t controlCount = myControlClients.size();
+        int timeout = 1000;
+        for (auto& session : mySessions)
+            if (const uint64_t wake = session->GetNextWakeMs(now); wake != 0)
+                timeout = std::min<int>(timeout, wake > now ? int(wake - now) : 0);
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+            Fail("poll");
+
+        now = NowMs();
+        if (fds[0].revents & POLLIN) {
+            ShutDown();
+            return 0;
+        }
+        if (fds[1].revents & POLLIN)
+            Accept(now);
+        if (fds[2].revents & POLLIN)
+            AcceptControl();
+        // Sessions accepted in this round come after the ones polled; they are served next round.
+        for (size_t i = 0; i < sessionCount; ++i) {
+            lsSession& session = *mySessions[i];
+            const short events = fds[3 + i].revents;
+            if (events & (POLLIN | POLLHUP | POLLERR))
+                session.OnReadable(now);
+            if ((events & POLLOUT) || session.WantsWrite())
+                session.OnWritable(now);
+        }
+        for (size_t i = 0; i < controlCount; ++i)
+            if (fds[3 + sessionCount + i].revents & (POLLIN | POLLHUP | POLLERR))
+                ServeControl(i);
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The local service: one process, one thread, one poll loop over the listening socket on the
+// loopback address, the sessions, the control socket and the termination signals. It keeps what
+// the sessions share: settings, catalog table, members, id counters, trace and the standing
+// faults.
+
+#include "localservice/catalog_table.h"
+#include "localservice/fault_state.h"
+#include "localservice/id_counters.h"
+#include "localservice/member_table.h"
+#include "localservice/request_handler.h"
+#include "localservice/service_config.h"
+#include "localservice/trace.h"
+#include "items/oid.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class lsSession;
+
+class lsService {
+public:
+    struct Options {
+        std::filesystem::path myRoot;
+        std::optional<uint16_t> myPort;          // else service.ini's ListenPort; 0 picks a free one
+        std::filesystem::path myPortFile;        // where the port goes once listening
+        std::filesystem::path myControlSocket;   // empty: no control socket
+        std::vector<std::string> myFaults;       // fault commands applied before the first session
+    };
+
+    // Reads the root and starts listening; throws std::runtime_error with the reason when it cannot.
+    static std::unique_ptr<lsService> Start(const Options& theOptions);
+    ~lsService();
+    lsService(const lsService&) = delete;
+    lsService& operator=(const lsService&) = delete;
+
+    // Runs until SIGTERM or SIGINT; answers the exit status.
+    int Run();
+    uint16_t GetPort() const { return myPort; }
+
+    // What the sessions share.
+    lsTrace& GetTrace() { return myTrace; }
+    const lsServiceConfig& GetConfig() const { return myConfig; }
+    const lsCatalogTable& GetCatalogs() const { return myCatalogs; }
+    lsMemberTable& GetMembers() { return myMembers; }
+    lsIdCounters& GetIdCounters() { return myIdCounters; }
+    lsFaultState& GetFaults() { return myFaults; }
+    lsRequestHandler& GetRequests() { return myRequests; }
+    // Seconds since 1970 as the service tells them, the clock fault's offset included.
+    uint32_t GetServiceTime() const;
+    uint32_t GetIdleSeconds() const;
+    // A new id handed to theMember for an object of theClassID; uploads check against it.
+    void RecordIssued(const zOID& theID, const std::string& theMember, uint16_t theClassID);
+    bool IsIssuedTo(const zOID& theID, const std::string& theMember) const;
+
+    // A login of theSession succeeded: a session of the same member goes (BYE 4). False when the
+    // service is full.
+    bool AdmitLogin(lsSession& theSession, uint64_t theNowMs);
+    // Runs one fault or query command; the reply's last line is "ok" or "error: ...".
+    std::vector<std::string> RunCommand(std::string_view theLine, uint64_t theNowMs);
+
+    static uint64_t NowMs();
+
+private:
+    explicit lsService(const Options& theOptions);
+    void Listen(const Options& theOptions);
+    void OpenControl(const std::filesystem::path& theSocket);
+    void Accept(uint64_t theNowMs);
+    void AcceptControl();
+    void ServeControl(size_t theIndex);
+    void ShutDown();
+    void ForEachSession(const std::function<void(lsSession&)>& theWork);
+    std::vector<std::string> DescribeState() const;
+
+    struct ControlClient {
+        int myFd;
+        std::string myIn;
+        std::string myOut;
+    };
+
+    std::filesystem::path myRoot;
+    lsServiceConfig myConfig;
+    lsCatalogTable myCatalogs;
+    lsMemberTable myMembers;
+    lsIdCounters myIdCounters;
+    lsTrace myTrace;
+    lsFaultState myFaults;
+    lsRequestHandler myRequests;
+    int myListenFd = -1;
+    int myControlFd = -1;
+    int mySignalFd = -1;
+    uint16_t myPort = 0;
+    std::filesystem::path myControlPath;
+    uint64_t myNextSessionId = 1;
+    std::vector<std::unique_ptr<lsSession>> mySessions;
+    std::vector<ControlClient> myControlClients;
+    struct Issued {
+        std::string myMember;
+        uint16_t myClassID;
+    };
+    std::map<uint64_t, Issued> myIssued;   // by the id's two halves
+};

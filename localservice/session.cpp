@@ -1,0 +1,409 @@
+#include "localservice/session.h"
+
+#include "localservice/request_handler.h"
+#include "localservice/service.h"
+#include "platform/comm/comm_payload.h"
+#include "protocol/debug_message.h"
+#include "protocol/service_message.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sodium.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// Output beyond this waits in the scheduler, where priorities and cancel still act on it.
+constexpr size_t kOutputWindow = 16 * 1024;
+
+std::string TypeName(uint8_t theType)
+{
+    switch (theType) {
+    case cCommFrame::Hello: return "HELLO";
+    case cCommFrame::Welcome: return "WELCOME";
+    case cCommFrame::Refuse: return "REFUSE";
+    case cCommFrame::Open: return "OPEN";
+    case cCommFrame::Opened: return "OPENED";
+    case cCommFrame::Close: return "CLOSE";
+    case cCommFrame::Closed: return "CLOSED";
+    case cCommFrame::Data: return "DATA";
+    case cCommFrame::Bye: return "BYE";
+    default: return "type " + std::to_string(theType);
+    }
+}
+
+} // namespace
+
+lsSession::lsSession(lsService& theService, int theFd, uint64_t theId, uint64_t theNowMs)
+    : myService(theService), myFd(theFd), myId(theId), myLastDataMs(theNowMs)
+{
+    Trace("accepted");
+}
+
+lsSession::~lsSession()
+{
+    if (myFd >= 0)
+        ::close(myFd);
+}
+
+void lsSession::Trace(std::string_view theText) const
+{
+    myService.GetTrace().Line("session " + std::to_string(myId) + " " + std::string(theText));
+}
+
+std::string lsSession::Describe() const
+{
+    static const char* const kStates[] = {"awaiting-hello", "upgrading", "established", "closing", "closed"};
+    std::string text = "session " + std::to_string(myId) + " " + kStates[int(myState)] + " member "
+                       + (myMember.empty() ? "-" : myMember) + " tag " + (myHasPriorityTag ? "1" : "0") + " channels";
+    for (uint16_t channel : myChannels)
+        text += " " + std::to_string(channel);
+    text += " streams " + std::to_string(myScheduler.GetStreamCount()) + " messages "
+            + std::to_string(myScheduler.GetMessageCount()) + " groups 0";
+    return text;
+}
+
+bool lsSession::WantsWrite() const
+{
+    return myState != State::Closed && myOutAt < myOut.size();
+}
+
+uint64_t lsSession::GetNextWakeMs(uint64_t theNowMs) const
+{
+    uint64_t wake = 0;
+    auto consider = [&](uint64_t theAt) {
+        if (theAt != 0 && (wake == 0 || theAt < wake))
+            wake = theAt;
+    };
+    if (myState == State::Upgrading || myState == State::Closing)
+        consider(myCloseAtMs);
+    if (myState == State::Established) {
+        const uint32_t idle = myService.GetIdleSeconds();
+        if (idle != 0) {
+            const uint64_t lead = std::min<uint64_t>(60'000, idle * 500ull);
+            consider(myIsIdleWarned ? myLastDataMs + idle * 1000ull : myLastDataMs + idle * 1000ull - lead);
+        }
+        if (auto release = myScheduler.GetNextRelease(theNowMs))
+            consider(*release);
+        if (myService.GetFaults().myThrottleBps != 0 && !myScheduler.IsEmpty())
+            consider(theNowMs + 10);
+    }
+    return wake;
+}
+
+void lsSession::OnReadable(uint64_t theNowMs)
+{
+    uint8_t buffer[16 * 1024];
+    const ssize_t count = ::recv(myFd, buffer, sizeof buffer, 0);
+    if (count < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (count <= 0) {
+        Trace(count == 0 ? "end of file" : "read failed");
+        myState = State::Closed;
+        return;
+    }
+    std::span<const uint8_t> bytes(buffer, size_t(count));
+    while (!bytes.empty() && myState != State::Closed && myState != State::Closing) {
+        cCommFrame frame;
+        size_t used = 0;
+        const cCommFrameDecoder::Status status = myDecoder.Decode(bytes, used, frame);
+        bytes = bytes.subspan(used);
+        if (status == cCommFrameDecoder::Status::NeedMore)
+            break;
+        if (status != cCommFrameDecoder::Status::Frame) {
+            ProtocolError(cCommFrameDecoder::Describe(status));
+            return;
+        }
+        OnFrame(frame, theNowMs);
+    }
+}
+
+void lsSession::OnFrame(const cCommFrame& theFrame, uint64_t theNowMs)
+{
+    if (theFrame.myType != cCommFrame::Hello && theFrame.myType != cCommFrame::Data)
+        Trace("in " + TypeName(theFrame.myType) + " channel " + std::to_string(theFrame.myChannel));
+    switch (theFrame.myType) {
+    case cCommFrame::Hello:
+        return OnHello(theFrame, theNowMs);
+    case cCommFrame::Open:
+        return OnOpen(theFrame.myChannel, theNowMs);
+    case cCommFrame::Close:
+        return OnClose(theFrame.myChannel);
+    case cCommFrame::Closed:
+        return;
+    case cCommFrame::Bye:
+        Trace("client said BYE");
+        myState = State::Closed;
+        return;
+    case cCommFrame::Data:
+        if (myState != State::Established)
+            return ProtocolError("DATA before the session is open");
+        myLastDataMs = theNowMs;
+        myIsIdleWarned = false;
+        if (!IsChannelOpen(theFrame.myChannel) || myLoggedOut.count(theFrame.myChannel)) {
+            Trace("DATA on channel " + std::to_string(theFrame.myChannel) + " that is not open: dropped");
+            return;
+        }
+        myService.GetRequests().OnData(myService, *this, theFrame.myChannel, theFrame.myPayload, theNowMs);
+        return;
+    default:   // WELCOME, REFUSE, OPENED: only the service sends them
+        return ProtocolError("a " + TypeName(theFrame.myType) + " frame from the client");
+    }
+}
+
+void lsSession::OnHello(const cCommFrame& theFrame, uint64_t theNowMs)
+{
+    if (myState != State::AwaitingHello)
+        return ProtocolError("a second HELLO");
+    std::optional<cCommPayload::Hello> hello = cCommPayload::DecodeHello(theFrame.myPayload);
+    if (!hello)
+        return ProtocolError("HELLO does not read");
+    // The password lives only for the check and is wiped as soon as it is done.
+    struct Wipe {
+        std::string& myText;
+        ~Wipe() { sodium_memzero(myText.data(), myText.size()); }
+    } wipe{hello->myPassword};
+    Trace("in HELLO version " + std::to_string(hello->myProtocolVersion) + " program "
+          + std::to_string(hello->myProgramVersion) + " flags " + std::to_string(hello->myFlags) + " member "
+          + hello->myName);
+    lsFaultState& faults = myService.GetFaults();
+    if (faults.myLoginRefuse) {
+        const uint16_t reason = *std::exchange(faults.myLoginRefuse, std::nullopt);
+        return Refuse(reason, "The service refused the login.");
+    }
+    if (hello->myProtocolVersion != cCommFrame::kProtocolVersion)
+        return Refuse(4, "This protocol version is not supported.");
+    switch (myService.GetMembers().Verify(hello->myName, hello->myPassword)) {
+    case lsMemberTable::Check::WrongNameOrPassword:
+        return Refuse(1, "The member name or password is wrong.");
+    case lsMemberTable::Check::Suspended:
+        return Refuse(2, "This membership is suspended.");
+    case lsMemberTable::Check::Good:
+        break;
+    }
+    myMember = myService.GetMembers().Find(hello->myName)->myName;
+    myHasPriorityTag = (hello->myFlags & cCommPayload::Hello::kPriorityTag) != 0;
+    const lsServiceConfig& config = myService.GetConfig();
+    uint16_t result = 0;
+    if (faults.myLoginResult)
+        result = *std::exchange(faults.myLoginResult, std::nullopt);
+    else if (hello->myProgramVersion < config.myMinClientVersion)
+        result = 5;
+    else if (hello->myProgramVersion < config.myCurrentClientVersion)
+        result = 6;
+    if (result != 5 && result != 6 && !myService.AdmitLogin(*this, theNowMs))
+        return Refuse(3, "The service is full. Please try again later.");
+    cCommPayload::Welcome welcome{result, myService.GetServiceTime(), lsServiceConfig::kServiceName};
+    SendFrame(cCommFrame::Welcome, 0, cCommPayload::Encode(welcome));
+    Trace("out WELCOME " + std::to_string(result) + " member " + myMember);
+    if (result == 5 || result == 6) {
+        myState = State::Upgrading;
+        myCloseAtMs = theNowMs + kUpgradeLingerMs;
+        return;
+    }
+    myState = State::Established;
+    myLastDataMs = theNowMs;
+    if (!config.myMotd.empty())
+        QueueNotice(config.myMotd, theNowMs);
+}
+
+void lsSession::OnOpen(uint16_t theChannel, uint64_t theNowMs)
+{
+    uint16_t status = cCommFrame::OpenOk;
+    if (myState != State::Established)
+        status = cCommFrame::NoSession;
+    else if (myService.GetFaults().myRefusedChannels.count(theChannel) || !myService.GetCatalogs().IsOpenable(theChannel))
+        status = cCommFrame::UnknownCircuit;
+    else if (!IsChannelOpen(theChannel) && myChannels.size() >= kMaxChannels)
+        status = cCommFrame::TooManyChannels;
+    if (status == cCommFrame::OpenOk) {
+        myChannels.insert(theChannel);
+        myLoggedOut.erase(theChannel);
+    }
+    SendFrame(cCommFrame::Opened, theChannel, cCommPayload::EncodeStatus(status));
+    Trace("out OPENED channel " + std::to_string(theChannel) + " status " + std::to_string(status));
+    if (status == cCommFrame::OpenOk)
+        FlushNotices(theNowMs);
+}
+
+void lsSession::OnClose(uint16_t theChannel)
+{
+    const size_t dropped = myScheduler.DropChannel(theChannel);
+    myChannels.erase(theChannel);
+    myLoggedOut.erase(theChannel);
+    SendFrame(cCommFrame::Closed, theChannel, {});
+    Trace("out CLOSED channel " + std::to_string(theChannel) + ", " + std::to_string(dropped) + " streams dropped");
+}
+
+void lsSession::Logout(uint16_t theChannel)
+{
+    const size_t dropped = myScheduler.DropChannel(theChannel);
+    myLoggedOut.insert(theChannel);
+    Trace("channel " + std::to_string(theChannel) + " logged out, " + std::to_string(dropped) + " streams dropped");
+}
+
+void lsSession::QueueStream(uint16_t theChannel, uint16_t theNumber, uint16_t thePriority,
+                            std::vector<lsStreamScheduler::Message> theMessages, uint64_t theNowMs)
+{
+    if (theMessages.empty() || myState != State::Established)
+        return;
+    const lsFaultState& faults = myService.GetFaults();
+    if (faults.IsStalled(theChannel)) {
+        Trace("stalled: " + std::to_string(theMessages.size()) + " messages for #" + std::to_string(theNumber)
+              + " on " + std::to_string(theChannel) + " never go");
+        return;
+    }
+    const uint32_t delay = faults.GetDelayMs(theChannel);
+    for (auto& message : theMessages)
+        message.myNotBeforeMs = theNowMs + delay;
+    myScheduler.Add(theChannel, theNumber, thePriority, std::move(theMessages));
+    FillOutput(theNowMs);
+}
+
+void lsSession::QueueNotice(std::string_view theText, uint64_t theNowMs)
+{
+    myPendingNotices.emplace_back(theText);
+    FlushNotices(theNowMs);
+}
+
+void lsSession::FlushNotices(uint64_t theNowMs)
+{
+    if (myPendingNotices.empty() || myChannels.empty() || myState != State::Established)
+        return;
+    const uint16_t channel = IsChannelOpen(4101) ? 4101 : *myChannels.begin();
+    for (const std::string& text : std::exchange(myPendingNotices, {})) {
+        // The text is cut so the message stays within one DATA frame.
+        zDebugMessage notice(zServiceMessage::NextMessageNumber(), std::string_view(text).substr(0, 4000));
+        std::vector<lsStreamScheduler::Message> messages;
+        messages.push_back(lsRequestHandler::Encode(notice));
+        QueueStream(channel, notice.GetMessageNumber(), 4, std::move(messages), theNowMs);
+    }
+}
+
+void lsSession::FillOutput(uint64_t theNowMs)
+{
+    const lsFaultState& faults = myService.GetFaults();
+    if (faults.myThrottleBps != 0) {
+        // No credit is saved up while the line is quiet: a message goes when the one before it
+        // has had its time at the rate, so the rate holds from the first byte.
+        const uint64_t elapsed = myThrottleAtMs == 0 ? 0 : theNowMs - myThrottleAtMs;
+        myThrottleAtMs = theNowMs;
+        myThrottleCredit = std::min<int64_t>(myThrottleCredit + int64_t(elapsed * faults.myThrottleBps), 0);
+    }
+    while (myState == State::Established && myOut.size() - myOutAt < kOutputWindow) {
+        if (faults.myThrottleBps != 0 && myThrottleCredit < 0)
+            return;
+        std::optional<lsStreamScheduler::Taken> next = myScheduler.TakeNext(theNowMs);
+        if (!next)
+            return;
+        if (faults.myDropAfter && myMessagesSent >= *faults.myDropAfter)
+            return Drop("drop after " + std::to_string(*faults.myDropAfter) + " messages");
+        const size_t before = myOut.size();
+        cCommFrame::Encode(cCommFrame::Data, next->myChannel, next->myMessage.myBytes, myOut);
+        if (faults.myThrottleBps != 0)
+            myThrottleCredit -= int64_t(myOut.size() - before) * 1000;
+        ++myMessagesSent;
+        Trace("out " + std::to_string(next->myChannel) + " class " + std::to_string(next->myMessage.myClassID) + " #"
+              + std::to_string(next->myMessage.myNumber) + " " + std::to_string(next->myMessage.myBytes.size())
+              + " bytes");
+    }
+}
+
+void lsSession::OnWritable(uint64_t theNowMs)
+{
+    if (myState == State::Closed)
+        return;
+    FillOutput(theNowMs);
+    while (myOutAt < myOut.size()) {
+        const ssize_t sent = ::send(myFd, myOut.data() + myOutAt, myOut.size() - myOutAt, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (sent <= 0) {
+            Trace("write failed");
+            myState = State::Closed;
+            return;
+        }
+        myOutAt += size_t(sent);
+    }
+    if (myOutAt == myOut.size()) {
+        myOut.clear();
+        myOutAt = 0;
+        if (myState == State::Closing) {
+            ::shutdown(myFd, SHUT_WR);
+            myState = State::Closed;
+        }
+    }
+}
+
+void lsSession::OnTime(uint64_t theNowMs)
+{
+    if ((myState == State::Upgrading || myState == State::Closing) && theNowMs >= myCloseAtMs) {
+        Trace(myState == State::Upgrading ? "no BYE after the upgrade answer: closed" : "closing timed out");
+        myState = State::Closed;
+        return;
+    }
+    if (myState != State::Established)
+        return;
+    const uint32_t idle = myService.GetIdleSeconds();
+    if (idle != 0) {
+        const uint64_t limit = myLastDataMs + idle * 1000ull;
+        const uint64_t lead = std::min<uint64_t>(60'000, idle * 500ull);
+        if (theNowMs >= limit)
+            return Bye(cCommFrame::ByeIdle, "Disconnected: the session was idle.");
+        if (!myIsIdleWarned && theNowMs >= limit - lead) {
+            myIsIdleWarned = true;
+            QueueNotice("Your session has been idle and will be disconnected soon.", theNowMs);
+        }
+    }
+    FillOutput(theNowMs);
+}
+
+void lsSession::SendFrame(uint8_t theType, uint16_t theChannel, const std::vector<uint8_t>& thePayload)
+{
+    cCommFrame::Encode(theType, theChannel, thePayload, myOut);
+}
+
+void lsSession::SendRawFrameBytes(const std::vector<uint8_t>& theBytes)
+{
+    myOut.insert(myOut.end(), theBytes.begin(), theBytes.end());
+}
+
+void lsSession::Refuse(uint16_t theReason, std::string_view theText)
+{
+    SendFrame(cCommFrame::Refuse, 0, cCommPayload::Encode(cCommPayload::Reason{theReason, std::string(theText)}));
+    Trace("out REFUSE " + std::to_string(theReason));
+    myState = State::Closing;
+    myCloseAtMs = myService.NowMs() + kClosingLingerMs;
+}
+
+void lsSession::Bye(uint16_t theReason, std::string_view theText)
+{
+    if (myState == State::Closing || myState == State::Closed)
+        return;
+    myScheduler.Clear();
+    SendFrame(cCommFrame::Bye, 0, cCommPayload::Encode(cCommPayload::Reason{theReason, std::string(theText)}));
+    Trace("out BYE " + std::to_string(theReason));
+    myState = State::Closing;
+    myCloseAtMs = myService.NowMs() + kClosingLingerMs;
+}
+
+void lsSession::ProtocolError(std::string_view theWhat)
+{
+    Trace("protocol error: " + std::string(theWhat));
+    Bye(cCommFrame::ByeProtocolError, "Protocol error.");
+}
+
+void lsSession::Drop(std::string_view theWhy)
+{
+    Trace("dropped without BYE: " + std::string(theWhy));
+    // A reset rather than an orderly close, as a line that failed would look.
+    linger hard{1, 0};
+    ::setsockopt(myFd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    myOut.clear();
+    myOutAt = 0;
+    myState = State::Closed;
+}

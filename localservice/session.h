@@ -1,0 +1,101 @@
+#pragma once
+// One client session on one connection: the frames in and out, the login handshake, the
+// channels, the answers waiting in the stream scheduler, and the idle time-out. It reads and
+// writes only when the service's loop says its socket is ready; every read is bounded by the
+// frame decoder, and the first frame error ends the session with BYE 2.
+
+#include "localservice/stream_scheduler.h"
+#include "platform/comm/comm_frame_decoder.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class lsService;
+
+class lsSession {
+public:
+    enum class State {
+        AwaitingHello,
+        Upgrading,     // WELCOME 5 or 6: only BYE is expected, the connection goes after 60 s
+        Established,
+        Closing,       // the last frames go out, then the connection closes
+        Closed,
+    };
+    static constexpr size_t kMaxChannels = 64;
+    static constexpr uint64_t kUpgradeLingerMs = 60'000;
+    static constexpr uint64_t kClosingLingerMs = 5'000;
+
+    lsSession(lsService& theService, int theFd, uint64_t theId, uint64_t theNowMs);
+    ~lsSession();
+    lsSession(const lsSession&) = delete;
+    lsSession& operator=(const lsSession&) = delete;
+
+    int GetFd() const { return myFd; }
+    uint64_t GetId() const { return myId; }
+    State GetState() const { return myState; }
+    bool IsEstablished() const { return myState == State::Established; }
+    const std::string& GetMember() const { return myMember; }
+    bool HasPriorityTag() const { return myHasPriorityTag; }
+    bool IsChannelOpen(uint16_t theChannel) const { return myChannels.count(theChannel) != 0; }
+    const std::set<uint16_t>& GetChannels() const { return myChannels; }
+    lsStreamScheduler& GetScheduler() { return myScheduler; }
+
+    // The loop's calls: what to wait for, and the work once the socket is ready or time passed.
+    // Frames are ready for the socket; answers join them from the scheduler as the time and the
+    // throttle allow (OnTime).
+    bool WantsWrite() const;
+    // The next time the session has something to do without input; 0 for none.
+    uint64_t GetNextWakeMs(uint64_t theNowMs) const;
+    void OnReadable(uint64_t theNowMs);
+    void OnWritable(uint64_t theNowMs);
+    void OnTime(uint64_t theNowMs);
+
+    // Answers of a request on theChannel; held or discarded as the faults say.
+    void QueueStream(uint16_t theChannel, uint16_t theNumber, uint16_t thePriority,
+                     std::vector<lsStreamScheduler::Message> theMessages, uint64_t theNowMs);
+    // A notice (zDebugMessage) on the home channel, or the first one open; held until one opens.
+    void QueueNotice(std::string_view theText, uint64_t theNowMs);
+    // Raw frame bytes straight to the line, ahead of the answers (the frame faults).
+    void SendRawFrameBytes(const std::vector<uint8_t>& theBytes);
+    void SendFrame(uint8_t theType, uint16_t theChannel, const std::vector<uint8_t>& thePayload);
+    void Bye(uint16_t theReason, std::string_view theText);
+    // Closes the connection at once, without BYE.
+    void Drop(std::string_view theWhy);
+    void Logout(uint16_t theChannel);
+
+    std::string Describe() const;
+
+private:
+    void OnFrame(const cCommFrame& theFrame, uint64_t theNowMs);
+    void OnHello(const cCommFrame& theFrame, uint64_t theNowMs);
+    void OnOpen(uint16_t theChannel, uint64_t theNowMs);
+    void OnClose(uint16_t theChannel);
+    void Refuse(uint16_t theReason, std::string_view theText);
+    void ProtocolError(std::string_view theWhat);
+    void FillOutput(uint64_t theNowMs);
+    void FlushNotices(uint64_t theNowMs);
+    void Trace(std::string_view theText) const;
+
+    lsService& myService;
+    int myFd;
+    uint64_t myId;
+    State myState = State::AwaitingHello;
+    cCommFrameDecoder myDecoder;
+    std::vector<uint8_t> myOut;    // frames ready for the socket
+    size_t myOutAt = 0;
+    lsStreamScheduler myScheduler;
+    std::set<uint16_t> myChannels;
+    std::set<uint16_t> myLoggedOut;
+    std::vector<std::string> myPendingNotices;
+    std::string myMember;
+    bool myHasPriorityTag = false;
+    uint64_t myLastDataMs;
+    bool myIsIdleWarned = false;
+    uint64_t myCloseAtMs = 0;      // Upgrading and Closing: when the connection goes regardless
+    uint64_t myMessagesSent = 0;
+    int64_t myThrottleCredit = 0;  // thousandths of bytes that may go now under the throttle fault
+    uint64_t myThrottleAtMs = 0;
+};

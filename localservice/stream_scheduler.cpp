@@ -1,0 +1,64 @@
+#include "localservice/stream_scheduler.h"
+
+#include <algorithm>
+
+void lsStreamScheduler::Add(uint16_t theChannel, uint16_t theNumber, uint16_t thePriority, std::vector<Message> theMessages)
+{
+    if (theMessages.empty())
+        return;
+    Stream stream{theChannel, theNumber, thePriority, {}};
+    for (Message& message : theMessages)
+        stream.myMessages.push_back(std::move(message));
+    myStreams.push_back(std::move(stream));
+}
+
+std::optional<lsStreamScheduler::Taken> lsStreamScheduler::TakeNext(uint64_t theNowMs)
+{
+    auto best = myStreams.end();
+    for (auto at = myStreams.begin(); at != myStreams.end(); ++at) {
+        if (at->myMessages.front().myNotBeforeMs > theNowMs)
+            continue;
+        if (best == myStreams.end() || at->myPriority > best->myPriority)
+            best = at;
+    }
+    if (best == myStreams.end())
+        return std::nullopt;
+    Taken taken{best->myChannel, std::move(best->myMessages.front())};
+    best->myMessages.pop_front();
+    if (best->myMessages.empty())
+        myStreams.erase(best);
+    else
+        myStreams.splice(myStreams.end(), myStreams, best);
+    return taken;
+}
+
+std::optional<uint64_t> lsStreamScheduler::GetNextRelease(uint64_t theNowMs) const
+{
+    std::optional<uint64_t> earliest;
+    for (const Stream& stream : myStreams) {
+        const uint64_t at = stream.myMessages.front().myNotBeforeMs;
+        if (at > theNowMs && (!earliest || at < *earliest))
+            earliest = at;
+    }
+    return earliest;
+}
+
+size_t lsStreamScheduler::Cancel(uint16_t theChannel, const std::vector<uint16_t>& theNumbers)
+{
+    return myStreams.remove_if([&](const Stream& s) {
+        return s.myChannel == theChannel && std::find(theNumbers.begin(), theNumbers.end(), s.myNumber) != theNumbers.end();
+    });
+}
+
+size_t lsStreamScheduler::DropChannel(uint16_t theChannel)
+{
+    return myStreams.remove_if([&](const Stream& s) { return s.myChannel == theChannel; });
+}
+
+size_t lsStreamScheduler::GetMessageCount() const
+{
+    size_t count = 0;
+    for (const Stream& stream : myStreams)
+        count += stream.myMessages.size();
+    return count;
+}

@@ -1,0 +1,70 @@
+// ovservice: the local service, a peer that speaks the client's service protocol on a loopback
+// port, for trying and testing the client without an account anywhere.
+//
+//   ovservice serve --root R [--port N | --port 0 --port-file F] [--control S] [--fault "..."]...
+
+#include "localservice/service.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: ovservice serve --root DIR [--port N | --port 0 --port-file FILE] [--control SOCKET]"
+                 " [--fault \"COMMAND\"]...\n");
+    return 2;
+}
+
+std::filesystem::path DefaultRoot()
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::filesystem::path(data) / "orvane-service";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : ".") / ".local/share/orvane-service";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || std::string_view(argv[1]) != "serve")
+        return Usage();
+    lsService::Options options;
+    options.myRoot = DefaultRoot();
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (i + 1 >= argc)
+            return Usage();
+        const char* value = argv[++i];
+        if (option == "--root")
+            options.myRoot = value;
+        else if (option == "--port") {
+            char* end = nullptr;
+            const unsigned long port = std::strtoul(value, &end, 10);
+            if (!*value || *end || port > 65535)
+                return Usage();
+            options.myPort = uint16_t(port);
+        } else if (option == "--port-file")
+            options.myPortFile = value;
+        else if (option == "--control")
+            options.myControlSocket = value;
+        else if (option == "--fault")
+            options.myFaults.emplace_back(value);
+        else
+            return Usage();
+    }
+    try {
+        std::unique_ptr<lsService> service = lsService::Start(options);
+        std::fprintf(stderr, "ovservice: listening on 127.0.0.1:%u\n", unsigned(service->GetPort()));
+        return service->Run();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "ovservice: %s\n", failure.what());
+        return 1;
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The fixture of the tests that run the real service: a process of its own per test, and the
+// wire client's common steps.
+
+#include "tests/support/local_service_process.h"
+#include "tests/support/wire_client.h"
+
+#include "items/oid.h"
+#include "protocol/status_response.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class LocalServiceTest : public ::testing::Test {
+protected:
+    static constexpr uint16_t kHome = 4101;
+
+    void StartService(const std::vector<std::string>& theFaults = {})
+    {
+        ASSERT_TRUE(myService.Start(theFaults)) << myService.ReadLog();
+    }
+    // Connects, logs in and opens the home channel.
+    void LogIn(lsWireClient& theClient, const char* theName = "demo", const char* thePassword = "orvane",
+               uint16_t theFlags = 0)
+    {
+        ASSERT_TRUE(theClient.Connect(myService.GetPort()));
+        std::optional<cCommFrame> answer = theClient.Login(theName, thePassword, lsWireClient::kProgramVersion, theFlags);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->myType, cCommFrame::Welcome);
+        ASSERT_EQ(theClient.Open(kHome), uint16_t(0));
+    }
+    // The next message, which must be an object of class T.
+    template <class T>
+    std::unique_ptr<T> Expect(lsWireClient& theClient, uint16_t theChannel = kHome)
+    {
+        std::optional<lsWireClient::Arrival> arrival = theClient.ReadMessage();
+        if (!arrival) {
+            ADD_FAILURE() << "no message arrived";
+            return nullptr;
+        }
+        EXPECT_EQ(arrival->myChannel, theChannel);
+        T* typed = dynamic_cast<T*>(arrival->myObject.get());
+        if (!typed) {
+            ADD_FAILURE() << "another message arrived: " << arrival->myBytes.size() << " bytes";
+            return nullptr;
+        }
+        arrival->myObject.release();
+        return std::unique_ptr<T>(typed);
+    }
+    std::unique_ptr<zStatusResponseSM> ExpectStatus(lsWireClient& theClient, uint16_t theNumber, uint16_t theCode,
+                                                    uint16_t theChannel = kHome)
+    {
+        std::unique_ptr<zStatusResponseSM> status = Expect<zStatusResponseSM>(theClient, theChannel);
+        if (status) {
+            EXPECT_EQ(status->GetMessageNumber(), theNumber);
+            EXPECT_EQ(status->GetStatus(), theCode);
+        }
+        return status;
+    }
+
+    lsLocalServiceProcess myService;
+};

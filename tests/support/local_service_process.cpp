@@ -1,0 +1,226 @@
+#include "tests/support/local_service_process.h"
+
+#include "localservice/member_table.h"
+#include "localservice/service.h"
+#include "platform/core/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef ORVANE_OVSERVICE_PATH
+#error "the test program is built with the path of ovservice"
+#endif
+
+namespace {
+
+uint64_t NowMs()
+{
+    return lsService::NowMs();
+}
+
+// Waiting on a condition that only the other process can make true, with a deadline: a short
+// pause between looks, never a pause instead of a look.
+template <class F>
+bool WaitUntil(F&& theCondition, uint32_t theWaitMs)
+{
+    const uint64_t deadline = NowMs() + theWaitMs;
+    for (;;) {
+        if (theCondition())
+            return true;
+        if (NowMs() >= deadline)
+            return false;
+        ::poll(nullptr, 0, 10);
+    }
+}
+
+std::filesystem::path MakeTemporaryDirectory(const char* theName)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(theName) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary directory");
+    return pattern;
+}
+
+// The members file of the template root, made once: Argon2id is slow on purpose.
+const std::string& TemplateMembers()
+{
+    static const std::string theText = [] {
+        const std::filesystem::path dir = MakeTemporaryDirectory("ovservice-template");
+        lsMemberTable table = lsMemberTable::Load(dir);
+        table.Add("demo", "orvane");
+        table.Add("second", "second-pw");
+        table.Add("host", "host-pw", true);
+        table.Add("idle", "idle-pw", false, true);
+        std::ifstream in(dir / "members.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::filesystem::remove_all(dir);
+        return text.str();
+    }();
+    return theText;
+}
+
+} // namespace
+
+lsLocalServiceProcess::lsLocalServiceProcess()
+{
+    myRoot = MakeTemporaryDirectory("ovservice-test");
+    myPortFile = myRoot / "port";
+    myControl = myRoot / "control.sock";
+    std::ofstream(myRoot / "members.txt") << TemplateMembers();
+    std::filesystem::permissions(myRoot / "members.txt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+lsLocalServiceProcess::~lsLocalServiceProcess()
+{
+    if (IsRunning() && Stop() != 0)
+        ADD_FAILURE() << "the service did not stop cleanly";
+    if (::testing::Test::HasFailure()) {
+        std::fprintf(stderr, "service root kept: %s\n--- service.log ---\n%s\n", myRoot.c_str(), ReadLog().c_str());
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(myRoot, ignored);
+}
+
+void lsLocalServiceProcess::WriteServiceIni(std::string_view theText)
+{
+    std::ofstream(myRoot / "service.ini") << theText;
+}
+
+bool lsLocalServiceProcess::Start(const std::vector<std::string>& theFaults)
+{
+    std::filesystem::remove(myPortFile);
+    std::vector<std::string> arguments = {"serve", "--root", myRoot.string(), "--port", "0",
+                                          "--port-file", myPortFile.string(), "--control", myControl.string()};
+    for (const std::string& fault : theFaults) {
+        arguments.push_back("--fault");
+        arguments.push_back(fault);
+    }
+    myChild = cProcess::Spawn(ORVANE_OVSERVICE_PATH, arguments);
+    if (myChild <= 0) {
+        myChild = -1;
+        return false;
+    }
+    bool isGone = false;
+    const bool isUp = WaitUntil([&] {
+        int status = 0;
+        if (::waitpid(myChild, &status, WNOHANG) == myChild) {
+            isGone = true;
+            return true;
+        }
+        std::ifstream in(myPortFile);
+        unsigned port = 0;
+        if (in >> port && port > 0 && port < 65536) {
+            myPort = uint16_t(port);
+            return true;
+        }
+        return false;
+    }, kStartWaitMs);
+    if (isGone || !isUp) {
+        if (!isGone)
+            Stop();
+        myChild = -1;
+        return false;
+    }
+    return true;
+}
+
+int lsLocalServiceProcess::Stop()
+{
+    if (myChild <= 0)
+        return -1;
+    const pid_t child = std::exchange(myChild, -1);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    if (WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, kStopWaitMs))
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+}
+
+std::vector<std::string> lsLocalServiceProcess::Control(std::string_view theLine)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, myControl.c_str(), sizeof address.sun_path - 1);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return {"error: no control socket"};
+    }
+    const std::string line = std::string(theLine) + "\n";
+    ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+    std::string text;
+    std::vector<std::string> reply;
+    const uint64_t deadline = NowMs() + 20000;
+    while (NowMs() < deadline) {
+        pollfd watch{fd, POLLIN, 0};
+        if (::poll(&watch, 1, 200) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
+        if (count <= 0)
+            break;
+        text.append(buffer, size_t(count));
+        bool isDone = false;
+        for (size_t end; (end = text.find('\n')) != std::string::npos;) {
+            reply.push_back(text.substr(0, end));
+            text.erase(0, end + 1);
+            if (reply.back() == "ok" || reply.back().rfind("error", 0) == 0)
+                isDone = true;
+        }
+        if (isDone)
+            break;
+    }
+    ::close(fd);
+    return reply;
+}
+
+uint64_t lsLocalServiceProcess::TraceMark()
+{
+    for (const std::string& line : Control("trace mark"))
+        if (line.rfind("mark ", 0) == 0)
+            return std::stoull(line.substr(5));
+    return 0;
+}
+
+std::vector<std::string> lsLocalServiceProcess::TraceSince(uint64_t theMark)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : Control("trace since " + std::to_string(theMark)))
+        if (line.rfind("| ", 0) == 0)
+            lines.push_back(line.substr(2));
+    return lines;
+}
+
+bool lsLocalServiceProcess::WaitForTrace(uint64_t theMark, std::string_view theText, uint32_t theWaitMs)
+{
+    return WaitUntil([&] {
+        for (const std::string& line : TraceSince(theMark))
+            if (line.find(theText) != std::string::npos)
+                return true;
+        return false;
+    }, theWaitMs);
+}
+
+std::string lsLocalServiceProcess::ReadLog() const
+{
+    std::ifstream in(myRoot / "service.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Runs the real ovservice for a test: a fresh root of its own (service.ini, members), the program
+// started with posix_spawn on a free port that it writes to a port file, the control socket for
+// faults and trace marks, and a stop of this child only, by its pid. On a failed test the root
+// and its service.log stay, and their place is printed.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+class lsLocalServiceProcess {
+public:
+    // Generous for a loaded machine with sanitizers; only a failure waits this long.
+    static constexpr uint32_t kStartWaitMs = 30000;
+    static constexpr uint32_t kStopWaitMs = 15000;
+
+    // The members every test root has: "demo" (password "orvane"), "second" ("second-pw"),
+    // "host" ("host-pw", an editor) and "idle" ("idle-pw", suspended). Their digests are made once
+    // per test program and copied into each root.
+    lsLocalServiceProcess();
+    ~lsLocalServiceProcess();
+    lsLocalServiceProcess(const lsLocalServiceProcess&) = delete;
+    lsLocalServiceProcess& operator=(const lsLocalServiceProcess&) = delete;
+
+    const std::filesystem::path& GetRoot() const { return myRoot; }
+    void WriteServiceIni(std::string_view theText);
+
+    // Spawns the service with --fault for each of theFaults; false when it did not come up.
+    bool Start(const std::vector<std::string>& theFaults = {});
+    // SIGTERM and the wait for the exit; the exit status (0 for a clean stop), or -1.
+    int Stop();
+    bool IsRunning() const { return myChild > 0; }
+    uint16_t GetPort() const { return myPort; }
+    pid_t GetPid() const { return myChild; }
+
+    // One control command; the reply lines up to and including "ok" or "error: ...".
+    std::vector<std::string> Control(std::string_view theLine);
+    // The trace lines after theMark, without the reply's framing.
+    std::vector<std::string> TraceSince(uint64_t theMark);
+    uint64_t TraceMark();
+    // Waits until a trace line after theMark contains theText.
+    bool WaitForTrace(uint64_t theMark, std::string_view theText, uint32_t theWaitMs = 20000);
+    std::string ReadLog() const;
+
+private:
+    std::filesystem::path myRoot;
+    std::filesystem::path myPortFile;
+    std::filesystem::path myControl;
+    pid_t myChild = -1;
+    uint16_t myPort = 0;
+};
