@@ -2,6 +2,7 @@
 
 #include "localservice/service.h"
 #include "localservice/session.h"
+#include "items/db_constructors.h"
 #include "platform/comm/comm_frame.h"
 #include "platform/frame/time_stamp.h"
 #include "protocol/application_id_mapping.h"
@@ -170,6 +171,16 @@ lsRequestHandler::lsRequestHandler()
     Register(zServiceMessage::kDeletePodRequestID, IgnoredDelete);
 }
 
+void lsRequestHandler::RegisterClasses()
+{
+    static zDBConstructors theTable;
+    static const bool isDone = [] {
+        RegisterRequestClasses();
+        return true;
+    }();
+    (void)isDone;
+}
+
 void lsRequestHandler::Register(uint16_t theClassID, Handler theHandler)
 {
     myHandlers[theClassID] = std::move(theHandler);
@@ -212,6 +223,23 @@ bool lsRequestHandler::IsServiceOnlyClass(uint16_t theClassID)
     default:
         return false;
     }
+}
+
+lsRequestHandler::Decoded lsRequestHandler::Decode(std::span<const uint8_t> theBytes, bool theHasPriorityTag)
+{
+    Decoded decoded;
+    try {
+        zDecompressor source(theBytes.data(), uint32_t(theBytes.size()), zLinearizer::WireForm);
+        source.SetPriorityTag(theHasPriorityTag);
+        decoded.myObject = ReadArrival(source);
+        if (!source.IsAtEnd())
+            decoded.myError = std::to_string(source.GetRemaining()) + " bytes after the message";
+    } catch (const std::exception& failure) {
+        decoded.myError = failure.what();
+    }
+    if (!decoded.myError.empty())
+        decoded.myObject.reset();
+    return decoded;
 }
 
 lsStreamScheduler::Message lsRequestHandler::Encode(zServiceMessage& theMessage)
@@ -271,17 +299,9 @@ void lsRequestHandler::OnData(lsService& theService, lsSession& theSession, uint
             return;
         }
     }
-    std::unique_ptr<zTransferable> arrived;
-    std::string error;
-    try {
-        zDecompressor source(theBytes.data(), uint32_t(theBytes.size()), zLinearizer::WireForm);
-        source.SetPriorityTag(theSession.HasPriorityTag());
-        arrived = ReadArrival(source);
-        if (!source.IsAtEnd())
-            error = std::to_string(source.GetRemaining()) + " bytes after the message";
-    } catch (const std::exception& failure) {
-        error = failure.what();
-    }
+    Decoded decoded = Decode(theBytes, theSession.HasPriorityTag());
+    std::unique_ptr<zTransferable>& arrived = decoded.myObject;
+    const std::string& error = decoded.myError;
     auto* message = dynamic_cast<zServiceMessage*>(arrived.get());
     if (head->myClassID < zServiceMessage::kFirstMessageClassID) {
         if (!error.empty() || !arrived || !myUploadHandler) {

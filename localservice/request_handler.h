@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 class lsService;
@@ -44,6 +46,9 @@ public:
 
     lsRequestHandler();
 
+    // The constructor table of the process with every request the client sends; once per process.
+    static void RegisterClasses();
+
     void Register(uint16_t theClassID, Handler theHandler);
     void SetUploadHandler(UploadHandler theHandler) { myUploadHandler = std::move(theHandler); }
 
@@ -51,6 +56,13 @@ public:
                 uint64_t theNowMs);
 
     static std::optional<Head> ReadHead(std::span<const uint8_t> theBytes, bool theHasPriorityTag);
+    // The message read by the client's own classes in the session's form: an object, or the
+    // reason it is none (a short or overlong message, a class that may not arrive).
+    struct Decoded {
+        std::unique_ptr<zTransferable> myObject;
+        std::string myError;
+    };
+    static Decoded Decode(std::span<const uint8_t> theBytes, bool theHasPriorityTag);
     // One answer in the form the client reads: the class id first, never a request code.
     static lsStreamScheduler::Message Encode(zServiceMessage& theMessage);
     static lsStreamScheduler::Message Status(uint16_t theNumber, uint16_t theCode, const zOID& theID);

@@ -2,10 +2,8 @@
 
 #include "localservice/durable_file.h"
 #include "localservice/session.h"
-#include "items/db_constructors.h"
 #include "platform/comm/comm_frame.h"
 #include "platform/comm/comm_payload.h"
-#include "protocol/service_classes.h"
 #include "protocol/status_response.h"
 
 #include <arpa/inet.h>
@@ -35,17 +33,6 @@ constexpr size_t kMaxControlLine = 20000;   // a raw command of a whole message 
     throw std::runtime_error(theWhat + ": " + std::strerror(errno));
 }
 
-// The request classes are read by the client's own readers; one constructor table for the process.
-void RegisterClassesOnce()
-{
-    static zDBConstructors theTable;
-    static const bool isDone = [] {
-        RegisterRequestClasses();
-        return true;
-    }();
-    (void)isDone;
-}
-
 } // namespace
 
 uint64_t lsService::NowMs()
@@ -69,7 +56,7 @@ std::unique_ptr<lsService> lsService::Start(const Options& theOptions)
     std::error_code error;
     if (!std::filesystem::is_directory(theOptions.myRoot, error))
         throw std::runtime_error("the root " + theOptions.myRoot.string() + " is not a directory");
-    RegisterClassesOnce();
+    lsRequestHandler::RegisterClasses();
     std::unique_ptr<lsService> service(new lsService(theOptions));
     for (const std::string& fault : theOptions.myFaults) {
         std::vector<std::string> reply = service->RunCommand(fault, NowMs());

@@ -400,9 +400,9 @@ void lsSession::ProtocolError(std::string_view theWhat)
 void lsSession::Drop(std::string_view theWhy)
 {
     Trace("dropped without BYE: " + std::string(theWhy));
-    // A reset rather than an orderly close, as a line that failed would look.
-    linger hard{1, 0};
-    ::setsockopt(myFd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    // What was already framed still goes (a line that fails after it), if the socket takes it now.
+    if (myOutAt < myOut.size())
+        (void)::send(myFd, myOut.data() + myOutAt, myOut.size() - myOutAt, MSG_NOSIGNAL);
     myOut.clear();
     myOutAt = 0;
     myState = State::Closed;
