@@ -117,7 +117,10 @@ void lsSession::OnReadable(uint64_t theNowMs)
             return;
         }
         OnFrame(frame, theNowMs);
+        // A 2082 carries passwords in the clear; no copy of a payload outlives its handling.
+        sodium_memzero(frame.myPayload.data(), frame.myPayload.size());
     }
+    sodium_memzero(buffer, sizeof buffer);
 }
 
 void lsSession::OnFrame(const cCommFrame& theFrame, uint64_t theNowMs)
