@@ -30,7 +30,8 @@ bool ToChannel(const std::string& theWord, uint32_t& theChannel, bool theAllowAl
 
 bool ToBytes(const std::string& theHex, std::vector<uint8_t>& theBytes)
 {
-    if (theHex.empty() || theHex.size() % 2 != 0 || theHex.size() > 2 * 8192)
+    // One message: what a DATA frame holds.
+    if (theHex.empty() || theHex.size() % 2 != 0 || theHex.size() > 2 * 4096)
         return false;
     for (size_t i = 0; i < theHex.size(); i += 2) {
         unsigned value = 0;

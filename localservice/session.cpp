@@ -303,6 +303,12 @@ void lsSession::FillOutput(uint64_t theNowMs)
             return;
         if (faults.myDropAfter && myMessagesSent >= *faults.myDropAfter)
             return Drop("drop after " + std::to_string(*faults.myDropAfter) + " messages");
+        if (next->myMessage.myBytes.empty() || next->myMessage.myBytes.size() > cCommFrame::kMaxData) {
+            // The writers keep within a DATA frame; a message that does not is a fault of ours,
+            // traced rather than sent in pieces.
+            Trace("error: a message of " + std::to_string(next->myMessage.myBytes.size()) + " bytes not sent");
+            continue;
+        }
         const size_t before = myOut.size();
         cCommFrame::Encode(cCommFrame::Data, next->myChannel, next->myMessage.myBytes, myOut);
         if (faults.myThrottleBps != 0)

@@ -57,6 +57,9 @@ TEST(FaultCommand, ReadsEveryCommandOfTheControls)
     ASSERT_TRUE(notify);
     EXPECT_EQ(notify->myText, "Back at noon.");
     EXPECT_TRUE(lsFaultCommand::Parse("status 2054 1002", error)->myIsOnce == false);
+    // At most one DATA frame's worth of raw bytes.
+    EXPECT_TRUE(lsFaultCommand::Parse("raw 4101 " + std::string(2 * 4096, 'A'), error));
+    EXPECT_FALSE(lsFaultCommand::Parse("raw 4101 " + std::string(2 * 4097, 'A'), error));
 }
 
 TEST(FaultCommand, RefusesLinesThatAreNotCommands)
