@@ -150,15 +150,24 @@ TEST_F(LocalServiceTest, PasswordChangeIsAnsweredAndTakesEffectForTheNextLogin)
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
-// Sends item requests for unknown items at theCode; each answer is one status 14.
-std::vector<uint16_t> SendItemRequests(lsWireClient& theClient, int theCount, uint16_t theCode)
+// Item requests for unknown items at theCode, framed into theFrames; each answer is one status 14.
+std::vector<uint16_t> AppendItemRequests(const lsWireClient& theClient, std::vector<uint8_t>& theFrames, int theCount,
+                                         uint16_t theCode)
 {
     std::vector<uint16_t> numbers;
     for (int i = 0; i < theCount; ++i) {
         zItemRequestSM request(zOID(uint32_t(1000 + i), 4101), 0x00C0, theCode);
-        theClient.Send(4101, request);
+        theClient.AppendFrame(theFrames, 4101, request);
         numbers.push_back(request.GetMessageNumber());
     }
+    return numbers;
+}
+
+std::vector<uint16_t> SendItemRequests(lsWireClient& theClient, int theCount, uint16_t theCode)
+{
+    std::vector<uint8_t> frames;
+    std::vector<uint16_t> numbers = AppendItemRequests(theClient, frames, theCount, theCode);
+    theClient.SendBytes(frames);
     return numbers;
 }
 
@@ -167,9 +176,12 @@ TEST_F(LocalServiceTest, APriority7RequestOvertakesPriority0AnswersOnAThrottledL
     StartService({"throttle 300"});
     lsWireClient client;
     LogIn(client);
-    const std::vector<uint16_t> slow = SendItemRequests(client, 12, 0);
+    // One write, so the service has every request before the throttle lets the second answer go.
+    std::vector<uint8_t> frames;
+    const std::vector<uint16_t> slow = AppendItemRequests(client, frames, 12, 0);
     zOODBApplicationIDMappingSR urgent(4110);
-    client.Send(kHome, urgent);
+    client.AppendFrame(frames, kHome, urgent);
+    client.SendBytes(frames);
     size_t before = 0;
     for (;;) {
         std::optional<lsWireClient::Arrival> arrival = client.ReadMessage();
@@ -186,7 +198,8 @@ TEST_F(LocalServiceTest, CancelStopsAThrottledStreamAndLogoutStopsItsChannel)
     StartService({"throttle 300"});
     lsWireClient client;
     LogIn(client);
-    const std::vector<uint16_t> numbers = SendItemRequests(client, 12, 3);
+    std::vector<uint8_t> frames;
+    const std::vector<uint16_t> numbers = AppendItemRequests(client, frames, 12, 3);
     ListOfUSHORT cancelled;
     ListOfUSHORT priorities;
     for (size_t i = 6; i < numbers.size(); ++i) {
@@ -194,9 +207,10 @@ TEST_F(LocalServiceTest, CancelStopsAThrottledStreamAndLogoutStopsItsChannel)
         priorities.Append(3);
     }
     zCancelRequestsSR cancel(kHome, &cancelled, &priorities);
-    client.Send(kHome, cancel);
+    client.AppendFrame(frames, kHome, cancel);
     // A last request at the same code queues behind what is left.
-    const uint16_t last = SendItemRequests(client, 1, 3)[0];
+    const uint16_t last = AppendItemRequests(client, frames, 1, 3)[0];
+    client.SendBytes(frames);
     std::vector<uint16_t> answered;
     while (answered.empty() || answered.back() != last) {
         auto status = Expect<zStatusResponseSM>(client);

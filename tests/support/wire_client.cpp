@@ -129,6 +129,11 @@ void lsWireClient::Send(uint16_t theChannel, zServiceMessage& theMessage)
     SendFrame(cCommFrame::Data, theChannel, Linearize(theMessage, myHasPriorityTag));
 }
 
+void lsWireClient::AppendFrame(std::vector<uint8_t>& theFrames, uint16_t theChannel, zServiceMessage& theMessage) const
+{
+    cCommFrame::Encode(cCommFrame::Data, theChannel, Linearize(theMessage, myHasPriorityTag), theFrames);
+}
+
 std::optional<cCommFrame> lsWireClient::ReadFrame(uint32_t theWaitMs)
 {
     const uint64_t deadline = NowMs() + theWaitMs;

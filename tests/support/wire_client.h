@@ -50,6 +50,8 @@ public:
     std::optional<uint16_t> Open(uint16_t theChannel);
     // The message in the session's wire form (leading request code with the priority tag).
     void Send(uint16_t theChannel, zServiceMessage& theMessage);
+    // The DATA frame of the message appended to theFrames, for several sent in one write.
+    void AppendFrame(std::vector<uint8_t>& theFrames, uint16_t theChannel, zServiceMessage& theMessage) const;
     static std::vector<uint8_t> Linearize(zServiceMessage& theMessage, bool thePriorityTag);
 
     // The next frame; nothing at the end of the line, on a frame error or when the wait ran out.
