@@ -231,10 +231,25 @@ void lsService::ServeControl(size_t theIndex)
         for (const std::string& reply : RunCommand(line, NowMs()))
             client.myOut += reply + "\n";
     }
-    // Replies are small; a control client that does not read them is not waited for.
-    const ssize_t sent = ::send(client.myFd, client.myOut.data(), client.myOut.size(), MSG_NOSIGNAL);
-    if (sent > 0)
-        client.myOut.erase(0, size_t(sent));
+    SendControlReply(client);
+}
+
+void lsService::SendControlReply(ControlClient& theClient)
+{
+    // A long trace reply goes as the socket takes it; the loop waits for room for the rest.
+    while (!theClient.myOut.empty()) {
+        const ssize_t sent = ::send(theClient.myFd, theClient.myOut.data(), theClient.myOut.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (sent <= 0) {
+            ::close(theClient.myFd);
+            theClient.myFd = -1;
+            return;
+        }
+        theClient.myOut.erase(0, size_t(sent));
+    }
 }
 
 std::vector<std::string> lsService::DescribeState() const
@@ -389,7 +404,7 @@ int lsService::Run()
             fds.push_back(pollfd{session->GetFd(), events, 0});
         }
         for (const ControlClient& client : myControlClients)
-            fds.push_back(pollfd{client.myFd, POLLIN, 0});
+            fds.push_back(pollfd{client.myFd, short(client.myOut.empty() ? POLLIN : POLLIN | POLLOUT), 0});
         const size_t sessionCount = mySessions.size();
         const size_t controlCount = myControlClients.size();
         int timeout = 1000;
@@ -417,8 +432,12 @@ int lsService::Run()
             if ((events & POLLOUT) || session.WantsWrite())
                 session.OnWritable(now);
         }
-        for (size_t i = 0; i < controlCount; ++i)
-            if (fds[3 + sessionCount + i].revents & (POLLIN | POLLHUP | POLLERR))
+        for (size_t i = 0; i < controlCount; ++i) {
+            const short events = fds[3 + sessionCount + i].revents;
+            if (events & (POLLIN | POLLHUP | POLLERR))
                 ServeControl(i);
+            else if ((events & POLLOUT) && myControlClients[i].myFd >= 0)
+                SendControlReply(myControlClients[i]);
+        }
     }
 }

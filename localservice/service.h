@@ -83,6 +83,7 @@ private:
         std::string myIn;
         std::string myOut;
     };
+    void SendControlReply(ControlClient& theClient);
 
     std::filesystem::path myRoot;
     lsServiceConfig myConfig;

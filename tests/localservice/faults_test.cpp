@@ -169,6 +169,16 @@ TEST_F(LocalServiceTest, TraceAndStateTellWhatTheServiceDid)
     const std::vector<std::string> lines = myService.TraceSince(mark);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("class 2052 #" + std::to_string(number)), std::string::npos) << lines.front();
+    // A long reply comes whole, however much the socket takes at a time.
+    std::vector<uint8_t> frames;
+    for (int i = 0; i < 1500; ++i) {
+        zOODBApplicationIDMappingSR request(4110);
+        client.AppendFrame(frames, kHome, request);
+    }
+    client.SendBytes(frames);
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_TRUE(client.ReadMessage()) << i;
+    EXPECT_GE(myService.TraceSince(0).size(), 3000u);
     const std::vector<std::string> state = myService.Control("state");
     ASSERT_EQ(state.size(), 3u);
     EXPECT_NE(state[0].find("established member demo"), std::string::npos) << state[0];
