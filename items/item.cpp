@@ -383,7 +383,7 @@ uint16_t zItem::AdjustForFilePods(uint16_t theFlags) const
 uint16_t zItem::GetMissingContent(uint16_t theRequested) const
 {
     const uint16_t requested = AdjustForFilePods(theRequested);
-    uint16_t existing = uint16_t((myFlags & 0x3F0) << 2);
+    uint16_t existing = uint16_t((myFlags & kContentKinds) << 2);
     if (HasSecondary())
         existing |= 0x80;
     return uint16_t(requested & existing & ~GetReplicateFlags());
@@ -401,7 +401,7 @@ uint16_t zItem::GetSurchargeState()
     return (IsExplicitProtection() || IsContentHeld()) ? 2 : 1;
 }
 
-uint16_t zItem::GetProtectionLevel(uint16_t theKind) const
+uint16_t zItem::GetProtectionLevel(uint16_t theKind)
 {
     switch (theKind) {
     case 0:
@@ -412,6 +412,8 @@ uint16_t zItem::GetProtectionLevel(uint16_t theKind) const
         if (IsInheritedProtection())
             return IsInheritedLevelB() ? 2 : 1;
         return IsInheritedLevelB() ? 3 : 0;
+    case 2:
+        return IsExplicitProtection() ? GetProtectionLevel(0) : ComputeInheritedProtection();
     default:
         return 0;
     }

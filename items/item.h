@@ -20,6 +20,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+class cObjectList;
+class zItemRequestSM;
+class zOIDPairCollection;
+class zReplicateParameters;
 
 class zItem : public zStorable {
     OV_CLASS(zItem, zStorable)
@@ -192,8 +198,9 @@ class zItem : public zStorable {
     virtual int16_t GetSurcharge(uint16_t) const { return 0; }
     // 0 none, 1 surcharged and not held, 2 surcharged and held or kept updated, 3 no figure.
     virtual uint16_t GetSurchargeState();
-    // Protection level by kind: 0 explicit (0-2), 1 inherited (0-3); other kinds 0.
-    uint16_t GetProtectionLevel(uint16_t theKind) const;
+    // Protection level by kind: 0 explicit (0-2), 1 inherited (0-3), 2 effective (the explicit
+    // level, else what the parents pass down); other kinds 0.
+    uint16_t GetProtectionLevel(uint16_t theKind);
 
     // Modifiable and local (kind 5) or from the service.
     virtual bool CanEdit() const;
@@ -203,16 +210,115 @@ class zItem : public zStorable {
     virtual bool HasParents() const { return myParents.GetCount() != 0; }
     virtual zOID GetFirstParent() const;
     const ListOfzOID& GetParents() const { return myParents; }
-    // Parent-list edits for the store's repairs; neither marks the item changed.
-    void AddParent(const zOID& theFolder) { myParents.Append(theFolder); }
-    bool RemoveParent(const zOID& theFolder)
+    // Parent-list edits for the store's repairs: no protection, no unread counts, no deletion, and
+    // neither marks the item changed.
+    void AppendParentEntry(const zOID& theFolder) { myParents.Append(theFolder); }
+    bool RemoveParentEntry(const zOID& theFolder)
     {
         const int32_t at = myParents.IndexOf(theFolder);
         if (at >= 0)
             myParents.RemoveAt(uint16_t(at));
         return at >= 0;
     }
+
+    // Parents (items/item_parents.cpp). AddParent: false when theFolder is a parent already;
+    // otherwise the item inherits the folder's protection, joins it and the folder's unread counts
+    // learn of it.
+    virtual bool AddParent(const zOID& theFolder);
+    // Leaves theFolder's counts and list; an item that lost its last parent this way goes on the
+    // store's deletion list, unless it is a well-known object or still being created.
+    virtual bool RemoveParent(const zOID& theFolder);
+    // Whether the item lies in theTarget (a folder) directly or through parents; with theRestrict,
+    // only through parents that are subscribed or local. A parent met twice is not walked again.
+    bool IsDescendantOf(const zOID& theTarget, bool theRestrict);
+    // 0 for a service or temporary id; else 1 + the deepest parent (1 without parents).
+    uint16_t GetLocalDepth();
+    // 0 for a service or temporary id, an item being created or without children; else 1 + the
+    // highest child.
+    uint16_t GetLocalHeight();
+    // The item's children as ids (none in zItem; folders answer their list).
+    virtual std::vector<zOID> GetChildIDs() { return {}; }
+    // Local state for a fresh copy that replaces this item: parents, the flag word's high half,
+    // the fresh-copy mark (unless a surrogate), never discontinued.
+    void CopyStateTo(zStorable& theOther) const override;
+
+    // Read state.
+    virtual void SetRead(bool theRead);
+    // Sets the read bit without telling the parents; false when it was set already.
+    virtual bool MarkRead();
+    void MarkDiscontinued();
+    bool IsDiscontinued() const { return HasFlag(kDiscontinued); }
+    // Tells each parent folder how the item's unread and unread-children answers changed since
+    // theOldUnread and theOldUnreadChildren.
+    void PropagateStateToBranches(bool theOldUnread, bool theOldUnreadChildren);
+
+    // Protection (items/item_protection.cpp). Kinds: 0 explicit, 1 inherited, 2 effective.
+    struct ProtectionLevel {
+        uint16_t myLevel = 0;
+        uint16_t myKind = 0;
+    };
+    virtual void Protect(bool theLevelB) { SetExplicitProtection(true, theLevelB); }
+    virtual void Unprotect() { SetExplicitProtection(false, false); }
+    // Keeps the item in "The List" while it is explicitly protected.
+    virtual void SetExplicitProtection(bool theOn, bool theLevelB);
+    virtual ProtectionLevel SetProtectionLevel(const ProtectionLevel& theLevel);
+    virtual uint16_t ComputeInheritedProtection();
+    virtual uint16_t GetProtectionForChild(uint16_t theSteps);
+    virtual uint16_t GetProtectionStep() { return 0; }
+    uint16_t GetProtectionSurplus();
+    // Drops the parts that the item's protection does not keep, unless one of them is in use.
+    virtual void PruneContent();
+
+    // Content.
+    uint16_t GetContentToUpload() const;
+    void SetContentFlag200(bool theOn);
+    void SetContentFlag800(bool theOn);
+    void SetContentKind(uint16_t theKind);
+    // A file pod for the item filled from the file the specification names (its attributes, date
+    // and time read from the file system); answers whether the file was read.
+    bool AttachFileSpec(zAttachmentFileSpec& theSpec);
+    // Writes the file pod the specification names into its directory, under its file name alone.
+    bool ExportFileSpec(const zAttachmentFileSpec& theSpec);
+    // The first file pod among parts 3 to the last part; 0 when none.
+    uint16_t FindFilePod();
+
+    // Replication and opening (items/item_replication.cpp). Answers the waiter that carries on,
+    // or null with theStatus: 1004 not connected, 34 a discontinued local item, 0 nothing to ask.
+    zWaiter* Replicate(uint16_t theFlags, uint16_t theSecond, uint16_t thePriority, uint16_t* theStatus = nullptr);
+    virtual zWaiter* StartReplication(const zReplicateParameters& theParameters, uint16_t& theStatus, uint16_t theValue);
     virtual bool PrepareReplication() { return true; }
+    // The request that refreshes the stored item, or null when there is nothing to ask.
+    std::unique_ptr<zItemRequestSM> BuildRefreshRequest(uint16_t theFlags, uint16_t thePriority);
+    // Asks for the item's book design (into "BOOKDESIGNS") once per waiter; without a waiter the
+    // request goes out on its own.
+    void FetchDefinitions(zWaiter* theWaiter);
+    // Opens the item's viewer, a Stationery item after refreshing it. Not for mail waiting to be
+    // sent (with theFlags 0x2 or 0x4).
+    virtual void Open(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags);
+    virtual void OpenDefault(uint16_t theFlags) { Open(-1, -1, 0, theFlags); }
+    // The viewer framework's open; until it exists the notice for an item that cannot be opened.
+    virtual void Inspect(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags);
+    bool IsInOutgoingMail() const;
+    bool IsSystemOrNew() const;
+    // Item commands: theMode 1 asks whether it may be done, others do it.
+    virtual uint16_t DoItemCommand(uint16_t theCode, uint16_t theMode, cObject* theState);
+    // Removes from theCommands (zCmdId entries, owned by the list) what does not apply.
+    virtual void FilterCommands(cObjectList& theCommands);
+    // Sends the add-to-folder request now, with the upload of what changed locally when there is
+    // any; answers the waiter or null.
+    zWaiter* SendAddToFolderNow(const zOID& theFolder, const zOID& thePosition);
+    // Puts add and remove (or upload) tasks for the item into the task list theTaskList.
+    virtual void QueueAddRemove(const zOID& theAddTo, const zOID& thePosition, const zOID& theRemoveFrom,
+                                const zOID& theTaskList);
+    virtual void QueueUpload(const zOID& theFolder, const zOID& thePosition, const zOID& theTaskList);
+
+    // Commit, revert and duplication (items/item_commit.cpp).
+    virtual uint16_t Commit(const zOID& theTaskList);
+    virtual uint16_t Revert(bool theRemoveFromContainer);
+    virtual void Duplicate(zOID& theCopy, const zOID& theContainer, const zOID& thePosition, bool theLocalOnly,
+                           uint16_t theDepth);
+    virtual void MapNewIDs(zOIDPairCollection& thePairs, bool theLocalOnly);
+    virtual void CloneInto(zOID& theCopy, zOIDPairCollection& thePairs, uint16_t theDepth, const zOID& theContainer);
 
     // The item no longer holds content of theExtent (0x80 the secondary record, 0x100-0x800 a pod
     // kind): its held bit is cleared, and the item marked changed when it was set.
@@ -236,6 +342,7 @@ protected:
 
 private:
     void InitNew();
+    void SetContentHeld(uint32_t theBit, bool theOn);
 
     uint32_t myFlags = 0;
     uint16_t myItemType = 0;

@@ -1,6 +1,7 @@
 #include "items/list_folder.h"
 
 #include "items/db_constructors.h"
+#include "items/item_locker.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 
@@ -28,4 +29,32 @@ void zListFolder::Linearize(zLinearizer& theLinearizer)
 {
     zFolder::Linearize(theLinearizer);
     theLinearizer.WritezOIDList(mySubscriptions);
+}
+
+void zListFolder::AddItem(const zOID& theItem)
+{
+    if (theItem.IsNull())
+        return;
+    zItemLocker locker(theItem);
+    auto* item = locker.GetPtrAs<zItem>();
+    if (!item)
+        return;
+    item->SetSubscribed(true);
+    if (HasChild(theItem))
+        return;
+    const auto& children = GetChildList().GetIDs();
+    AdoptChild(theItem, children.empty() ? kNullzOID : children.front());
+}
+
+void zListFolder::RemoveItem(const zOID& theItem)
+{
+    if (!HasChild(theItem))
+        return;
+    zItemLocker locker(theItem);
+    auto* item = locker.GetPtrAs<zItem>();
+    if (!item)
+        return;
+    item->SetSubscribed(false);
+    RemoveChild(theItem);
+    item->RemoveParent(GetzOID());
 }

@@ -27,6 +27,12 @@ class zListFolder : public zFolder {
     void Linearize(zLinearizer& theLinearizer) override;
     const zSimplezOIDList& GetSubscriptions() const { return mySubscriptions; }
 
+    // An item the user keeps updated comes in at the front, marked Subscribed; one that is in the
+    // folder already is only marked.
+    void AddItem(const zOID& theItem);
+    // The item leaves the folder and is no longer Subscribed; nothing for an item not in it.
+    void RemoveItem(const zOID& theItem);
+
 private:
     zSimplezOIDList mySubscriptions{15};
 };

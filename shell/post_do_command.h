@@ -25,6 +25,9 @@ class zPostDoCommand : public cPostable {
     // otherwise deletes the argument. Answers 1.
     int Run() override;
     int HasArgument(const cObject* theObject) const { return theObject == myArgument ? 1 : 0; }
+    const cObject* GetArgument() const { return myArgument; }
+    // The registration went before the command ran: the command no longer refers to it.
+    void ForgetRegistration() { myRegistration = nullptr; }
 
     uint16_t GetCommand() const { return myCommand; }
     cBureaucrat* GetTarget() const { return myTarget; }

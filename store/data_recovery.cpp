@@ -23,8 +23,9 @@
 #include "store/store_file_spec.h"
 #include "store/to_be_deleted_list.h"
 
-#include <optional>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -217,7 +218,7 @@ void zDataRecoveryTool::CheckParents(zItem& theItem)
             Log(Describe(id, 0) + " added to the children of its local parent " + Describe(parent, 0));
             continue;
         }
-        theItem.RemoveParent(parent);
+        theItem.RemoveParentEntry(parent);
         theItem.SetStateFlags(zStorable::kMarkChanged, true);
         Log("parent " + Describe(parent, 0) + (folder ? " does not hold " : " is missing for ") + Describe(id, 0) +
             ": reference removed");
@@ -243,7 +244,7 @@ void zDataRecoveryTool::CheckChildren(zItem& theItem)
         }
         if (listed)
             continue;
-        child->AddParent(folderID);
+        child->AppendParentEntry(folderID);
         // Marked so that the repair is written back, not lost when the child leaves the cache.
         child->SetStateFlags(zStorable::kMarkChanged, true);
         ++myReferencingErrors;
@@ -270,8 +271,39 @@ void zDataRecoveryTool::CheckIntegrity(zItem& theItem)
 
 void zDataRecoveryTool::CheckUnreadCounts()
 {
-    // Folders keep no stored unread counts in this store, so there is nothing to compare.
-    Log("unread count check: folders keep no stored counts; nothing to check");
+    cWaitCursor wait;
+    const cMemoryFloor floor;
+    // A folder met again (a cycle, or a folder in two places) was mended the first time.
+    std::set<zOID> checked;
+    std::function<void(const zOID&)> check = [&](const zOID& theFolder) {
+        floor.Watch();
+        if (!checked.insert(theFolder).second)
+            return;
+        zItemLocker locker(theFolder, kPrimaryIndex);
+        auto* folder = locker.GetPtrAs<zFolder>();
+        if (!folder)
+            return;
+        uint16_t unread = 0;
+        uint16_t unreadChildren = 0;
+        for (const zOID& childID : folder->GetChildIDs()) {
+            zItemLocker child(childID, kPrimaryIndex);
+            auto* item = child.GetPtrAs<zItem>();
+            if (!item)
+                continue;
+            // Depth first: a child folder's own counts are right before its answers are counted.
+            check(childID);
+            unread = uint16_t(unread + (item->IsUnread() ? 1 : 0));
+            unreadChildren = uint16_t(unreadChildren + (item->HasUnreadChildren() ? 1 : 0));
+        }
+        if (unread == folder->GetUnreadCount() && unreadChildren == folder->GetUnreadChildrenCount())
+            return;
+        ++myUnreadCountErrors;
+        Log(Describe(theFolder, 0) + " counted " + std::to_string(folder->GetUnreadCount()) + " unread and " +
+            std::to_string(folder->GetUnreadChildrenCount()) + " with unread children; set to " +
+            std::to_string(unread) + " and " + std::to_string(unreadChildren));
+        folder->SetUnreadCounts(unread, unreadChildren);
+    };
+    check(kDesktopzOID);
 }
 
 void zDataRecoveryTool::CheckOrphans()

@@ -49,7 +49,7 @@ void EnsureSystemFolders()
             folder->AddChild(*child.myID, kNullzOID);
             // Both sides of the link, so the integrity check finds nothing to mend in a new store.
             if (made)
-                made->AddParent(kDesktopzOID);
+                made->AppendParentEntry(kDesktopzOID);
         }
     }
 }

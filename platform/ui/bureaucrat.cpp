@@ -2,7 +2,19 @@
 
 cBureaucrat::cBureaucrat(cBureaucrat* theSupervisor) : mySupervisor(theSupervisor) {}
 
-cBureaucrat::~cBureaucrat() = default;
+namespace {
+
+cBureaucrat::DestroyHook theDestroyHook = nullptr;
+
+} // namespace
+
+void cBureaucrat::SetDestroyHook(DestroyHook theHook) { theDestroyHook = theHook; }
+
+cBureaucrat::~cBureaucrat()
+{
+    if (theDestroyHook)
+        theDestroyHook(this);
+}
 
 int cBureaucrat::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {

@@ -17,6 +17,11 @@ class cBureaucrat : public cObject {
     cBureaucrat(const cBureaucrat&) = delete;
     cBureaucrat& operator=(const cBureaucrat&) = delete;
 
+    // Run for every bureaucrat as it is destroyed, so that whoever keeps plain pointers to command
+    // targets (the registrar) forgets it; one hook per program, none by default.
+    using DestroyHook = void (*)(const cBureaucrat* theBureaucrat);
+    static void SetDestroyHook(DestroyHook theHook);
+
     cBureaucrat* GetSupervisor() const { return mySupervisor; }
     void SetSupervisor(cBureaucrat* theSupervisor) { mySupervisor = theSupervisor; }
 

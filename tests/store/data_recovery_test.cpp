@@ -61,7 +61,7 @@ protected:
         if (isNew)
             folder->ChangeFlags(zItem::kSecondaryHeld | zItem::kContent200Held, false);
         for (const zOID& parent : theParents)
-            folder->AddParent(parent);
+            folder->AppendParentEntry(parent);
         for (const zOID& child : theChildren)
             folder->AddChild(child, kNullzOID);
         folder->SetStateFlags(zStorable::kMarkChanged, true);
