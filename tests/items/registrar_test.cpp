@@ -102,3 +102,200 @@ TEST(zRegistrar, ACommandWhoseRegistrationWentIsDropped)
 }
 
 } // namespace
+
+// Notices: what reaches whom, when the loop runs the posted commands.
+
+#include "documents/drag_object.h"
+#include "documents/oid_object.h"
+#include "platform/ui/doc_window.h"
+#include "shell/post_do_command.h"
+#include "tests/items/item_store_fixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const zOID kWatched{0x910u, 4101};
+const zOID kParent{0x911u, 4101};
+const zOID kMoved{0x912u, 4101};
+
+// A target that writes down each command it gets and what its argument said, then deletes it.
+struct cListener : cBureaucrat {
+    using cBureaucrat::cBureaucrat;
+    ~cListener() override { zRegistrar::UnregisterAll(this); }
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t) override
+    {
+        std::string what = std::to_string(theCommand);
+        if (auto* key = dynamic_cast<zOIDObject*>(theArgument))
+            what += " id " + std::to_string(key->GetzOID().GetObjectNumber());
+        else if (auto* change = dynamic_cast<zChildListChangeObject*>(theArgument))
+            what += " change " + std::to_string(change->GetFirstzOID().GetObjectNumber()) + " code " +
+                    std::to_string(change->GetCode());
+        else if (auto* drag = dynamic_cast<zDragObject*>(theArgument))
+            what += " drag " + std::to_string(drag->GetFirstzOID().GetObjectNumber()) + " in " +
+                    std::to_string(drag->GetSecondzOID().GetObjectNumber());
+        myHeard.push_back(what);
+        delete theArgument;
+        return 1;
+    }
+    std::vector<std::string> myHeard;
+};
+
+void RunPosted()
+{
+    while (zPostDoCommand* head = zPostDoCommand::GetHead()) {
+        head->Run();
+        delete head;
+    }
+}
+
+// An argument that says when it goes.
+struct cTracked : zDragObject {
+    cTracked(bool* theGone) : zDragObject(kWatched, kParent), myGone(theGone) {}
+    ~cTracked() override { *myGone = true; }
+    std::unique_ptr<zDragObject> Copy() const override { return std::make_unique<zDragObject>(*this); }
+    bool* myGone;
+};
+
+TEST(zRegistrarNotices, ChangesBeforeTheLoopRunsReachEachWindowOnce)
+{
+    cListener first, second;
+    zRegistrar::RegisterWindow(kWatched, &first, 8658);
+    zRegistrar::RegisterWindow(kWatched, &second, 8658);
+    zRegistrar::PostToWindows(kWatched);
+    zRegistrar::PostToWindows(kWatched);
+    RunPosted();
+    EXPECT_EQ(first.myHeard, (std::vector<std::string>{"8658 id 2320"}));
+    EXPECT_EQ(second.myHeard, (std::vector<std::string>{"8658 id 2320"}));
+    // Once delivered, the next change is posted again.
+    zRegistrar::PostToWindows(kWatched);
+    RunPosted();
+    EXPECT_EQ(first.myHeard.size(), 2u);
+}
+
+TEST(zRegistrarNotices, ChildrenWatchersHearEveryAttributeAndOthersOnlyTheirOwn)
+{
+    cListener children, branches, titles;
+    zRegistrar::RegisterWithValue(kParent, &children, 8657, zRegistrar::kChildrenAttribute);
+    zRegistrar::RegisterWithValue(kParent, &branches, 8657, zRegistrar::kBranchesAttribute);
+    zRegistrar::RegisterWithValue(kParent, &titles, 8657, 100);
+    zRegistrar::NotifyChildListChange(kWatched, kNullzOID, kParent, 1, zRegistrar::kBranchesAttribute);
+    zRegistrar::NotifyAttributeWatchers(kParent, nullptr, new zDragObject(kWatched, kParent), 100);
+    RunPosted();
+    EXPECT_EQ(children.myHeard, (std::vector<std::string>{"8657 change 2320 code 1", "8657 drag 2320 in 2321"}));
+    EXPECT_EQ(branches.myHeard, (std::vector<std::string>{"8657 change 2320 code 1"}));
+    EXPECT_EQ(titles.myHeard, (std::vector<std::string>{"8657 drag 2320 in 2321"}));
+}
+
+TEST(zRegistrarNotices, ANotificationNobodyTakesIsDeleted)
+{
+    bool gone = false;
+    zRegistrar::NotifyAttributeWatchers(kParent, nullptr, new cTracked(&gone), 100);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(zPostDoCommand::GetHead(), nullptr);
+}
+
+TEST(zRegistrarNotices, SuppressingTwiceSwallowsOneNotification)
+{
+    cListener window;
+    zRegistrar::RegisterWindow(kWatched, &window, 8658);
+    zRegistrar::SuppressNextNotification(&window, kWatched);
+    zRegistrar::SuppressNextNotification(&window, kWatched);
+    zRegistrar::PostToWindows(kWatched);
+    RunPosted();
+    EXPECT_TRUE(window.myHeard.empty());
+    zRegistrar::PostToWindows(kWatched);
+    RunPosted();
+    EXPECT_EQ(window.myHeard.size(), 1u);
+}
+
+TEST(zRegistrarNotices, MovedRegistrationsKeepTheirCommandsAndValues)
+{
+    cListener window, watcher;
+    zRegistrar::RegisterWindow(kWatched, &window, 8658);
+    zRegistrar::RegisterWithValue(kWatched, &watcher, 8965, zRegistrar::kChildrenAttribute);
+    zRegistrar::MoveRegistrations(kWatched, kMoved);
+    EXPECT_EQ(zRegistrar::CountRegistrations(kWatched), 0u);
+    const zRegistration* moved = zRegistrar::Find(kMoved, &watcher, zRegistrar::Registry::Values);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetValue(), zRegistrar::kChildrenAttribute);
+    EXPECT_EQ(moved->GetCommand(), 8965);
+    ASSERT_NE(zRegistrar::Find(kMoved, &window, zRegistrar::Registry::Windows), nullptr);
+    // Still a "Children" watcher: it hears an attribute other than "Branches".
+    zRegistrar::NotifyAttributeWatchers(kMoved, nullptr, new zDragObject(kWatched, kMoved), 100);
+    RunPosted();
+    EXPECT_EQ(watcher.myHeard.size(), 1u);
+}
+
+TEST(zRegistrarNotices, ABroadcastReachesEachRegisteredObjectOnce)
+{
+    cListener window, other;
+    zRegistrar::RegisterWindow(kWatched, &window, 8658);
+    zRegistrar::RegisterWindow(kParent, &window, 8658);
+    zRegistrar::RegisterWindow(kParent, &other, 8658);
+    zRegistrar::BroadcastConnectionState(true);
+    zRegistrar::BroadcastConnectionState(false);
+    RunPosted();
+    EXPECT_EQ(window.myHeard, (std::vector<std::string>{"9027", "9028"}));
+    EXPECT_EQ(other.myHeard, (std::vector<std::string>{"9027", "9028"}));
+}
+
+TEST(zRegistrarNotices, FindWindowAnswersOnlyDocumentWindows)
+{
+    cListener table;
+    cDocWindow window(nullptr);
+    zRegistrar::RegisterWindow(kWatched, &table, 8658);
+    EXPECT_EQ(zRegistrar::FindWindow(kWatched), nullptr);
+    zRegistrar::RegisterWindow(kWatched, &window, 8658);
+    EXPECT_EQ(zRegistrar::FindWindow(kWatched), &window);
+    zRegistrar::Unregister(kWatched, &window);
+    EXPECT_EQ(zRegistrar::FindWindow(kWatched), nullptr);   // the cache never answers a removed one
+    zRegistrar::UnregisterAll(&window);
+}
+
+TEST(zRegistrarNotices, ACommandForARegistrantThatWentIsDroppedWithItsArgument)
+{
+    bool gone = false;
+    auto leaving = std::make_unique<cListener>();
+    cListener staying;
+    zRegistrar::RegisterWithValue(kParent, leaving.get(), 8657, zRegistrar::kChildrenAttribute);
+    zRegistrar::NotifyAttributeWatchers(kParent, nullptr, new cTracked(&gone), 100);
+    EXPECT_FALSE(gone);
+    // A plain bureaucrat that never unregisters: its destruction takes its registrations.
+    auto careless = std::make_unique<cBureaucrat>();
+    zRegistrar::RegisterWindow(kWatched, careless.get(), 8658);
+    zRegistrar::PostToWindows(kWatched);
+    careless.reset();
+    EXPECT_EQ(zRegistrar::CountRegistrations(kWatched), 0u);
+    leaving.reset();
+    RunPosted();
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(staying.myHeard.empty());
+}
+
+class RegistrarStoreTest : public ItemStoreTest {};
+
+TEST_F(RegistrarStoreTest, AChangedItemTellsItsWindowsAndItsParentsWatchers)
+{
+    const zOID item = NewItem(ServiceID(0x920));
+    const zOID folder = NewFolder(zOID::Local(4101, 0x921));
+    const zOID other = NewFolder(zOID::Local(4101, 0x922));
+    {
+        zItemLocker locker;
+        Get<zFolder>(locker, folder).AdoptChild(item, kNullzOID);
+        Get<zFolder>(locker, other).AdoptChild(item, kNullzOID);
+    }
+    cListener window, watcher, galley;
+    zRegistrar::RegisterWindow(item, &window, 8658);
+    zRegistrar::RegisterWithValue(folder, &watcher, 8965, zRegistrar::kChildrenAttribute);
+    zRegistrar::RegisterWithValue(other, &galley, 8657, zRegistrar::kBranchesAttribute);
+    zRegistrar::NotifyItemChanged(item, kPrimaryIndex);
+    RunPosted();
+    EXPECT_EQ(window.myHeard, (std::vector<std::string>{"8658 id 2336"}));
+    EXPECT_EQ(watcher.myHeard, (std::vector<std::string>{"8965 drag 2336 in 2337"}));
+    EXPECT_EQ(galley.myHeard, (std::vector<std::string>{"8657 drag 2336 in 2338"}));
+}
+
+} // namespace
