@@ -1,0 +1,276 @@
+// Refreshing items from the service, opening them, and the item commands, through the store and
+// the recording circuit: which request goes out with which flag word and priority, what is
+// refused before anything is sent, and what the commands allow.
+
+#include "items/item_creation_context.h"
+#include "platform/core/object_list.h"
+#include "protocol/folder_request.h"
+#include "protocol/item_request.h"
+#include "protocol/operation_parameters.h"
+#include "protocol/replicate_parameters.h"
+#include "shell/cmd_id.h"
+#include "tests/fixtures/client/linear_bytes.h"
+#include "tests/fixtures/client/recording_circuit.h"
+#include "tests/items/item_store_fixture.h"
+
+#include <optional>
+
+namespace {
+
+const zOID kItem{0x400u, 4101};
+const zOID kFolder{0x401u, 4101};
+
+uint16_t ClassOf(const cRecordingCircuit::Sent& theSent)
+{
+    return uint16_t(theSent.myBytes[0] | (theSent.myBytes[1] << 8));
+}
+// The last theCount bytes of a message, as hex.
+std::string TailOf(const cRecordingCircuit::Sent& theSent, size_t theCount)
+{
+    return ToHex(theSent.myBytes.data() + theSent.myBytes.size() - theCount, theCount);
+}
+
+class ItemReplicationTest : public ItemStoreTest {
+protected:
+    // A stored copy of a service item, as it came from the service.
+    static zItem& Received(zItemLocker& theLocker, const zOID& theID)
+    {
+        if (!theID.IsInStore())
+            NewItem(theID);
+        zItem& item = Get(theLocker, theID);
+        item.SetStateFlags(zStorable::kFromService, true);
+        return item;
+    }
+    void Connect() { myCircuit.emplace(); }
+
+    std::optional<cRecordingCircuit> myCircuit;
+};
+
+TEST_F(ItemReplicationTest, ReplicationIsRefusedBeforeAnythingIsSent)
+{
+    struct Case {
+        const char* myName;
+        bool myConnected;
+        bool myFromService;
+        bool myDiscontinued;
+        uint16_t myFlags;
+        uint16_t myStatus;
+    };
+    const Case kCases[] = {
+        {"not connected", false, true, false, 0x2FC0, 1004},
+        {"a service item never received", true, false, false, 0x2FC0, 0},
+        {"... and discontinued", true, false, true, 0x2FC0, 34},
+        {"... also without a connection", false, false, false, 0x2FC0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        myCircuit.reset();
+        if (c.myConnected)
+            Connect();
+        zItemLocker locker;
+        zItem& item = Get(locker, kItem.IsInStore() ? kItem : NewItem(kItem));
+        item.SetStateFlags(zStorable::kFromService, c.myFromService);
+        item.ChangeFlags(zItem::kDiscontinued, c.myDiscontinued);
+        uint16_t status = 99;
+        EXPECT_EQ(item.Replicate(c.myFlags, 0, 6, &status), nullptr);
+        EXPECT_EQ(status, c.myStatus);
+        if (myCircuit)
+            EXPECT_TRUE(myCircuit->mySent.empty());
+    }
+}
+
+TEST_F(ItemReplicationTest, AReceivedItemIsRefreshedByAnUpdateRequestAtItsPriority)
+{
+    Connect();
+    NewFolder(kFolder);
+    zItemLocker locker;
+    zItem& item = Received(locker, kItem);
+    item.AppendParentEntry(kFolder);
+    item.SetSessionNumber(uint16_t(zItem::GetCurrentSession() + 1));
+    {
+        // A parent refreshed in this session vouches for the item.
+        zItemLocker folder;
+        Get<zFolder>(folder, kFolder).SetFolderSession(zItem::GetCurrentSession());
+    }
+    uint16_t status = 99;
+    EXPECT_EQ(item.Replicate(0x2FC0, 0, 5, &status), nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(item.GetSessionNumber(), zItem::GetCurrentSession());
+    ASSERT_EQ(myCircuit->mySent.size(), 1u);
+    EXPECT_EQ(ClassOf(myCircuit->mySent[0]), zItemUpdateRequestSM::kClassID);
+    EXPECT_EQ(myCircuit->mySent[0].myRequestCode, 5);
+}
+
+TEST_F(ItemReplicationTest, TheReplicateFlagWordRoundTripsThroughItsParameters)
+{
+    struct Case {
+        uint16_t myFlags;
+        uint16_t myExtent;
+        uint16_t myDepth;
+        bool myLive;
+        uint16_t myBack;
+    };
+    const Case kCases[] = {
+        {0x2FC0, 3, 2, true, 0x2FC0},
+        {0x12C0, 2, 1, true, 0x12C0},
+        {0x7040, 1, 3, false, 0x7040},
+        {0x0080, 0, 0, true, 0x0000},   // the secondary record alone is no extent level
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myFlags);
+        const zReplicateParameters parameters(c.myFlags, 6);
+        EXPECT_EQ(parameters.GetExtent(), c.myExtent);
+        EXPECT_EQ(parameters.GetDepth(), c.myDepth);
+        EXPECT_EQ(parameters.IsLive(), c.myLive);
+        EXPECT_EQ(parameters.GetFlags(), c.myBack);
+    }
+}
+
+TEST_F(ItemReplicationTest, RefreshRequestsFollowTheDepthAndWhereTheItemCameFrom)
+{
+    zItemLocker locker;
+    zItem& item = Received(locker, kItem);
+    item.SetLastModified(cTimeStamp(1000));
+    std::unique_ptr<zItemRequestSM> whole = item.BuildRefreshRequest(0x3FC0, 4);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->GetClassID(), zItemRequestSM::kClassID);
+    EXPECT_EQ(whole->GetFlagWord(), 0x3FC0 | item.GetReplicateFlags());
+    EXPECT_EQ(whole->GetRequestCode(), 4);
+    EXPECT_TRUE(item.GetLastModified().IsZero());
+    std::unique_ptr<zItemRequestSM> update = item.BuildRefreshRequest(0x2FC0, 4);
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->GetClassID(), zItemUpdateRequestSM::kClassID);
+    item.SetStateFlags(zStorable::kFromService, false);
+    EXPECT_EQ(item.BuildRefreshRequest(0x2FC0, 4), nullptr);
+    zItemLocker local;
+    EXPECT_EQ(Get(local, NewLocalItem()).BuildRefreshRequest(0x3FC0, 4), nullptr);
+}
+
+TEST_F(ItemReplicationTest, OpeningRefreshesStationeryAndRefusesMailWaitingToBeSent)
+{
+    Connect();
+    zItemLocker locker;
+    zItem& item = Received(locker, kItem);
+    item.OpenDefault(0);
+    EXPECT_TRUE(myCircuit->mySent.empty());
+    ASSERT_EQ(myNotices.GetCount(), 1u);
+    EXPECT_EQ(myNotices.Last().myNumber, 13258);   // the viewers cannot open it yet
+
+    item.SetStationery(true);
+    item.OpenDefault(0x4);                         // the open flag 0x4 opens at once
+    EXPECT_TRUE(myCircuit->mySent.empty());
+    item.OpenDefault(0);
+    ASSERT_EQ(myCircuit->mySent.size(), 1u);
+    EXPECT_EQ(myCircuit->mySent[0].myRequestCode, 6);
+    EXPECT_EQ(myNotices.GetCount(), 3u);
+
+    item.AppendParentEntry(kMailOutgoingFolderzOID);
+    EXPECT_TRUE(item.IsInOutgoingMail());
+    item.OpenDefault(0x2);
+    EXPECT_EQ(myNotices.Last().myNumber, 13171);
+    EXPECT_EQ(myCircuit->mySent.size(), 1u);
+}
+
+TEST_F(ItemReplicationTest, AddingToAFolderNowSendsTheAddWithItsPosition)
+{
+    Connect();
+    zItemLocker locker;
+    zItem& item = Received(locker, kItem);
+    for (uint16_t part : {kSecondaryIndex}) {
+        zItemLocker record(kItem, part);
+        record.GetPtr()->SetStateFlags(zStorable::kFromService, true);
+    }
+    ASSERT_EQ(item.GetContentToUpload(), 0);
+    item.SendAddToFolderNow(kFolder, kNullzOID);
+    item.SendAddToFolderNow(kFolder, kEndPositionzOID);
+    ASSERT_EQ(myCircuit->mySent.size(), 2u);
+    EXPECT_EQ(ClassOf(myCircuit->mySent[0]), zAddItemToFolderSR::kClassID);
+    EXPECT_EQ(TailOf(myCircuit->mySent[0], 10), "01 04 00 00 00 00 05 10 02 00");   // the folder, option 2
+    EXPECT_EQ(ClassOf(myCircuit->mySent[1]), zAddItemToFolderAtPositionSR::kClassID);
+    EXPECT_EQ(TailOf(myCircuit->mySent[1], 8), "01 00 00 00 00 00 00 00");          // "GLOBALNULLZOID"
+
+    // Changed here: the change would travel with the add, which is not available yet.
+    item.SetTitle("renamed");
+    EXPECT_EQ(item.SendAddToFolderNow(kFolder, kNullzOID), nullptr);
+    EXPECT_EQ(myCircuit->mySent.size(), 2u);
+    EXPECT_EQ(myNotices.Last().myNumber, 13258);
+}
+
+TEST_F(ItemReplicationTest, DefinitionsGoToTheBookDesignsFolderAndAreAskedFor)
+{
+    Connect();
+    zItemLocker locker;
+    zItem& item = Received(locker, kItem);
+    item.FetchDefinitions(nullptr);
+    EXPECT_TRUE(myCircuit->mySent.empty());   // no design, nothing to fetch
+    item.SetDesignID(7);
+    item.FetchDefinitions(nullptr);
+    const zOID design(7u, uint16_t(4105));
+    zItemLocker folder;
+    EXPECT_TRUE(Get<zFolder>(folder, kBookDesignsFolderzOID).HasChild(design));
+    ASSERT_EQ(myCircuit->mySent.size(), 1u);
+    EXPECT_EQ(TailOf(myCircuit->mySent[0], 10), "07 00 00 00 00 00 09 10 C0 02");
+}
+
+TEST_F(ItemReplicationTest, ItemCommandsAnswerWhetherTheyMayBeDoneAndFileIntoSystemFolders)
+{
+    NewFolder(kArchiveFolderzOID);
+    NewFolder(kCustomFolderzOID);
+    zItemLocker locker;
+    zItem& item = Received(locker, kItem);
+    EXPECT_EQ(item.DoItemCommand(109, 1, nullptr), 0);
+    EXPECT_EQ(item.DoItemCommand(104, 1, nullptr), 0);   // not connected
+    EXPECT_EQ(item.DoItemCommand(106, 1, nullptr), 1);
+    EXPECT_EQ(item.DoItemCommand(106, 0, nullptr), 1);
+    EXPECT_EQ(item.DoItemCommand(106, 1, nullptr), 0);   // in the archives already
+    EXPECT_EQ(item.DoItemCommand(108, 1, nullptr), 1);
+    item.DoItemCommand(108, 0, nullptr);
+    EXPECT_EQ(item.DoItemCommand(108, 1, nullptr), 0);
+    EXPECT_TRUE(item.IsDescendantOf(kCustomFolderzOID, false));
+    EXPECT_EQ(item.DoItemCommand(113, 1, nullptr), 0);   // not subscribed
+    EXPECT_EQ(item.DoItemCommand(118, 1, nullptr), 1);
+
+    zDomainRulesParameters viewed(1), other(2), opened(4);
+    for (zDomainRulesParameters* rules : {&viewed, &other, &opened})
+        item.DoItemCommand(119, 0, rules);
+    EXPECT_EQ(viewed.myWord, 46);
+    EXPECT_EQ(other.myWord, 1);
+    EXPECT_EQ(opened.myWord, 0);
+
+    zItemLocker made;
+    zItem& fresh = Get(made, NewLocalItem());
+    zItemCreationContext::Guard context(zItemCreationContext::Begin(fresh.GetzOID(), kCustomFolderzOID, kNullzOID));
+    EXPECT_EQ(fresh.DoItemCommand(106, 1, nullptr), 0);   // still being made
+    EXPECT_EQ(fresh.DoItemCommand(108, 1, nullptr), 0);   // local
+    EXPECT_EQ(fresh.DoItemCommand(118, 1, nullptr), 0);
+}
+
+TEST_F(ItemReplicationTest, FilteringKeepsWhatAppliesAndAMarkSparesAnEntryOnce)
+{
+    zItemLocker locker;
+    zItem& item = Received(locker, kItem);
+    item.SetModifiable(false);
+    cObjectList commands(0, cObjectList::Ownership::Owns);
+    auto add = [&](uint16_t theBase, uint16_t theActual, uint16_t theMark) {
+        auto* command = new zCmdId(theBase, theActual);
+        command->SetThirdWord(theMark);
+        commands.Add(command);
+    };
+    add(516, 0, 0);      // Delete: stays
+    add(513, 0, 0);      // Cut: the item is not modifiable
+    add(8500, 8500, 0);  // Keep Updated: stays for a service item
+    add(8500, 8502, 0);  // ... its variant 2 needs a subscribed item
+    add(8503, 0, 0);     // Also Keep Branches Updated: not subscribed
+    add(9000, 0, 1);     // marked: spared once
+    add(9001, 0, 0);     // unmarked: goes
+    add(9002, 0, 2);     // any other mark: stays
+    item.FilterCommands(commands);
+    std::vector<uint16_t> kept;
+    for (cObject* entry : commands)
+        kept.push_back(static_cast<zCmdId*>(entry)->GetActual());
+    EXPECT_EQ(kept, (std::vector<uint16_t>{516, 8500, 9000, 9002}));
+    item.FilterCommands(commands);
+    EXPECT_EQ(commands.GetCount(), 3);   // the spared entry goes on the second pass
+}
+
+} // namespace
