@@ -4,6 +4,7 @@
 #include "items/db_constructors.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "items/registrar.h"
 #include "items/transferable.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
@@ -164,6 +165,8 @@ bool zOIDTranslator::ApplyNewzOID(const zOID& theTemporary, const zOID& theAnswe
             table->WriteBackEntry(*entry);
     }
     LearnPair(theTemporary, theAnswer);
+    // Whoever watched the item under its temporary id goes on watching it under the new one.
+    zRegistrar::MoveRegistrations(theTemporary, theAnswer);
     return true;
 }
 

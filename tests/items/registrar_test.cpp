@@ -109,6 +109,7 @@ TEST(zRegistrar, ACommandWhoseRegistrationWentIsDropped)
 #include "documents/oid_object.h"
 #include "platform/ui/doc_window.h"
 #include "shell/post_do_command.h"
+#include "store/oid_translator.h"
 #include "tests/items/item_store_fixture.h"
 
 #include <memory>
@@ -296,6 +297,27 @@ TEST_F(RegistrarStoreTest, AChangedItemTellsItsWindowsAndItsParentsWatchers)
     EXPECT_EQ(window.myHeard, (std::vector<std::string>{"8658 id 2336"}));
     EXPECT_EQ(watcher.myHeard, (std::vector<std::string>{"8965 drag 2336 in 2337"}));
     EXPECT_EQ(galley.myHeard, (std::vector<std::string>{"8657 drag 2336 in 2338"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegistrarStoreTest, AWindowOfATemporaryIDIsFoundOnceTheIDIsPermanent)
+{
+    const zOID temporary = zItem::Create(zItem::Secondary::With, 4101, false, kStoredItemType);
+    const zOID permanent = ServiceID(0x930);
+    cDocWindow window(nullptr);
+    cListener watcher;
+    zRegistrar::RegisterWindow(temporary, &window, 8658);
+    zRegistrar::RegisterWithValue(temporary, &watcher, 8657, zRegistrar::kChildrenAttribute);
+    ASSERT_TRUE(GetStoreTranslator()->ApplyNewzOID(temporary, permanent));
+    EXPECT_EQ(zRegistrar::FindWindow(temporary), &window);
+    EXPECT_EQ(zRegistrar::FindWindow(permanent), &window);
+    const zRegistration* moved = zRegistrar::Find(permanent, &watcher, zRegistrar::Registry::Values);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetValue(), zRegistrar::kChildrenAttribute);
+    zRegistrar::UnregisterAll(&window);
 }
 
 } // namespace

@@ -342,3 +342,44 @@ TEST_F(PodFileCheckTest, PodFilesThatNoPodNamesAreDeletedAndNamedOnesStay)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataRecoveryTest, WrongUnreadCountsAreMendedAndStayMendedAfterAReopen)
+{
+    OpenMendedStore();
+    zObjectStoreSettings::Get().myEnableUnreadCountCheck = 1;
+    RegisterStorableClass(zReadTransferable<zItem>, 1, zDBConstructors::Origin::FromService);
+    // kLocalFolder lies in the root and holds one unread item; a cycle beside it ends the walk.
+    const zOID cycled = zOID::Local(4101, 501), back = zOID::Local(4101, 502);
+    MakeFolder(kLocalFolder, {kDesktopzOID});
+    MakeFolder(cycled, {kDesktopzOID, back}, {back});
+    MakeFolder(back, {cycled}, {cycled});
+    MakeFolder(kDesktopzOID, {}, {kLocalFolder, cycled});
+    const zOID unread = zItem::Create(ServiceID(0x8001), 1);
+    {
+        zItemLocker locker(unread);
+        auto* item = locker.GetPtrAs<zItem>();
+        item->SetProtectionLevel({1, 0});
+        item->SetRead(false);
+        item->AppendParentEntry(kLocalFolder);
+        zItemLocker folder;
+        Lock(folder, kLocalFolder)->AddChild(unread, kNullzOID);
+        Lock(folder, kLocalFolder)->SetUnreadCounts(5, 2);
+    }
+    zHashTable::GetTable()->FlushAll();
+    zDataRecoveryTool tool;
+    tool.CheckUnreadCounts();
+    EXPECT_EQ(tool.GetUnreadCountErrors(), 1u) << LogText();
+    Reopen();
+    RegisterStorableClass(zReadTransferable<zItem>, 1, zDBConstructors::Origin::FromService);
+    zItemLocker folder;
+    EXPECT_EQ(Lock(folder, kLocalFolder)->GetUnreadCount(), 1);
+    EXPECT_EQ(Lock(folder, kLocalFolder)->GetUnreadChildrenCount(), 0);
+    EXPECT_NE(LogText().find("set to 1 and 0"), std::string::npos);
+    zDataRecoveryTool again;
+    again.CheckUnreadCounts();
+    EXPECT_EQ(again.GetUnreadCountErrors(), 0u);
+}
+
+} // namespace
