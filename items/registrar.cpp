@@ -19,11 +19,24 @@ namespace {
 using Registrations = std::vector<std::unique_ptr<zRegistration>>;
 using Dictionary = std::map<zOID, Registrations>;
 
+// Both registries. At exit they go before bureaucrats that live in static storage, so they take
+// the destruction hook with them: a bureaucrat destroyed later finds nothing to forget.
+struct Registries {
+    ~Registries() { cBureaucrat::SetDestroyHook(nullptr); }
+    Dictionary myWindows;
+    Dictionary myValues;
+};
+
+Registries& TheRegistries()
+{
+    static Registries theRegistries;
+    return theRegistries;
+}
+
 Dictionary& TheDictionary(zRegistrar::Registry theRegistry)
 {
-    static Dictionary theWindows;
-    static Dictionary theValues;
-    return theRegistry == zRegistrar::Registry::Windows ? theWindows : theValues;
+    Registries& registries = TheRegistries();
+    return theRegistry == zRegistrar::Registry::Windows ? registries.myWindows : registries.myValues;
 }
 
 // The last window FindWindow answered; reset by every registration and removal, so that it never
@@ -43,6 +56,8 @@ void ForgetDestroyed(const cBureaucrat* theBureaucrat) { zRegistrar::UnregisterA
 // A bureaucrat that goes without unregistering would leave plain pointers behind.
 void InstallHooks()
 {
+    // Made before the hook goes in, so that they are destroyed (and remove it) first.
+    TheRegistries();
     static const bool theInstalled = [] {
         cBureaucrat::SetDestroyHook(&ForgetDestroyed);
         return true;
@@ -301,6 +316,12 @@ cBureaucrat* zRegistrar::FindWindow(const zOID& theID)
     if (translated.Translate() && translated != theID)
         return FindWindow(translated);
     return nullptr;
+}
+
+bool zRegistrar::VisitWindows(const zOID&, uint16_t, uint16_t)
+{
+    // The walk acts on nobody, so there is nothing to walk: browsers proceed on the answer.
+    return true;
 }
 
 void zRegistrar::PostToWindows(const zOID& theID)

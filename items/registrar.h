@@ -88,6 +88,8 @@ class zRegistrar : public cObject {
     // null when none.
     static cBureaucrat* FindWindow(const zOID& theID);
 
+    // The browsers' visit of theID's windows, which acts on none of them; answers true.
+    static bool VisitWindows(const zOID& theID, uint16_t theFirst, uint16_t theSecond);
     // Each window registration of theID gets its command with a zOIDObject of the id.
     static void PostToWindows(const zOID& theID);
     // Posts theArgument (ownership passes) to the value registrations of theID for theAttribute
