@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -714,6 +715,10 @@ bool zPod::ExportToFileSpec(const zAttachmentFileSpec& theTarget, Existing theEx
         }
         if (theExisting == Existing::Refuse && target.Exists())
             RaiseFileError("the export target " + PathOf(target) + " exists already");
+        // A link in the directory, dangling or not, would take the content somewhere else.
+        std::error_code linkError;
+        if (std::filesystem::is_symlink(target.ToPath(), linkError))
+            RaiseFileError("the export target " + PathOf(target) + " is a link");
 
         // The content goes to a sibling that is renamed over the target when complete.
         const cFileSpec partial((std::string(target.GetFullPath().View()) + ".part"));

@@ -239,6 +239,11 @@ TEST_F(ItemProtectionTest, AnAttachedFileIsStoredAndExportedIntoTheChosenDirecto
     // A name from the service that climbs out of the directory is refused, and nothing is written.
     EXPECT_THROW(item.ExportFileSpec(zAttachmentFileSpec(downloads + "../escaped.txt", 0, 0, 0, 0, part)), xBadFileName);
     EXPECT_FALSE(std::filesystem::exists(myHome / "escaped.txt"));
+    // Nor is a link in the directory followed, even one that points at nothing yet.
+    std::filesystem::create_symlink(myHome / "elsewhere.txt", myHome / "downloads/linked.txt");
+    EXPECT_ANY_THROW(item.ExportFileSpec(zAttachmentFileSpec(downloads + "linked.txt", 0, 0, 0, 0, part)));
+    myDriver.RunUntilIdle();
+    EXPECT_FALSE(std::filesystem::exists(myHome / "elsewhere.txt"));
 }
 
 TEST_F(ItemProtectionTest, ExportingWhatIsNotThereSaysSo)
