@@ -7,6 +7,7 @@
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "shell/post_do_command.h"
+#include "store/object_cache.h"
 
 #include <algorithm>
 #include <map>
@@ -171,15 +172,16 @@ void PostToEach(const std::vector<zRegistration*>& theRegistrations, cObject* th
 
 void NotifyParentsOf(const zOID& theID, const zWaiter* theWaiter)
 {
+    // The store notifies from inside its write-back and eviction: the item is asked only when it
+    // is in memory, never loaded.
+    zHashTable* table = zHashTable::GetTable();
+    zCacheEntry* entry = table ? table->FindCached(theID, kPrimaryIndex) : nullptr;
+    const auto* item = entry && entry->IsResident() ? dynamic_cast<const zItem*>(entry->GetObject()) : nullptr;
+    if (!item)
+        return;
     std::vector<zOID> parents;
-    {
-        zItemLocker locker(theID);
-        const auto* item = locker.GetPtrAs<zItem>();
-        if (!item)
-            return;
-        for (uint16_t i = 0; i < item->GetParents().GetCount(); ++i)
-            parents.push_back(item->GetParents().Get(i));
-    }
+    for (uint16_t i = 0; i < item->GetParents().GetCount(); ++i)
+        parents.push_back(item->GetParents().Get(i));
     for (const zOID& parent : parents)
         zRegistrar::NotifyAttributeWatchers(parent, theWaiter, new zDragObject(theID, parent),
                                             zRegistrar::kBranchesAttribute);

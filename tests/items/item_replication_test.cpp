@@ -74,8 +74,9 @@ TEST_F(ItemReplicationTest, ReplicationIsRefusedBeforeAnythingIsSent)
         uint16_t status = 99;
         EXPECT_EQ(item.Replicate(c.myFlags, 0, 6, &status), nullptr);
         EXPECT_EQ(status, c.myStatus);
-        if (myCircuit)
+        if (myCircuit) {
             EXPECT_TRUE(myCircuit->mySent.empty());
+        }
     }
 }
 

@@ -1,11 +1,17 @@
 #include "items/registrar.h"
 
+#include "documents/drag_object.h"
 #include "documents/oid_object.h"
 #include "platform/ui/bureaucrat.h"
+#include "platform/ui/doc_window.h"
 #include "shell/post_do_command.h"
+#include "store/oid_translator.h"
+#include "tests/items/item_store_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -105,16 +111,6 @@ TEST(zRegistrar, ACommandWhoseRegistrationWentIsDropped)
 
 // Notices: what reaches whom, when the loop runs the posted commands.
 
-#include "documents/drag_object.h"
-#include "documents/oid_object.h"
-#include "platform/ui/doc_window.h"
-#include "shell/post_do_command.h"
-#include "store/oid_translator.h"
-#include "tests/items/item_store_fixture.h"
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -143,14 +139,6 @@ struct cListener : cBureaucrat {
     }
     std::vector<std::string> myHeard;
 };
-
-void RunPosted()
-{
-    while (zPostDoCommand* head = zPostDoCommand::GetHead()) {
-        head->Run();
-        delete head;
-    }
-}
 
 // An argument that says when it goes.
 struct cTracked : zDragObject {
