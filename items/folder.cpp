@@ -135,3 +135,13 @@ void zFolder::CopyStateTo(zStorable& theOther) const
     other->myUnreadCount = myUnreadCount;
     other->myUnreadChildrenCount = myUnreadChildrenCount;
 }
+
+void zFolder::ReleaseAsNew()
+{
+    zItem::ReleaseAsNew();
+    myChildren.Clear();
+    myUnreadCount = 0;
+    myUnreadChildrenCount = 0;
+    myFolderSession = 0;
+    SetStateFlags(kChanged, true);
+}

@@ -59,6 +59,8 @@ class zFolder : public zItem {
     uint16_t GetFolderSession() const { return myFolderSession; }
     void SetFolderSession(uint16_t theSession);
     void CopyStateTo(zStorable& theOther) const override;
+    // A copy starts with no children and nothing unread: its children are the originals'.
+    void ReleaseAsNew() override;
 
     // Lets theChange edit the child list in place (a list answer from the service), then marks the
     // folder changed.

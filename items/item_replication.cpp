@@ -4,6 +4,8 @@
 #include "items/item.h"
 
 #include "platform/frame/error_message.h"
+#include "bookdesign/book_design_id.h"
+#include "bookdesign/section_table.h"
 #include "platform/core/object_list.h"
 #include "shell/cmd_id.h"
 #include "items/folder.h"
@@ -24,7 +26,6 @@ constexpr uint16_t kNotConnectedStatus = 1004;
 constexpr uint16_t kDiscontinuedStatus = 34;
 constexpr uint16_t kOutgoingMailNotice = 13171;
 constexpr uint16_t kNotAvailableNotice = 13258;
-constexpr uint16_t kBookDesignCatalog = 4105;
 constexpr uint16_t kDefinitionExtents = 0x2C0;
 constexpr uint16_t kDefinitionPriority = zItemRequestSM::kDefaultPriority;
 
@@ -116,14 +117,15 @@ std::unique_ptr<zItemRequestSM> zItem::BuildRefreshRequest(uint16_t theFlags, ui
 
 void zItem::FetchDefinitions(zWaiter*)
 {
-    // The design number's book-design item, under the book-design catalog.
-    const uint16_t design = uint16_t(myDesignID);
-    if (design == 0)
-        return;
-    const zOID definition(uint32_t(design), kBookDesignCatalog);
-    AddAsFirstChild(kBookDesignsFolderzOID, definition);
-    if (IsConnected())
-        zItemRequestSM(definition, kDefinitionExtents, kDefinitionPriority).Send(nullptr, 1);
+    // The item's own design and the one its product's section uses instead, each kept in
+    // "BOOKDESIGNS" and asked for.
+    for (const zOID& definition : {zBookDesignID(myDesignID).GetzOID(), zSectionTable::Lookup(myProduct)}) {
+        if (definition.IsNull())
+            continue;
+        AddAsFirstChild(kBookDesignsFolderzOID, definition);
+        if (IsConnected())
+            zItemRequestSM(definition, kDefinitionExtents, kDefinitionPriority).Send(nullptr, 1);
+    }
 }
 
 void zItem::Open(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags)

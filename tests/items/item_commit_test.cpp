@@ -183,3 +183,28 @@ TEST_F(ItemCommitTest, DuplicatingForTheServiceCopiesNoDepthAndAnItemNotHeldIsNo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ItemCommitTest, ACopiedFolderStartsEmptyAndUnread)
+{
+    const zOID folder = NewFolder(zOID::Local(4101, 661));
+    const zOID child = NewLocalItem();
+    zOID copy;
+    {
+        zItemLocker locker;
+        zFolder& source = Get<zFolder>(locker, folder);
+        source.AdoptChild(child, kNullzOID);
+        source.SetUnreadCounts(1, 1);
+        source.Duplicate(copy, kOuter, kNullzOID, true, 0);
+    }
+    ASSERT_FALSE(copy.IsNull());
+    zItemLocker locker;
+    zFolder& made = Get<zFolder>(locker, copy);
+    EXPECT_EQ(made.GetChildCount(), 0);
+    EXPECT_EQ(made.GetUnreadCount(), 0);
+    EXPECT_EQ(made.GetUnreadChildrenCount(), 0);
+    zItemCreationContextCollection::Find(copy).Release();
+}
+
+} // namespace
