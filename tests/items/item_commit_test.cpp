@@ -3,6 +3,7 @@
 // copy of every part under a new id, ready to be committed into a folder.
 
 #include "items/item_creation_context.h"
+#include "platform/core/file_faults.h"
 #include "items/item_secondary.h"
 #include "store/pod.h"
 #include "tests/items/item_store_fixture.h"
@@ -205,6 +206,55 @@ TEST_F(ItemCommitTest, ACopiedFolderStartsEmptyAndUnread)
     EXPECT_EQ(made.GetUnreadCount(), 0);
     EXPECT_EQ(made.GetUnreadChildrenCount(), 0);
     zItemCreationContextCollection::Find(copy).Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemCommitTest, ACommitThatFailsPartWayLeavesTheCommittedItemToRevertTo)
+{
+    const zOID item = NewLocalItem();
+    zItemCreationContext::Begin(item, kOuter, kNullzOID);
+    {
+        zItemLocker locker;
+        Get(locker, item).SetTitle("v1");
+        Get(locker, item).Commit(kNullzOID);
+    }
+    zItemCreationContext::Begin(item, kOuter, kNullzOID);
+    bool committed = false;
+    int failures = 0;
+    for (uint64_t budget = 0; budget < 8192 && !committed; budget += 29) {
+        SCOPED_TRACE(budget);
+        zItemLocker locker;
+        zItem& edited = Get(locker, item);
+        edited.SetTitle("v2");
+        edited.SetKeywords("edited");
+        cFileFaults::Arm(cFileFaults::Fault::DiskFull, budget);
+        try {
+            edited.Commit(kNullzOID);
+            committed = true;
+        } catch (const std::exception&) {
+        }
+        const bool struck = !cFileFaults::IsArmed();
+        cFileFaults::Disarm();
+        if (committed)
+            break;
+        ASSERT_TRUE(struck);
+        ++failures;
+        // The edit is still open, and what the store holds is the item as committed before.
+        EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(item));
+        edited.Revert(false);
+        zItemLocker fresh;
+        EXPECT_EQ(Get(fresh, item).GetTitle(), "v1");
+    }
+    ASSERT_TRUE(committed);
+    EXPECT_GT(failures, 2);   // the secondary record's write and the item's were both cut
+    EXPECT_FALSE(zItemCreationContextCollection::IsBeingCreated(item));
+    ReopenItems();
+    zItemLocker locker;
+    EXPECT_EQ(Get(locker, item).GetTitle(), "v2");
+    EXPECT_EQ(*Get(locker, item).GetKeywords(), "edited");
 }
 
 } // namespace
