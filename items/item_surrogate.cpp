@@ -2,6 +2,7 @@
 
 #include "items/db_constructors.h"
 #include "items/item_locker.h"
+#include "protocol/operation_parameters.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 
@@ -80,4 +81,16 @@ void zItemSurrogate::Update(const Link& theLink)
         myBaseIcon = theLink.myIconID;
         SetStateFlags(kChanged, true);
     }
+}
+
+uint16_t zItemSurrogate::DoItemCommand(uint16_t theCode, uint16_t theMode, cObject* theState)
+{
+    if (theCode == 109 && theMode == 1)
+        return 0;
+    if (theCode == 119 && theMode != 1) {
+        if (auto* rules = dynamic_cast<zDomainRulesParameters*>(theState))
+            rules->myWord = 0;
+        return 1;
+    }
+    return zItem::DoItemCommand(theCode, theMode, theState);
 }

@@ -51,6 +51,8 @@ class zItemSurrogate : public zItem {
     bool IsContentHeld() const override { return false; }
     int32_t GetSurchargeFlags() const override { return -1; }
     int16_t GetSurcharge(uint16_t theKind) const override { return theKind == 2 ? mySurcharge : 0; }
+    // A stand-in has no search rules of its own: command 119 leaves none; the rest as an item.
+    uint16_t DoItemCommand(uint16_t theCode, uint16_t theMode, cObject* theState) override;
 
 private:
     // Takes what the link knows better.

@@ -2,8 +2,8 @@
 // and writes it, revert drops a new item or reads the stored one back, and duplication makes a
 // copy of every part under a new id, ready to be committed into a folder.
 
-#include "items/item_creation_context.h"
 #include "platform/core/file_faults.h"
+#include "items/item_creation_context.h"
 #include "items/item_secondary.h"
 #include "store/pod.h"
 #include "tests/items/item_store_fixture.h"

@@ -3,6 +3,7 @@
 // refused before anything is sent, and what the commands allow.
 
 #include "items/item_creation_context.h"
+#include "items/item_surrogate.h"
 #include "platform/core/object_list.h"
 #include "protocol/folder_request.h"
 #include "protocol/item_request.h"
@@ -244,6 +245,20 @@ TEST_F(ItemReplicationTest, ItemCommandsAnswerWhetherTheyMayBeDoneAndFileIntoSys
     EXPECT_EQ(fresh.DoItemCommand(106, 1, nullptr), 0);   // still being made
     EXPECT_EQ(fresh.DoItemCommand(108, 1, nullptr), 0);   // local
     EXPECT_EQ(fresh.DoItemCommand(118, 1, nullptr), 0);
+}
+
+TEST_F(ItemReplicationTest, ASurrogateLeavesNoSearchRulesAndOtherwiseAnswersAsAnItem)
+{
+    const zOID id = zItemSurrogate::Create(zItemSurrogate::LinkTo(ServiceID(0x402)));
+    zItemLocker locker;
+    zItem& surrogate = Get(locker, id);
+    zDomainRulesParameters rules(1);
+    rules.myWord = 0x40;
+    EXPECT_EQ(surrogate.DoItemCommand(119, 0, &rules), 1);
+    EXPECT_EQ(rules.myWord, 0);
+    EXPECT_EQ(surrogate.DoItemCommand(109, 1, nullptr), 0);
+    EXPECT_EQ(surrogate.DoItemCommand(106, 1, nullptr), 0);   // it holds no content
+    EXPECT_EQ(surrogate.DoItemCommand(108, 1, nullptr), 1);   // a service item may go to Custom
 }
 
 TEST_F(ItemReplicationTest, FilteringKeepsWhatAppliesAndAMarkSparesAnEntryOnce)
