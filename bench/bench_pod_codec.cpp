@@ -6,8 +6,9 @@
 //         each: read from the file with pread and appended with their lengths to an output file
 //         with pwrite (the file work any import does), and, in memory only, without that I/O;
 //         expansion in memory.
-// Prints both compressed sizes, the in-memory figure and the expansion figure; the last line is
-// "ratio: <ours / raw compression throughput>" against raw zstd with the same file I/O.
+// Prints both compressed sizes and the throughput figures; the last line is "ratio: <value>", the
+// lower of compression against raw zstd with the same file I/O and expansion against raw zstd in
+// memory (ours still reads the pod file there).
 
 #include "items/item.h"
 #include "platform/core/file_spec.h"
@@ -29,6 +30,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +85,7 @@ size_t theRawSize = 0;
 // A new file pod filled by the compression chore.
 zPod* ImportPod()
 {
+    World();
     zPodInfo info;
     zPod* pod = CreatePod(kOwner, zPod::kCompressedFile, info);
     pod->ImportFile(cFileSpec::FromPath(World().myRoot / "source.bin"));
@@ -223,7 +226,11 @@ int main(int argc, char** argv)
     std::printf("compression throughput: %.3f of raw zstd in memory, without file I/O\n",
                 reporter.ThroughputRatio("BM_CompressOurs", "BM_CompressRaw"));
     std::printf("expansion throughput: %.3f of raw zstd in memory\n", reporter.ThroughputRatio("BM_ExpandOurs", "BM_ExpandRaw"));
-    std::printf("ratio: %.3f\n", reporter.ThroughputRatio("BM_CompressOurs", "BM_CompressRawFile"));
+    const double compression = reporter.ThroughputRatio("BM_CompressOurs", "BM_CompressRawFile");
+    const double expansion = reporter.ThroughputRatio("BM_ExpandOurs", "BM_ExpandRaw");
+    std::printf("compression throughput: %.3f of raw zstd with the same file I/O\n", compression);
+    // The weaker of the two directions: a slow expansion is not hidden behind a fast compression.
+    std::printf("ratio: %.3f\n", std::min(compression, expansion));
     benchmark::Shutdown();
     return 0;
 }
