@@ -33,7 +33,10 @@ void MakeHome()
     std::filesystem::permissions(theHome / "runtime", std::filesystem::perms::owner_all);
     setenv("ORVANE_HOME", theHome.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (theHome / "runtime").c_str(), 1);
+    // Libraries that keep caches or settings (fontconfig, Qt) keep them here too.
     setenv("XDG_DATA_HOME", theHome.c_str(), 1);
+    setenv("XDG_CACHE_HOME", theHome.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", theHome.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::atexit(RemoveHome);
 }
