@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -218,7 +219,14 @@ BENCHMARK(BM_ExpandRaw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions unless asked otherwise: the figures compare the best of each, as the
+    // machine may be busy with other work while one of them runs.
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    if (std::none_of(argv + 1, argv + argc, [](const char* a) { return std::strstr(a, "--benchmark_repetitions") == a; }))
+        arguments.insert(arguments.begin() + 1, repetitions);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     cRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("compressed size: ours %zu bytes, raw zstd %zu bytes (%.4f of raw)\n", theOurSize, theRawSize,
