@@ -7,6 +7,7 @@
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "items/item_secondary.h"
+#include "platform/core/profile.h"
 #include "store/data_recovery.h"
 #include "store/file_manager.h"
 #include "store/linearizer.h"
@@ -34,8 +35,9 @@ inline void RegisterFuzzClasses()
                               zDBConstructors::Origin::FromService);
 }
 
-// Opens the store with its root at theRoot (a directory inside the run's home).
-inline zObjectStore& OpenFuzzStore(const std::filesystem::path& theRoot)
+// Opens the store with its root at theRoot (a directory inside the run's home), with the
+// [ObjectStore] settings of theSettings when given (its root directory is not taken).
+inline zObjectStore& OpenFuzzStore(const std::filesystem::path& theRoot, const cProfile* theSettings = nullptr)
 {
     // At exit the store closes before the tables and settings it uses: they exist by the time the
     // close is registered, so they are destroyed after it. The file tables are made lazily, so
@@ -43,6 +45,8 @@ inline zObjectStore& OpenFuzzStore(const std::filesystem::path& theRoot)
     zFileManager::GetRecordFiles();
     zFileManager::GetIndexFiles();
     zObjectStoreSettings::Get().Reset();
+    if (theSettings)
+        zObjectStoreSettings::Get().Read(*theSettings);
     zObjectStoreSettings::Get().myRootDirectory = cDynString((theRoot / "").string());
     OpenObjectStore();
     RegisterFuzzClasses();

@@ -1,8 +1,8 @@
 // A data directory with damaged record and index files: the store opens it (proving the index
 // sound, rebuilding or restoring it), every key is walked and its part read through the
 // constructor table, the index files are rebuilt from the record files, and the data recovery tool
-// runs over the result. The input is the directory's files, each a u32 length and its bytes, in
-// the order of kFiles.
+// runs over the result. The input is a count of store settings, each a key of kSettings and a u32
+// value, then the directory's files, each a u32 length and its bytes, in the order of kFiles.
 
 #include "store/index_rebuild.h"
 #include "tests/fuzz/fuzz_store.h"
@@ -12,8 +12,27 @@
 namespace {
 
 const char* const kFiles[] = {"udata.xxx", "udata2.xxx", "udata.xxy"};
+// Settings that change how records are read, cached and checked; the store holds each to its range.
+const char* const kSettings[] = {"LinearizerMaxSize", "LinearizerDefaultSize", "LinearizerDefaultIncrease",
+                                 "HashTableSize",     "MaximumObjectsInMemory", "MaximumObjectsHashed",
+                                 "ReadBufferSize",    "MaxFileSize",            "MinUPodFileSize",
+                                 "MinSPodFileSize",   "EnableOrphanCheck",      "EnablePodFileCheck"};
+constexpr size_t kSettingCount = sizeof kSettings / sizeof kSettings[0];
 
 std::filesystem::path Root() { return OrvaneFuzzHome() / "files"; }
+
+// The settings of the input as a profile's [ObjectStore] lines.
+cProfile WriteSettings(cFuzzInput& theInput)
+{
+    const std::filesystem::path path = OrvaneFuzzHome() / "settings.ini";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "[ObjectStore]\n";
+    for (int n = theInput.Byte() % 4; n > 0; --n) {
+        const char* key = kSettings[theInput.Byte() % kSettingCount];
+        out << key << '=' << int32_t(theInput.U32()) << '\n';
+    }
+    return cProfile(path);
+}
 
 void WriteDataDirectory(cFuzzInput& theInput)
 {
@@ -39,9 +58,10 @@ void ReadEveryPart()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     cFuzzInput input(data, size);
+    const cProfile settings = WriteSettings(input);
     WriteDataDirectory(input);
-    OrvaneFuzzRun([] {
-        OpenFuzzStore(Root());
+    OrvaneFuzzRun([&] {
+        OpenFuzzStore(Root(), &settings);
         ReadEveryPart();
     });
     OrvaneFuzzRun([] {
@@ -64,7 +84,8 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     OpenFuzzStore(Root());
     AddFuzzObjects();
     DeleteObjectStore();
-    std::string seed;
+    // No settings of its own: the defaults.
+    std::string seed(1, '\0');
     for (const char* name : kFiles) {
         std::ifstream in(Root() / "data" / name, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
