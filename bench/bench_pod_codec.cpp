@@ -6,8 +6,9 @@
 //         each: read from the file with pread and appended with their lengths to an output file
 //         with pwrite (the file work any import does), and, in memory only, without that I/O;
 //         expansion in memory.
-// Prints both compressed sizes, the in-memory figure and the expansion figure; the last line is
-// "ratio: <ours / raw compression throughput>" against raw zstd with the same file I/O.
+// Prints both compressed sizes and the throughput figures; the last line is "ratio: <value>", the
+// lower of compression against raw zstd with the same file I/O and expansion against raw zstd in
+// memory (ours still reads the pod file there).
 
 #include "items/item.h"
 #include "platform/core/file_spec.h"
@@ -29,8 +30,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -83,6 +86,7 @@ size_t theRawSize = 0;
 // A new file pod filled by the compression chore.
 zPod* ImportPod()
 {
+    World();
     zPodInfo info;
     zPod* pod = CreatePod(kOwner, zPod::kCompressedFile, info);
     pod->ImportFile(cFileSpec::FromPath(World().myRoot / "source.bin"));
@@ -215,7 +219,14 @@ BENCHMARK(BM_ExpandRaw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions unless asked otherwise: the figures compare the best of each, as the
+    // machine may be busy with other work while one of them runs.
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    if (std::none_of(argv + 1, argv + argc, [](const char* a) { return std::strstr(a, "--benchmark_repetitions") == a; }))
+        arguments.insert(arguments.begin() + 1, repetitions);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     cRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("compressed size: ours %zu bytes, raw zstd %zu bytes (%.4f of raw)\n", theOurSize, theRawSize,
@@ -223,7 +234,11 @@ int main(int argc, char** argv)
     std::printf("compression throughput: %.3f of raw zstd in memory, without file I/O\n",
                 reporter.ThroughputRatio("BM_CompressOurs", "BM_CompressRaw"));
     std::printf("expansion throughput: %.3f of raw zstd in memory\n", reporter.ThroughputRatio("BM_ExpandOurs", "BM_ExpandRaw"));
-    std::printf("ratio: %.3f\n", reporter.ThroughputRatio("BM_CompressOurs", "BM_CompressRawFile"));
+    const double compression = reporter.ThroughputRatio("BM_CompressOurs", "BM_CompressRawFile");
+    const double expansion = reporter.ThroughputRatio("BM_ExpandOurs", "BM_ExpandRaw");
+    std::printf("compression throughput: %.3f of raw zstd with the same file I/O\n", compression);
+    // The weaker of the two directions: a slow expansion is not hidden behind a fast compression.
+    std::printf("ratio: %.3f\n", std::min(compression, expansion));
     benchmark::Shutdown();
     return 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A console reporter that keeps each benchmark's real time per iteration, so that a benchmark
-// program can print its figures as ratios of runs made in the same process.
+// program can print its figures as ratios of runs made in the same process. Run with repetitions,
+// a benchmark keeps its best repetition: a busy machine slows runs down, never speeds them up.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,8 +14,14 @@ class cRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& theRuns) override
     {
-        for (const Run& run : theRuns)
-            myTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : theRuns) {
+            if (run.run_type == Run::RT_Aggregate)
+                continue;
+            const double time = run.GetAdjustedRealTime();
+            auto [at, isNew] = myTimes.emplace(run.benchmark_name(), time);
+            if (!isNew)
+                at->second = std::min(at->second, time);
+        }
         ConsoleReporter::ReportRuns(theRuns);
     }
     // The time of theOurs over that of theReference; 0 when either did not run.

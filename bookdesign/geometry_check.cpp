@@ -42,7 +42,7 @@ void CheckElementGeometry(const zBDElem* theParent, const zBDElem& theElement, c
     if (const BDLGeometryConflict conflict = BDLFindGeometryConflict(ruleValue, values)) {
         const zBDKeyValue& first = *keyValues[conflict.myFirst];
         if (conflict.myKind == BDLGeometryConflict::Kind::ParentRule) {
-            const zBDKeyValue parentRule(zBDKey(BDLKey::LAYOUTRULE), uint32_t(ruleValue));
+            const zBDKeyValue parentRule{zBDKey(BDLKey::LAYOUTRULE), uint32_t(ruleValue)};
             throw xBDGeomComboNotAllowed(first, parentRule, theLayoutIndex, uint16_t(thePosition), theLevel,
                                          xBDGeomComboNotAllowed::ParentAndChild);
         }

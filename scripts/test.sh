@@ -2,6 +2,7 @@
 # Sets up, builds a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT="$(pwd)"
 
 bash scripts/setup.sh
 
@@ -12,3 +13,7 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
+
+# The fuzz targets, each for a few seconds on its seeds.
+cd "$ROOT"
+bash scripts/fuzz.sh

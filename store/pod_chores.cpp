@@ -184,6 +184,7 @@ zExpandChore::zExpandChore(zHookedStream& theStream, zPodReader& theReader, std:
                            const zAttachmentFileSpec& theSpec)
     : zStoppableMsgChore(theStream, theReader.GetOwner(), theReader.GetPart()),
       myReader(&theReader),
+      myReadPosition(theReader.GetPosition()),
       myTarget(std::move(theTarget)),
       mySpec(theSpec)
 {
@@ -197,9 +198,33 @@ zExpandChore::~zExpandChore()
 
 void zExpandChore::RaiseBadContent(const char* theWhat) const
 {
+    // The position of what was read, not of what was read ahead.
     throw xKesGeneral(kBadContent, xKesGeneral::KeepRunning,
                       std::string("pod ") + std::to_string(myReader->GetPart()) + ": " + theWhat + " at byte " +
-                          std::to_string(myReader->GetPosition()));
+                          std::to_string(myReadPosition - GetBuffered()));
+}
+
+bool zExpandChore::Fill(uint32_t theCount)
+{
+    if (GetBuffered() >= theCount)
+        return true;
+    if (myBuffer.empty())
+        myBuffer.resize(kReadAhead);
+    // What is left of the buffer moves to its front, and the rest of it is read.
+    const uint32_t kept = GetBuffered();
+    if (kept > 0 && myBufferStart > 0)
+        std::memmove(myBuffer.data(), myBuffer.data() + myBufferStart, kept);
+    myBufferStart = 0;
+    myBufferEnd = kept;
+    while (myBufferEnd < theCount) {
+        uint32_t count = uint32_t(myBuffer.size()) - myBufferEnd;
+        myReader->Read(myReadPosition, count, myBuffer.data() + myBufferEnd);
+        if (count == 0)
+            return false;
+        myBufferEnd += count;
+        myReadPosition += count;
+    }
+    return true;
 }
 
 void zExpandChore::DoStep(StepAnswer& theAnswer)
@@ -208,28 +233,27 @@ void zExpandChore::DoStep(StepAnswer& theAnswer)
         theAnswer.myAnswer = Finished;
         return;
     }
-    uint8_t head[2];
-    uint32_t count = 2;
-    myReader->Read(myReader->GetPosition(), count, head);
-    if (count == 0) {
-        // The one normal end: where the next block's length would start.
-        myReachedEnd = true;
-        ClearHook();
-        theAnswer.myAnswer = Finished;
-        return;
-    }
-    if (count != 2)
+    if (!Fill(2)) {
+        if (GetBuffered() == 0) {
+            // The one normal end: where the next block's length would start.
+            myReachedEnd = true;
+            ClearHook();
+            theAnswer.myAnswer = Finished;
+            return;
+        }
         RaiseBadContent("the content ends inside a block length");
+    }
+    const uint8_t* head = myBuffer.data() + myBufferStart;
     const uint32_t length = uint32_t(head[0] | (head[1] << 8));
     // 4097: a stored block is its 4096 bytes plus the method byte.
-    if (length > myBuffer.size())
+    if (length > cPodBlock::kMaxBlockBytes)
         RaiseBadContent("a block length above 4097");
+    myBufferStart += 2;
     if (length > 0) {
-        count = length;
-        myReader->Read(myReader->GetPosition(), count, myBuffer.data());
-        if (count != length)
-            RaiseBadContent(count == 0 ? "the content ends after a block length" : "the content ends inside a block");
-        const std::span<const uint8_t> bytes = myExpander.Expand(myBuffer.data(), uint16_t(length));
+        if (!Fill(length))
+            RaiseBadContent(GetBuffered() == 0 ? "the content ends after a block length" : "the content ends inside a block");
+        const std::span<const uint8_t> bytes = myExpander.Expand(myBuffer.data() + myBufferStart, uint16_t(length));
+        myBufferStart += length;
         const uint32_t expanded = uint32_t(bytes.size());
         uint32_t written = expanded;
         if (expanded > 0 && (!myTarget->Write(bytes.data(), written) || written != expanded))

@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class cStream;
 class zHookedStream;
@@ -98,6 +99,9 @@ class zExpandChore : public zStoppableMsgChore {
 
     // The pod's content is malformed: its code, which makes the outcome kFailed.
     static constexpr uint16_t kBadContent = 13164;
+    // Content read ahead of the block being expanded; a step reads more only when the next block
+    // is not all in, so most blocks cost no read.
+    static constexpr uint32_t kReadAhead = 64 * 1024;
 
     // theSpec names the target file whose date and time are set at the end; an empty one sets none.
     zExpandChore(zHookedStream& theStream, zPodReader& theReader, std::unique_ptr<cStream> theTarget,
@@ -124,9 +128,16 @@ protected:
 
 private:
     [[noreturn]] void RaiseBadContent(const char* theWhat) const;
+    // Makes sure theCount bytes from the block being read are in the buffer, reading more behind
+    // them; false when the content ends first (the bytes that are in stay).
+    bool Fill(uint32_t theCount);
+    uint32_t GetBuffered() const { return myBufferEnd - myBufferStart; }
 
     zPodReader* myReader;   // the pod's transfer reader, owned by the pod
-    std::array<uint8_t, 4097> myBuffer{};
+    std::vector<uint8_t> myBuffer;   // kReadAhead bytes once the first step ran
+    uint32_t myBufferStart = 0;      // the next block's length starts here
+    uint32_t myBufferEnd = 0;
+    uint32_t myReadPosition = 0;     // where the next read of the content starts
     std::unique_ptr<cStream> myTarget;
     cBlockExpander myExpander;
     zAttachmentFileSpec mySpec;

@@ -22,6 +22,18 @@ void Grow(std::vector<uint8_t>& theBytes, uint32_t theLength)
     }
 }
 
+void Append(std::vector<uint8_t>& theBytes, const uint8_t* theSource, uint32_t theCount)
+{
+    const uint64_t length = uint64_t(theBytes.size()) + theCount;
+    try {
+        theBytes.insert(theBytes.end(), theSource, theSource + theCount);
+    } catch (const std::bad_alloc&) {
+        throw xMemoryExhausted(uint32_t(length), "no room for a memory stream of " + std::to_string(length) + " bytes");
+    } catch (const std::length_error&) {
+        throw xMemoryExhausted(uint32_t(length), "no room for a memory stream of " + std::to_string(length) + " bytes");
+    }
+}
+
 } // namespace
 
 cMemoryStream::cMemoryStream(uint32_t theRoom)
@@ -67,10 +79,13 @@ bool cMemoryStream::Write(const void* theBuffer, uint32_t& theCount)
         return true;
     if (theCount > kMaxLength - myPosition)
         throw xMemoryExhausted(theCount, "a memory stream cannot grow past 4 GB");
-    uint32_t end = myPosition + theCount;
-    if (end > GetLength())
-        Grow(myBytes, end);
-    std::memcpy(myBytes.data() + myPosition, theBuffer, theCount);
-    myPosition = end;
+    // Bytes over the content are copied; those past its end are appended, never zeroed first.
+    const auto* bytes = static_cast<const uint8_t*>(theBuffer);
+    const uint32_t over = myPosition < GetLength() ? std::min(theCount, GetLength() - myPosition) : 0;
+    if (over > 0)
+        std::memcpy(myBytes.data() + myPosition, bytes, over);
+    if (over < theCount)
+        Append(myBytes, bytes + over, theCount - over);
+    myPosition += theCount;
     return true;
 }

@@ -5,6 +5,7 @@
 // The magicless frame format is among zstd's advanced parameters.
 #define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
+#include <zstd_errors.h>
 
 #include <cstring>
 #include <new>
@@ -73,29 +74,46 @@ std::span<const uint8_t> cBlockExpander::Expand(const uint8_t* theBytes, uint16_
         BadBlock("with the unknown method " + std::to_string(theBytes[0]));
     }
 
-    // Decode into the 4096-byte buffer plus one spare byte: output that reaches the spare byte, or
-    // a frame that wants more room, is longer than any block could have been.
+    // The frame's header first: a window or a content size beyond any block's is refused before
+    // the decoder sees the rest.
+    ZSTD_frameHeader header{};
+    const size_t headerResult = ZSTD_getFrameHeader_advanced(&header, data, dataLength, ZSTD_f_zstd1_magicless);
+    if (ZSTD_isError(headerResult))
+        BadBlock(std::string("with a damaged frame: ") + ZSTD_getErrorName(headerResult));
+    if (headerResult != 0)
+        BadBlock("whose frame ends early");
+    if (header.frameType != ZSTD_frame || header.windowSize > (1ull << kMaxWindowLog))
+        BadBlock("whose frame asks for a window of " + std::to_string(header.windowSize) + " bytes");
+    if (header.frameContentSize != ZSTD_CONTENTSIZE_UNKNOWN && header.frameContentSize > cPodBlock::kMaxSourceBytes)
+        BadBlock("that expands beyond 4096 bytes");
+
+    // Straight into the block's buffer, one frame piece at a time, as the decoder asks for them:
+    // output that would pass 4096 bytes is refused by the decoder, and the frame's end is known
+    // exactly, so bytes behind it are not taken for a second frame.
     ZSTD_DCtx* stream = myContext->myStream;
-    ZSTD_DCtx_reset(stream, ZSTD_reset_session_only);
-    uint8_t spare[cPodBlock::kMaxSourceBytes + 1];
-    ZSTD_inBuffer in{data, dataLength, 0};
-    ZSTD_outBuffer out{spare, sizeof spare, 0};
-    for (;;) {
-        const size_t before = in.pos + out.pos;
-        const size_t result = ZSTD_decompressStream(stream, &out, &in);
-        if (ZSTD_isError(result)) {
-            ZSTD_DCtx_reset(stream, ZSTD_reset_session_only);
-            BadBlock(std::string("with a damaged frame: ") + ZSTD_getErrorName(result));
-        }
-        if (out.pos > cPodBlock::kMaxSourceBytes)
-            BadBlock("that expands beyond 4096 bytes");
-        if (result == 0)
+    size_t result = ZSTD_decompressBegin(stream);
+    const uint8_t* in = data;
+    size_t left = dataLength;
+    size_t produced = 0;
+    while (!ZSTD_isError(result)) {
+        const size_t needed = ZSTD_nextSrcSizeToDecompress(stream);
+        if (needed == 0)
             break;   // the frame is complete
-        if (in.pos + out.pos == before)
+        if (needed > left)
             BadBlock("whose frame ends early");
+        result = ZSTD_decompressContinue(stream, myBytes.data() + produced, myBytes.size() - produced, in, needed);
+        if (!ZSTD_isError(result)) {
+            produced += result;
+            in += needed;
+            left -= needed;
+        }
     }
-    if (in.pos != in.size)
+    if (ZSTD_isError(result)) {
+        if (ZSTD_getErrorCode(result) == ZSTD_error_dstSize_tooSmall)
+            BadBlock("that expands beyond 4096 bytes");
+        BadBlock(std::string("with a damaged frame: ") + ZSTD_getErrorName(result));
+    }
+    if (left != 0)
         BadBlock("with bytes after its frame");
-    std::memcpy(myBytes.data(), spare, out.pos);
-    return {myBytes.data(), out.pos};
+    return {myBytes.data(), produced};
 }

@@ -1,10 +1,14 @@
 #include "platform/index/index_file.h"
 
+#include "platform/index/index_pages_p.h"
+
 #include <lmdb.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -66,6 +70,17 @@ private:
     int myCode;
 };
 
+bool ArePagesSound(const std::filesystem::path& thePath, uintmax_t theSize)
+{
+    if (theSize > kMapSize)
+        return false;
+    std::vector<uint8_t> bytes(static_cast<size_t>(theSize));
+    std::ifstream in(thePath, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
+        return false;
+    return AreIndexPagesSound(bytes);
+}
+
 } // namespace
 
 cIndexFile::~cIndexFile() { CloseQuietly(); }
@@ -82,6 +97,9 @@ cIndexFile::Status cIndexFile::Open(const std::filesystem::path& thePath)
         return CannotOpen;
     // LMDB would take an empty file for a new one and a short one would fault when mapped.
     if (size < kSmallestFile)
+        return Corrupt;
+    // LMDB trusts its pages: they are checked before it maps them.
+    if (!ArePagesSound(thePath, size))
         return Corrupt;
     if (Status opened = OpenEnvironment(thePath, false); opened != Success)
         return opened;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -127,29 +128,21 @@ private:
 
     bool Deliver(const uint8_t* thePacket, ssize_t theSize)
     {
-        if (theSize < static_cast<ssize_t>(kHeaderSize) || theSize > static_cast<ssize_t>(kMaxPacket))
+        if (theSize < 0)
             return false;
-        if (std::memcmp(thePacket, "OVWM", 4) != 0 || thePacket[4] != kVersion)
+        std::optional<cProgramLink::Packet> thePacketRead = cProgramLink::Decode(thePacket, static_cast<size_t>(theSize));
+        if (!thePacketRead)
             return false;
-        size_t theNameLength = thePacket[5];
-        if (theNameLength > kMaxNameLength || kHeaderSize + theNameLength != static_cast<size_t>(theSize))
-            return false;
-        uint16_t theMessage = GetU16(thePacket + 6);
-        uint16_t theWParam = GetU16(thePacket + 8);
-        int32_t theLParam = static_cast<int32_t>(GetU16(thePacket + 10) | (static_cast<uint32_t>(GetU16(thePacket + 12)) << 16));
+        uint16_t theMessage = thePacketRead->myMessage;
         if (theMessage >= WM_REGISTERED_FIRST) {
             // A registered message is known here by its name only.
-            if (theNameLength == 0)
-                return false;
-            std::string_view theName(reinterpret_cast<const char*>(thePacket + kHeaderSize), theNameLength);
-            theMessage = cApplication::RegisterWindowMessage(theName);
+            theMessage = cApplication::RegisterWindowMessage(thePacketRead->myName);
             if (theMessage == 0)
                 return false;
-        } else if (theNameLength != 0) {
-            return false;
         }
         cApplication* theApplication = cApplication::GetCurrent();
-        return theApplication && theApplication->PostMessage(myWindowHandle, theMessage, theWParam, theLParam);
+        return theApplication && theApplication->PostMessage(myWindowHandle, theMessage, thePacketRead->myWParam,
+                                                             thePacketRead->myLParam);
     }
 
     int mySocket;
@@ -213,29 +206,53 @@ bool cProgramLink::Exists(std::string_view theClassName)
 
 bool cProgramLink::Post(std::string_view theClassName, uint16_t theMessage, uint16_t theWParam, int32_t theLParam)
 {
-    std::string_view theName;
+    Packet thePacket{theMessage, theWParam, theLParam, {}};
     if (theMessage >= WM_REGISTERED_FIRST) {
-        theName = cApplication::GetRegisteredMessageName(theMessage);
-        if (theName.empty() || theName.size() > kMaxNameLength)
+        thePacket.myName = cApplication::GetRegisteredMessageName(theMessage);
+        if (thePacket.myName.empty() || thePacket.myName.size() > kMaxNameLength)
             return false;
     }
-    uint8_t thePacket[kMaxPacket] = {};
-    std::memcpy(thePacket, "OVWM", 4);
-    thePacket[4] = kVersion;
-    thePacket[5] = static_cast<uint8_t>(theName.size());
-    PutU16(thePacket + 6, theMessage);
-    PutU16(thePacket + 8, theWParam);
-    PutU16(thePacket + 10, static_cast<uint16_t>(static_cast<uint32_t>(theLParam) & 0xFFFF));
-    PutU16(thePacket + 12, static_cast<uint16_t>(static_cast<uint32_t>(theLParam) >> 16));
-    if (!theName.empty())
-        std::memcpy(thePacket + kHeaderSize, theName.data(), theName.size());
+    std::vector<uint8_t> theBytes = Encode(thePacket);
     int theSocket = Connect(GetSocketPath(theClassName));
     if (theSocket < 0)
         return false;
-    size_t theSize = kHeaderSize + theName.size();
-    bool isSent = send(theSocket, thePacket, theSize, MSG_NOSIGNAL) == static_cast<ssize_t>(theSize);
+    bool isSent = send(theSocket, theBytes.data(), theBytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(theBytes.size());
     close(theSocket);
     return isSent;
+}
+
+std::vector<uint8_t> cProgramLink::Encode(const Packet& thePacket)
+{
+    std::vector<uint8_t> theBytes(kHeaderSize + std::min(thePacket.myName.size(), kMaxNameLength));
+    std::memcpy(theBytes.data(), "OVWM", 4);
+    theBytes[4] = kVersion;
+    theBytes[5] = static_cast<uint8_t>(theBytes.size() - kHeaderSize);
+    PutU16(&theBytes[6], thePacket.myMessage);
+    PutU16(&theBytes[8], thePacket.myWParam);
+    PutU16(&theBytes[10], static_cast<uint16_t>(static_cast<uint32_t>(thePacket.myLParam) & 0xFFFF));
+    PutU16(&theBytes[12], static_cast<uint16_t>(static_cast<uint32_t>(thePacket.myLParam) >> 16));
+    std::memcpy(theBytes.data() + kHeaderSize, thePacket.myName.data(), theBytes.size() - kHeaderSize);
+    return theBytes;
+}
+
+std::optional<cProgramLink::Packet> cProgramLink::Decode(const uint8_t* theBytes, size_t theSize)
+{
+    if (theSize < kHeaderSize || theSize > kMaxPacket)
+        return std::nullopt;
+    if (std::memcmp(theBytes, "OVWM", 4) != 0 || theBytes[4] != kVersion)
+        return std::nullopt;
+    size_t theNameLength = theBytes[5];
+    if (theNameLength > kMaxNameLength || kHeaderSize + theNameLength != theSize)
+        return std::nullopt;
+    Packet thePacket;
+    thePacket.myMessage = GetU16(theBytes + 6);
+    thePacket.myWParam = GetU16(theBytes + 8);
+    thePacket.myLParam = static_cast<int32_t>(GetU16(theBytes + 10) | (static_cast<uint32_t>(GetU16(theBytes + 12)) << 16));
+    thePacket.myName.assign(reinterpret_cast<const char*>(theBytes + kHeaderSize), theNameLength);
+    // A registered message is known by its name only; any other carries none.
+    if ((thePacket.myMessage >= WM_REGISTERED_FIRST) != (theNameLength != 0))
+        return std::nullopt;
+    return thePacket;
 }
 
 uint32_t cProgramLink::GetRejectedCount() const

@@ -18,7 +18,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class cProgramLinkPeer;
 
@@ -43,6 +46,18 @@ public:
     const std::filesystem::path& GetPath() const { return myPath; }
     // Messages dropped so far because the sender was another user or the packet was malformed.
     uint32_t GetRejectedCount() const;
+
+    // One message as it travels: a registered message carries its name (at most 32 bytes), any
+    // other none.
+    struct Packet {
+        uint16_t myMessage = 0;
+        uint16_t myWParam = 0;
+        int32_t myLParam = 0;
+        std::string myName;
+    };
+    static std::vector<uint8_t> Encode(const Packet& thePacket);
+    // Nothing when the bytes are not one whole packet of the form above.
+    static std::optional<Packet> Decode(const uint8_t* theBytes, size_t theSize);
 
 private:
     cProgramLink() = default;

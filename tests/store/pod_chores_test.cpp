@@ -379,3 +379,26 @@ TEST_F(PodChoreTest, AnExportCutAnywhereLeavesNoShortFileUnderTheTargetsName)
         EXPECT_FALSE(fs::exists(myHome / "downloads/cut.txt"));
     }
 }
+
+TEST_F(PodChoreTest, ContentLongerThanTheReadAheadExpandsWholeAndItsCutEndStillFails)
+{
+    // Bytes that do not compress make stored blocks, so the content is longer than its source and
+    // spans several read-aheads, with blocks lying across their edges.
+    std::string noise(3 * zExpandChore::kReadAhead + 1000, '\0');
+    uint32_t state = 5;
+    for (char& c : noise)
+        c = char((state = state * 1103515245u + 12345u) >> 24);
+    zPod* pod = Imported(noise);
+    const std::string content = ContentOf(*pod);
+    ASSERT_GT(content.size(), noise.size());
+    EXPECT_EQ(ExportOf(*pod, "noise.bin"), noise);
+    EXPECT_EQ(Owner()->myOutcomes, std::vector<uint16_t>{zPod::kWritten});
+
+    zPod* cut = NewPod(zPod::kCompressedFile);
+    WriteContent(*cut, content.substr(0, content.size() - 10));
+    Owner()->myOutcomes.clear();
+    ASSERT_TRUE(cut->ExportToFileSpec(Target("cut.bin")));
+    EXPECT_EQ(CodeOfRun(myDriver), zExpandChore::kBadContent);
+    myDriver.RunUntilIdle();
+    EXPECT_EQ(Owner()->myOutcomes, std::vector<uint16_t>{zPod::kFailed});
+}

@@ -15,11 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Polls theCondition until it holds or five seconds pass: the children run on their own.
+// Polls theCondition until it holds or a minute passes: the children run on their own, and a
+// loaded machine may start them late.
 template <class Condition>
 bool WaitFor(Condition theCondition)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!theCondition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

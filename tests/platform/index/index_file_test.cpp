@@ -21,6 +21,18 @@ class IndexFileTest : public TempHomeTest {
 protected:
     std::filesystem::path Path() const { return myHome / "udata.xxy"; }
 
+    // theCount bytes from theOffset of every page after the two meta pages become theByte.
+    void OverwriteEveryPage(size_t theOffset, size_t theCount, char theByte) const
+    {
+        const auto size = std::filesystem::file_size(Path());
+        std::fstream out(Path(), std::ios::in | std::ios::out | std::ios::binary);
+        const std::vector<char> bytes(theCount, theByte);
+        for (size_t page = 2 * 4096; page + 4096 <= size; page += 4096) {
+            out.seekp(std::streamoff(page + theOffset));
+            out.write(bytes.data(), std::streamsize(bytes.size()));
+        }
+    }
+
     void MakeFileWith(uint32_t theCount)
     {
         cIndexFile file;
@@ -83,6 +95,27 @@ TEST_F(IndexFileTest, KeysSurviveCloseAndReopen)
     EXPECT_EQ(value, 1999u * 7);
 }
 
+TEST_F(IndexFileTest, AFileWithDeletionsAndChangesReopensWhole)
+{
+    // Deletions and changes leave free pages behind; the page check must take them as LMDB wrote them.
+    MakeFileWith(3000);
+    {
+        cIndexFile file;
+        ASSERT_EQ(file.Open(Path()), cIndexFile::Success);
+        for (uint32_t i = 0; i < 3000; i += 2)
+            ASSERT_EQ(file.Delete(KeyOf(i), nullptr), cIndexFile::Success);
+        for (uint32_t i = 1; i < 3000; i += 6)
+            ASSERT_EQ(file.Replace(KeyOf(i), i, nullptr), cIndexFile::Success);
+        ASSERT_EQ(file.Close(), cIndexFile::Success);
+    }
+    cIndexFile file;
+    ASSERT_EQ(file.Open(Path()), cIndexFile::Success);
+    EXPECT_EQ(file.GetCount(), 1500u);
+    uint32_t value = 0;
+    EXPECT_EQ(file.Find(KeyOf(7), &value), cIndexFile::Success);
+    EXPECT_EQ(value, 7u);
+}
+
 TEST_F(IndexFileTest, DamagedFilesAreCorruptAtOpen)
 {
     MakeFileWith(3000);
@@ -100,6 +133,9 @@ TEST_F(IndexFileTest, DamagedFilesAreCorruptAtOpen)
              std::vector<char> junk(8192, '\x5A');
              out.write(junk.data(), junk.size());
          }},
+        // LMDB trusts its pages: these would make it read outside a page or the file.
+        {"node offsets and sizes overwritten", [&] { OverwriteEveryPage(2048, 2048, '\xEE'); }},
+        {"page numbers overwritten", [&] { OverwriteEveryPage(0, 8, '\x77'); }},
         {"not an index file", [&] {
              std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
              std::vector<char> text(20000, 'x');

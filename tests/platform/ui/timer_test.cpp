@@ -99,7 +99,8 @@ TEST_F(TimerTest, ExceptionEscapingFireReachesTheRunLoop)
         int Fire() override { throw std::runtime_error("tick failed"); }
     };
     cThrowing theTimer;
-    EXPECT_THROW(Driver().RunUntil([] { return false; }, std::chrono::milliseconds(200)), std::runtime_error);
+    // The first tick ends the run; the deadline only bounds a run in which it never comes.
+    EXPECT_THROW(Driver().RunUntil([] { return false; }), std::runtime_error);
 }
 
 TEST_F(TimerTest, TimerOfAWindowDiesWithTheWindow)
