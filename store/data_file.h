@@ -15,6 +15,7 @@ class zDataFile : public cFile {
 
     uint32_t GetLength() override;
     bool SetLength(uint32_t theLength) override;
+    uint32_t GetPosition() override { return myPosition; }
     uint32_t GetPosition() const { return myPosition; }
     // Touches the file only when the position changes; answers the kept position.
     uint32_t Seek(uint32_t thePosition) override;

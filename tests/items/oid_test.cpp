@@ -172,8 +172,9 @@ TEST(zOID, WellKnownIdsHaveTheirKindCatalogAndNumber)
         EXPECT_EQ(c.myID.GetKind(), c.myKind);
         EXPECT_EQ(c.myID.GetDBCatID(), c.myCatalog);
         EXPECT_EQ(c.myID.GetObjectNumber(), c.myNumber);
-        if (c.myKind == 5)
+        if (c.myKind == 5) {
             EXPECT_EQ(c.myID.GetOriginID(), zOID::kLocalOrigin);
+        }
         if (c.myName[0] != '(') {
             ++named;
             const zOID* found = FindWellKnownzOID(c.myName);
