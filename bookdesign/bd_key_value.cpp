@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr const char* kSource = "bdkeyval";
-
 // The bindings warned about already, by key id and attribute id: a damaged design names a bad
 // attribute at every layout and paint, and one box each is enough.
 std::set<std::pair<uint16_t, int16_t>>& Warned()

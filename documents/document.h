@@ -68,6 +68,7 @@ class zDocument : public zItem {
     // While the body is in use its elements are written first; answers 0 when that failed, else
     // 1 after the document and its body have been written back.
     int Commit();
+    using zItem::Commit;
     // Re-reads the document and its body from the store while the body is in use, and reloads the
     // body when it was open; answers 0 when the body was not in use. The document object that
     // theID names is a new one afterwards.
