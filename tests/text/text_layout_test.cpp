@@ -1,0 +1,290 @@
+#include "platform/core/point.h"
+#include "text/paragraph_styling.h"
+#include "text/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A layout over fixed-width metrics: every character 7 pixels wide, a TAB to the next stop of
+// 36 pixels from the tab origin, lines 18 pixels high with the baseline at 14.
+class cFixedLayout : public zTextLayout {
+public:
+    explicit cFixedLayout(std::string theText, int32_t theWidth = 70) : myText(std::move(theText)), myWidth(theWidth)
+    {
+        myStyling.SetAlignment(zParagraphStyling::Left);
+        myStyling.SetLineType(zParagraphStyling::WrapAtPane, 0xFFFF);
+        myStyling.SetMargins(0, 0, 0);
+    }
+    void Lay()
+    {
+        RecomputeWrapParameters();
+        RebuildLayout();
+        MarkUpdated();
+        RewrapAll();
+    }
+    std::string_view GetCharacters() const override { return myText; }
+    zParagraphStyling* GetParagraphStylingAt(size_t) const override { return const_cast<zParagraphStyling*>(&myStyling); }
+    uint16_t MeasureText(const zPosition&, std::string_view theText, int32_t theX, int32_t theTabOrigin, uint16_t& theHeight,
+                         uint16_t& theAscent) override
+    {
+        ++myMeasurements;
+        int32_t theAt = theX;
+        for (char theChar : theText)
+            theAt = theChar == '\t' ? theTabOrigin + ((theAt - theTabOrigin) / 36 + 1) * 36 : theAt + 7;
+        theHeight = 18;
+        theAscent = 14;
+        return uint16_t(theAt - theX);
+    }
+    uint16_t GetFontLineHeight() const override { return 18; }
+    uint16_t GetAverageCharWidth() const override { return 7; }
+    int32_t GetDocumentWidth() const override { return myWidth; }
+    int32_t GetDocumentHeight() const override { return myHeight; }
+    void SetDocumentHeight(int32_t theHeight) override { myHeight = theHeight; }
+
+    // "text|" for each line, visible text only.
+    std::string Lines() const
+    {
+        std::string theResult;
+        for (size_t theLine = 0; theLine < GetLineCount(); ++theLine) {
+            const zLine& theEntry = *LineAt(theLine);
+            const uint32_t theStart = ParagraphStart(ParagraphOfLine(theLine)) + theEntry.myStart;
+            theResult += myText.substr(theStart, theEntry.GetTextLength()) + "|";
+        }
+        return theResult;
+    }
+    // The paragraphs' line counts and heights add up to the lines and the document height.
+    bool IsConsistent() const
+    {
+        size_t theLines = 0;
+        int32_t theHeight = 0;
+        uint32_t theLength = 0;
+        for (const auto& theParagraph : GetParagraphs()) {
+            theLines += theParagraph->myLineCount;
+            theHeight += theParagraph->myHeight;
+            theLength += theParagraph->myLength;
+        }
+        int32_t theLineHeights = 0;
+        uint32_t theLineLengths = 0;
+        for (size_t theLine = 0; theLine < GetLineCount(); ++theLine) {
+            theLineHeights += LineAt(theLine)->myHeight;
+            theLineLengths += LineAt(theLine)->myLength;
+            if (!LineAt(theLine)->IsValid())
+                return false;
+        }
+        return theLines == GetLineCount() && theHeight == myHeight && theLineHeights == myHeight &&
+               theLength == GetTextLength() && theLineLengths == theLength;
+    }
+
+    std::string myText;
+    int32_t myWidth;
+    int32_t myHeight = 0;
+    zParagraphStyling myStyling;
+    int myMeasurements = 0;
+};
+
+TEST(TextLayout, ParagraphsEndAtEachCRWithNoEmptyOneAfterTheLast)
+{
+    struct Case {
+        const char* myText;
+        std::vector<uint16_t> myLengths;
+        bool myLastEndsWithCR;
+    };
+    const Case kCases[] = {{"", {0}, false}, {"ab\rcde", {3, 3}, false}, {"ab\rcde\r", {3, 4}, true}, {"\r\r", {1, 1}, true}};
+    for (const Case& theCase : kCases) {
+        SCOPED_TRACE(theCase.myText);
+        cFixedLayout theLayout(theCase.myText);
+        theLayout.Lay();
+        std::vector<uint16_t> theLengths;
+        for (const auto& theParagraph : theLayout.GetParagraphs())
+            theLengths.push_back(theParagraph->myLength);
+        EXPECT_EQ(theLengths, theCase.myLengths);
+        EXPECT_EQ(theLayout.GetParagraphs().back()->IsEndFlagSet(), theCase.myLastEndsWithCR);
+        EXPECT_TRUE(theLayout.IsConsistent());
+        const zLine& theLast = *theLayout.LineAt(theLayout.GetLineCount() - 1);
+        EXPECT_EQ((theLast.myLineFlags & zLine::EndsWithCR) != 0, theCase.myLastEndsWithCR);
+        EXPECT_EQ(theLast.myHeight, 18);
+    }
+    cFixedLayout theTwo("ab\rcde");
+    theTwo.Lay();
+    EXPECT_EQ(theTwo.GetParagraphs()[1]->myStart, 3) << "a start is the length of the paragraph before";
+    EXPECT_EQ(theTwo.ParagraphStart(1), 3u);
+}
+
+TEST(TextLayout, LinesBreakAtWordsAndKeepTheirTrailingBlanksOutOfSight)
+{
+    struct Case {
+        const char* myName;
+        const char* myText;
+        int32_t myWidth;
+        const char* myLines;
+    };
+    const Case kCases[] = {
+        {"words wrap at the right edge", "aaaa bbbb cccc dddd\r", 70, "aaaa bbbb|cccc dddd|"},
+        {"a word too long is cut inside", "abcdefghijklmnop\r", 70, "abcdefghij|klmnop|"},
+        {"trailing blanks stay with their line", "aaaa     bbbb\r", 35, "aaaa|bbbb|"},
+        {"a character wider than the line still makes a line", "abc\r", 5, "a|b|c|"},
+        {"one line when it fits", "a b c\r", 70, "a b c|"},
+        {"only blanks", "    \r", 70, "|"},
+    };
+    for (const Case& theCase : kCases) {
+        SCOPED_TRACE(theCase.myName);
+        cFixedLayout theLayout(theCase.myText, theCase.myWidth);
+        theLayout.Lay();
+        EXPECT_EQ(theLayout.Lines(), theCase.myLines);
+        EXPECT_TRUE(theLayout.IsConsistent());
+        for (size_t theLine = 0; theLine < theLayout.GetLineCount(); ++theLine) {
+            if (theLayout.LineAt(theLine)->GetTextLength() > 1) {
+                EXPECT_LE(theLayout.LineAt(theLine)->myTextWidth, theCase.myWidth);
+            }
+        }
+    }
+}
+
+TEST(TextLayout, MarginsAlignmentAndTheNoBreakMode)
+{
+    cFixedLayout theIndented("    \r", 100);
+    theIndented.myStyling.SetMargins(9, 9, 5);
+    theIndented.Lay();
+    EXPECT_EQ(theIndented.LineAt(0)->myTextLeft, 14) << "a blank paragraph starts at the margin plus the indent";
+
+    cFixedLayout theCentred("abc\r", 100);
+    theCentred.myStyling.SetAlignment(zParagraphStyling::Centre);
+    theCentred.Lay();
+    EXPECT_EQ(theCentred.LineAt(0)->myTextLeft, (100 - 21) / 2);
+
+    // A line wider than the width gets no slack, rather than one that wraps round.
+    cFixedLayout theRight("abcdefghij\r", 20);
+    theRight.myStyling.SetAlignment(zParagraphStyling::Right);
+    theRight.Lay();
+    for (size_t theLine = 0; theLine < theRight.GetLineCount(); ++theLine)
+        EXPECT_LE(theRight.LineAt(theLine)->myTextLeft, 20);
+
+    cFixedLayout theTabbed("a\tb\r", 200);
+    theTabbed.myStyling.SetAlignment(zParagraphStyling::Right);
+    theTabbed.Lay();
+    EXPECT_EQ(theTabbed.LineAt(0)->myTextLeft % 36, 0) << "a line with a TAB moves by whole stops";
+
+    // Never broken, but measured: it has a height and can be hit.
+    cFixedLayout theLong(std::string(300, 'x') + "\r", 70);
+    theLong.myStyling.SetLineType(zParagraphStyling::NoBreak, 0xFFFF);
+    theLong.Lay();
+    EXPECT_EQ(theLong.GetLineCount(), 1u);
+    EXPECT_EQ(theLong.GetParagraphs()[0]->myHeight, 18);
+    EXPECT_EQ(theLong.LineAt(0)->myTextWidth, 2100);
+    EXPECT_TRUE(theLong.IsConsistent());
+}
+
+TEST(TextLayout, AWindowNarrowerThanOneCharacterStillEstimatesAndBreaks)
+{
+    cFixedLayout theLayout("some words here\rand more\r", 10);
+    theLayout.myStyling.SetMargins(9, 9, 0);   // the margins leave no width at all
+    theLayout.Lay();
+    EXPECT_EQ(theLayout.GetCharsPerLine(), 1);
+    EXPECT_TRUE(theLayout.IsConsistent());
+    EXPECT_EQ(theLayout.AvailableWidth(0, false), 0);
+}
+
+TEST(TextLayout, OnlyParagraphsThatArePaintedAreBroken)
+{
+    std::string theText;
+    for (int theIndex = 0; theIndex < 50; ++theIndex)
+        theText += "aaaa bbbb cccc dddd eeee\r";
+    cFixedLayout theLayout(theText);
+    theLayout.RecomputeWrapParameters();
+    theLayout.RebuildLayout();
+    EXPECT_EQ(theLayout.myMeasurements, 0) << "the estimate measures nothing";
+    int32_t theTop = 0, theBottom = 0;
+    EXPECT_TRUE(theLayout.LayOutVisible(40, theTop, theBottom));
+    EXPECT_EQ(theTop, 0);
+    EXPECT_FALSE(theLayout.GetParagraphs()[0]->myFlags & zParagraph::NeedsBreaking);
+    EXPECT_TRUE(theLayout.GetParagraphs()[10]->myFlags & zParagraph::NeedsBreaking);
+    EXPECT_TRUE(theLayout.IsConsistent());
+    EXPECT_FALSE(theLayout.LayOutVisible(40, theTop, theBottom));
+}
+
+TEST(TextHitTest, OffsetsMapToTheLaterPlaceOnlyWhenAsked)
+{
+    cFixedLayout theLayout("aaaa bbbb cccc\rxy\r");   // lines "aaaa bbbb ", "cccc\r", "xy\r"
+    theLayout.Lay();
+    ASSERT_EQ(theLayout.Lines(), "aaaa bbbb|cccc|xy|");
+    struct Case {
+        uint32_t myOffset;
+        bool myNext;
+        int32_t myParagraph;
+        uint16_t myInParagraph;
+        int32_t myLine;
+    };
+    const Case kCases[] = {
+        {0, true, 0, 0, 0},    {18, false, 1, 3, 2}, {18, true, 1, 3, 2},   // the ends, whatever the flag
+        {15, false, 0, 15, 1}, {15, true, 1, 0, 2},                          // after a paragraph's CR
+        {10, false, 0, 10, 0}, {10, true, 0, 10, 1},                         // at a soft line break
+        {12, false, 0, 12, 1},
+    };
+    for (const Case& theCase : kCases) {
+        SCOPED_TRACE(testing::Message() << theCase.myOffset << (theCase.myNext ? " next" : ""));
+        zPosition thePosition;
+        theLayout.OffsetToPosition(theCase.myOffset, thePosition, theCase.myNext);
+        EXPECT_EQ(thePosition.myOffset, theCase.myOffset);
+        EXPECT_EQ(thePosition.myParagraphIndex, theCase.myParagraph);
+        EXPECT_EQ(thePosition.myOffsetInParagraph, theCase.myInParagraph);
+        EXPECT_EQ(thePosition.myLineIndex, theCase.myLine);
+    }
+}
+
+TEST(TextHitTest, APointHitsTheCharacterBoundaryAtOrLeftOfIt)
+{
+    cFixedLayout theLayout("aaaa bbbb cccc\rxy\r");
+    theLayout.Lay();
+    struct Case {
+        const char* myName;
+        int32_t myX;
+        int32_t myY;
+        uint32_t myOffset;
+        int32_t myTop;
+    };
+    const Case kCases[] = {
+        {"left half of a character", 9, 5, 1, 0},
+        {"right half of a character", 12, 5, 1, 0},
+        {"right of the text: before the CR", 69, 20, 14, 18},
+        {"below the last line", 3, 500, 15, 36},
+        {"left of everything", -5, 20, 10, 18},
+    };
+    for (const Case& theCase : kCases) {
+        SCOPED_TRACE(theCase.myName);
+        zPosition thePosition;
+        int32_t theX = 0;
+        EXPECT_EQ(theLayout.PointToPosition(cPoint(theCase.myX, theCase.myY), thePosition, theX), theCase.myTop);
+        EXPECT_EQ(thePosition.myOffset, theCase.myOffset);
+        cPoint thePoint;
+        theLayout.PositionToPoint(thePosition, thePoint);
+        EXPECT_EQ(thePoint.GetY(), theCase.myTop);
+        EXPECT_EQ(thePoint.GetX(), theX);
+    }
+}
+
+TEST(TextHitTest, WordsAreFoundAroundAnOffset)
+{
+    cFixedLayout theLayout("one  two three\r");
+    int64_t theStart, theEnd;
+    EXPECT_TRUE(theLayout.WordAt(6, theStart, theEnd));
+    EXPECT_EQ(theStart, 5);
+    EXPECT_EQ(theEnd, 8);
+    EXPECT_FALSE(theLayout.WordAt(3, theStart, theEnd));
+    EXPECT_EQ(theStart, -1);
+    uint32_t theOffset = 1;
+    EXPECT_TRUE(theLayout.MoveByWord(theOffset, zTextLayout::Forward));
+    EXPECT_EQ(theOffset, 5u);
+    EXPECT_TRUE(theLayout.MoveByWord(theOffset, zTextLayout::Forward));
+    EXPECT_EQ(theOffset, 9u);
+    EXPECT_TRUE(theLayout.MoveByWord(theOffset, zTextLayout::Backward));
+    EXPECT_EQ(theOffset, 5u);
+    EXPECT_TRUE(zTextLayout::IsInsertableChar('a'));
+    EXPECT_FALSE(zTextLayout::IsInsertableChar(1));
+    EXPECT_FALSE(zTextLayout::IsInsertableChar(129));
+    EXPECT_TRUE(zTextLayout::IsInsertableChar(160));
+}
+
+} // namespace

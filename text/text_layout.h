@@ -1,0 +1,127 @@
+#pragma once
+// The layout of a plain text viewer: the text cut into paragraphs at each CR, each paragraph
+// broken into lines that fit the available width, and the conversions between offsets,
+// positions and points that painting, the caret and the mouse use.
+//
+// Layout is lazy: every paragraph first gets an estimate (pieces of the estimated characters per
+// line, in the font's line height), and is broken properly only when it is painted, needed for
+// the caret, or the width changes. No y coordinate is stored: tops are sums of paragraph heights,
+// then of line heights within one paragraph.
+//
+// The viewer derives from this and answers the characters, the paragraph styling, the font's
+// figures and the panorama's document size; it measures text through MeasureText.
+
+#include "text/line.h"
+#include "text/paragraph.h"
+#include "text/position.h"
+#include "text/forward.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class cPoint;
+
+class zTextLayout {
+public:
+    enum Direction : uint16_t { Backward = 0, Forward = 1 };
+    static constexpr uint16_t kDefaultTabInterval = 36;
+
+    virtual ~zTextLayout();
+
+    // What the viewer answers.
+    virtual std::string_view GetCharacters() const = 0;
+    virtual zParagraphStyling* GetParagraphStylingAt(size_t theParagraph) const = 0;
+    // Width of the text drawn from x with the tab stops relative to theTabOrigin; the line height
+    // and the ascent of the font go to the outputs.
+    virtual uint16_t MeasureText(const zPosition& thePosition, std::string_view theText, int32_t theX, int32_t theTabOrigin,
+                                 uint16_t& theHeight, uint16_t& theAscent) = 0;
+    virtual uint16_t GetFontLineHeight() const = 0;
+    virtual uint16_t GetAverageCharWidth() const = 0;
+    virtual int32_t GetDocumentWidth() const = 0;
+    virtual int32_t GetDocumentHeight() const = 0;
+    virtual void SetDocumentHeight(int32_t theHeight) = 0;
+    // A band of the document needs repainting.
+    virtual void InvalidateBand(int32_t theTop, int32_t theBottom) { (void)theTop; (void)theBottom; }
+    virtual bool CanBreakAfter(uint32_t theOffset) const { (void)theOffset; return false; }
+    virtual std::unique_ptr<zParagraph> NewParagraphObject(uint16_t theStart, uint16_t theLength);
+
+    uint32_t GetTextLength() const { return uint32_t(GetCharacters().size()); }
+    const zParagraphList& GetParagraphs() const { return myParagraphs; }
+    zParagraph* ParagraphAt(size_t theIndex) const { return theIndex < myParagraphs.size() ? myParagraphs[theIndex].get() : nullptr; }
+    zLine* LineAt(size_t theIndex) const { return theIndex < myLines.size() ? myLines[theIndex].get() : nullptr; }
+    size_t GetLineCount() const { return myLines.size(); }
+    uint16_t GetCharsPerLine() const { return myCharsPerLine; }
+    uint16_t GetTabInterval() const { return myTabInterval; }
+    const std::vector<int32_t>& GetTabStops() const { return myTabStops; }
+    bool IsLayoutInProgress() const { return myLayoutInProgress; }
+
+    // Character classes.
+    static bool IsBlank(uint8_t theChar) { return theChar == 32 || theChar == 13 || theChar == 9 || theChar == 160; }
+    static bool IsBreak(uint8_t theChar) { return IsBlank(theChar) || theChar == 1; }
+    static bool IsInsertableChar(uint8_t theChar);
+    bool IsBlankChar(uint32_t theOffset) const;
+    bool IsBreakChar(uint32_t theOffset) const;
+    bool IsCRAt(uint32_t theOffset) const;
+    // The nearest character of the set (or not of it) at or beyond theOffset in theDirection,
+    // not passing theLimit; -1 when there is none.
+    int64_t FindBlank(int64_t theOffset, uint16_t theDirection, int64_t theLimit) const;
+    int64_t FindBreakChar(int64_t theOffset, uint16_t theDirection, int64_t theLimit) const;
+    int64_t SkipBlanks(int64_t theOffset, uint16_t theDirection, int64_t theLimit) const;
+    int64_t SkipBreakChars(int64_t theOffset, uint16_t theDirection, int64_t theLimit) const;
+    // The next word in theDirection within [theLow, theHigh).
+    bool WordBounds(int64_t theOffset, int64_t theLow, int64_t theHigh, int64_t& theStart, int64_t& theEnd,
+                    uint16_t theDirection) const;
+    bool WordAt(uint32_t theOffset, int64_t& theStart, int64_t& theEnd) const;
+    bool MoveByWord(uint32_t& theOffset, uint16_t theDirection) const;
+    bool HasNonBlank(size_t theParagraph) const;
+
+    // Paragraphs and lines.
+    void BuildParagraphs();
+    void RebuildLayout(bool theKeepParagraphs = false);
+    void EstimateLines(size_t theParagraph, size_t theFirstLine);
+    uint16_t AvailableWidth(size_t theParagraph, bool theFirstLine) const;
+    int32_t StartX(size_t theParagraph, bool theFirstLine) const;
+    void BreakLine(size_t theParagraph, uint32_t theParagraphStart, uint16_t theLineStart, uint16_t theWidth, int32_t& theX,
+                   uint16_t& theLength, uint16_t& theVisible, uint16_t& theMeasured, uint16_t& theHeight, uint16_t& theAscent);
+    void BreakParagraph(size_t theParagraph);
+    // Breaks the marked paragraphs from the top down to theBottom; answers whether any was, with
+    // the band they cover.
+    bool LayOutVisible(int32_t theBottom, int32_t& theTop, int32_t& theBandBottom);
+    bool LayOutThrough(size_t theParagraph);
+    void RecomputeWrapParameters();
+    void RewrapAll();
+    void MarkUpdated() { myIsUpdated = true; }
+
+    // Sums over the lists.
+    uint32_t ParagraphStart(size_t theParagraph) const;
+    size_t FirstLineOf(size_t theParagraph) const;
+    size_t ParagraphOfLine(size_t theLine) const;
+    int32_t ParagraphTop(size_t theParagraph) const;
+    int32_t LineTop(size_t theLine) const;
+    int32_t LineX(size_t theLine) const;
+
+    // Offsets, positions and points.
+    void OffsetToPosition(uint32_t theOffset, zPosition& thePosition, bool theNextLine) const;
+    void PositionToPoint(const zPosition& thePosition, cPoint& thePoint);
+    int32_t PointToParagraph(const cPoint& thePoint, zPosition& thePosition) const;
+    int32_t PointToLine(const cPoint& thePoint, zPosition& thePosition) const;
+    int32_t PointToPosition(const cPoint& thePoint, zPosition& thePosition, int32_t& theX);
+    void PositionOfLine(size_t theLine, zPosition& thePosition) const;
+    void PositionOfParagraph(size_t theParagraph, zPosition& thePosition) const;
+    uint16_t GetLineHeight(size_t theLine) const;
+    uint16_t MeasureRange(const zPosition& thePosition, uint32_t theEnd, int32_t theX, int32_t theTabOrigin,
+                          uint16_t& theHeight, uint16_t& theAscent);
+
+protected:
+    uint16_t LeftMargin(size_t theParagraph) const;
+
+    zParagraphList myParagraphs;
+    std::vector<std::unique_ptr<zLine>> myLines;
+    uint16_t myCharsPerLine = 1;
+    uint16_t myTabInterval = kDefaultTabInterval;
+    std::vector<int32_t> myTabStops;
+    bool myLayoutInProgress = false;
+    bool myIsUpdated = false;
+};
