@@ -8,20 +8,26 @@
 // the caret, or the width changes. No y coordinate is stored: tops are sums of paragraph heights,
 // then of line heights within one paragraph.
 //
-// The viewer derives from this and answers the characters, the paragraph styling, the font's
-// figures and the panorama's document size; it measures text through MeasureText.
+// The viewer derives from this and answers the characters, the paragraph styling, its font and
+// its panorama; all measuring and drawing goes through DrawOrMeasureText, which the styled
+// viewers replace, and tests replace MeasureText and the panorama's figures alone.
 
 #include "text/line.h"
 #include "text/paragraph.h"
 #include "text/position.h"
 #include "text/forward.h"
 
+#include "platform/ui/colors.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+class cDeviceContext;
 class cPoint;
+class cRect;
+class zTextPanorama;
 
 class zTextLayout {
 public:
@@ -33,17 +39,25 @@ public:
     // What the viewer answers.
     virtual std::string_view GetCharacters() const = 0;
     virtual zParagraphStyling* GetParagraphStylingAt(size_t theParagraph) const = 0;
+    virtual zTextPanorama* GetTextPanorama() const { return nullptr; }
+    virtual const zFont* GetTextFont() const { return nullptr; }
+    // The colour of the text styling's colour number.
+    virtual COLORREF GetTextColor() const { return RGB(0, 0, 0); }
+    // The selection's two offsets; false when nothing is selected.
+    virtual bool GetSelectionOffsets(uint32_t& theStart, uint32_t& theEnd) const;
+    // Ready (text loaded and laid out) and consistent: painting draws the text only then.
+    virtual bool CanPaintText() const { return true; }
     // Width of the text drawn from x with the tab stops relative to theTabOrigin; the line height
     // and the ascent of the font go to the outputs.
     virtual uint16_t MeasureText(const zPosition& thePosition, std::string_view theText, int32_t theX, int32_t theTabOrigin,
-                                 uint16_t& theHeight, uint16_t& theAscent) = 0;
-    virtual uint16_t GetFontLineHeight() const = 0;
-    virtual uint16_t GetAverageCharWidth() const = 0;
-    virtual int32_t GetDocumentWidth() const = 0;
-    virtual int32_t GetDocumentHeight() const = 0;
-    virtual void SetDocumentHeight(int32_t theHeight) = 0;
+                                 uint16_t& theHeight, uint16_t& theAscent);
+    virtual uint16_t GetFontLineHeight() const;
+    virtual uint16_t GetAverageCharWidth() const;
+    virtual int32_t GetDocumentWidth() const;
+    virtual int32_t GetDocumentHeight() const;
+    virtual void SetDocumentHeight(int32_t theHeight);
     // A band of the document needs repainting.
-    virtual void InvalidateBand(int32_t theTop, int32_t theBottom) { (void)theTop; (void)theBottom; }
+    virtual void InvalidateBand(int32_t theTop, int32_t theBottom);
     virtual bool CanBreakAfter(uint32_t theOffset) const { (void)theOffset; return false; }
     virtual std::unique_ptr<zParagraph> NewParagraphObject(uint16_t theStart, uint16_t theLength);
 
@@ -113,6 +127,17 @@ public:
     uint16_t GetLineHeight(size_t theLine) const;
     uint16_t MeasureRange(const zPosition& thePosition, uint32_t theEnd, int32_t theX, int32_t theTabOrigin,
                           uint16_t& theHeight, uint16_t& theAscent);
+
+    // Painting: only the lines that meet the update rectangle, each erasing only the parts of its
+    // band that carry no text.
+    static COLORREF GetSelectionBackColor() { return GetSysColor(COLOR_HIGHLIGHT); }
+    static COLORREF GetSelectionTextColor() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
+    void Paint(cRect& theUpdate, bool theUnclipped);
+    int32_t DrawLine(size_t theLine, int32_t theY);
+    uint16_t DrawOrMeasureText(std::string_view theText, int32_t theX, int32_t theY, int32_t theTabOrigin, uint16_t& theHeight,
+                               uint16_t& theAscent, bool theDraw, bool theSelected);
+    void RedrawRange(const zPosition& theFirst, const zPosition& theSecond);
+    void InvalidateLines(size_t theFirst, size_t theLast);
 
 protected:
     uint16_t LeftMargin(size_t theParagraph) const;

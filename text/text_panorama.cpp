@@ -105,6 +105,16 @@ void zTextPanorama::SetDocumentRect(int theFlag, const cRect& theRect)
     myFlags &= uint16_t(~SettingDocumentRect);
 }
 
+void zTextPanorama::Draw(cDeviceContext& theDC, const cRect& theUpdateRect)
+{
+    if (!myLayout) {
+        cPanorama::Draw(theDC, theUpdateRect);
+        return;
+    }
+    cRect theUpdate = theUpdateRect;
+    myLayout->Paint(theUpdate, (myFlags & UnclippedDrawing) != 0);
+}
+
 cPoint zTextPanorama::ClampToDocument(const cPoint& thePoint) const
 {
     const cRect theDocument = GetDocumentRect();

@@ -57,6 +57,8 @@ class zTextPanorama : public cPanorama {
     // Repaints, with erasing, the visible rectangle from theY down.
     void InvalidateFrom(int32_t theY);
     uint16_t GetFlags() const { return myFlags; }
+    // The layout paints what the update rectangle needs.
+    void Draw(cDeviceContext& theDC, const cRect& theUpdateRect) override;
 
     // Pages end at line boundaries: a line cut by a page's bottom starts the next page.
     cPoint ClampPageSize(const cPoint& thePageSize) const override;
