@@ -45,6 +45,10 @@ public:
     virtual COLORREF GetTextColor() const { return RGB(0, 0, 0); }
     // The selection's two offsets; false when nothing is selected.
     virtual bool GetSelectionOffsets(uint32_t& theStart, uint32_t& theEnd) const;
+    // The caret's place (the selection's end it stands at); offset 0 when there is none.
+    virtual void GetCaretPosition(zPosition& thePosition) const { OffsetToPosition(0, thePosition, true); }
+    // The caret's height at a position: the font's line height in a plain text.
+    virtual uint16_t GetLineHeightAt(const zPosition& thePosition) const { (void)thePosition; return GetFontLineHeight(); }
     // Ready (text loaded and laid out) and consistent: painting draws the text only then.
     virtual bool CanPaintText() const { return true; }
     // Width of the text drawn from x with the tab stops relative to theTabOrigin; the line height
@@ -125,6 +129,15 @@ public:
     void PositionOfLine(size_t theLine, zPosition& thePosition) const;
     void PositionOfParagraph(size_t theParagraph, zPosition& thePosition) const;
     uint16_t GetLineHeight(size_t theLine) const;
+    // Adds theDelta to the offset and the offset in the paragraph; paragraph and line stay.
+    static void ShiftPosition(zPosition& thePosition, int32_t theDelta);
+    // The lines at the top and bottom edges of the visible part of the document (answering
+    // their tops), and the first line whose top is in view.
+    int32_t TopVisibleLine(zPosition& thePosition) const;
+    int32_t BottomVisibleLine(zPosition& thePosition) const;
+    void FirstFullyVisibleLine(zPosition& thePosition) const;
+    // Scrolls the panorama so that the caret's line is in view, the view's top on a whole unit.
+    void ScrollToCaret();
     uint16_t MeasureRange(const zPosition& thePosition, uint32_t theEnd, int32_t theX, int32_t theTabOrigin,
                           uint16_t& theHeight, uint16_t& theAscent);
 

@@ -201,3 +201,91 @@ void zTextLayout::InvalidateLines(size_t theFirst, size_t theLast)
     theLast = std::min(theLast, myLines.size() - 1);
     InvalidateBand(LineTop(theFirst), LineTop(theLast) + myLines[theLast]->myHeight);
 }
+
+void zTextLayout::ShiftPosition(zPosition& thePosition, int32_t theDelta)
+{
+    thePosition.myOffset = uint32_t(int64_t(thePosition.myOffset) + theDelta);
+    thePosition.myOffsetInParagraph = uint16_t(thePosition.myOffsetInParagraph + theDelta);
+}
+
+int32_t zTextLayout::TopVisibleLine(zPosition& thePosition) const
+{
+    const zTextPanorama* thePanorama = GetTextPanorama();
+    const int32_t theY = thePanorama ? std::max(thePanorama->GetVisibleRect().GetTop(), thePanorama->GetDocumentRect().GetTop()) : 0;
+    return PointToLine(cPoint(0, theY), thePosition);
+}
+
+int32_t zTextLayout::BottomVisibleLine(zPosition& thePosition) const
+{
+    const zTextPanorama* thePanorama = GetTextPanorama();
+    const int32_t theY =
+        thePanorama ? std::min(thePanorama->GetVisibleRect().GetBottom(), thePanorama->GetDocumentRect().GetBottom()) - 1 : 0;
+    return PointToLine(cPoint(0, std::max(theY, 0)), thePosition);
+}
+
+void zTextLayout::FirstFullyVisibleLine(zPosition& thePosition) const
+{
+    const int32_t theTop = TopVisibleLine(thePosition);
+    const zTextPanorama* thePanorama = GetTextPanorama();
+    if (thePanorama && theTop < thePanorama->GetVisibleRect().GetTop() && size_t(thePosition.myLineIndex) + 1 < myLines.size())
+        PositionOfLine(size_t(thePosition.myLineIndex) + 1, thePosition);
+}
+
+void zTextLayout::ScrollToCaret()
+{
+    zTextPanorama* thePanorama = GetTextPanorama();
+    if (!thePanorama)
+        return;
+    zPosition theCaret;
+    GetCaretPosition(theCaret);
+    if (LayOutThrough(size_t(std::max(theCaret.myParagraphIndex, 0))))
+        OffsetToPosition(theCaret.myOffset, theCaret, true);
+    cPoint thePoint;
+    PositionToPoint(theCaret, thePoint);
+    thePoint = thePanorama->ClampToDocument(thePoint);
+    const zLine* theLine = LineAt(size_t(theCaret.myLineIndex));
+    const int32_t theAscent = theLine ? theLine->myAscent : 0;
+    const int32_t theHeight = theLine ? theLine->myHeight : GetFontLineHeight();
+    cRect theVisible = thePanorama->GetVisibleRect();
+    const int32_t theViewHeight = theVisible.GetHeight();
+    auto theInView = [&](const cPoint& thePointInView) {
+        return thePointInView.GetX() >= theVisible.GetLeft() && thePointInView.GetX() < theVisible.GetRight() &&
+               thePointInView.GetY() >= theVisible.GetTop() && thePointInView.GetY() < theVisible.GetBottom();
+    };
+    const cPoint theBaseline(thePoint.GetX(), thePoint.GetY() + theAscent);
+    if (!theInView(thePoint) || !theInView(theBaseline)) {
+        const int32_t theUnit = std::max(thePanorama->GetScrollUnit(SB_VERT), 1);
+        bool theVertical = true;
+        int32_t theTop = 0, theSlack = 0;
+        if (thePoint.GetY() < theVisible.GetTop()) {
+            theTop = thePoint.GetY() / theUnit * theUnit;
+            theSlack = theTop + std::min(theHeight, theViewHeight) - thePoint.GetY();
+        } else if (theBaseline.GetY() >= theVisible.GetBottom()) {
+            theTop = (thePoint.GetY() + theHeight - theViewHeight) / theUnit * theUnit;
+            theSlack = theTop + theViewHeight - thePoint.GetY();
+        } else {
+            theVertical = false;
+        }
+        if (theVertical) {
+            if (std::min(theHeight / 2, theViewHeight) > theSlack)
+                theTop += theUnit;
+            if (theTop != theVisible.GetTop())
+                thePanorama->ScrollToCoordinate(SB_VERT, theTop);
+        }
+        const int32_t theAverage = std::max<int32_t>(GetAverageCharWidth(), 1);
+        if (thePoint.GetX() < theAverage) {
+            thePanorama->Scroll(SB_HORZ, SB_LEFT);
+        } else {
+            for (theVisible = thePanorama->GetVisibleRect();;) {
+                if (thePoint.GetX() >= theVisible.GetLeft() && thePoint.GetX() + theAverage <= theVisible.GetRight())
+                    break;
+                thePanorama->Scroll(SB_HORZ, thePoint.GetX() < theVisible.GetLeft() ? SB_PAGELEFT : SB_PAGERIGHT);
+                const cRect theAfter = thePanorama->GetVisibleRect();
+                if (theAfter == theVisible)
+                    break;
+                theVisible = theAfter;
+            }
+        }
+    }
+    thePanorama->UpdateCaret();
+}

@@ -12,7 +12,94 @@ zTextPanorama::zTextPanorama(cView* theEnclosure, cBureaucrat* theSupervisor, co
 {
 }
 
-zTextPanorama::~zTextPanorama() = default;
+zTextPanorama::~zTextPanorama()
+{
+    DestroyCaret();
+}
+
+namespace {
+// One caret for the program: whether the active text panorama's caret is shown.
+bool theCaretShown = false;
+} // namespace
+
+void zTextPanorama::ScrollToCoordinate(uint16_t theOrientation, int32_t theCoordinate)
+{
+    const int32_t theUnit = std::max(GetScrollUnit(theOrientation), 1);
+    Scroll(theOrientation, SB_THUMBPOSITION, theCoordinate / theUnit);
+}
+
+cPoint zTextPanorama::CaretPointOf(const zPosition& thePosition) const
+{
+    cPoint thePoint;
+    myLayout->PositionToPoint(thePosition, thePoint);
+    return ClampToDocument(thePoint);
+}
+
+void zTextPanorama::CreateCaret()
+{
+    DestroyCaret();
+    if (!myLayout)
+        return;
+    zPosition thePosition;
+    myLayout->GetCaretPosition(thePosition);
+    myCaretHeight = myLayout->GetLineHeightAt(thePosition);
+    myCaret = std::make_unique<cCaret>(*this, myCaretWidth, myCaretHeight);
+    myCaret->MoveTo(CaretPointOf(thePosition));
+    ShowCaret(true);
+}
+
+void zTextPanorama::DestroyCaret()
+{
+    myCaret.reset();
+    theCaretShown = false;
+}
+
+void zTextPanorama::ShowCaret(bool theShow)
+{
+    if (!myCaret)
+        return;
+    uint32_t theStart = 0, theEnd = 0;
+    const bool theSelection = myLayout && myLayout->GetSelectionOffsets(theStart, theEnd);
+    if (theShow && !theSelection) {
+        if (!theCaretShown) {
+            myCaret->Show();
+            theCaretShown = true;
+        }
+    } else if (theCaretShown) {
+        myCaret->Hide();
+        theCaretShown = false;
+    }
+}
+
+void zTextPanorama::UpdateCaret()
+{
+    if (!myCaret || !myLayout)
+        return;
+    zPosition thePosition;
+    myLayout->GetCaretPosition(thePosition);
+    const int32_t theHeight = myLayout->GetLineHeightAt(thePosition);
+    if (theHeight != myCaretHeight) {
+        const bool theWasShown = theCaretShown;
+        myCaret.reset();
+        theCaretShown = false;
+        myCaretHeight = theHeight;
+        myCaret = std::make_unique<cCaret>(*this, myCaretWidth, myCaretHeight);
+        if (theWasShown)
+            ShowCaret(true);
+    }
+    myCaret->MoveTo(CaretPointOf(thePosition));
+}
+
+void zTextPanorama::RecreateCaret()
+{
+    if (myCaret)
+        CreateCaret();
+}
+
+cPoint zTextPanorama::GetCaretPoint() const
+{
+    return myCaret ? myCaret->GetPosition() : cPoint(0, 0);
+}
 
 void zTextPanorama::SetFontMetrics(zFont& theFont)
 {
@@ -53,8 +140,10 @@ int32_t zTextPanorama::GetScrollRange(uint16_t theOrientation) const
 {
     const int32_t theRange = cPanorama::GetScrollRange(theOrientation);
     const int32_t theUnit = GetScrollUnit(theOrientation);
-    const int32_t theHeight = GetDocumentHeight();
-    if (theOrientation == SB_VERT && myLayout && theHeight > 0 && theUnit > 0 && theHeight % theUnit != 0)
+    // The base counts the hidden part in whole units, rounded down: one more reaches the last
+    // lines of a text whose hidden part is not a whole number of units.
+    const int32_t theHidden = GetDocumentHeight() - GetVisibleRect().GetHeight();
+    if (theOrientation == SB_VERT && myLayout && theHidden > 0 && theUnit > 0 && theHidden % theUnit != 0)
         return theRange + 1;
     return theRange;
 }

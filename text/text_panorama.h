@@ -4,10 +4,12 @@
 // lines, measures and draws text with tab stops relative to a tab origin, clamps points into
 // the document, and cuts the document into pages that end at line boundaries.
 
+#include "platform/ui/caret.h"
 #include "platform/ui/panorama.h"
 #include "text/forward.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -36,7 +38,7 @@ class zTextPanorama : public cPanorama {
     // Vertical: the average line height of the laid-out text (no higher than the view), else
     // the font's line height; horizontal: the average character width.
     void SetScrollUnits();
-    // One unit more than the base when the text's height is not a whole number of units.
+    // One unit more than the base when the hidden part of the text is not a whole number of units.
     int32_t GetScrollRange(uint16_t theOrientation) const override;
 
     // Tab stops relative to theTabOrigin; the text starts at theX.
@@ -60,6 +62,19 @@ class zTextPanorama : public cPanorama {
     // The layout paints what the update rectangle needs.
     void Draw(cDeviceContext& theDC, const cRect& theUpdateRect) override;
 
+    // Scrolls with SB_THUMBPOSITION to a document coordinate (in units of the orientation).
+    void ScrollToCoordinate(uint16_t theOrientation, int32_t theCoordinate);
+
+    // The caret, while the panorama is the active pane of a ready, editable viewer: made at the
+    // layout's caret position in the height of its line, hidden while there is a selection.
+    void CreateCaret();
+    void DestroyCaret();
+    void ShowCaret(bool theShow);
+    void UpdateCaret();
+    void RecreateCaret();
+    cPoint GetCaretPoint() const;
+    cCaret* GetCaret() const { return myCaret.get(); }
+
     // Pages end at line boundaries: a line cut by a page's bottom starts the next page.
     cPoint ClampPageSize(const cPoint& thePageSize) const override;
     int32_t GetPageCount(const cPoint& thePageSize) const override;
@@ -69,7 +84,13 @@ private:
     // The top of the page after the page that starts at theTop.
     int32_t NextPageTop(int32_t theTop, int32_t theHeight) const;
 
+    // The caret's point: its position's point, clamped into the document.
+    cPoint CaretPointOf(const zPosition& thePosition) const;
+
     zTextLayout* myLayout = nullptr;
+    std::unique_ptr<cCaret> myCaret;
+    int32_t myCaretWidth = 2;
+    int32_t myCaretHeight = 0;
     uint16_t myAverageCharWidth = 1;
     uint16_t myLineHeight = 1;
     uint16_t myFlags = 0;

@@ -39,6 +39,7 @@ public:
         theEnd = mySelection[1];
         return theStart != theEnd;
     }
+    void GetCaretPosition(zPosition& thePosition) const override { OffsetToPosition(myCaret, thePosition, true); }
     void PaintAll()
     {
         myPanorama.InvalidateAll(true);
@@ -50,6 +51,7 @@ public:
     zTextPanorama myPanorama;
     zFont myFont;
     uint32_t mySelection[2] = {0, 0};
+    uint32_t myCaret = 0;
 };
 
 class TextPaintingTest : public cPaneTest {};
@@ -106,6 +108,67 @@ TEST_F(TextPaintingTest, RepaintingOneLineDrawsOnlyThatLine)
     theText.myPanorama.Update();
     EXPECT_NE(cUiDriver::GetPixel(*myWindow, cPoint(12, 2)), theBefore);
     EXPECT_EQ(cUiDriver::GetPixel(*myWindow, cPoint(12, 2)), 0x000080u);
+}
+
+std::string LongText()
+{
+    std::string theText;
+    for (int theIndex = 0; theIndex < 60; ++theIndex)
+        theText += "Paragraph " + std::to_string(theIndex) + " of the article.\r";
+    return theText;
+}
+
+TEST_F(TextPaintingTest, ScrollingToTheCaretBringsItsLineIntoViewOnAWholeUnit)
+{
+    cPaintedText theText(*myWindow, LongText());
+    theText.myPanorama.SetScrollUnits();
+    theText.myCaret = uint32_t(theText.GetTextLength() - 5);
+    theText.ScrollToCaret();
+    zPosition theCaret;
+    theText.GetCaretPosition(theCaret);
+    cPoint thePoint;
+    theText.PositionToPoint(theCaret, thePoint);
+    const cRect theVisible = theText.myPanorama.GetVisibleRect();
+    EXPECT_GE(thePoint.GetY(), theVisible.GetTop());
+    EXPECT_LT(thePoint.GetY() + theText.LineAt(size_t(theCaret.myLineIndex))->myAscent, theVisible.GetBottom())
+        << "the caret's baseline is in view";
+    EXPECT_EQ(theVisible.GetTop() % theText.myPanorama.GetScrollUnit(SB_VERT), 0);
+
+    zPosition theBottom, theTop;
+    theText.BottomVisibleLine(theBottom);
+    EXPECT_GE(theBottom.myLineIndex, theCaret.myLineIndex);
+    theText.FirstFullyVisibleLine(theTop);
+    EXPECT_GE(theText.LineTop(size_t(theTop.myLineIndex)), theVisible.GetTop());
+
+    theText.myCaret = 3;
+    theText.ScrollToCaret();
+    EXPECT_EQ(theText.myPanorama.GetVisibleRect().GetTop(), 0);
+    EXPECT_EQ(theText.myPanorama.GetVisibleRect().GetLeft(), 0);
+}
+
+TEST_F(TextPaintingTest, TheCaretHidesWhileThereIsASelection)
+{
+    cPaintedText theText(*myWindow, kArticle);
+    theText.PaintAll();
+    theText.myCaret = 4;
+    theText.myPanorama.CreateCaret();
+    ASSERT_NE(theText.myPanorama.GetCaret(), nullptr);
+    EXPECT_TRUE(theText.myPanorama.GetCaret()->IsShown());
+    cPoint thePoint;
+    zPosition theCaret;
+    theText.GetCaretPosition(theCaret);
+    theText.PositionToPoint(theCaret, thePoint);
+    EXPECT_EQ(theText.myPanorama.GetCaretPoint(), thePoint);
+    EXPECT_EQ(theText.myPanorama.GetCaret()->GetHeight(), theText.myFont.LineHeight());
+
+    theText.mySelection[1] = 4;
+    theText.myPanorama.ShowCaret(true);
+    EXPECT_FALSE(theText.myPanorama.GetCaret()->IsShown());
+    theText.mySelection[1] = 0;
+    theText.myPanorama.ShowCaret(true);
+    EXPECT_TRUE(theText.myPanorama.GetCaret()->IsShown());
+    theText.myPanorama.DestroyCaret();
+    EXPECT_EQ(theText.myPanorama.GetCaret(), nullptr);
 }
 
 } // namespace
