@@ -703,3 +703,101 @@ void zTextLayout::PositionOfParagraph(size_t theParagraph, zPosition& thePositio
 {
     OffsetToPosition(ParagraphStart(theParagraph), thePosition, true);
 }
+
+void zTextLayout::RebreakFromLine(size_t theParagraph, size_t theLine, size_t& theFirstChanged, size_t& theLastChanged,
+                                  int32_t& theHeight)
+{
+    zParagraph& theEntry = *myParagraphs[theParagraph];
+    const zParagraphStyling* theStyling = GetParagraphStylingAt(theParagraph);
+    theFirstChanged = theLastChanged = theLine;
+    theHeight = theEntry.myHeight;
+    if (theStyling && theStyling->GetLineType() == zParagraphStyling::NoBreak)
+        return;
+    theEntry.myFlags &= uint16_t(~zParagraph::NeedsBreaking);
+    const size_t theFirstLine = FirstLineOf(theParagraph);
+    size_t theLastLine = theFirstLine + std::max<uint16_t>(theEntry.myLineCount, 1) - 1;
+    const uint32_t theStart = ParagraphStart(theParagraph);
+    const uint16_t theCRFlag = theEntry.IsEndFlagSet() ? zLine::EndsWithCR : 0;
+    // An edit can pull a word back onto the line before.
+    size_t theIndex = theLine > theFirstLine ? theLine - 1 : theLine;
+    bool theChanged = false;
+    // The start a line had before this pass moved it.
+    uint16_t theOldStart = myLines[theIndex]->myStart;
+    for (;; ++theIndex) {
+        zLine& theCurrent = *myLines[theIndex];
+        const uint16_t theOldLength = theCurrent.myLength;
+        const bool theIsFirst = theIndex == theFirstLine;
+        int32_t theX = StartX(theParagraph, theIsFirst);
+        uint16_t theLength, theVisible, theMeasured, theLineHeight, theAscent;
+        BreakLine(theParagraph, theStart, theCurrent.myStart, AvailableWidth(theParagraph, theIsFirst), theX, theLength,
+                  theVisible, theMeasured, theLineHeight, theAscent);
+        theCurrent.myLength = theLength;
+        theCurrent.myTextLength = theVisible;
+        theCurrent.myTextWidth = theMeasured;
+        theCurrent.myTextLeft = uint16_t(std::max(theX, 0));
+        theCurrent.myHeight = theLineHeight;
+        theCurrent.myAscent = theAscent;
+        const bool theEndsParagraph = theCurrent.GetEnd() >= theEntry.myLength;
+        theCurrent.myLineFlags = uint16_t((theCurrent.myLineFlags & zLine::FirstLine) |
+                                          (theEndsParagraph ? zLine::LastLine | theCRFlag : 0));
+        theLastChanged = theIndex;
+        if (theEndsParagraph) {
+            // What followed is now on this line.
+            if (theIndex < theLastLine) {
+                myLines.erase(myLines.begin() + std::ptrdiff_t(theIndex + 1), myLines.begin() + std::ptrdiff_t(theLastLine + 1));
+                theChanged = true;
+            }
+            if (theLength != theOldLength && !theChanged) {
+                theFirstChanged = theIndex;
+                theChanged = true;
+            }
+            theLastLine = theIndex;
+            break;
+        }
+        const uint16_t theEnd = theCurrent.GetEnd();
+        if (theLength == theOldLength) {
+            if (theIndex >= theLine && theOldStart == theCurrent.myStart)
+                break;   // the rest of the paragraph is still valid
+        } else {
+            if (!theChanged)
+                theFirstChanged = theIndex;
+            theChanged = true;
+        }
+        if (theIndex == theLastLine) {
+            theOldStart = theEnd;
+            // The paragraph's characters after this line need a line of their own.
+            myLines.insert(myLines.begin() + std::ptrdiff_t(theIndex + 1),
+                           std::make_unique<zLine>(theEnd, uint16_t(theEntry.myLength - theEnd)));
+            myLines[theIndex + 1]->myHeight = GetFontLineHeight();
+            ++theLastLine;
+            continue;
+        }
+        // The next line starts where this one ends and keeps its own end; lines swallowed whole go.
+        const uint32_t theNextEnd = myLines[theIndex + 1]->GetEnd();
+        size_t theNext = theIndex + 1;
+        uint32_t theNextLineEnd = theNextEnd;
+        while (theNextLineEnd <= theEnd && theNext < theLastLine) {
+            myLines.erase(myLines.begin() + std::ptrdiff_t(theNext));
+            --theLastLine;
+            theNextLineEnd = myLines[theNext]->GetEnd();
+        }
+        zLine& theFollowing = *myLines[theNext];
+        const uint32_t theFollowingEnd = std::max<uint32_t>(theFollowing.GetEnd(), theEnd);
+        theOldStart = theFollowing.myStart;
+        theFollowing.myStart = theEnd;
+        theFollowing.myLength = uint16_t(theFollowingEnd - theEnd);
+        theFollowing.myTextLength = std::min(theFollowing.myTextLength, theFollowing.myLength);
+    }
+    if (!theChanged)
+        theFirstChanged = theLastChanged = theLine;
+    const int32_t theOldHeight = theEntry.myHeight;
+    theEntry.myLineCount = uint16_t(theLastLine - theFirstLine + 1);
+    theHeight = 0;
+    for (size_t theAt = theFirstLine; theAt <= theLastLine; ++theAt)
+        theHeight += myLines[theAt]->myHeight;
+    if (theLastLine > theFirstLine)
+        myLines[theFirstLine]->myLineFlags &= uint16_t(~(zLine::LastLine | zLine::EndsWithCR));
+    myLines[theFirstLine]->myLineFlags |= zLine::FirstLine;
+    theEntry.myHeight = theHeight;
+    SetDocumentHeight(GetDocumentHeight() - theOldHeight + theHeight);
+}

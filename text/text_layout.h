@@ -104,6 +104,11 @@ public:
     void BreakLine(size_t theParagraph, uint32_t theParagraphStart, uint16_t theLineStart, uint16_t theWidth, int32_t& theX,
                    uint16_t& theLength, uint16_t& theVisible, uint16_t& theMeasured, uint16_t& theHeight, uint16_t& theAscent);
     void BreakParagraph(size_t theParagraph);
+    // Breaks the paragraph's lines again from the line before theLine on, after an edit that
+    // left the lines covering the paragraph; stops at the first line from theLine on that keeps
+    // its place. Answers the first and last lines it changed, and the paragraph's height.
+    void RebreakFromLine(size_t theParagraph, size_t theLine, size_t& theFirstChanged, size_t& theLastChanged,
+                         int32_t& theHeight);
     // Breaks the marked paragraphs from the top down to theBottom; answers whether any was, with
     // the band they cover.
     bool LayOutVisible(int32_t theBottom, int32_t& theTop, int32_t& theBandBottom);

@@ -212,3 +212,60 @@ TEST(TextHitTest, WordsAreFoundAroundAnOffset)
 }
 
 } // namespace
+
+namespace {
+
+// Types theInsert at theAt as the editing code does: the text, the paragraph and the line that
+// holds the place grow, the later lines of the paragraph move.
+size_t TypeInto(cFixedLayout& theLayout, uint32_t theAt, const std::string& theInsert)
+{
+    zPosition thePosition;
+    theLayout.OffsetToPosition(theAt, thePosition, false);
+    theLayout.myText.insert(theAt, theInsert);
+    const auto theCount = uint16_t(theInsert.size());
+    zParagraph& theParagraph = *theLayout.ParagraphAt(size_t(thePosition.myParagraphIndex));
+    theParagraph.InsertText(thePosition.myOffsetInParagraph, theCount);
+    if (zParagraph* theNext = theLayout.ParagraphAt(size_t(thePosition.myParagraphIndex) + 1))
+        theNext->myStart = theParagraph.myLength;
+    const size_t theFirst = theLayout.FirstLineOf(size_t(thePosition.myParagraphIndex));
+    const size_t theLine = size_t(thePosition.myLineIndex);
+    theLayout.LineAt(theLine)->myLength = uint16_t(theLayout.LineAt(theLine)->myLength + theCount);
+    for (size_t theAfter = theLine + 1; theAfter < theFirst + theParagraph.myLineCount; ++theAfter)
+        theLayout.LineAt(theAfter)->myStart = uint16_t(theLayout.LineAt(theAfter)->myStart + theCount);
+    return theLine;
+}
+
+TEST(TextLayout, RebreakingAfterAnEditGivesTheLinesOfAFreshLayout)
+{
+    struct Case {
+        const char* myName;
+        uint32_t myAt;
+        const char* myInsert;
+    };
+    const Case kCases[] = {
+        {"a word grows onto the next line", 3, "xxxx"},
+        {"a blank lets a word move up", 9, " "},
+        {"a long word pushes lines down", 21, "yyyyyyyyyyyyyyyyyyyy"},
+        {"typing on the last line", 40, "z"},
+        {"nothing moves", 1, "q"},
+    };
+    const std::string theText = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii\rnext\r";
+    for (const Case& theCase : kCases) {
+        SCOPED_TRACE(theCase.myName);
+        cFixedLayout theLayout(theText);
+        theLayout.Lay();
+        const size_t theLine = TypeInto(theLayout, theCase.myAt, theCase.myInsert);
+        size_t theFirst = 0, theLast = 0;
+        int32_t theHeight = 0;
+        theLayout.RebreakFromLine(0, theLine, theFirst, theLast, theHeight);
+        EXPECT_LE(theFirst, theLast);
+
+        cFixedLayout theFresh(theLayout.myText);
+        theFresh.Lay();
+        EXPECT_EQ(theLayout.Lines(), theFresh.Lines());
+        EXPECT_EQ(theHeight, theFresh.GetParagraphs()[0]->myHeight);
+        EXPECT_TRUE(theLayout.IsConsistent());
+    }
+}
+
+} // namespace
