@@ -1,7 +1,9 @@
 #include "text/text_aggregate_element.h"
 
 #include "documents/text_element.h"
+#include "store/linearizer.h"
 #include "tests/documents/document_fixture.h"
+#include "tests/text/linear_text_support.h"
 
 namespace {
 
@@ -56,6 +58,59 @@ TEST_F(TextAggregateElement, ItTakesThePlaceOfTheTextElementWhichKeepsAFreshId)
     theOther->SetTextElement(*ElementWithID(9));
     EXPECT_FALSE(zTextAggregateElement::TakePlaceOfTextElement(theOther, *theBody.Get()));
     EXPECT_NE(theOther, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextAggregateElement, ItsOwnStoredPartIsTheTwoIdsAfterTheElementPart)
+{
+    zTextAggregateElement theElement;
+    theElement.SetTextElement(*ElementWithID(0x0105));
+    theElement.SetObjectsElement(*ElementWithID(0x0207));
+    zLinearizer theBase(64, 0);
+    theElement.zBOBElement::Linearize(theBase);
+    zLinearizer theWhole(64, 0);
+    theElement.Linearize(theWhole);
+    ASSERT_EQ(theWhole.GetLength(), theBase.GetLength() + 4);
+    const std::vector<uint8_t> theTail(theWhole.GetBuffer() + theBase.GetLength(), theWhole.GetBuffer() + theWhole.GetLength());
+    EXPECT_EQ(theTail, (std::vector<uint8_t>{0x05, 0x01, 0x07, 0x02}));
+    EXPECT_EQ(theElement.GetSize(), 33u);
+    EXPECT_EQ(theElement.GetDefaultViewerType(), 430);
+}
+
+TEST_F(TextAggregateElement, ComesBackFromTheStoreWithItsIdsAndItsLinearText)
+{
+    const zOID theID = NewDocument();
+    {
+        OpenBody theBody(theID);
+        ASSERT_TRUE(theBody->LoadElements());
+        auto* theText = zElement::CreateIn<zTextElement>(*theBody.Get(), 3);
+        auto* theAggregate = zElement::CreateIn<zTextAggregateElement>(*theBody.Get(), 4);
+        theAggregate->SetTextElement(*theText);
+        SetContent(*theText, "abc");
+        cText theModel;
+        theModel.myParagraphs.push_back(
+            std::make_unique<zTextAggregateParagraph>(0, 3, &theModel.myDefaultParagraph, &theModel.myDefaultText));
+        const std::vector<uint8_t> theBytes = theModel.Write();
+        SetContent(*theAggregate, std::string_view(reinterpret_cast<const char*>(theBytes.data()), theBytes.size()));
+        theBody->SetRootElement(4);
+        Commit(theID);
+    }
+    ReopenStore();
+
+    OpenBody theBody(theID, false);
+    ASSERT_TRUE(theBody->LoadElements());
+    auto* theElement = dynamic_cast<zTextAggregateElement*>(theBody->FindElementOfType(4, zTextAggregateElement::kClassID));
+    ASSERT_NE(theElement, nullptr);
+    EXPECT_EQ(theElement->GetTextElementId(), 3);
+    EXPECT_EQ(theElement->GetObjectsElementId(), 0);
+    const std::string theContent = ContentOf(*theElement);
+    cText theRead;
+    theRead.Read(std::vector<uint8_t>(theContent.begin(), theContent.end()));
+    ASSERT_EQ(theRead.myParagraphs.size(), 1u);
+    EXPECT_EQ(theRead.myParagraphs[0]->myLength, 3);
 }
 
 } // namespace
