@@ -69,7 +69,11 @@ protected:
     // looks at the running dial-up dialog at every step.
     zzKesApp& StartFor(uint16_t thePort, std::string_view theCommandLine = {})
     {
-        zzKesApp& theApp = Start(ServiceProfile(thePort), theCommandLine);
+        return StartWith(ServiceProfile(thePort), theCommandLine);
+    }
+    zzKesApp& StartWith(const std::string& theProfile, std::string_view theCommandLine = {})
+    {
+        zzKesApp& theApp = Start(theProfile, theCommandLine);
         // A box still open at the deadline is answered for the user, and the test fails on what
         // follows instead of hanging.
         const auto theDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -12,11 +12,17 @@
 #include "protocol/circuit_manager.h"
 #include "protocol/connection_message.h"
 #include "protocol/modem_chore.h"
+#include "tests/fixtures/comm/fake_modem_process.h"
 #include "tests/shell/connection_fixture.h"
 
 #include <algorithm>
 
 namespace {
+
+std::string ModemProfile(const std::string& theDevice)
+{
+    return "[COMM]\nTransport=modem\nResponseTimeout=5000\nDevice=" + theDevice + "\n";
+}
 
 bool HasFrame(const std::vector<cCommFrame>& theFrames, uint8_t theType)
 {
@@ -269,4 +275,33 @@ TEST_F(ConnectionTest, AScheduledRunConnectsWithItsWindowDisabled)
     cDynString theStatus;
     ASSERT_TRUE(theProfile.ProfileReadString("AutoSchedule", "UpdateStatus", theStatus));
     EXPECT_EQ(theStatus.View(), "");
+}
+
+// [COMM] Transport=modem: the dial-up goes through the fake modem, which bridges the line to the
+// service, and the session runs on the serial line.
+TEST_F(ConnectionTest, TheModemTransportDialsAndRunsTheSessionOnTheSerialLine)
+{
+    cScriptedPeer& thePeer = Peer([this](cScriptedPeer::cSide& s) { Serve(s, &mySeen); });
+    cFakeModemProcess theModem("ok.chat", thePeer.GetPort());
+    ASSERT_TRUE(theModem.IsStarted());
+    StartWith(ModemProfile(theModem.GetDevice()));
+    Connect();
+    ASSERT_TRUE(EventuallyTold());
+    EXPECT_EQ(myCodes, std::vector<uint16_t>{zzKesApp::ID_CMD_CONNECTED});
+    ASSERT_NE(myApp->GetConnection(), nullptr);
+    EXPECT_EQ(myApp->GetConnection()->GetLine().GetKind(), cCommLine::Kind::Serial);
+    EXPECT_TRUE(Eventually(IsHomeCircuitArmed));
+    EXPECT_EQ(myRecorder->Last().myText.View(), "Connected to Orvane.");
+}
+
+TEST_F(ConnectionTest, AScheduledRunWhoseModemFindsTheLineBusyEndsWithoutWaitingForAnyone)
+{
+    cFakeModemProcess theModem("busy.chat");
+    ASSERT_TRUE(theModem.IsStarted());
+    StartWith(ModemProfile(theModem.GetDevice()), "/B");
+    ASSERT_TRUE(Eventually([&] { return myApp->IsQuitting(); }));
+    ASSERT_GE(myRecorder->GetCount(), 1u);
+    EXPECT_EQ(myRecorder->Last().myText.View(), zModemChore::kBusyText);
+    EXPECT_EQ(myRecorder->Last().myAnswer, zConnectionMessage::kButton);
+    EXPECT_EQ(myApp->GetConnection(), nullptr);
 }
