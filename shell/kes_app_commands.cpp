@@ -431,7 +431,13 @@ void zzKesApp::Connect(std::string_view theName, std::string_view thePassword, s
     myConnection->SetResultTarget(this);
     myConnection->SetNotify(ConnectionProgressNotify);
     // Over TCP or through the modem, as [COMM] Transport says; the outcome comes from the loop.
-    myConnection->Open(theName, thePassword);
+    try {
+        myConnection->Open(theName, thePassword);
+    } catch (...) {
+        // The dial-up failed on the way: the attempt is over, and the requester hears so.
+        OnConnectFailed(0);
+        throw;
+    }
     // A disconnection asked for while the line was coming up: the attempt ends here, now that
     // Open has returned and its connection can go.
     if (myDisconnecting && myConnecting)

@@ -305,3 +305,30 @@ TEST_F(ConnectionTest, AScheduledRunWhoseModemFindsTheLineBusyEndsWithoutWaiting
     EXPECT_EQ(myRecorder->Last().myAnswer, zConnectionMessage::kButton);
     EXPECT_EQ(myApp->GetConnection(), nullptr);
 }
+
+TEST_F(ConnectionTest, ACloseRequestWhileDialingCancelsTheDialUpAndKeepsTheProgram)
+{
+    cFakeModemProcess theModem("cancel.chat");
+    ASSERT_TRUE(theModem.IsStarted());
+    StartWith(ModemProfile(theModem.GetDevice()));
+    bool isRequested = false;
+    myUser = [&](zConnectionMessage& theDialog) {
+        if (isRequested || !theDialog.GetChore() || theDialog.GetChore()->GetState() != zModemChore::kDial ||
+            theDialog.GetText().View() != "Dialing the phone...")
+            return;
+        isRequested = true;
+        EXPECT_EQ(myApp->RequestClose(), 1);
+    };
+    Connect();
+    ASSERT_TRUE(EventuallyTold());
+    EXPECT_TRUE(isRequested);
+    EXPECT_EQ(myCodes, std::vector<uint16_t>{zzKesApp::ID_CMD_CONNECT_FAILED});
+    myDriver->RunUntilIdle();
+    EXPECT_FALSE(myApp->IsQuitting());
+    EXPECT_FALSE(myApp->IsConnecting());
+    EXPECT_FALSE(myApp->IsDisconnecting());
+    EXPECT_EQ(myApp->GetConnection(), nullptr);
+    EXPECT_TRUE(myApp->GetMainWindow()->IsEnabled());
+    EXPECT_EQ(myRecorder->Last().myAnswer, zConnectionMessage::kButton);
+    EXPECT_EQ(theModem.WaitForExit(), 0);   // hung up
+}
