@@ -18,6 +18,7 @@
 #include "platform/frame/kes_general.h"
 #include "platform/frame/library.h"
 #include "platform/ui/menu.h"
+#include "protocol/circuit_manager.h"
 #include "shell/cmd_list.h"
 #include "shell/command_dict.h"
 #include "shell/deferred_clipboard.h"
@@ -26,6 +27,7 @@
 #include "shell/kestrin_document.h"
 #include "shell/mdi_app_desktop.h"
 #include "shell/serv_init.h"
+#include "shell/unattended_presenter.h"
 #include "store/data_recovery.h"
 #include "store/db_init.h"
 #include "store/object_store.h"
@@ -67,6 +69,8 @@ zzKesApp::zzKesApp(std::string_view theCommandLine) : cFrameApp(theCommandLine)
     BuildTestObjects();
     BuildStartupObjects();
     myScheduledRun = 0;
+    // The circuit manager's end is the line's drop, whoever ends it.
+    zCircuitManager::SetConnectionGoneHook([this] { OnLineDropped(); });
 }
 
 void zzKesApp::BuildTestObjects()
@@ -91,6 +95,8 @@ void zzKesApp::BuildStartupObjects()
 
 zzKesApp::~zzKesApp()
 {
+    EndConnectionForExit();
+    zCircuitManager::SetConnectionGoneHook({});
     for (auto& theObject : myTestObjects)
         theObject.reset();
     Stage("delete test objects");
@@ -224,6 +230,9 @@ void zzKesApp::ParseCommandLine()
     if (!IsScheduledRunCommandLine(GetCommandLine()))
         return;
     myScheduledRun = 1;
+    // Nobody is there to acknowledge a notice or to press the dial-up's "Ok".
+    if (!myUnattendedPresenter)
+        myUnattendedPresenter = std::make_unique<zUnattendedPresenter>();
     if (cView* theWindow = GetMainWindow())
         theWindow->Minimize();
 }
@@ -286,6 +295,8 @@ void zzKesApp::Run(cLoopState& theLoop)
 
 int zzKesApp::ExitInstance()
 {
+    // Before the windows and the store go: the store's session ends and BYE goes out.
+    EndConnectionForExit();
     Stage("exit");
     const int theResult = cFrameApp::ExitInstance();
     GetChoreScheduler().StopAll();

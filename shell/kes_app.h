@@ -10,6 +10,7 @@
 // object gets no stop); the destructor deletes the test objects, then zDocInit, zServInit,
 // zDBInit, cCommInit, zFrameInit and zToolsInit.
 
+#include "platform/comm/comm_connection.h"
 #include "platform/frame/frame_app.h"
 #include "shell/callback.h"
 #include "shell/forward.h"
@@ -24,13 +25,16 @@
 class cBureaucrat;
 class cCommandStatus;
 class cFrameEvent;
+class cPostable;
 class cProfile;
 class cSubsystemInit;
 class zOID;
 class zToolsInit;
+class zUnattendedPresenter;
 class zzTestObj;
 
-class zzKesApp : public cFrameApp {
+// It hears the outcome of its connection's Open itself (OnConnectResult, OnConnectFailed).
+class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
     OV_CLASS(zzKesApp, cFrameApp)
 
     static constexpr size_t kTestObjectCount = 22;
@@ -98,7 +102,10 @@ class zzKesApp : public cFrameApp {
     virtual void OpenTheList();
 
     // The connection. The requester is told 8705 when a session starts and 8706 when the attempt
-    // fails; it is deleted after its last call.
+    // fails; it is deleted after its last call. One attempt at a time: a Connect while one is under
+    // way (or while connected, or disconnecting) only answers its requester. The session runs on
+    // the connection the application holds (and hands to the framing library) from Connect until
+    // the disconnection has ended; the circuit manager lives from the result to the line's drop.
     virtual void ConnectAsUser(std::unique_ptr<zCallback> theRequester);
     virtual void Connect(std::string_view theName, std::string_view thePassword, std::unique_ptr<zCallback> theRequester);
     virtual void OnConnectFailed(uint16_t theIsConnectionGone);
@@ -124,6 +131,7 @@ class zzKesApp : public cFrameApp {
     bool IsDisconnecting() const { return myDisconnecting != 0; }
     bool IsCloseAfterDisconnect() const { return myCloseAfterDisconnect != 0; }
     zCallback* GetConnectRequester() const { return myConnectRequester.get(); }
+    cCommConnection* GetConnection() const { return myConnection.get(); }
     cSubsystemInit* GetStartupObject(StartupObject theWhich) const { return myStartupObjects[theWhich].get(); }
     zToolsInit* GetToolsInit() const;
     zzTestObj* GetTestObject(size_t theIndex) const;   // in the order of construction
@@ -153,6 +161,13 @@ private:
     int HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord);
     void RouteThroughDictionary(uint16_t theCommand, cObject* theArgument);
     void OnConnected();
+    // The end of a disconnection, posted once; PostDisconnected does nothing while one waits.
+    void PostDisconnected();
+    void CancelPostedDisconnected();
+    // The connection's Open is bringing its line up (its dial-up dialog runs).
+    bool IsLineComingUp() const;
+    // At exit: the circuits, the store's session and the connection go now, whatever is pending.
+    void EndConnectionForExit();
     void OnConnectionFailed();
     void RunTasksNow();
     void SetConnectItemText(uint16_t theStringId);
@@ -163,6 +178,9 @@ private:
     std::array<std::unique_ptr<zzTestObj>, kTestObjectCount> myTestObjects;
     std::array<std::unique_ptr<cSubsystemInit>, kStartupObjectCount> myStartupObjects;
     std::unique_ptr<zCallback> myConnectRequester;
+    std::unique_ptr<cCommConnection> myConnection;
+    cPostable* myPostedDisconnected = nullptr;   // owned by the message queue until it runs
+    std::unique_ptr<zUnattendedPresenter> myUnattendedPresenter;   // in a scheduled run
     uint16_t myConnecting = 0;
     uint16_t myDisconnecting = 0;
     uint16_t myCloseAfterDisconnect = 0;

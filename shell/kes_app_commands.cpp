@@ -21,6 +21,8 @@
 #include "platform/ui/postable.h"
 #include "platform/ui/show_message.h"
 #include "platform/ui/win_constants.h"
+#include "protocol/circuit_manager.h"
+#include "protocol/connection_message.h"
 #include "shell/bureaucrat_callback.h"
 #include "shell/cmd_list.h"
 #include "shell/command_dict.h"
@@ -59,19 +61,21 @@ std::string LoadString(uint16_t theList, uint16_t theId)
     return theText ? std::string(*theText) : std::string();
 }
 
-// The end of a disconnection when no circuit is open: it arrives from the loop, as the circuits'
-// closing would bring it.
+// The connection layer's report that the disconnection has ended, from the loop: never inside
+// the circuit or connection code whose end brought it.
 class cDisconnectionEnded : public cPostable {
 public:
-    explicit cDisconnectionEnded(zzKesApp& theApplication) : myApplication(theApplication) {}
+    cDisconnectionEnded(zzKesApp& theApplication, cPostable*& theSlot) : myApplication(theApplication), mySlot(theSlot) {}
     int Run() override
     {
+        mySlot = nullptr;
         myApplication.OnDisconnected();
         return 1;
     }
 
 private:
     zzKesApp& myApplication;
+    cPostable*& mySlot;
 };
 
 }   // namespace
@@ -408,19 +412,45 @@ void zzKesApp::ConnectAsUser(std::unique_ptr<zCallback> theRequester)
     Connect({}, {}, std::move(theRequester));
 }
 
-void zzKesApp::Connect(std::string_view, std::string_view, std::unique_ptr<zCallback> theRequester)
+void zzKesApp::Connect(std::string_view theName, std::string_view thePassword, std::unique_ptr<zCallback> theRequester)
 {
+    // What the last session left (its line is closed) ends before a new one begins.
+    if (myPostedDisconnected)
+        OnDisconnected();
+    // A second attempt would take the connection from under the first one's dial-up.
+    if (myConnecting || myDisconnecting || IsOnline() || IsQuitting()) {
+        if (theRequester)
+            theRequester->Invoke(IsOnline() ? ID_CMD_CONNECTED : ID_CMD_CONNECT_FAILED);
+        return;
+    }
     myConnecting = 1;
     myConnectRequester = std::move(theRequester);
-    // No connection channel is built into the program: the attempt fails at once.
-    OnConnectFailed(1);
+    SetAppConnection(nullptr);
+    myConnection = std::make_unique<cCommConnection>();
+    SetAppConnection(myConnection.get());
+    myConnection->SetResultTarget(this);
+    myConnection->SetNotify(ConnectionProgressNotify);
+    // Over TCP or through the modem, as [COMM] Transport says; the outcome comes from the loop.
+    try {
+        myConnection->Open(theName, thePassword);
+    } catch (...) {
+        // The dial-up failed on the way: the attempt is over, and the requester hears so.
+        OnConnectFailed(0);
+        throw;
+    }
+    // A disconnection asked for while the line was coming up: the attempt ends here, now that
+    // Open has returned and its connection can go.
+    if (myDisconnecting && myConnecting)
+        OnDisconnected();
 }
 
 void zzKesApp::OnConnectFailed(uint16_t theIsConnectionGone)
 {
     myConnecting = 0;
-    if (!theIsConnectionGone)
+    if (!theIsConnectionGone) {
         SetAppConnection(nullptr);
+        myConnection.reset();
+    }
     // The requester's last call: it goes with it, so a later attempt cannot find it stale.
     if (std::unique_ptr<zCallback> theRequester = std::move(myConnectRequester))
         theRequester->Invoke(ID_CMD_CONNECT_FAILED);
@@ -432,6 +462,12 @@ void zzKesApp::OnConnectResult(uint16_t theCode)
     // 5 and 6 ask for an upgrade instead of a session.
     if (theCode == 5 || theCode == 6)
         return;
+    // The session can end between its welcome and this call: then it never started.
+    if (!myConnection || !myConnection->IsEstablished()) {
+        OnConnectFailed(0);
+        return;
+    }
+    StartCircuitManager(GetMainWindow(), zCircuitManager::kTickMs);
     if (zObjectStore* theStore = zObjectStore::Get())
         theStore->BeginSession();
     if (IsOnline())
@@ -442,13 +478,27 @@ void zzKesApp::OnConnectResult(uint16_t theCode)
         theRequester->Invoke(ID_CMD_CONNECTED);
 }
 
+bool zzKesApp::IsLineComingUp() const
+{
+    return myConnection && cCommConnection::GetOpening() == myConnection.get();
+}
+
 void zzKesApp::Disconnect()
 {
     myDisconnecting = 1;
     if (GetMainWindow())
         GetMainWindow()->Enable(0);
-    if (!HasCircuitManager())
-        PostLater(std::make_unique<cDisconnectionEnded>(*this));
+    CloseAllCircuits();
+    // The circuits' logouts and closes run on; the line is dropped with the last of them.
+    if (HasCircuitManager())
+        return;
+    // The dial-up is cancelled; Connect ends the attempt when the connection's Open returns.
+    if (IsLineComingUp()) {
+        if (zConnectionMessage* theDialog = zConnectionMessage::GetRunning())
+            theDialog->HandleCommand(zConnectionMessage::kButton);
+        return;
+    }
+    PostDisconnected();
 }
 
 void zzKesApp::OnLineDropped()
@@ -456,14 +506,46 @@ void zzKesApp::OnLineDropped()
     zObjectStore* theStore = zObjectStore::Get();
     if (theStore && !theStore->IsPaused())
         theStore->EndSession();
+    if (myConnection)
+        myConnection->Close();
+    PostDisconnected();
+}
+
+void zzKesApp::PostDisconnected()
+{
+    if (myPostedDisconnected)
+        return;
+    auto thePosted = std::make_unique<cDisconnectionEnded>(*this, myPostedDisconnected);
+    myPostedDisconnected = thePosted.get();
+    PostLater(std::move(thePosted));
+}
+
+void zzKesApp::CancelPostedDisconnected()
+{
+    // Deleting a posted object takes it out of the queue.
+    delete myPostedDisconnected;
+    myPostedDisconnected = nullptr;
+}
+
+void zzKesApp::EndConnectionForExit()
+{
+    // The manager's end drops the line (OnLineDropped): the store's session ends, BYE goes out.
+    DeleteCircuitManager();
+    SetAppConnection(nullptr);
+    myConnection.reset();
+    CancelPostedDisconnected();
+    myConnecting = 0;
+    myDisconnecting = 0;
 }
 
 void zzKesApp::OnDisconnected()
 {
     const bool wasConnecting = myConnecting != 0;
     myDisconnecting = 0;
+    CancelPostedDisconnected();
     SetConnectItemText(kConnectText);
     SetAppConnection(nullptr);
+    myConnection.reset();
     if (GetMainWindow())
         GetMainWindow()->Enable(1);
     if (wasConnecting) {

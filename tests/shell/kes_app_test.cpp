@@ -21,6 +21,7 @@
 #include "shell/command_router.h"
 #include "shell/post_do_command.h"
 #include "testharness/test_obj.h"
+#include "tests/shell/connection_fixture.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <algorithm>
@@ -186,7 +187,7 @@ TEST_F(ShellTest, CommandLineMarksAScheduledRunOnlyForTheTokenB)
 
 TEST_F(ShellTest, AScheduledRunDisablesTheWindowAndClosesWhenTheConnectionFails)
 {
-    Start({}, "/B");
+    Start(ServiceProfile(ClosedLoopbackPort()), "/B");
     ASSERT_TRUE(myApp->IsScheduledRun());
     EXPECT_TRUE(RunLoopUntilQuit());
     EXPECT_FALSE(myApp->GetMainWindow()->IsEnabled());
@@ -389,29 +390,9 @@ TEST_F(ShellTest, TheSessionEndClosesWithoutAskingEvenWhenACloseWouldBeRefused)
     EXPECT_EQ(theApp.myDisconnects, 1);
 }
 
-TEST_F(ShellTest, ConnectWithoutAConnectionLayerFailsAndTellsTheRequester)
-{
-    Start();
-    struct cRequester : zCallback {
-        std::vector<uint16_t>* myCodes;
-        void Invoke(uint16_t theCode) override { myCodes->push_back(theCode); }
-    };
-    std::vector<uint16_t> theCodes;
-    auto theRequester = std::make_unique<cRequester>();
-    theRequester->myCodes = &theCodes;
-    myApp->ConnectAsUser(std::move(theRequester));
-    EXPECT_EQ(theCodes, (std::vector<uint16_t>{zzKesApp::ID_CMD_CONNECT_FAILED}));
-    EXPECT_FALSE(myApp->IsConnecting());
-    EXPECT_EQ(myApp->GetConnectRequester(), nullptr);
-    cCommandStatus theStatus;
-    myApp->UpdateCommandState(theStatus, 0);
-    EXPECT_TRUE(theStatus.IsEnabled(zzKesApp::ID_CMD_CONNECT));
-    EXPECT_FALSE(theStatus.IsEnabled(8482));
-}
-
 TEST_F(ShellTest, TheOutsideRunNowMessageConnectsFirstAndRecordsTheFailure)
 {
-    Start();
+    Start(ServiceProfile(ClosedLoopbackPort()));
     myApp->PostMessage(myApp->GetMainWindow(), zMDIAppDesktop::kRunTasksNowMessage, 0, 0);
     ASSERT_TRUE(myDriver->RunUntilIdle());
     cProfile theProfile(myHome / "orvane.ini");

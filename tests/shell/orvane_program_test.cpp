@@ -2,6 +2,7 @@
 // main window (it writes its snapshot then), asked to end, and its exit and its files checked.
 
 #include "tests/fixtures/core/temp_home.h"
+#include "tests/shell/connection_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,7 @@ TEST(OrvaneProgram, StartsToItsIdleMainWindowAndEndsCleanlyOnRequest)
 TEST(OrvaneProgram, AScheduledRunEndsByItselfWhenItCannotConnect)
 {
     cTempHome theHome;
+    theHome.WriteFile("orvane.ini", ServiceProfile(ClosedLoopbackPort()));
     cProgram theProgram(theHome.GetPath(), theHome / "scheduled.png", {"/B"});
     ASSERT_TRUE(theProgram.IsStarted());
     EXPECT_EQ(theProgram.WaitForExit(std::chrono::seconds(60)), 0);

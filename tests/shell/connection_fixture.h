@@ -1,0 +1,166 @@
+#pragma once
+// The application's connection against a scripted service on loopback: [COMM] points at the
+// service's port (or at a port where nothing listens), dial-up dialogs run in the application's
+// own loop, and requesters record the codes they are told.
+
+#include "platform/comm/comm_frame.h"
+#include "platform/core/profile.h"
+#include "protocol/circuit_keeper.h"
+#include "protocol/circuit_manager.h"
+#include "protocol/connection_message.h"
+#include "shell/callback.h"
+#include "tests/fixtures/comm/scripted_peer.h"
+#include "tests/shell/shell_fixture.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A loopback port where nothing listens: one the system gave out and took back.
+inline uint16_t ClosedLoopbackPort()
+{
+    const int theSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in theAddress{};
+    theAddress.sin_family = AF_INET;
+    theAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t theLength = sizeof theAddress;
+    bind(theSocket, reinterpret_cast<sockaddr*>(&theAddress), sizeof theAddress);
+    getsockname(theSocket, reinterpret_cast<sockaddr*>(&theAddress), &theLength);
+    close(theSocket);
+    return ntohs(theAddress.sin_port);
+}
+
+inline std::string ServiceProfile(uint16_t thePort)
+{
+    return "[COMM]\nServicePort=" + std::to_string(thePort) + "\n";
+}
+
+// Records the codes the application tells it.
+class cCodeRecorder : public zCallback {
+public:
+    explicit cCodeRecorder(std::vector<uint16_t>& theCodes) : myCodes(theCodes) {}
+    void Invoke(uint16_t theCode) override { myCodes.push_back(theCode); }
+
+private:
+    std::vector<uint16_t>& myCodes;
+};
+
+class ConnectionTest : public ShellTest {
+protected:
+    static constexpr uint16_t kHomeChannel = 4101;
+
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        for (auto& thePeer : myPeers)
+            thePeer->JoinAndReport();
+        myPeers.clear();
+    }
+
+    // Starts the application with [COMM] at thePort. Boxes run the application's loop and are
+    // answered only by the program itself (the dial-up's end) or by "the user" of the test, who
+    // looks at the running dial-up dialog at every step.
+    zzKesApp& StartFor(uint16_t thePort, std::string_view theCommandLine = {})
+    {
+        return StartWith(ServiceProfile(thePort), theCommandLine);
+    }
+    zzKesApp& StartWith(const std::string& theProfile, std::string_view theCommandLine = {})
+    {
+        zzKesApp& theApp = Start(theProfile, theCommandLine);
+        // A box still open at the deadline is answered for the user, and the test fails on what
+        // follows instead of hanging.
+        const auto theDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        myRecorder->SetModalStep([this, theDeadline] {
+            if (std::chrono::steady_clock::now() > theDeadline)
+                return false;
+            myApp->RunOneStep(myApp->GetMainLoop(), 20);
+            if (zConnectionMessage* theDialog = zConnectionMessage::GetRunning(); theDialog && myUser)
+                myUser(*theDialog);
+            return true;
+        });
+        return theApp;
+    }
+
+    // The user presses "Ok" once the dial-up has failed.
+    void PressOkAfterFailure()
+    {
+        myUser = [](zConnectionMessage& theDialog) {
+            if (theDialog.GetStatus() != zConnectionMessage::kRunning && !theDialog.IsEnded())
+                theDialog.HandleCommand(zConnectionMessage::kButton);
+        };
+    }
+
+    cScriptedPeer& Peer(cScriptedPeer::Script theScript)
+    {
+        myPeers.push_back(std::make_unique<cScriptedPeer>(std::move(theScript)));
+        return *myPeers.back();
+    }
+
+    // Points the application's next connection at thePeer.
+    void UsePeer(const cScriptedPeer& thePeer)
+    {
+        myApp->GetProfile()->ProfileWriteString("COMM", "ServicePort", std::to_string(thePeer.GetPort()));
+    }
+
+    void Connect()
+    {
+        myApp->Connect("member", "secret", std::make_unique<cCodeRecorder>(myCodes));
+    }
+
+    // Starts the application logged in to a serving peer, its home circuit open and waiting; the
+    // frames the peer sees after the login go to mySeen (read them once the peer has joined).
+    cScriptedPeer& StartConnected()
+    {
+        cScriptedPeer& thePeer = Peer([this](cScriptedPeer::cSide& s) { Serve(s, &mySeen); });
+        StartFor(thePeer.GetPort());
+        Connect();
+        EXPECT_TRUE(EventuallyTold());
+        EXPECT_TRUE(Eventually(IsHomeCircuitArmed));
+        return thePeer;
+    }
+
+    static bool IsHomeCircuitArmed()
+    {
+        zCircuitManager* theManager = zCircuitManager::Get();
+        zCircuitKeeper* theHome = theManager ? theManager->FindCircuitByIDAny(kHomeChannel, true) : nullptr;
+        return theHome && theHome->HasFlag(zCircuitKeeper::kOpen) && theHome->HasFlag(zCircuitKeeper::kPendArmed);
+    }
+
+    // With room for a loaded machine.
+    bool Eventually(const std::function<bool()>& theCondition)
+    {
+        return myDriver->RunUntil(theCondition, std::chrono::seconds(30));
+    }
+    bool EventuallyTold() { return Eventually([&] { return !myCodes.empty(); }); }
+
+    // The service's side of a session: logs in with theCode, opens every channel asked for,
+    // closes every channel closed, until the client's BYE or the end of the line. theSeen gets
+    // every frame after the login.
+    static void Serve(cScriptedPeer::cSide& theSide, std::vector<cCommFrame>* theSeen = nullptr, uint16_t theCode = 0)
+    {
+        if (!theSide.Login(theCode))
+            return;
+        while (std::optional<cCommFrame> theFrame = theSide.Receive(30000)) {
+            if (theSeen)
+                theSeen->push_back(*theFrame);
+            if (theFrame->myType == cCommFrame::Open)
+                theSide.Send(cCommFrame::Opened, theFrame->myChannel, std::vector<uint8_t>{0, 0});
+            else if (theFrame->myType == cCommFrame::Close)
+                theSide.Send(cCommFrame::Closed, theFrame->myChannel);
+            else if (theFrame->myType == cCommFrame::Bye)
+                return;
+        }
+    }
+
+    std::vector<std::unique_ptr<cScriptedPeer>> myPeers;
+    std::vector<uint16_t> myCodes;
+    std::vector<cCommFrame> mySeen;
+    std::function<void(zConnectionMessage&)> myUser;
+};
