@@ -1,7 +1,8 @@
 // The design build: compiles every built-in book design over a scratch object store, without
-// windows, and writes each design's stored item (its linearized form) to <output>/NN.bditem.
-// Every message box or notice is printed; when any appeared, or a design did not come out, the
-// build fails.
+// windows, and writes each design's stored item (its linearized form) to <output>/NN.bditem, and
+// the store itself to <output>/core, the core store that a new store is restored from. Every
+// message box or notice of the compile is printed; when any appeared, a design did not come out,
+// or a store restored from that core lacks a design, the build fails.
 //
 //     bdlbuild <source directory> <output directory>
 
@@ -27,6 +28,8 @@
 #include <memory>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -66,6 +69,65 @@ struct ScratchDirectory {
     }
 };
 
+void RegisterClasses()
+{
+    zAttributeList::CreateGlobal();
+    zItem::RegisterAttributes();
+    zFolder::RegisterClass();
+    zBDItem::RegisterClass();
+    zBDItem::RegisterAttributes();
+}
+
+void CloseStore()
+{
+    if (zObjectStore* store = zObjectStore::Get())
+        store->Pause();
+    DeleteObjectStore();
+    zAttributeList::DestroyGlobal();
+}
+
+// The store's files without its lock, which belongs to the store that holds it.
+bool CopyStoreFiles(const fs::path& theFrom, const fs::path& theTo)
+{
+    std::error_code error;
+    fs::remove_all(theTo, error);
+    fs::create_directories(theTo, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(theFrom, error)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "store.lck")
+            continue;
+        fs::copy_file(entry.path(), theTo / entry.path().filename(), fs::copy_options::overwrite_existing, error);
+        if (error)
+            return false;
+    }
+    return !error;
+}
+
+// Opens a new store under theRoot restored from theCore and answers how many designs it lacks.
+int CountMissingDesigns(cProfile& theProfile, const fs::path& theRoot, const fs::path& theCore)
+{
+    fs::create_directories(theRoot);
+    if (!CopyStoreFiles(theCore, theRoot / "core"))
+        return 1;
+    theProfile.ProfileWriteString("ObjectStore", "RootDataDirectory", theRoot.string());
+    if (!OpenObjectStore())
+        return 1;
+    RegisterClasses();
+    int missing = 0;
+    auto check = [&](uint16_t theNumber) {
+        zItemLocker locker(zBookDesignID(int32_t(theNumber)).GetzOID());
+        auto* design = locker.GetPtrAs<zBDItem>();
+        if (!design || !design->GetFirstLayout()) {
+            std::fprintf(stderr, "bdlbuild: design %u is not in a store restored from the core store\n", unsigned(theNumber));
+            ++missing;
+        }
+    };
+    for (const zBDCompiler::BuiltInDesign& design : zBDCompiler::GetBuiltInDesigns())
+        check(design.myNumber);
+    check(kADIDesign);
+    CloseStore();
+    return missing;
+}
+
 int Build(const fs::path& theSources, const fs::path& theOutput)
 {
     ScratchDirectory scratch;
@@ -83,11 +145,7 @@ int Build(const fs::path& theSources, const fs::path& theOutput)
         std::fprintf(stderr, "bdlbuild: the scratch store could not be made in %s\n", scratch.myPath.c_str());
         return 1;
     }
-    zAttributeList::CreateGlobal();
-    zItem::RegisterAttributes();
-    zFolder::RegisterClass();
-    zBDItem::RegisterClass();
-    zBDItem::RegisterAttributes();
+    RegisterClasses();
     RegisterBDLCompilerModule();
 
     int failures = 0;
@@ -117,10 +175,15 @@ int Build(const fs::path& theSources, const fs::path& theOutput)
         std::fprintf(stderr, "bdlbuild: box \"%s\": %s\n", record.myTitle.Std().c_str(), record.myText.Std().c_str());
         ++failures;
     }
-    if (zObjectStore* store = zObjectStore::Get())
-        store->Pause();
-    DeleteObjectStore();
-    zAttributeList::DestroyGlobal();
+    CloseStore();
+    const fs::path core = theOutput / "core";
+    if (!CopyStoreFiles(scratch.myPath / "data", core)) {
+        std::fprintf(stderr, "bdlbuild: the core store could not be written to %s\n", core.c_str());
+        ++failures;
+    }
+    // Restoring announces itself; only what the compile showed counts.
+    boxes.ClearRecords();
+    failures += CountMissingDesigns(profile, scratch.myPath / "restored", core);
     SetAppProfileObject(nullptr);
     return failures == 0 ? 0 : 1;
 }

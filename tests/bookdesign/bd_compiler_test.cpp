@@ -154,6 +154,39 @@ TEST_F(CompilerTest, TheSmallestDesignIsStoredInItsGoldenForm)
     EXPECT_TRUE(folder.GetPtrAs<zFolder>()->HasChild(id)) << "filed in the Book Design Folder";
 }
 
+// Small sources and the stored form the design build must give them, byte for byte.
+TEST_F(CompilerTest, SmallSourcesGiveTheirGoldenStoredForms)
+{
+    const struct { const char* myFile; const char* mySource; const char* myBytes; } cases[] = {
+        {"b.bdl", "layout 1 { VWITEM { TITLE = @TITLE:DT_SHORT } }",
+         "3A 00 00 00 0E 00 00 00 0A 00 05 00 62 2E 62 64 6C 00 "
+         "01 00 FE 7F 02 00 EC 01 00 00 00 00 6E 01 01 00 00 00 "
+         "01 00 01 00 01 00 01 00 01 95 02 00 49 01 01 00 00 00 26 81 04 00 BE 02"},
+        {"t.bdl", "layout 1, 4 { VWITEM { } }",
+         "44 00 00 00 0E 00 00 00 0A 00 05 00 74 2E 62 64 6C 00 "
+         "01 00 FE 7F 02 00 EC 01 00 00 00 00 6E 01 01 00 00 00 "
+         "02 00 01 00 01 00 01 00 01 95 01 00 49 01 01 00 00 00 "
+         "01 00 01 00 04 00 01 95 01 00 49 01 04 00 00 00"},
+        {"s.bdl", "layout 1 { VWITEM { BUTTON { RECTANGLE = (-1, 2, 3, 4); LIST = [\"a\", \"\"] } } }",
+         "61 00 00 00 2B 00 00 00 0A 00 05 00 73 2E 62 64 6C 00 "
+         "06 00 FF FF FF FF 02 00 00 00 03 00 00 00 04 00 00 00 0B 00 02 00 01 00 61 00 00 00 00 "
+         "01 00 FE 7F 02 00 EC 01 00 00 00 00 6E 01 01 00 00 00 "
+         "01 00 02 00 01 00 01 00 01 95 01 00 49 01 01 00 00 00 "
+         "02 7B 02 00 23 01 0A 00 00 00 1B 01 1C 00 00 00"},
+    };
+    std::vector<zOID> ids;
+    for (const auto& c : cases)
+        ids.push_back(Compile(c.mySource, c.myFile));
+    ReopenDesigns();
+    zFolder::RegisterClass();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        zItemLocker locker(ids[i]);
+        auto* design = locker.GetPtrAs<zBDItem>();
+        ASSERT_NE(design, nullptr) << cases[i].myFile;
+        EXPECT_EQ(ToHex(DesignPartBytes(*design)), cases[i].myBytes) << cases[i].myFile;
+    }
+}
+
 TEST_F(CompilerTest, ValuesOfEveryKindComeBackFromTheStore)
 {
     const zOID id = Compile(R"(
