@@ -6,6 +6,9 @@
 #include "bookdesign/bd_key_table.h"
 #include "bookdesign/geometry_check.h"
 #include "items/folder.h"
+#include "platform/bdlc/bdl_diagnostics.h"
+#include "platform/bdlc/bdl_parser.h"
+#include "platform/bdlc/bdl_syntax.h"
 #include "platform/bdlc/bdl_vocabulary.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
@@ -29,6 +32,34 @@ constexpr uint16_t kGALLEY = 379, kBUTTON = 381, kNAMEVAL = 382, kROW = 399, kVW
 constexpr uint16_t kFONTFAMILY = 267, kUNITSPEC = 271, kLAYOUTRULE = 282, kLIST = 283, kRECTANGLE = 291,
                    kTITLE = 294, kWIDTH = 295, kXPOS = 299, kYPOS = 300, kXRATIO = 303, kYRATIO = 304,
                    kJUSTIFICATION = 281, kITEMTYPEPROP = 334, kZOIDPROP = 352, kHEIGHT = 276;
+
+// Each viewer's type, level and keys in pre-order: from the compiler's syntax tree, and from a
+// stored layout (its root's CRITERIA comes from the layout header).
+void AppendTree(const BDLViewer& theViewer, int theLevel, std::vector<std::string>& theTree)
+{
+    std::string line = std::to_string(theViewer.myType->myId) + "@" + std::to_string(theLevel) + ":";
+    if (theLevel == 1)
+        line += " 329";
+    for (const BDLProperty& property : theViewer.myProperties)
+        line += " " + std::to_string(property.myKey->myId);
+    theTree.push_back(line);
+    for (const BDLViewer& child : theViewer.myChildren)
+        AppendTree(child, theLevel + 1, theTree);
+}
+
+std::vector<std::string> StoredTree(const zBDLayout& theLayout)
+{
+    std::vector<std::string> tree;
+    zBDElemCursor cursor(theLayout);
+    while (const zBDElem* element = cursor.Next()) {
+        std::string line = std::to_string(element->GetViewerType()) + "@" + std::to_string(element->GetLevel()) + ":";
+        zBDKeyValueCursor values(*element);
+        while (const zBDKeyValue* kv = values.Next())
+            line += " " + std::to_string(kv->GetKey().GetID());
+        tree.push_back(line);
+    }
+    return tree;
+}
 
 std::string Text(const zBDElem& theElement)
 {
@@ -546,5 +577,27 @@ TEST_F(CompilerTest, TheBuiltInDesignsHaveTheirRootsAndCriteria)
             ASSERT_NE(child, nullptr) << d.myDesign;
             EXPECT_EQ(child->GetLevel(), 2) << d.myDesign;
         }
+        // The stored trees are the source's, one copy per criteria value.
+        std::string file, name;
+        zOID unused;
+        ASSERT_TRUE(zBDCompiler::LookupBuiltInDesign(zBookDesignID(int32_t(d.myDesign)), file, name, unused));
+        std::ifstream in(sources / file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int line = 1;
+        std::string token;
+        BDLDiagnostics diagnostics(nullptr, line, token);
+        BDLParser parser(text, diagnostics);
+        const BDLSource source = parser.Parse();
+        ASSERT_EQ(diagnostics.GetErrorCount(), 0) << file;
+        uint16_t next = 0;
+        for (const BDLLayout& layout : source.myLayouts) {
+            std::vector<std::string> expected;
+            AppendTree(layout.myRoot, 1, expected);
+            for (size_t copy = 0; copy < layout.myCriteria.size(); ++copy, ++next) {
+                ASSERT_LT(next, design->GetLayouts().GetCount()) << file;
+                EXPECT_EQ(StoredTree(*design->GetLayouts().Get(next)), expected) << file << " layout " << next;
+            }
+        }
+        EXPECT_EQ(next, design->GetLayouts().GetCount()) << file;
     }
 }
