@@ -218,6 +218,25 @@ TEST_F(CompilerTest, SmallSourcesGiveTheirGoldenStoredForms)
     }
 }
 
+TEST_F(CompilerTest, WithoutATargetANewDesignIsMadeAndFiled)
+{
+    Compile("layout 1 { VWITEM { } }", "first.bdl");
+    const uint16_t before = zItemLocker(kBookDesignsFolderzOID).GetPtrAs<zFolder>()->GetChildCount();
+    myCompiler->Compile(Source("n.bdl", "layout 1 { VWITEM { } }"), "Open", nullptr);
+    zItemLocker folder(kBookDesignsFolderzOID);
+    ASSERT_EQ(folder.GetPtrAs<zFolder>()->GetChildCount(), before + 1);
+    const zOID made = folder.GetPtrAs<zFolder>()->GetChildList().GetArray()[before];
+    zItemLocker design(made);
+    ASSERT_NE(design.GetPtrAs<zBDItem>(), nullptr);
+    EXPECT_EQ(design.GetPtrAs<zBDItem>()->GetTitle(), "n.bditem");
+
+    // A source that cannot be opened compiles nothing and changes nothing.
+    zOID none;
+    myCompiler->Compile((myHome.GetPath() / "missing.bdl").string(), "Open", &none);
+    EXPECT_TRUE(none.IsNull());
+    EXPECT_EQ(folder.GetPtrAs<zFolder>()->GetChildCount(), before + 1);
+}
+
 TEST_F(CompilerTest, ValuesOfEveryKindComeBackFromTheStore)
 {
     const zOID id = Compile(R"(
