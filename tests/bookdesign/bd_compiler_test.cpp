@@ -370,6 +370,21 @@ TEST_F(CompilerTest, ErrorsComeAsOneReportShownOnceAndChangeNoDesign)
     EXPECT_EQ(zHashTable::GetTable()->GetLockCount(id, kPrimaryIndex), 0u) << "the compile keeps no lock";
 }
 
+TEST_F(CompilerTest, UnknownNamesAreBoxedByTheDictionariesBeforeTheParseError)
+{
+    EXPECT_THROW(Compile("layout 1 { VWITEM { TITLE = @NOSUCH; BUTTON { ACTION = NOCOMMAND; ZOIDPROP = NOWHERE } } }"),
+                 xBDParseError);
+    std::vector<std::string> texts;
+    for (const auto& box : myBoxes.myBoxes)
+        texts.push_back(box.myText.substr(0, box.myText.find('\r')));
+    ASSERT_EQ(texts.size(), 4u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[0], "Unknown attribute name: NOSUCH");
+    EXPECT_EQ(texts[1], "Unknown command name: NOCOMMAND");
+    EXPECT_EQ(texts[2], "Unknown zoid name: NOWHERE");
+    EXPECT_EQ(myBoxes.myBoxes[3].myCaption, "Book Design General Error");
+    EXPECT_NE(myBoxes.myBoxes[3].myText.find("unknown attribute NOSUCH"), std::string::npos) << myBoxes.myBoxes[3].myText;
+}
+
 TEST_F(CompilerTest, TheOneWarningNamesItsLine)
 {
     std::string source = "layout 1 {\n VWITEM {\n  GALLEY { XPOS = 0; LAYOUTRULE = LR_VERTICAL\n";
