@@ -323,6 +323,19 @@ void zBDCompiler::StoreDesign(const zBDItem& theBuilt, const zOID& theID, std::s
     const bool created = !cache->IsInStore(theID, kPrimaryIndex);
     if (created && zBDItem::Create(theID).IsNull())
         throw xBDBookDesignNotFound(zBookDesignID(theID).GetNumber(), zBDItem::kFailedNotice, "design item not made");
+    try {
+        FileDesign(theBuilt, theID, thePath);
+    } catch (...) {
+        // A design made for this compile goes again; an existing one keeps what was written.
+        if (created)
+            cache->DeletePart(theID, kPrimaryIndex);
+        throw;
+    }
+}
+
+void zBDCompiler::FileDesign(const zBDItem& theBuilt, const zOID& theID, std::string_view thePath)
+{
+    zHashTable* cache = zHashTable::GetTable();
     {
         zItemLocker locker(theID);
         auto* design = locker.GetPtrAs<zBDItem>();

@@ -77,6 +77,7 @@ private:
     // Files theBuilt under theID: creates the design when the store lacks it, then replaces its
     // styles and layouts.
     static void StoreDesign(const zBDItem& theBuilt, const zOID& theID, std::string_view thePath);
+    static void FileDesign(const zBDItem& theBuilt, const zOID& theID, std::string_view thePath);
     void CleanUp();
 
     BDLVoidEntry myUnInit;
