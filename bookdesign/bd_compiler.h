@@ -10,18 +10,16 @@
 // as shown (its spare word set).
 
 #include "bookdesign/book_design_id.h"
+#include "bookdesign/forward.h"
 #include "platform/bdlc/bdl_entries.h"
 #include "platform/frame/library.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 class cString;
-class zBDElem;
-class zBDItem;
-class zBDLayout;
-class zItem;
 class zOID;
 
 class zBDCompiler : public cLibrary {
