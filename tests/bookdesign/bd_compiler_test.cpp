@@ -505,7 +505,7 @@ TEST_F(CompilerTest, TheBuiltInTableAndItsPaths)
 // Every built-in design compiles with no box, and has the roots and criteria its callers open.
 TEST_F(CompilerTest, TheBuiltInDesignsHaveTheirRootsAndCriteria)
 {
-    const std::filesystem::path sources = std::filesystem::path(__FILE__).parent_path() / "../../resources/bookdesigns";
+    const std::filesystem::path sources = std::filesystem::path(ORVANE_SOURCE_DIR) / "resources/bookdesigns";
     cProfile profile(myHome.GetPath() / "designs.ini");
     profile.ProfileWriteString("EDITORIAL", "bookDesignPath", sources.string());
     SetAppProfileObject(&profile);
