@@ -19,6 +19,8 @@ class ListOfzBDLayout;
 class IterOfzBDStyle;
 class IterOfzBDLayout;
 class zBDItem;
+class zBDCompiler;
+class zSelfDestructDict;
 class zSectionTable;
 class zNamedStylesTable;
 class zNamedStyleID;

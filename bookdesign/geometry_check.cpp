@@ -61,15 +61,18 @@ void CheckElementGeometry(const zBDElem* theParent, const zBDElem& theElement, c
 void CheckLayoutGeometry(const zOID& theDesign)
 {
     zItemLocker locker(theDesign);
-    auto* design = locker.GetPtrAs<zBDItem>();
-    if (!design)
-        return;
-    const ListOfzBDLayout& layouts = design->GetLayouts();
+    if (auto* design = locker.GetPtrAs<zBDItem>())
+        CheckDesignGeometry(*design);
+}
+
+void CheckDesignGeometry(const zBDItem& theDesign)
+{
+    const ListOfzBDLayout& layouts = theDesign.GetLayouts();
     for (uint16_t i = 0; i < layouts.GetCount(); ++i) {
         const zBDLayout& layout = *layouts.Get(i);
         if (const zBDElem* root = layout.GetFirstElement()) {
             uint32_t position = 0;
-            CheckElementGeometry(nullptr, *root, layout, theDesign, i, position, root->GetLevel());
+            CheckElementGeometry(nullptr, *root, layout, theDesign.GetzOID(), i, position, root->GetLevel());
         }
     }
 }

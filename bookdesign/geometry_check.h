@@ -11,11 +11,14 @@
 #include <cstdint>
 
 class zBDElem;
+class zBDItem;
 class zBDLayout;
 class zOID;
 
 // Checks each layout of the stored design theDesign in order; a design not in the store passes.
 void CheckLayoutGeometry(const zOID& theDesign);
+// The same over a design in hand, stored or not.
+void CheckDesignGeometry(const zBDItem& theDesign);
 // Checks theElement (a child of theParent, or a root without one) and its subtree.
 void CheckElementGeometry(const zBDElem* theParent, const zBDElem& theElement, const zBDLayout& theLayout,
                           const zOID& theDesign, uint16_t theLayoutIndex, uint32_t& thePosition, uint8_t theLevel);
