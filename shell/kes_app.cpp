@@ -18,7 +18,9 @@
 #include "platform/frame/kes_general.h"
 #include "platform/frame/library.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/program_link.h"
 #include "shell/cmd_list.h"
+#include "shell/companion_programs.h"
 #include "shell/command_dict.h"
 #include "shell/deferred_clipboard.h"
 #include "shell/error_code.h"
@@ -26,6 +28,7 @@
 #include "shell/kestrin_document.h"
 #include "shell/mdi_app_desktop.h"
 #include "shell/serv_init.h"
+#include "shell/user.h"
 #include "store/data_recovery.h"
 #include "store/db_init.h"
 #include "store/object_store.h"
@@ -144,6 +147,7 @@ int zzKesApp::InitInstance()
         myProfile = std::make_unique<cProfile>(cProgramHome::Get() / "orvane.ini");
         SetAppProfileObject(myProfile.get());
         SetFrameLog(std::make_unique<cFrameLog>(cFrameLog::kApplicationLogName));
+        SetAppUser(std::make_unique<zUser>());
         Stage("initialise");
         StartObject(FrameInit);
         StartObject(CommInit);
@@ -177,6 +181,12 @@ cView* zzKesApp::CreateMainWindow()
     zCommandDict::CreateCommandDict();
     zCmdList::CreateCommandList();
     theDesktop->PlaceForScreen();
+    // Another copy of the client already takes the messages; this one goes without them.
+    try {
+        myClientLink = cProgramLink::Listen(zCompanionPrograms::kClientClass, *theDesktop);
+    } catch (const cError&) {
+        myClientLink.reset();
+    }
     return theDesktop;
 }
 
@@ -252,9 +262,35 @@ void zzKesApp::AfterInit()
     ShowAutoScheduleStatus();
 }
 
-void zzKesApp::ShowAutoScheduleStatus() {}
+void zzKesApp::ShowAutoScheduleStatus()
+{
+    constexpr uint16_t kTexts = 13300;
+    cProfile* theProfile = GetAppProfile();
+    cDynString theStatus;
+    // An empty value is what a successful scheduled run leaves: nothing to report.
+    if (!theProfile || !theProfile->ProfileReadString("AutoSchedule", "UpdateStatus", theStatus) || theStatus.GetLength() == 0)
+        return;
+    const cDynString theCaption = cDynString::FromResource(kTexts, 13245);
+    const cDynString theLead = cDynString::FromResource(kTexts, 13246);
+    const cDynString theTail = cDynString::FromResource(kTexts, 13301);
+    if (theCaption.GetLength() == 0 || theLead.GetLength() == 0 || theTail.GetLength() == 0)
+        return;
+    cDynString theLast;
+    if (theProfile->ProfileReadString("AutoSchedule", "LastUpdate", theLast)) {
+        const std::vector<std::string_view> theParts = cString::Tokens(theLast.View(), "@");
+        const std::string_view theDate = theParts.size() > 0 ? theParts[0] : std::string_view();
+        const std::string_view theTime = theParts.size() > 1 ? theParts[1] : std::string_view();
+        std::string theText(theLead.View());
+        theText.append(theDate).append(" at ").append(theTime).append(theTail.View());
+        cErrorMessage theNotice(theText, theCaption.View());
+    }
+    theProfile->ProfileWriteString("AutoSchedule", "UpdateStatus", "");
+}
 
-void zzKesApp::PostDaemonMessage(uint16_t) {}
+void zzKesApp::PostDaemonMessage(uint16_t theWord)
+{
+    zCompanionPrograms::PostDaemonMessage(theWord, GetMainWindow() ? GetMainWindow()->GetHandle() : 0);
+}
 
 bool zzKesApp::ReportException(std::exception_ptr theException)
 {
@@ -287,6 +323,7 @@ void zzKesApp::Run(cLoopState& theLoop)
 int zzKesApp::ExitInstance()
 {
     Stage("exit");
+    myClientLink.reset();
     const int theResult = cFrameApp::ExitInstance();
     GetChoreScheduler().StopAll();
     for (StartupObject theWhich : {DocInit, ServInit, DBInit, CommInit, FrameInit})

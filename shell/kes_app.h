@@ -25,6 +25,7 @@ class cBureaucrat;
 class cCommandStatus;
 class cFrameEvent;
 class cProfile;
+class cProgramLink;
 class cSubsystemInit;
 class zOID;
 class zToolsInit;
@@ -153,6 +154,9 @@ private:
     int HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord);
     void RouteThroughDictionary(uint16_t theCommand, cObject* theArgument);
     void OnConnected();
+    // Closes a running upgrade program and, when the result (or the developer switch) asks for an
+    // upgrade, starts it instead of a session; true then.
+    bool RunUpgradeStep(uint16_t theCode);
     void OnConnectionFailed();
     void RunTasksNow();
     void SetConnectItemText(uint16_t theStringId);
@@ -160,6 +164,7 @@ private:
     void OpenItem(const zOID& theID);
 
     std::unique_ptr<cProfile> myProfile;
+    std::unique_ptr<cProgramLink> myClientLink;   // messages from the other programs (9197)
     std::array<std::unique_ptr<zzTestObj>, kTestObjectCount> myTestObjects;
     std::array<std::unique_ptr<cSubsystemInit>, kStartupObjectCount> myStartupObjects;
     std::unique_ptr<zCallback> myConnectRequester;

@@ -25,7 +25,9 @@
 #include "shell/cmd_list.h"
 #include "shell/command_dict.h"
 #include "shell/command_router.h"
+#include "shell/companion_programs.h"
 #include "shell/mdi_app_desktop.h"
+#include "shell/user.h"
 #include "store/object_store.h"
 #include "testharness/test_harness.h"
 
@@ -44,6 +46,7 @@ constexpr uint16_t kConnectText = 1;
 constexpr uint16_t kDisconnectText = 2;
 constexpr uint16_t kNotImplementedNotice = 13258;
 constexpr uint16_t kNotConnectedNotStored = 13272;
+constexpr uint16_t kUpgradeNotStartedNotice = 13302;
 constexpr uint16_t kLoggingTestObject = 5;   // the logging controls, sixth of the test objects
 constexpr uint16_t kFirstLoggingCommand = 8322;
 constexpr uint16_t kLastLoggingCommand = 8361;
@@ -405,7 +408,9 @@ void zzKesApp::SetConnectItemText(uint16_t theStringId)
 
 void zzKesApp::ConnectAsUser(std::unique_ptr<zCallback> theRequester)
 {
-    Connect({}, {}, std::move(theRequester));
+    const auto* theUser = dynamic_cast<const zUser*>(GetAppUser());
+    Connect(theUser ? std::string_view(theUser->GetUserName()) : std::string_view(),
+            theUser ? theUser->GetPassword() : std::string_view(), std::move(theRequester));
 }
 
 void zzKesApp::Connect(std::string_view, std::string_view, std::unique_ptr<zCallback> theRequester)
@@ -429,8 +434,7 @@ void zzKesApp::OnConnectFailed(uint16_t theIsConnectionGone)
 void zzKesApp::OnConnectResult(uint16_t theCode)
 {
     myConnecting = 0;
-    // 5 and 6 ask for an upgrade instead of a session.
-    if (theCode == 5 || theCode == 6)
+    if (RunUpgradeStep(theCode))
         return;
     if (zObjectStore* theStore = zObjectStore::Get())
         theStore->BeginSession();
@@ -474,4 +478,27 @@ void zzKesApp::OnDisconnected()
     }
     if (myCloseAfterDisconnect)
         CloseNow();
+}
+
+bool zzKesApp::RunUpgradeStep(uint16_t theCode)
+{
+    zCompanionPrograms::CloseUpgradeProgram();
+    // 5 and 6 ask for an upgrade instead of a session.
+    if (theCode != 5 && theCode != 6 && !zCompanionPrograms::IsUpgradeForced(GetAppProfile()))
+        return false;
+    // The requester's wait ends here, though no session started: it must look at IsConnected
+    // before it takes this for a login.
+    if (std::unique_ptr<zCallback> theRequester = std::move(myConnectRequester))
+        theRequester->Invoke(ID_CMD_CONNECTED);
+    if (GetMainWindow())
+        GetMainWindow()->Enable(0);
+    if (!zCompanionPrograms::StartUpgradeProgram(zCompanionPrograms::UpgradeFromVersion(GetAppProfile()))) {
+        cErrorMessage theNotice(kUpgradeNotStartedNotice);
+        if (GetMainWindow())
+            GetMainWindow()->Enable(1);
+    }
+    // Nobody is there to wait for the upgrade in a scheduled run.
+    if (IsScheduledRun())
+        RequestClose();
+    return true;
 }
