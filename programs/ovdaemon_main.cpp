@@ -4,7 +4,7 @@
 // (9197) or starts the client for a scheduled run ("B"), and records the run in LastUpdate.
 //
 // One daemon a user: a second copy finds the first listening and ends at once. Messages come
-// only from the same user, over the window layer's per-user sockets.
+// only from the same user, over the window layer's per-user sockets; WM_CLOSE ends it.
 
 #include "platform/core/process.h"
 #include "platform/core/profile.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/program_link.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/view.h"
+#include "platform/ui/win_constants.h"
 #include "resources/program_resources.h"
 #include "shell/auto_schedule.h"
 #include "shell/companion_programs.h"
@@ -131,6 +132,11 @@ intptr_t cDaemonWindow::HandleMessage(uint16_t theMessage, uint16_t theWParam, i
 {
     if (theMessage != 0 && theMessage == myApp.GetNoticeMessage()) {
         myApp.OnNotice(theWParam);
+        return 0;
+    }
+    // The end of the desktop session, or the user's own request from the same account.
+    if (theMessage == WM_CLOSE) {
+        myApp.Quit();
         return 0;
     }
     return cView::HandleMessage(theMessage, theWParam, theLParam, theWord);

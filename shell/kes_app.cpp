@@ -181,6 +181,7 @@ cView* zzKesApp::CreateMainWindow()
     zCommandDict::CreateCommandDict();
     zCmdList::CreateCommandList();
     theDesktop->PlaceForScreen();
+    myMainWindowHandle = theDesktop->GetHandle();
     // Another copy of the client already takes the messages; this one goes without them.
     try {
         myClientLink = cProgramLink::Listen(zCompanionPrograms::kClientClass, *theDesktop);
@@ -289,7 +290,8 @@ void zzKesApp::ShowAutoScheduleStatus()
 
 void zzKesApp::PostDaemonMessage(uint16_t theWord)
 {
-    zCompanionPrograms::PostDaemonMessage(theWord, GetMainWindow() ? GetMainWindow()->GetHandle() : 0);
+    // The exit notice follows the main window's destruction; it still names the window it had.
+    zCompanionPrograms::PostDaemonMessage(theWord, myMainWindowHandle);
 }
 
 bool zzKesApp::ReportException(std::exception_ptr theException)

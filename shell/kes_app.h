@@ -168,6 +168,7 @@ private:
     std::array<std::unique_ptr<zzTestObj>, kTestObjectCount> myTestObjects;
     std::array<std::unique_ptr<cSubsystemInit>, kStartupObjectCount> myStartupObjects;
     std::unique_ptr<zCallback> myConnectRequester;
+    uint16_t myMainWindowHandle = 0;
     uint16_t myConnecting = 0;
     uint16_t myDisconnecting = 0;
     uint16_t myCloseAfterDisconnect = 0;

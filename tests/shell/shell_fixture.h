@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ protected:
         myApp = std::move(theApp);
         myDriver = std::make_unique<cUiDriver>(*myApp);
         myRecorder = std::make_unique<cNoticeRecorder>();
+        if (myBeforeInit)
+            myBeforeInit();
         myIsStarted = myApp->InitInstance() != 0;
         EXPECT_TRUE(myIsStarted);
         myApp->ParseCommandLine();
@@ -67,6 +70,7 @@ protected:
     }
 
     cTempHome myHome;
+    std::function<void()> myBeforeInit;   // runs once the application exists, before InitInstance
     std::unique_ptr<zzKesApp> myApp;
     std::unique_ptr<cUiDriver> myDriver;
     std::unique_ptr<cNoticeRecorder> myRecorder;
