@@ -26,6 +26,7 @@
 #include "shell/error_code.h"
 #include "shell/frame_init.h"
 #include "shell/kestrin_document.h"
+#include "shell/login_dialog.h"
 #include "shell/mdi_app_desktop.h"
 #include "shell/serv_init.h"
 #include "shell/user.h"
@@ -261,6 +262,7 @@ void zzKesApp::AfterInit()
         return;
     }
     ShowAutoScheduleStatus();
+    zLoginDialog theLogin(this);
 }
 
 void zzKesApp::ShowAutoScheduleStatus()

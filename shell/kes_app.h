@@ -46,6 +46,7 @@ class zzKesApp : public cFrameApp {
         ID_CMD_IMPORT = 8266,
         ID_CMD_EXPORT = 8267,
         ID_CMD_ABOUT = 8286,
+        ID_CMD_PREFERENCES = 8466,
         ID_CMD_CONNECT = 8468,
         ID_CMD_CONNECTED = 8705,
         ID_CMD_CONNECT_FAILED = 8706,
@@ -90,6 +91,8 @@ class zzKesApp : public cFrameApp {
     virtual uint16_t RouteCommandAppFirst(uint16_t theCommand, cObject* theArgument, uint16_t theQuery, uint16_t* theOut);
     virtual void UpdateCommandStates(const zCmdList& theList, cObject* theArgument);
 
+    // The About box, or the information box while Shift is held.
+    void ShowAbout();
     virtual void ExportFile();
     virtual void ImportFile();
     virtual void AfterInit();

@@ -20,13 +20,17 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/postable.h"
 #include "platform/ui/show_message.h"
+#include "platform/ui/system_metrics.h"
 #include "platform/ui/win_constants.h"
 #include "shell/bureaucrat_callback.h"
 #include "shell/cmd_list.h"
 #include "shell/command_dict.h"
+#include "shell/about_box.h"
 #include "shell/command_router.h"
 #include "shell/companion_programs.h"
+#include "shell/info_box.h"
 #include "shell/mdi_app_desktop.h"
+#include "shell/user_preferences_dialog.h"
 #include "shell/user.h"
 #include "store/object_store.h"
 #include "testharness/test_harness.h"
@@ -142,10 +146,16 @@ int zzKesApp::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16
     case 8528: case 8465: case 8529: case 8530: case 8531:
         GetHelp().Show(1, theCommand);
         return 1;
-    // The about and preferences boxes, the connection settings, the address book and the mail
-    // editor are not built yet: the user is told so.
     case ID_CMD_ABOUT:
-    case 8466: case 8485: case 8472: case 8526: {
+        ShowAbout();
+        return 1;
+    case ID_CMD_PREFERENCES: {
+        zUserPreferencesDialog thePreferences(this);
+        return 1;
+    }
+    // The connection settings, the address book and the mail editor are not built yet: the user
+    // is told so.
+    case 8485: case 8472: case 8526: {
         cErrorMessage theNotice(kNotImplementedNotice);
         return 1;
     }
@@ -501,4 +511,14 @@ bool zzKesApp::RunUpgradeStep(uint16_t theCode)
     if (IsScheduledRun())
         RequestClose();
     return true;
+}
+
+void zzKesApp::ShowAbout()
+{
+    // Held Shift asks for the information box.
+    if (GetKeyState(VK_SHIFT) < 0) {
+        zInfoBox theInfo(this);
+        return;
+    }
+    zAboutBox theAbout(this);
 }

@@ -24,8 +24,7 @@ std::string Normalized(std::string_view theText)
     cDynString theCopy(theText);
     theCopy.Normalize();
     std::string theResult(theCopy.View());
-    if (theCopy.GetLength() != 0)
-        sodium_memzero(theCopy.GetBuffer(), theCopy.GetLength());
+    WipeSecret(theCopy);
     return theResult;
 }
 
@@ -127,7 +126,7 @@ void zUser::MigrateLegacyPassword()
     if (!myProfile || !myProfile->ProfileReadString(kSection, kLegacyPasswordKey, theStored) || theStored.GetLength() == 0)
         return;
     std::string theText(theStored.View());
-    sodium_memzero(theStored.GetBuffer(), theStored.GetLength());
+    WipeSecret(theStored);
     UnscramblePassword(theText);
     std::string thePassword = Normalized(theText);
     WipeSecret(theText);

@@ -1,5 +1,7 @@
 #include "platform/frame/secret_store.h"
 
+#include "platform/core/string.h"
+
 #include <libsecret/secret.h>
 #include <sodium.h>
 
@@ -100,4 +102,11 @@ void WipeSecret(std::string& theSecret)
     if (!theSecret.empty())
         sodium_memzero(theSecret.data(), theSecret.size());
     theSecret.clear();
+}
+
+void WipeSecret(cString& theSecret)
+{
+    if (theSecret.GetLength() != 0)
+        sodium_memzero(theSecret.GetBuffer(), theSecret.GetLength());
+    theSecret.Clear();
 }

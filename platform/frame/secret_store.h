@@ -25,5 +25,8 @@ public:
     static cSecretStore* Install(cSecretStore* theStore);
 };
 
+class cString;
+
 // Overwrites a secret's bytes in a way the compiler keeps, then empties it.
 void WipeSecret(std::string& theSecret);
+void WipeSecret(cString& theSecret);

@@ -16,11 +16,6 @@ namespace companion = zCompanionPrograms;
 
 class DaemonNoticesTest : public ShellTest {
 protected:
-    std::string Read(std::string_view theSection, std::string_view theKey)
-    {
-        cDynString theText;
-        return GetAppProfile()->ProfileReadString(theSection, theKey, theText) ? std::string(theText.View()) : "<absent>";
-    }
     bool Exists(const std::filesystem::path& thePath)
     {
         std::error_code theError;
@@ -81,9 +76,9 @@ TEST_F(DaemonNoticesTest, TheDaemonStartsOnceWithAnAutostartEntryAndRunsTheDueUp
 
     // Due since midnight: the daemon records the run and asks the running client for it; the
     // client, with no connection to be had, records the failure.
-    EXPECT_TRUE(myDriver->RunUntil([&] { return Read("AutoSchedule", "UpdateStatus") == "ConnectionFailure"; },
+    EXPECT_TRUE(myDriver->RunUntil([&] { return ReadSetting("AutoSchedule", "UpdateStatus") == "ConnectionFailure"; },
                                    std::chrono::seconds(20)));
-    const std::string theLast = Read("AutoSchedule", "LastUpdate");
+    const std::string theLast = ReadSetting("AutoSchedule", "LastUpdate");
     EXPECT_EQ(theLast.substr(0, theLast.find('@')), std::string(cTimeStamp::Now().GetDateText(true).View())) << theLast;
     StopDaemon();
 }
@@ -177,7 +172,7 @@ TEST_F(DaemonNoticesTest, AFailedScheduledUpdateIsReportedOnceAtTheNextStart)
         } else {
             EXPECT_EQ(myRecorder->GetCount(), 0u);
         }
-        EXPECT_EQ(Read("AutoSchedule", "UpdateStatus"), c.statusAfter);
+        EXPECT_EQ(ReadSetting("AutoSchedule", "UpdateStatus"), c.statusAfter);
         TearDown();
         myApp.reset();
     }
