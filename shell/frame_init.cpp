@@ -4,11 +4,67 @@
 #include "platform/frame/error_message.h"
 #include "platform/frame/frame_app.h"
 #include "platform/core/string.h"
+#include "platform/ui/font.h"
 #include "shell/mdi_app_desktop.h"
 
-int InstallProgramFonts(int)
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The program's faces, in the order they are installed, each with the DejaVu face that stands
+// for it when the program's own file is not in its directory.
+struct cProgramFont {
+    const char* myStem;
+    const char* myStandIn;
+};
+constexpr cProgramFont kProgramFonts[] = {
+    {"ovsanboc", "DejaVuSansCondensed-Bold.ttf"},
+    {"ovsanbol", "DejaVuSans-Bold.ttf"},
+    {"ovsanita", "DejaVuSans-Oblique.ttf"},
+    {"ovsanmon", "DejaVuSansMono.ttf"},
+    {"ovsanreg", "DejaVuSans.ttf"},
+    {"ovserbol", "DejaVuSerif-Bold.ttf"},
+    {"ovserreg", "DejaVuSerif.ttf"},
+    {"ovnarrow", "DejaVuSansCondensed.ttf"},   // the narrow bitmap face
+};
+
+std::filesystem::path& StandInDirectory()
 {
-    return 0;
+    static std::filesystem::path theDirectory = "/usr/share/fonts/truetype/dejavu";
+    return theDirectory;
+}
+
+std::string FontFileOf(const cProgramFont& theFont)
+{
+    std::error_code theError;
+    const std::filesystem::path theOwn = std::filesystem::path(std::string(GetProgramDirectory().View())) / (std::string(theFont.myStem) + ".ttf");
+    if (std::filesystem::is_regular_file(theOwn, theError))
+        return theOwn.string();
+    return (StandInDirectory() / theFont.myStandIn).string();
+}
+
+}   // namespace
+
+void SetFontStandInDirectory(std::filesystem::path theDirectory)
+{
+    StandInDirectory() = std::move(theDirectory);
+}
+
+int InstallProgramFonts(int theInstall)
+{
+    int theCount = 0;
+    for (const cProgramFont& theFont : kProgramFonts) {
+        const std::string theFile = FontFileOf(theFont);
+        theCount += theInstall ? AddFontResource(theFile) : RemoveFontResource(theFile);
+    }
+    // The toolkit's font database is the process's own: no other program needs telling.
+    return theCount;
+}
+
+zFrameInit::~zFrameInit()
+{
+    InstallProgramFonts(0);
 }
 
 int CheckCommandSwitches(std::string_view theCommandLine)

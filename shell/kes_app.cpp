@@ -18,16 +18,20 @@
 #include "platform/frame/kes_general.h"
 #include "platform/frame/library.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/program_link.h"
 #include "protocol/circuit_manager.h"
 #include "shell/cmd_list.h"
+#include "shell/companion_programs.h"
 #include "shell/command_dict.h"
 #include "shell/deferred_clipboard.h"
 #include "shell/error_code.h"
 #include "shell/frame_init.h"
 #include "shell/kestrin_document.h"
+#include "shell/login_dialog.h"
 #include "shell/mdi_app_desktop.h"
 #include "shell/serv_init.h"
 #include "shell/unattended_presenter.h"
+#include "shell/user.h"
 #include "store/data_recovery.h"
 #include "store/db_init.h"
 #include "store/object_store.h"
@@ -150,6 +154,7 @@ int zzKesApp::InitInstance()
         myProfile = std::make_unique<cProfile>(cProgramHome::Get() / "orvane.ini");
         SetAppProfileObject(myProfile.get());
         SetFrameLog(std::make_unique<cFrameLog>(cFrameLog::kApplicationLogName));
+        SetAppUser(std::make_unique<zUser>());
         Stage("initialise");
         StartObject(FrameInit);
         StartObject(CommInit);
@@ -183,6 +188,13 @@ cView* zzKesApp::CreateMainWindow()
     zCommandDict::CreateCommandDict();
     zCmdList::CreateCommandList();
     theDesktop->PlaceForScreen();
+    myMainWindowHandle = theDesktop->GetHandle();
+    // Another copy of the client already takes the messages; this one goes without them.
+    try {
+        myClientLink = cProgramLink::Listen(zCompanionPrograms::kClientClass, *theDesktop);
+    } catch (const cError&) {
+        myClientLink.reset();
+    }
     return theDesktop;
 }
 
@@ -259,11 +271,39 @@ void zzKesApp::AfterInit()
         return;
     }
     ShowAutoScheduleStatus();
+    zLoginDialog theLogin(this);
 }
 
-void zzKesApp::ShowAutoScheduleStatus() {}
+void zzKesApp::ShowAutoScheduleStatus()
+{
+    constexpr uint16_t kTexts = 13300;
+    cProfile* theProfile = GetAppProfile();
+    cDynString theStatus;
+    // An empty value is what a successful scheduled run leaves: nothing to report.
+    if (!theProfile || !theProfile->ProfileReadString("AutoSchedule", "UpdateStatus", theStatus) || theStatus.GetLength() == 0)
+        return;
+    const cDynString theCaption = cDynString::FromResource(kTexts, 13245);
+    const cDynString theLead = cDynString::FromResource(kTexts, 13246);
+    const cDynString theTail = cDynString::FromResource(kTexts, 13301);
+    if (theCaption.GetLength() == 0 || theLead.GetLength() == 0 || theTail.GetLength() == 0)
+        return;
+    cDynString theLast;
+    if (theProfile->ProfileReadString("AutoSchedule", "LastUpdate", theLast)) {
+        const std::vector<std::string_view> theParts = cString::Tokens(theLast.View(), "@");
+        const std::string_view theDate = theParts.size() > 0 ? theParts[0] : std::string_view();
+        const std::string_view theTime = theParts.size() > 1 ? theParts[1] : std::string_view();
+        std::string theText(theLead.View());
+        theText.append(theDate).append(" at ").append(theTime).append(theTail.View());
+        cErrorMessage theNotice(theText, theCaption.View());
+    }
+    theProfile->ProfileWriteString("AutoSchedule", "UpdateStatus", "");
+}
 
-void zzKesApp::PostDaemonMessage(uint16_t) {}
+void zzKesApp::PostDaemonMessage(uint16_t theWord)
+{
+    // The exit notice follows the main window's destruction; it still names the window it had.
+    zCompanionPrograms::PostDaemonMessage(theWord, myMainWindowHandle);
+}
 
 bool zzKesApp::ReportException(std::exception_ptr theException)
 {
@@ -298,6 +338,7 @@ int zzKesApp::ExitInstance()
     // Before the windows and the store go: the store's session ends and BYE goes out.
     EndConnectionForExit();
     Stage("exit");
+    myClientLink.reset();
     const int theResult = cFrameApp::ExitInstance();
     GetChoreScheduler().StopAll();
     for (StartupObject theWhich : {DocInit, ServInit, DBInit, CommInit, FrameInit})

@@ -27,6 +27,7 @@ class cCommandStatus;
 class cFrameEvent;
 class cPostable;
 class cProfile;
+class cProgramLink;
 class cSubsystemInit;
 class zOID;
 class zToolsInit;
@@ -49,6 +50,7 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
         ID_CMD_IMPORT = 8266,
         ID_CMD_EXPORT = 8267,
         ID_CMD_ABOUT = 8286,
+        ID_CMD_PREFERENCES = 8466,
         ID_CMD_CONNECT = 8468,
         ID_CMD_CONNECTED = 8705,
         ID_CMD_CONNECT_FAILED = 8706,
@@ -93,6 +95,8 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
     virtual uint16_t RouteCommandAppFirst(uint16_t theCommand, cObject* theArgument, uint16_t theQuery, uint16_t* theOut);
     virtual void UpdateCommandStates(const zCmdList& theList, cObject* theArgument);
 
+    // The About box, or the information box while Shift is held.
+    void ShowAbout();
     virtual void ExportFile();
     virtual void ImportFile();
     virtual void AfterInit();
@@ -168,6 +172,9 @@ private:
     bool IsLineComingUp() const;
     // At exit: the circuits, the store's session and the connection go now, whatever is pending.
     void EndConnectionForExit();
+    // Closes a running upgrade program and, when the result (or the developer switch) asks for an
+    // upgrade, starts it instead of a session; true then.
+    bool RunUpgradeStep(uint16_t theCode);
     void OnConnectionFailed();
     void RunTasksNow();
     void SetConnectItemText(uint16_t theStringId);
@@ -175,12 +182,14 @@ private:
     void OpenItem(const zOID& theID);
 
     std::unique_ptr<cProfile> myProfile;
+    std::unique_ptr<cProgramLink> myClientLink;   // messages from the other programs (9197)
     std::array<std::unique_ptr<zzTestObj>, kTestObjectCount> myTestObjects;
     std::array<std::unique_ptr<cSubsystemInit>, kStartupObjectCount> myStartupObjects;
     std::unique_ptr<zCallback> myConnectRequester;
     std::unique_ptr<cCommConnection> myConnection;
     cPostable* myPostedDisconnected = nullptr;   // owned by the message queue until it runs
     std::unique_ptr<zUnattendedPresenter> myUnattendedPresenter;   // in a scheduled run
+    uint16_t myMainWindowHandle = 0;
     uint16_t myConnecting = 0;
     uint16_t myDisconnecting = 0;
     uint16_t myCloseAfterDisconnect = 0;

@@ -20,14 +20,20 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/postable.h"
 #include "platform/ui/show_message.h"
+#include "platform/ui/system_metrics.h"
 #include "platform/ui/win_constants.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/connection_message.h"
 #include "shell/bureaucrat_callback.h"
 #include "shell/cmd_list.h"
 #include "shell/command_dict.h"
+#include "shell/about_box.h"
 #include "shell/command_router.h"
+#include "shell/companion_programs.h"
+#include "shell/info_box.h"
 #include "shell/mdi_app_desktop.h"
+#include "shell/user_preferences_dialog.h"
+#include "shell/user.h"
 #include "store/object_store.h"
 #include "testharness/test_harness.h"
 
@@ -46,6 +52,7 @@ constexpr uint16_t kConnectText = 1;
 constexpr uint16_t kDisconnectText = 2;
 constexpr uint16_t kNotImplementedNotice = 13258;
 constexpr uint16_t kNotConnectedNotStored = 13272;
+constexpr uint16_t kUpgradeNotStartedNotice = 13302;
 constexpr uint16_t kLoggingTestObject = 5;   // the logging controls, sixth of the test objects
 constexpr uint16_t kFirstLoggingCommand = 8322;
 constexpr uint16_t kLastLoggingCommand = 8361;
@@ -143,10 +150,16 @@ int zzKesApp::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16
     case 8528: case 8465: case 8529: case 8530: case 8531:
         GetHelp().Show(1, theCommand);
         return 1;
-    // The about and preferences boxes, the connection settings, the address book and the mail
-    // editor are not built yet: the user is told so.
     case ID_CMD_ABOUT:
-    case 8466: case 8485: case 8472: case 8526: {
+        ShowAbout();
+        return 1;
+    case ID_CMD_PREFERENCES: {
+        zUserPreferencesDialog thePreferences(this);
+        return 1;
+    }
+    // The connection settings, the address book and the mail editor are not built yet: the user
+    // is told so.
+    case 8485: case 8472: case 8526: {
         cErrorMessage theNotice(kNotImplementedNotice);
         return 1;
     }
@@ -409,7 +422,9 @@ void zzKesApp::SetConnectItemText(uint16_t theStringId)
 
 void zzKesApp::ConnectAsUser(std::unique_ptr<zCallback> theRequester)
 {
-    Connect({}, {}, std::move(theRequester));
+    const auto* theUser = dynamic_cast<const zUser*>(GetAppUser());
+    Connect(theUser ? std::string_view(theUser->GetUserName()) : std::string_view(),
+            theUser ? theUser->GetPassword() : std::string_view(), std::move(theRequester));
 }
 
 void zzKesApp::Connect(std::string_view theName, std::string_view thePassword, std::unique_ptr<zCallback> theRequester)
@@ -459,8 +474,7 @@ void zzKesApp::OnConnectFailed(uint16_t theIsConnectionGone)
 void zzKesApp::OnConnectResult(uint16_t theCode)
 {
     myConnecting = 0;
-    // 5 and 6 ask for an upgrade instead of a session.
-    if (theCode == 5 || theCode == 6)
+    if (RunUpgradeStep(theCode))
         return;
     // The session can end between its welcome and this call: then it never started.
     if (!myConnection || !myConnection->IsEstablished()) {
@@ -556,4 +570,37 @@ void zzKesApp::OnDisconnected()
     }
     if (myCloseAfterDisconnect)
         CloseNow();
+}
+
+bool zzKesApp::RunUpgradeStep(uint16_t theCode)
+{
+    zCompanionPrograms::CloseUpgradeProgram();
+    // 5 and 6 ask for an upgrade instead of a session.
+    if (theCode != 5 && theCode != 6 && !zCompanionPrograms::IsUpgradeForced(GetAppProfile()))
+        return false;
+    // The requester's wait ends here, though no session started: it must look at IsConnected
+    // before it takes this for a login.
+    if (std::unique_ptr<zCallback> theRequester = std::move(myConnectRequester))
+        theRequester->Invoke(ID_CMD_CONNECTED);
+    if (GetMainWindow())
+        GetMainWindow()->Enable(0);
+    if (!zCompanionPrograms::StartUpgradeProgram(zCompanionPrograms::UpgradeFromVersion(GetAppProfile()))) {
+        cErrorMessage theNotice(kUpgradeNotStartedNotice);
+        if (GetMainWindow())
+            GetMainWindow()->Enable(1);
+    }
+    // Nobody is there to wait for the upgrade in a scheduled run.
+    if (IsScheduledRun())
+        RequestClose();
+    return true;
+}
+
+void zzKesApp::ShowAbout()
+{
+    // Held Shift asks for the information box.
+    if (GetKeyState(VK_SHIFT) < 0) {
+        zInfoBox theInfo(this);
+        return;
+    }
+    zAboutBox theAbout(this);
 }

@@ -1,5 +1,8 @@
 #include "shell/serv_init.h"
 
+#include "platform/ui/template_item.h"
+#include "shell/time_field.h"
+
 // The service layer's classes, controllers, folders and task lists register themselves here as
 // their subsystems arrive; the platform's own template classes are built by the application's
 // last-resort factory.
@@ -7,7 +10,9 @@ void zServInit::Start() {}
 
 void zServInit::Stop() {}
 
-cObject* zServInit::CreateControl(const cTemplateItem&, uint16_t)
+cObject* zServInit::CreateControl(const cTemplateItem& theItem, uint16_t)
 {
+    if (theItem.IsClass("zTimeField"))
+        return new zTimeField(theItem);
     return nullptr;
 }

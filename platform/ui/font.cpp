@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <map>
 #include <cctype>
 
 namespace {
@@ -184,4 +185,36 @@ int InstallProgramFonts(const std::string& theDirectory)
         if (QFontDatabase::addApplicationFont(theDir.filePath(theName)) >= 0)
             ++theCount;
     return theCount;
+}
+
+namespace {
+
+std::map<std::string, int>& AddedFonts()
+{
+    static std::map<std::string, int> theFonts;
+    return theFonts;
+}
+
+}   // namespace
+
+int AddFontResource(const std::string& theFile)
+{
+    cApplicationPeer::EnsureQtApplication();
+    if (AddedFonts().count(theFile) != 0)
+        return 0;
+    const int theId = QFontDatabase::addApplicationFont(QString::fromStdString(theFile));
+    if (theId < 0)
+        return 0;
+    AddedFonts()[theFile] = theId;
+    return 1;
+}
+
+int RemoveFontResource(const std::string& theFile)
+{
+    auto theEntry = AddedFonts().find(theFile);
+    if (theEntry == AddedFonts().end())
+        return 0;
+    const bool isRemoved = QFontDatabase::removeApplicationFont(theEntry->second);
+    AddedFonts().erase(theEntry);
+    return isRemoved ? 1 : 0;
 }

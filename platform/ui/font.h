@@ -90,3 +90,9 @@ private:
 // Adds every font file (.ttf, .otf) in theDirectory to the toolkit's font database for this run;
 // answers how many were added. A missing directory adds none.
 int InstallProgramFonts(const std::string& theDirectory);
+
+// One font file into the toolkit's font database for this run, and out again: the number of
+// font files added or removed (0 when the file is missing, not a font, or not added before).
+// Adding a file twice adds it once.
+int AddFontResource(const std::string& theFile);
+int RemoveFontResource(const std::string& theFile);

@@ -459,10 +459,11 @@ TEST_F(ShellTest, ExportAndImportOnlyAnnounceThatTheyAreNotImplemented)
         cUiDriver::PressButton(theFiles, cFileDialog::kOkId);
     });
     myDriver->AnswerNextMessageBox(1);
+    const size_t theBefore = myDriver->GetSeen().size();   // the login
     myApp->HandleCommand(zzKesApp::ID_CMD_EXPORT, nullptr, 1);
-    ASSERT_EQ(myDriver->GetSeen().size(), 2u);
-    EXPECT_EQ(myDriver->GetSeen()[1].myTitle.View(), "AAARRRGH!");
-    const std::string theText(myDriver->GetSeen()[1].myText.View());
+    ASSERT_EQ(myDriver->GetSeen().size(), theBefore + 2);
+    EXPECT_EQ(myDriver->GetSeen()[theBefore + 1].myTitle.View(), "AAARRRGH!");
+    const std::string theText(myDriver->GetSeen()[theBefore + 1].myText.View());
     EXPECT_EQ(theText.rfind("Unimplemented: export ", 0), 0u) << theText;
     EXPECT_NE(theText.find("Kestrin.out"), std::string::npos) << theText;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "Kestrin.out"));
@@ -470,7 +471,7 @@ TEST_F(ShellTest, ExportAndImportOnlyAnnounceThatTheyAreNotImplemented)
     // A cancelled choice shows nothing.
     myDriver->AnswerNextDialog([](cDialogBox& d) { cUiDriver::PressButton(d, cFileDialog::kCancelId); });
     myApp->HandleCommand(zzKesApp::ID_CMD_IMPORT, nullptr, 1);
-    EXPECT_EQ(myDriver->GetSeen().size(), 3u);
+    EXPECT_EQ(myDriver->GetSeen().size(), theBefore + 3);
 }
 
 TEST_F(ShellTest, HomeBaseIsThereWithItsTitleAfterItsCommand)
@@ -514,8 +515,8 @@ TEST_F(ShellTest, TheHelpCommandsAskTheWindowLayersHelp)
 TEST_F(ShellTest, CommandsWhoseWindowsAreNotBuiltSayTheyAreNotAvailableYet)
 {
     Start();
-    // About, Preferences, the address book, a new mail message, Connection Settings, the Task List.
-    for (uint16_t theCommand : {8286, 8466, 8485, 8472, 8526, 8516}) {
+    // The address book, a new mail message, Connection Settings, the Task List.
+    for (uint16_t theCommand : {8485, 8472, 8526, 8516}) {
         SCOPED_TRACE(theCommand);
         myRecorder->ClearRecords();
         EXPECT_EQ(myApp->HandleCommand(theCommand, nullptr, 1), 1);

@@ -3,7 +3,10 @@
 // the application built and InitInstance run; afterwards ExitInstance, the destructor, and the
 // stage observer cleared.
 
+#include "platform/core/profile.h"
+#include "platform/frame/app_holders.h"
 #include "platform/frame/chore_scheduler.h"
+#include "platform/ui/dialog_box.h"
 #include "platform/ui/menu.h"
 #include "resources/program_resources.h"
 #include "shell/kes_app.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,10 +50,29 @@ protected:
         myApp = std::move(theApp);
         myDriver = std::make_unique<cUiDriver>(*myApp);
         myRecorder = std::make_unique<cNoticeRecorder>();
+        // The login dialog comes up after every ordinary start; a test that does not look at it
+        // closes it.
+        if (myClosesLogin && !zzKesApp::IsScheduledRunCommandLine(theCommandLine))
+            myDriver->AnswerNextDialog([](cDialogBox& theDialog) { theDialog.EndDialog(3); });
+        if (myBeforeInit)
+            myBeforeInit();
         myIsStarted = myApp->InitInstance() != 0;
         EXPECT_TRUE(myIsStarted);
         myApp->ParseCommandLine();
+        // The login comes up from the loop after start-up; it is closed before the test goes on,
+        // so that the test's own answers go to its own dialogs.
+        if (myIsStarted && myClosesLogin && !zzKesApp::IsScheduledRunCommandLine(theCommandLine)) {
+            EXPECT_TRUE(myDriver->RunUntil(
+                [&] { return myDriver->GetPendingAnswerCount() == 0 && myApp->GetActiveDialog() == nullptr; }));
+        }
         return theRef;
+    }
+
+    // A profile value as the program reads it, "<absent>" for a missing key.
+    static std::string ReadSetting(std::string_view theSection, std::string_view theKey)
+    {
+        cDynString theText;
+        return GetAppProfile()->ProfileReadString(theSection, theKey, theText) ? theText.Std() : "<absent>";
     }
 
     cMenu& MenuBar() { return *myApp->GetDesktop()->GetMenuBar(); }
@@ -67,6 +90,8 @@ protected:
     }
 
     cTempHome myHome;
+    std::function<void()> myBeforeInit;   // runs once the application exists, before InitInstance
+    bool myClosesLogin = true;
     std::unique_ptr<zzKesApp> myApp;
     std::unique_ptr<cUiDriver> myDriver;
     std::unique_ptr<cNoticeRecorder> myRecorder;

@@ -1,0 +1,158 @@
+#include "shell/change_password_dialog.h"
+
+#include "items/transferable.h"
+#include "platform/frame/app_holders.h"
+#include "platform/frame/error_message.h"
+#include "platform/frame/secret_store.h"
+#include "platform/ui/edit_control.h"
+#include "protocol/change_password.h"
+#include "protocol/change_password_connect_dialog.h"
+#include "protocol/status_response.h"
+#include "shell/login_dialog.h"
+#include "shell/user.h"
+
+#include <sodium.h>
+
+namespace {
+
+// Built before the request, so the request's views point into strings that already exist and go
+// only after it.
+struct cPasswordCopies {
+    cPasswordCopies(std::string_view theOld, std::string_view theNew) : myOldCopy(theOld), myNewCopy(theNew) {}
+    ~cPasswordCopies() { Wipe(); }
+    // In place: the buffers and lengths stay what the request's views were made with.
+    void Wipe()
+    {
+        sodium_memzero(myOldCopy.data(), myOldCopy.size());
+        sodium_memzero(myNewCopy.data(), myNewCopy.size());
+    }
+    std::string myOldCopy;
+    std::string myNewCopy;
+};
+
+class zOwningChangePasswordSM : private cPasswordCopies, public zChangePasswordSM {
+public:
+    zOwningChangePasswordSM(std::string_view theOld, std::string_view theNew)
+        : cPasswordCopies(theOld, theNew), zChangePasswordSM(0, 0, myOldCopy, myNewCopy)
+    {
+    }
+    void Linearize(zLinearizer& theLinearizer) override
+    {
+        zChangePasswordSM::Linearize(theLinearizer);
+        Wipe();
+    }
+};
+
+zUser* User()
+{
+    return dynamic_cast<zUser*>(GetAppUser());
+}
+
+std::string ReadField(const cView& theView, uint16_t theId)
+{
+    cDynString theText;
+    theView.GetControlText(theId, theText);
+    std::string theResult(theText.View());
+    WipeSecret(theText);
+    return theResult;
+}
+
+}   // namespace
+
+std::unique_ptr<zChangePasswordSM> zChangePasswordDialog::MakeRequest(std::string_view theOld, std::string_view theNew)
+{
+    return std::make_unique<zOwningChangePasswordSM>(theOld, theNew);
+}
+
+zChangePasswordDialog::zChangePasswordDialog(cBureaucrat* theOwner) : cDialogBox(theOwner, kTemplateID)
+{
+    if (!::IsConnected()) {
+        zChangePasswordConnectDialog theQuestion(theOwner);
+        if (theQuestion.GetEndCode() != 2)
+            return;
+    }
+    EnableCommand(kChangeButton, 0);
+    for (uint16_t theId : {kOldField, kNewField, kConfirmField})
+        if (cEditControl* theField = GetEditControl(theId))
+            theField->SetTextLimit(zLoginDialog::kPasswordLimit);
+    myIsShown = true;
+    RunModal();
+}
+
+zChangePasswordDialog::~zChangePasswordDialog()
+{
+    WipeSecret(myNewPassword);
+    for (uint16_t theId : {kOldField, kNewField, kConfirmField})
+        SetControlText(theId, {});
+}
+
+void zChangePasswordDialog::ControlChanged()
+{
+    bool isFilled = true;
+    for (uint16_t theId : {kOldField, kNewField, kConfirmField}) {
+        cDynString theText;
+        isFilled = GetControlText(theId, theText) != 0 && isFilled;
+        WipeSecret(theText);
+    }
+    EnableCommand(kChangeButton, isFilled ? 1 : 0);
+}
+
+void zChangePasswordDialog::Change()
+{
+    EnableCommand(kChangeButton, 0);
+    WipeSecret(myNewPassword);
+    cDynString theNew(ReadField(*this, kNewField));
+    cDynString theConfirm(ReadField(*this, kConfirmField));
+    std::string theOld = ReadField(*this, kOldField);
+    theNew.Normalize();
+    theConfirm.Normalize();
+    myNewPassword = std::string(theNew.View());
+    const bool isSame = theNew.CompareText(theConfirm.View()) == 0;
+    WipeSecret(theNew);
+    WipeSecret(theConfirm);
+    zUser* theUser = User();
+    if (!isSame) {
+        cErrorMessage theNotice(kNotTheSame);
+    } else if (!theUser || !theUser->CheckPassword(theOld)) {
+        cErrorMessage theNotice(kOldPasswordWrong);
+    } else {
+        SendChange(theOld);
+    }
+    WipeSecret(theOld);
+}
+
+// The request is made ready here; handing it to the service needs the protocol's response
+// waiter, which the connection does not offer yet, so the user is told and nothing changes.
+void zChangePasswordDialog::SendChange(const std::string& theOld)
+{
+    std::unique_ptr<zChangePasswordSM> theRequest = MakeRequest(theOld, myNewPassword);
+    theRequest.reset();
+    cErrorMessage theNotice(kNotAvailableYet);
+}
+
+bool zChangePasswordDialog::ApplyAnswer(const cObject* theAnswer, std::string_view theNewPassword)
+{
+    const auto* theStatus = dynamic_cast<const zStatusResponseSM*>(theAnswer);
+    const bool isAccepted = theStatus && theStatus->GetStatus() == zStatusResponseSM::kSuccess;
+    if (!isAccepted) {
+        cErrorMessage theNotice(kRefused);
+    } else if (zUser* theUser = User()) {
+        theUser->SetPassword(theNewPassword);
+    }
+    return isAccepted;
+}
+
+int zChangePasswordDialog::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
+{
+    switch (theCommand) {
+    case kChangeButton:
+        Change();
+        return 0;
+    case kServiceAnswer:
+        ApplyAnswer(theArgument, myNewPassword);
+        WipeSecret(myNewPassword);
+        return cDialogBox::HandleCommand(2, theArgument, theWord);
+    default:
+        return cDialogBox::HandleCommand(theCommand, theArgument, theWord);
+    }
+}
