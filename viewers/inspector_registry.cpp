@@ -101,6 +101,7 @@ void zInspectorRegistry::ResolveParents()
 
 zViewerFactory zInspectorRegistry::FindCtor(uint16_t theType, int16_t& theCtorType)
 {
+    BD_CHECK(theIsInitialized, kSource);
     zInspectorRegistry& registry = Get();
     if (!registry.myParentsResolved)
         registry.ResolveParents();
@@ -112,8 +113,10 @@ zViewerFactory zInspectorRegistry::FindCtor(uint16_t theType, int16_t& theCtorTy
     }
     // A registered class without a factory is never built from a design: a design that names
     // one is as wrong as one naming a type nobody registered, and must not reach a null call.
-    if (found != registry.myNodes.end())
-        BD_CHECK(found->second->factory != nullptr, kSource);
+    if (found != registry.myNodes.end()) {
+        const zViewerFactory theCtor = found->second->factory;
+        CheckConsistency(theCtor != nullptr, "theCtor IS A BAD POINTER!", kSource, __LINE__);
+    }
     MessageBox("A viewer of type #" + std::to_string(theType) + " for an element can't be found...", "Error!", 1);
     throw xInspectorNotFound(theType);
 }
