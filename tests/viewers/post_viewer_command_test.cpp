@@ -91,3 +91,33 @@ TEST(PostViewerCommand, WithoutARunningApplicationNothingIsPosted)
     EXPECT_FALSE(leaf.IsUpdatePending()) << "a later request must still be able to post";
     EXPECT_EQ(zPostViewerCommand::CountPending(&leaf), 0u);
 }
+
+namespace {
+
+class TabbingGalley : public TestGalley {
+    OV_CLASS(TabbingGalley, TestGalley)
+    using TestGalley::TestGalley;
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override
+    {
+        if (theCommand != ID_CMD_TAB_CHANGE)
+            return TestGalley::HandleCommand(theCommand, theArgument, theWord);
+        std::unique_ptr<zTabChangeObject> change(dynamic_cast<zTabChangeObject*>(theArgument));
+        myOrigins.push_back(change ? change->GetOrigin() : nullptr);
+        myTargets.push_back(change ? change->GetTarget() : this);
+        return 1;
+    }
+    std::vector<zVWView*> myOrigins, myTargets;
+};
+
+}   // namespace
+
+TEST_F(PostViewerCommandTest, TheTabKeyPostsATabChangeFromTheCollection)
+{
+    TabbingGalley galley(nullptr, nullptr, nullptr, nullptr, kTestGalley);
+    EXPECT_EQ(galley.HandleKey(zVWCollection::kTabKey, 1, 0), 1);
+    EXPECT_TRUE(galley.myOrigins.empty()) << "delivered later, from the loop";
+    Driver().RunUntilIdle();
+    ASSERT_EQ(galley.myOrigins.size(), 1u);
+    EXPECT_EQ(galley.myOrigins[0], &galley);
+    EXPECT_EQ(galley.myTargets[0], nullptr) << "no target: the next field after the origin";
+}

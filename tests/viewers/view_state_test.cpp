@@ -130,3 +130,17 @@ TEST_F(ViewStateTest, ATreeFindsTheViewerOfAnElementAndValidatesLevels)
     TestLeaf loose(nullptr, nullptr, element, nullptr, kTestLeaf);
     EXPECT_FALSE(loose.IsValid()) << "a nested element needs an enclosure";
 }
+
+TEST_F(ViewStateTest, ASupervisorPropertyMakesTheViewerOfThatElementTheSupervisor)
+{
+    TestItemViewer& top = Show(Design(61, Layout(1, 1, {
+        {kTestItemViewer, 1, {}},
+        {kTestLeaf, 2, {}},
+        {kTestLeaf, 2, {{337, 1u}}},
+        {kTestLeaf, 2, {{337, 40u}}},
+    })));
+    top.Build();
+    top.SetSupervisor();
+    EXPECT_EQ(top.GetSubviewerAt(1)->GetSupervisor(), top.GetSubviewerAt(0));
+    EXPECT_EQ(top.GetSubviewerAt(2)->GetSupervisor(), &top) << "an index past the layout changes nothing";
+}
