@@ -1,3 +1,67 @@
 #include "viewers/view_init.h"
 
+#include "itemviewers/color_table.h"
+#include "itemviewers/dummy_viewer.h"
+#include "platform/ui/application.h"
+#include "viewers/collection.h"
+
+namespace {
+
+std::unique_ptr<zColorTable> theColorTable;
+std::unique_ptr<std::vector<std::unique_ptr<cObject>>> theCleanupList;
+cView* theFrameWindow = nullptr;
+
+}   // namespace
+
 zViewInit::~zViewInit() = default;
+
+void zViewInit::RegisterViewerClasses()
+{
+    zVWView::RegisterClass();
+    zVWCollection::RegisterClass();
+    zVWDummy::RegisterClass();
+    zVWColDummy::RegisterClass();
+}
+
+void zViewInit::Start()
+{
+    RegisterViewerClasses();
+    theColorTable = std::make_unique<zColorTable>();
+    theCleanupList = std::make_unique<std::vector<std::unique_ptr<cObject>>>();
+    theFrameWindow = GetApplication() ? GetApplication()->GetMainWindow() : nullptr;
+}
+
+void zViewInit::Stop()
+{
+    theColorTable.reset();
+    if (theCleanupList) {
+        // Last in, first out: a later object may refer to an earlier one.
+        while (!theCleanupList->empty())
+            theCleanupList->pop_back();
+        theCleanupList.reset();
+    }
+    theFrameWindow = nullptr;
+}
+
+cObject* zViewInit::CreateControl(const cTemplateItem&, uint16_t)
+{
+    return nullptr;
+}
+
+zColorTable* zViewInit::GetColorTable()
+{
+    return theColorTable.get();
+}
+
+cView* zViewInit::GetFrameWindow()
+{
+    return theFrameWindow;
+}
+
+bool AddToViewerCleanupList(std::unique_ptr<cObject> theObject)
+{
+    if (!theCleanupList)
+        return false;
+    theCleanupList->push_back(std::move(theObject));
+    return true;
+}
