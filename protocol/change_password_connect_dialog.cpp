@@ -12,6 +12,13 @@ zChangePasswordConnectDialog::zChangePasswordConnectDialog(cBureaucrat* theOwner
     RunModal();
 }
 
+zChangePasswordConnectDialog::~zChangePasswordConnectDialog()
+{
+    // An attempt still under way must not report to a dialog that is gone.
+    if (auto* application = dynamic_cast<zzKesApp*>(cApplication::GetCurrent()))
+        application->ForgetConnectRequester(this);
+}
+
 int zChangePasswordConnectDialog::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {
     switch (theCommand) {

@@ -17,6 +17,7 @@ class zChangePasswordConnectDialog : public cDialogBox {
 
     // Runs the dialog; GetEndCode answers 2 when connected, 3 otherwise.
     explicit zChangePasswordConnectDialog(cBureaucrat* theOwner = nullptr);
+    ~zChangePasswordConnectDialog() override;
 
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
 };

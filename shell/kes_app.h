@@ -135,6 +135,9 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
     bool IsDisconnecting() const { return myDisconnecting != 0; }
     bool IsCloseAfterDisconnect() const { return myCloseAfterDisconnect != 0; }
     zCallback* GetConnectRequester() const { return myConnectRequester.get(); }
+    // A requester that answers to theTarget is dropped: the target is going, and the attempt's
+    // result must not reach it.
+    void ForgetConnectRequester(const cBureaucrat* theTarget);
     cCommConnection* GetConnection() const { return myConnection.get(); }
     cSubsystemInit* GetStartupObject(StartupObject theWhich) const { return myStartupObjects[theWhich].get(); }
     zToolsInit* GetToolsInit() const;

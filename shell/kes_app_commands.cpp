@@ -420,6 +420,13 @@ void zzKesApp::SetConnectItemText(uint16_t theStringId)
         theBar->SetItemText(ID_CMD_CONNECT, LoadString(kConnectTexts, theStringId));
 }
 
+void zzKesApp::ForgetConnectRequester(const cBureaucrat* theTarget)
+{
+    const auto* theCallback = dynamic_cast<const zBureaucratCallback*>(myConnectRequester.get());
+    if (theCallback && theCallback->GetTarget() == theTarget)
+        myConnectRequester.reset();
+}
+
 void zzKesApp::ConnectAsUser(std::unique_ptr<zCallback> theRequester)
 {
     const auto* theUser = dynamic_cast<const zUser*>(GetAppUser());

@@ -51,6 +51,8 @@ zLoginDialog::zLoginDialog(cBureaucrat* theOwner)
 
 zLoginDialog::~zLoginDialog()
 {
+    if (zzKesApp* theApp = KesApp())
+        theApp->ForgetConnectRequester(this);
     WaitCursor().reset();
     WipeSecret(myPassword);
     // A password shown or typed is not left in the field's text either.

@@ -10,6 +10,7 @@
 #include "shell/user.h"
 #include "store/linearizer.h"
 #include "tests/fixtures/frame/secret_store_stand_in.h"
+#include "tests/shell/connection_fixture.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <memory>
@@ -77,16 +78,18 @@ TEST_F(ChangePasswordTest, OnlyAnAcceptingStatusAnswerChangesTheLocalPassword)
 
 TEST_F(ChangePasswordTest, NotConnectedItAsksToConnectAndStopsWhenThatFails)
 {
-    Start("[Security]\nUSER=pat\n");
+    Start("[Security]\nUSER=pat\n" + ServiceProfile(ClosedLoopbackPort()));
     myRecorder->ClearRecords();
     myDriver->AnswerNextDialog([](cDialogBox& d) {
         EXPECT_EQ(d.GetTemplateId(), 12818);
-        cUiDriver::PressButton(d, 2);   // Connect: no connection can be had here
+        cUiDriver::PressButton(d, 2);   // Connect: nothing listens at the service's port
     });
     zChangePasswordDialog theDialog(myApp.get());
     EXPECT_FALSE(theDialog.IsShown());
-    ASSERT_EQ(myRecorder->GetCount(), 1u);
+    // The dial-up's own failure comes first; the question ends with its notice.
+    ASSERT_GE(myRecorder->GetCount(), 1u);
     EXPECT_EQ(myRecorder->Last().myNumber, 13345);
+    EXPECT_EQ(myApp->GetConnectRequester(), nullptr);
 }
 
 }   // namespace

@@ -8,8 +8,10 @@
 #include "shell/login_dialog.h"
 #include "shell/user.h"
 #include "tests/fixtures/frame/secret_store_stand_in.h"
+#include "tests/shell/connection_fixture.h"
 #include "tests/shell/shell_fixture.h"
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -120,8 +122,9 @@ TEST_F(LoginDialogTest, AFailedConnectionGoesBackToEditingAndAnUpgradeStoresNoPa
     myBeforeInit = [&] {
         myDriver->AnswerNextDialog([&](cDialogBox& d) {
             cUiDriver::TypeText(*d.GetEditControl(zLoginDialog::kPasswordField), "tiger");
-            // No connection can be had here: the attempt fails at once and comes back as 8706.
+            // Nothing listens at the service's port: the attempt fails and comes back as 8706.
             cUiDriver::PressButton(d, zLoginDialog::kConnectButton);
+            EXPECT_TRUE(myDriver->RunUntil([&] { return !myApp->IsConnecting(); }, std::chrono::seconds(60)));
             EXPECT_FALSE(d.IsEnded());
             EXPECT_TRUE(d.GetEditControl(zLoginDialog::kPasswordField)->IsEnabled());
             EXPECT_TRUE(IsEnabled(d, zLoginDialog::kQuitButton));
@@ -131,7 +134,7 @@ TEST_F(LoginDialogTest, AFailedConnectionGoesBackToEditingAndAnUpgradeStoresNoPa
             EXPECT_TRUE(d.IsEnded());
         });
     };
-    Start("[Security]\nUSER=Pat Member\n");
+    Start("[Security]\nUSER=Pat Member\n" + ServiceProfile(ClosedLoopbackPort()));
     myDriver->RunUntilIdle();
     EXPECT_EQ(myHome.ReadFile("orvane.ini").find("HASH"), std::string::npos);
 }
