@@ -20,9 +20,10 @@ public:
     uint32_t PeekNext(uint16_t theCatalog) const;
     // Makes the next number of theCatalog at least theNumber (seeding starts above its ids).
     void RaiseTo(uint16_t theCatalog, uint32_t theNumber);
+    // Writes the counters back durably; false when the file could not be written.
+    bool Save() const;
 
 private:
-    bool Save() const;
 
     std::filesystem::path myFile;
     std::map<uint16_t, uint32_t> myNext;

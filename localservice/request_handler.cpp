@@ -2,6 +2,7 @@
 
 #include "localservice/service.h"
 #include "localservice/session.h"
+#include "localservice/wire_parts.h"
 #include "items/db_constructors.h"
 #include "platform/comm/comm_frame.h"
 #include "platform/frame/time_stamp.h"
@@ -244,12 +245,7 @@ lsRequestHandler::Decoded lsRequestHandler::Decode(std::span<const uint8_t> theB
 
 lsStreamScheduler::Message lsRequestHandler::Encode(zServiceMessage& theMessage)
 {
-    zLinearizer out(0, zLinearizer::WireForm);
-    out.SetPriorityTag(false);
-    theMessage.Linearize(out);
-    lsStreamScheduler::Message message;
-    message.myBytes.assign(out.GetBuffer(), out.GetBuffer() + out.GetLength());
-    message.myClassID = theMessage.GetClassID();
+    lsStreamScheduler::Message message = lsWireParts::Record(theMessage, false);
     message.myNumber = theMessage.GetMessageNumber();
     return message;
 }

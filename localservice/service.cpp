@@ -1,6 +1,8 @@
 #include "localservice/service.h"
 
+#include "localservice/content_requests.h"
 #include "localservice/durable_file.h"
+#include "localservice/service_store.h"
 #include "localservice/session.h"
 #include "platform/comm/comm_frame.h"
 #include "platform/comm/comm_payload.h"
@@ -58,6 +60,13 @@ std::unique_ptr<lsService> lsService::Start(const Options& theOptions)
         throw std::runtime_error("the root " + theOptions.myRoot.string() + " is not a directory");
     lsRequestHandler::RegisterClasses();
     std::unique_ptr<lsService> service(new lsService(theOptions));
+    // A seeded root serves its content; an unseeded one answers as a service without content.
+    const std::filesystem::path store = lsServiceStore::StoreDirectory(theOptions.myRoot);
+    if (std::filesystem::is_directory(store, error)) {
+        service->myStore = std::make_unique<lsServiceStore>(store);
+        lsContentRequests::Install(service->myRequests);
+        service->myTrace.Line("serving the store in " + store.string());
+    }
     for (const std::string& fault : theOptions.myFaults) {
         std::vector<std::string> reply = service->RunCommand(fault, NowMs());
         if (reply.empty() || reply.back() != "ok")

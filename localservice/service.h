@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class lsServiceStore;
 class lsSession;
 
 class lsService {
@@ -93,6 +94,7 @@ private:
     lsTrace myTrace;
     lsFaultState myFaults;
     lsRequestHandler myRequests;
+    std::unique_ptr<lsServiceStore> myStore;   // the content, when the root is seeded
     int myListenFd = -1;
     int myControlFd = -1;
     int mySignalFd = -1;

@@ -2,8 +2,10 @@
 // port, for trying and testing the client without an account anywhere.
 //
 //   ovservice serve --root R [--port N | --port 0 --port-file F] [--control S] [--fault "..."]...
+//   ovservice seed --content DIR --root R [--force]
 
 #include "localservice/service.h"
+#include "localservice/service_store.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,8 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: ovservice serve --root DIR [--port N | --port 0 --port-file FILE] [--control SOCKET]"
-                 " [--fault \"COMMAND\"]...\n");
+                 " [--fault \"COMMAND\"]...\n"
+                 "       ovservice seed --content DIR --root DIR [--force]\n");
     return 2;
 }
 
@@ -29,10 +32,50 @@ std::filesystem::path DefaultRoot()
     return std::filesystem::path(home ? home : ".") / ".local/share/orvane-service";
 }
 
+int Seed(int argc, char** argv)
+{
+    lsSeedOptions options;
+    options.myRoot = DefaultRoot();
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--force") {
+            options.myForce = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return Usage();
+        const char* value = argv[++i];
+        if (option == "--content")
+            options.myContent = value;
+        else if (option == "--root")
+            options.myRoot = value;
+        else
+            return Usage();
+    }
+    if (options.myContent.empty())
+        return Usage();
+    try {
+        const std::vector<std::string> errors = SeedServiceStore(options);
+        for (const std::string& error : errors)
+            std::fprintf(stderr, "%s\n", error.c_str());
+        if (!errors.empty()) {
+            std::fprintf(stderr, "ovservice: nothing seeded (%zu errors)\n", errors.size());
+            return 1;
+        }
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "ovservice: %s\n", failure.what());
+        return 1;
+    }
+    std::fprintf(stderr, "ovservice: seeded %s\n", options.myRoot.string().c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string_view(argv[1]) == "seed")
+        return Seed(argc, argv);
     if (argc < 2 || std::string_view(argv[1]) != "serve")
         return Usage();
     lsService::Options options;

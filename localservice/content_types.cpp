@@ -1,0 +1,149 @@
+#include "localservice/content_types.h"
+
+#include "localservice/content_tree.h"
+#include "localservice/member_table.h"
+#include "documents/article.h"
+#include "items/folder.h"
+#include "items/item_locker.h"
+#include "platform/frame/time_stamp.h"
+#include "store/oid_translator.h"
+
+#include <array>
+#include <cstdio>
+#include <cctype>
+#include <ctime>
+#include <stdexcept>
+
+namespace {
+
+void Error(lsSeedContext& theContext, const lsContentEntry& theEntry, const std::string& theKey, std::string theText)
+{
+    const lsContentValue* value = theEntry.Find(theKey);
+    theContext.myErrors.push_back({theEntry.myFile, value ? value->myLine : 0, std::move(theText)});
+}
+
+// The entry's Date (checked when the tree was read), else the seeding time.
+uint32_t DateOf(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const lsContentValue* date = theEntry.Find("date");
+    const std::optional<uint32_t> seconds = date ? ParseContentDate(date->myText) : std::nullopt;
+    return seconds ? *seconds : theContext.mySeedTime;
+}
+
+// An unsigned number key within theLimit; theDefault when absent, an error when it does not read.
+uint32_t NumberOf(lsSeedContext& theContext, const lsContentEntry& theEntry, const std::string& theKey,
+                  uint32_t theDefault, uint32_t theLimit)
+{
+    const lsContentValue* value = theEntry.Find(theKey);
+    if (!value)
+        return theDefault;
+    const std::string& text = value->myText;
+    uint64_t number = 0;
+    bool isGood = !text.empty() && text.size() <= 10;
+    for (const char c : text) {
+        isGood = isGood && std::isdigit(static_cast<unsigned char>(c));
+        number = number * 10 + uint64_t(c - '0');
+    }
+    if (!isGood || number > theLimit) {
+        Error(theContext, theEntry, theKey, theKey + " is a number up to " + std::to_string(theLimit));
+        return theDefault;
+    }
+    return uint32_t(number);
+}
+
+// What every item takes from the common keys.
+void SetCommon(lsSeedContext& theContext, const lsContentEntry& theEntry, zItem& theItem)
+{
+    const std::string title = theEntry.Get("title");
+    if (title.empty())
+        Error(theContext, theEntry, "title", "has no Title");
+    theItem.SetTitle(title);
+    if (theEntry.Find("design"))
+        theItem.SetDesignID(int32_t(NumberOf(theContext, theEntry, "design", 0, 0x7FFF)));
+    theItem.SetLastModified(cTimeStamp(DateOf(theContext, theEntry)));
+    theItem.SetStateFlags(zStorable::kMarkChanged, true);
+}
+
+void BuildFolder(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    zFolder::CreateWithzOID(zItem::Secondary::With, theEntry.myID);
+    zItemLocker locker(theEntry.myID);
+    SetCommon(theContext, theEntry, *locker.GetPtrAs<zItem>());
+}
+
+// An article is made as the client makes one, under a temporary id, which the translator then
+// replaces by the entry's id as it does with the service's answer to a new-id request.
+void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const auto itemClass = uint16_t(NumberOf(theContext, theEntry, "class", zArticle::kClassID, 0xFFFF));
+    if (!zArticle::IsArticleClassID(itemClass))
+        Error(theContext, theEntry, "class", "Class of an article is 6 or 8 to 55");
+    const zOID made = zArticle::CreateNew(true, zArticle::IsArticleClassID(itemClass) ? itemClass : zArticle::kClassID,
+                                          theEntry.myID.GetType());
+    {
+        zItemLocker locker(made);
+        SetCommon(theContext, theEntry, *locker.GetPtrAs<zItem>());
+    }
+    zOIDTranslator* translator = GetStoreTranslator();
+    if (!translator || !translator->ApplyNewzOID(made, theEntry.myID))
+        theContext.myErrors.push_back({theEntry.myFile, 0, "its temporary id could not be made permanent"});
+}
+
+void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const std::string stem = std::filesystem::path(theEntry.myPath).stem().string();
+    const std::string name = theEntry.Get("name", stem);
+    const std::string editor = theEntry.Get("editor", "no");
+    if (editor != "yes" && editor != "no")
+        Error(theContext, theEntry, "editor", "Editor is yes or no");
+    const lsContentValue* password = theEntry.Find("password");
+    if (!password) {
+        Error(theContext, theEntry, "name", "has no Password");
+        return;
+    }
+    if (!theContext.myMembers.Add(name, password->myText, editor == "yes"))
+        Error(theContext, theEntry, "password", "the member's name or password is not acceptable");
+}
+
+const std::array<lsContentType, 3> theTypes{{
+    {"folder", "folder.txt", {}, true, BuildFolder},
+    {"article", ".article", {"Class"}, true, BuildArticle},
+    {"member", ".member", {"Name", "Password", "Editor"}, false, BuildMember},
+}};
+
+} // namespace
+
+std::optional<uint32_t> ParseContentDate(const std::string& theText)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    char extra = 0;
+    const int read = std::sscanf(theText.c_str(), "%4d-%2d-%2d %2d:%2d%c", &year, &month, &day, &hour, &minute, &extra);
+    if ((read != 3 && read != 5) || year < 1970 || year > 2105 || month < 1 || month > 12 || day < 1 || day > 31
+        || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return std::nullopt;
+    std::tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    return uint32_t(timegm(&fields));
+}
+
+const lsContentType* FindContentType(std::string_view theFileName)
+{
+    for (const lsContentType& type : theTypes) {
+        const std::string_view pattern = type.myFileName;
+        if (pattern.front() == '.' ? theFileName.size() > pattern.size() && theFileName.ends_with(pattern)
+                                   : theFileName == pattern)
+            return &type;
+    }
+    return nullptr;
+}
+
+const lsContentType& FolderContentType() { return theTypes[0]; }
+
+bool IsCommonContentKey(std::string_view theKey)
+{
+    return theKey == "title" || theKey == "id" || theKey == "date" || theKey == "design";
+}

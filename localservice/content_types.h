@@ -1,0 +1,42 @@
+#pragma once
+// What each kind of content file builds in the service store: one row per kind, naming the file
+// (an exact name or a suffix), the keys it takes besides the common ones, whether it must lie in a
+// folder, and its builder. A new kind of content is one row and one builder function.
+
+#include "items/oid.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class lsMemberTable;
+struct lsContentEntry;
+class lsContentTree;
+struct lsContentError;
+
+// What the builders share while a tree is seeded.
+struct lsSeedContext {
+    const lsContentTree& myTree;
+    lsMemberTable& myMembers;
+    uint32_t mySeedTime;
+    std::vector<lsContentError>& myErrors;
+};
+
+struct lsContentType {
+    const char* myName;
+    const char* myFileName;                 // "folder.txt", or a suffix such as ".article"
+    std::vector<const char*> myKeys;        // besides Title, Id, Date, Design, Product, Keywords
+    bool myIsItem;                          // an item of the store, which must lie in a folder
+    // Builds the entry's objects under the entry's id (given) in the open store.
+    void (*myBuild)(lsSeedContext& theContext, const lsContentEntry& theEntry);
+};
+
+// The table row for a file name; null when no kind of content has that name.
+const lsContentType* FindContentType(std::string_view theFileName);
+const lsContentType& FolderContentType();
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" (UTC) as seconds since 1970; nothing when it is neither.
+std::optional<uint32_t> ParseContentDate(const std::string& theText);
+// The keys every item file may carry.
+bool IsCommonContentKey(std::string_view theKey);

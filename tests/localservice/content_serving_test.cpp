@@ -1,0 +1,193 @@
+// Items and folder lists served from a seeded store, seen on the wire: the parts of an item in
+// order, how a request is concluded, update requests against the item's time, and lists.
+
+#include "local_service_fixture.h"
+
+#include "localservice/service_store.h"
+#include "documents/article.h"
+#include "documents/article_secondary.h"
+#include "items/folder.h"
+#include "protocol/item_request.h"
+#include "protocol/list_request.h"
+#include "protocol/list_response.h"
+#include "protocol/small_responses.h"
+#include "store/linearizer.h"
+#include "tests/fixtures/core/temp_home.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+constexpr uint32_t kStormsTime = 1776159000;   // 2026-04-14 09:30 UTC
+constexpr uint16_t kChildren = 46;
+
+class ContentServingTest : public LocalServiceTest {
+protected:
+    void SetUp() override
+    {
+        const std::map<std::string, std::string> tree{
+            {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+            {"top/10-news/folder.txt", "Title: News\n"},
+            {"top/20-storms.article", "Title: Spring Storms\nDate: 2026-04-14 09:30\n\nRain.\n"},
+        };
+        for (const auto& [path, text] : tree)
+            myContent.WriteFile("content/" + path, text);
+        ASSERT_EQ(SeedServiceStore({myContent / "content", myService.GetRoot(), false, 0}), std::vector<std::string>{});
+        lsServiceStore::RegisterClasses();
+        std::ifstream manifest(myService.GetRoot() / "manifest.txt");
+        std::string path, hex;
+        while (manifest >> path >> hex)
+            myIDs[path] = zOID::FromHalves(uint32_t(std::stoul(hex.substr(8), nullptr, 16)),
+                                           uint32_t(std::stoul(hex.substr(0, 8), nullptr, 16)));
+        StartService();
+        LogIn(myClient);
+    }
+
+    // A request in the wire form the client writes, built here byte by byte.
+    void SendUpdateRequest(uint16_t theNumber, const zOID& theItem, uint32_t theTime, uint16_t theContentWord)
+    {
+        zLinearizer out(0, zLinearizer::WireForm);
+        out.WriteUShort(zServiceMessage::kItemUpdateRequestID);
+        out.WriteUShort(theNumber);
+        out.WriteUShort(6);
+        out.WritezOID(theItem);
+        out.WriteTime(cTimeStamp(theTime));
+        out.WriteUShort(theContentWord);
+        myClient.SendFrame(cCommFrame::Data, kHome, std::span<const uint8_t>(out.GetBuffer(), out.GetLength()));
+    }
+    // A list request whose answer shows that nothing else was queued before it.
+    void ExpectNothingMoreThanTheList()
+    {
+        zListRequestSM list(kSuperFolderzOID, kChildren);
+        myClient.Send(kHome, list);
+        std::unique_ptr<zListContentsSM> answer = Expect<zListContentsSM>(myClient);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->GetMessageNumber(), list.GetMessageNumber());
+    }
+    std::optional<lsWireClient::Arrival> Next()
+    {
+        std::optional<lsWireClient::Arrival> arrival = myClient.ReadMessage();
+        EXPECT_TRUE(arrival);
+        return arrival;
+    }
+
+    cTempHome myContent;
+    std::map<std::string, zOID> myIDs;
+    lsWireClient myClient;
+};
+
+TEST_F(ContentServingTest, AnItemGoesOutRecordThenSecondaryAndEndsWithUpToDateWhenAPartIsMissing)
+{
+    const zOID storms = myIDs.at("top/20-storms.article");
+    zItemRequestSM request(storms, 0x01C0, 6);
+    myClient.Send(kHome, request);
+
+    std::optional<lsWireClient::Arrival> record = Next();
+    ASSERT_TRUE(record);
+    // Class id 6, then the zOID as its eight bytes, the version, and the flag word.
+    ASSERT_GE(record->myBytes.size(), 14u);
+    EXPECT_EQ(record->myBytes[0], 6);
+    EXPECT_EQ(record->myBytes[1], 0);
+    EXPECT_EQ(std::vector<uint8_t>(record->myBytes.begin() + 2, record->myBytes.begin() + 10),
+              std::vector<uint8_t>(storms.GetBytes(), storms.GetBytes() + 8));
+    EXPECT_EQ(record->myBytes[12] & 0x01, 0);
+    auto* article = dynamic_cast<zArticle*>(record->myObject.get());
+    ASSERT_NE(article, nullptr);
+    EXPECT_EQ(std::string(article->GetTitle().View()), "Spring Storms");
+    EXPECT_EQ(article->GetLastModified().GetValue(), kStormsTime);
+    EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
+    std::unique_ptr<zItemUpToDateSM> upToDate = Expect<zItemUpToDateSM>(myClient);
+    ASSERT_TRUE(upToDate);
+    EXPECT_EQ(upToDate->GetMessageNumber(), request.GetMessageNumber());
+    EXPECT_EQ(upToDate->GetzOID(), storms);
+    ExpectStatus(myClient, request.GetMessageNumber(), zStatusResponseSM::kUpToDate);
+
+    // Asking for exactly what exists: the parts conclude the request by themselves.
+    zItemRequestSM covered(storms, 0x00C0, 6);
+    myClient.Send(kHome, covered);
+    EXPECT_TRUE(Expect<zArticle>(myClient));
+    EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
+    ExpectNothingMoreThanTheList();
+}
+
+TEST_F(ContentServingTest, UpdateRequestsSendWhatTheCopyLacksOrTheChangedItemFlagged)
+{
+    const zOID storms = myIDs.at("top/20-storms.article");
+    const uint16_t requested = 0x00C0;
+    struct Case {
+        const char* myName;
+        uint32_t myTime;
+        uint16_t myMissing;
+        std::vector<uint16_t> myClasses;   // what arrives before the list answer
+        bool myIsFlagged;
+    };
+    const Case theCases[] = {
+        {"unchanged, nothing missing", kStormsTime, 0, {zItemUpToDateSM::kClassID, zStatusResponseSM::kClassID}, false},
+        {"newer copy, nothing missing", kStormsTime + 60, 0, {zItemUpToDateSM::kClassID, zStatusResponseSM::kClassID}, false},
+        {"unchanged, secondary missing", kStormsTime, 0x0080, {zArticleSecondary::kClassID}, false},
+        {"changed", kStormsTime - 1, 0, {zArticle::kClassID, zArticleSecondary::kClassID}, true},
+    };
+    uint16_t number = 60000;   // above what the counter of this process draws
+    for (const Case& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        const uint16_t asked = ++number;
+        SendUpdateRequest(asked, storms, theCase.myTime, zItemUpdateRequestSM::MakeContentWord(requested, theCase.myMissing));
+        for (const uint16_t classID : theCase.myClasses) {
+            std::optional<lsWireClient::Arrival> arrival = Next();
+            ASSERT_TRUE(arrival && arrival->myBytes.size() >= 2);
+            EXPECT_EQ(arrival->myBytes[0] | (arrival->myBytes[1] << 8), classID);
+            if (classID == zArticle::kClassID && arrival->myBytes.size() >= 14)
+                EXPECT_EQ((arrival->myBytes[12] & 0x01) != 0, theCase.myIsFlagged);
+            if (auto* status = dynamic_cast<zStatusResponseSM*>(arrival->myObject.get())) {
+                EXPECT_EQ(status->GetMessageNumber(), asked);
+                EXPECT_EQ(status->GetStatus(), zStatusResponseSM::kUpToDate);
+            }
+        }
+        ExpectNothingMoreThanTheList();
+    }
+}
+
+TEST_F(ContentServingTest, ListsAndTheErrorsOfItemAndListRequests)
+{
+    zListRequestSM list(kSuperFolderzOID, kChildren);
+    myClient.Send(kHome, list);
+    std::unique_ptr<zListContentsSM> whole = Expect<zListContentsSM>(myClient);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->GetMessageNumber(), list.GetMessageNumber());
+    EXPECT_EQ(whole->GetFolder(), kSuperFolderzOID);
+    EXPECT_EQ(whole->GetAttribute(), kChildren);
+    EXPECT_GT(whole->GetTime().GetValue(), kStormsTime);
+    ASSERT_EQ(whole->GetIDs().GetCount(), 2u);
+    EXPECT_EQ(whole->GetIDs()[0], myIDs.at("top/10-news"));
+    EXPECT_EQ(whole->GetIDs()[1], myIDs.at("top/20-storms.article"));
+
+    // With no history of changes kept, a delta request gets the whole list.
+    zListDeltaRequestSR delta(kSuperFolderzOID, kChildren, kStormsTime);
+    myClient.Send(kHome, delta);
+    std::unique_ptr<zListContentsSM> fallBack = Expect<zListContentsSM>(myClient);
+    ASSERT_TRUE(fallBack);
+    EXPECT_EQ(fallBack->GetIDs().GetCount(), 2u);
+
+    const zOID unknown(9'999'999u, uint16_t(4101));
+    struct Case {
+        const char* myName;
+        std::unique_ptr<zServiceMessage> myRequest;
+        uint16_t myCode;
+    };
+    Case theCases[] = {
+        {"unknown item", std::make_unique<zItemRequestSM>(unknown, 0x00C0, 6), zStatusResponseSM::kNonexistentItem},
+        {"unknown folder", std::make_unique<zListRequestSM>(unknown, kChildren), zStatusResponseSM::kNonexistentFolder},
+        {"an item is no folder", std::make_unique<zListRequestSM>(myIDs.at("top/20-storms.article"), kChildren),
+         zStatusResponseSM::kNonexistentFolder},
+        {"another attribute", std::make_unique<zListRequestSM>(kSuperFolderzOID, 203), zStatusResponseSM::kInvalidRequest},
+    };
+    for (Case& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        myClient.Send(kHome, *theCase.myRequest);
+        ExpectStatus(myClient, theCase.myRequest->GetMessageNumber(), theCase.myCode);
+    }
+}
+
+} // namespace

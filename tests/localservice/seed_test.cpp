@@ -1,0 +1,167 @@
+// Seeding the service store from content trees: what a good tree gives (ids stable across seeds,
+// the manifest, the store read back through the constructor table) and every way a tree is
+// refused, each error naming its file and line.
+
+#include "localservice/content_tree.h"
+#include "localservice/id_counters.h"
+#include "localservice/service_store.h"
+#include "documents/article.h"
+#include "items/folder.h"
+#include "items/item_locker.h"
+#include "tests/fixtures/core/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const Files& SmallTree()
+{
+    static const Files theTree{
+        {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+        {"top/10-news/folder.txt", "Title: News\n"},
+        {"top/10-news/10-storms.article", "Title: Spring Storms\nDate: 2026-04-14 09:30\n\nRain [[top/10-news/20-rail.article|rail]].\n"},
+        {"top/10-news/20-rail.article", "Title: Light Rail\nClass: 8\n\nA study.\n"},
+        {"top/20-computing/folder.txt", "Title: Computing\nId: 4101:20000000\n"},
+    };
+    return theTree;
+}
+
+std::string ReadAll(const std::filesystem::path& thePath)
+{
+    std::ifstream in(thePath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SeedTest : public ::testing::Test {
+protected:
+    std::filesystem::path WriteTree(const std::string& theName, const Files& theFiles)
+    {
+        for (const auto& [path, text] : theFiles)
+            myHome.WriteFile(theName + "/" + path, text);
+        return myHome / theName;
+    }
+    std::vector<std::string> Seed(const std::filesystem::path& theContent, const std::string& theRoot,
+                                  bool theForce = false)
+    {
+        return SeedServiceStore({theContent, myHome / theRoot, theForce, 1'700'000'000});
+    }
+    // The manifest as path -> hex id.
+    std::map<std::string, std::string> Manifest(const std::string& theRoot)
+    {
+        std::map<std::string, std::string> ids;
+        std::stringstream lines(ReadAll(myHome / theRoot / "manifest.txt"));
+        std::string path, id;
+        while (lines >> path >> id)
+            ids[path] = id;
+        return ids;
+    }
+
+    cTempHome myHome;
+};
+
+TEST_F(SeedTest, TheSameTreeGivesTheSameIdsAndTheStoreReadsBack)
+{
+    const auto content = WriteTree("content", SmallTree());
+    ASSERT_EQ(Seed(content, "one"), std::vector<std::string>{});
+    ASSERT_EQ(Seed(content, "two"), std::vector<std::string>{});
+    const auto ids = Manifest("one");
+    EXPECT_EQ(ids, Manifest("two"));
+    ASSERT_EQ(ids.size(), 5u);
+    EXPECT_EQ(ids.at("top"), "1005000000000001");                 // the well-known top folder
+    EXPECT_EQ(ids.at("top/20-computing"), "1005000001312D00");     // 4101:20000000
+    const uint32_t hashed = lsContentTree::HashNumber("top/10-news/20-rail.article");
+    EXPECT_GE(hashed, lsContentTree::kFirstHashedNumber);
+    EXPECT_LE(hashed, lsContentTree::kLastHashedNumber);
+    const zOID rail(hashed, lsContentTree::kHomeCatalog);
+
+    lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "one"));
+    {
+        zItemLocker top(kSuperFolderzOID);
+        auto* folder = top.GetPtrAs<zFolder>();
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(std::string(folder->GetTitle().View()), "Orvane Central");
+        ASSERT_EQ(folder->GetChildList().GetCount(), 2u);
+        EXPECT_EQ(folder->GetChildList()[1], zOID(20'000'000u, uint16_t(4101)));
+    }
+    zItemLocker article(rail);
+    auto* item = article.GetPtrAs<zArticle>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetClassID(), 8);
+    EXPECT_EQ(std::string(item->GetTitle().View()), "Light Rail");
+    EXPECT_EQ(item->GetParentCount(), 1);
+    zItemLocker secondary(rail, kSecondaryIndex);
+    EXPECT_TRUE(secondary);
+    // Numbers made at run time stay above the explicit ones.
+    EXPECT_EQ(lsIdCounters::Load(myHome / "one").PeekNext(4101), 20'000'001u);
+}
+
+TEST_F(SeedTest, BadTreesAreRefusedWithEveryErrorsFileAndLine)
+{
+    Files full{{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\n"}};
+    for (int i = 0; i < 401; ++i)
+        full["top/" + std::to_string(1000 + i) + ".article"] = "Title: A" + std::to_string(i) + "\n";
+    Files large{{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\n"},
+                {"top/big.article", "Title: " + std::string(5000, 'x') + "\n"}};
+    const struct {
+        const char* myName;
+        Files myFiles;
+        std::vector<std::string> myErrors;
+    } theCases[] = {
+        {"dangling", {{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\n"},
+                      {"top/a.article", "Title: A\n\nSee\n[[top/gone.article|this]].\n"}},
+         {"top/a.article:4: links to \"top/gone.article\", which is not in the tree"}},
+        {"keys", {{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\nColour: red\n"},
+                  {"top/a.article", "Title: A\nDate: yesterday\n"}},
+         {"top/folder.txt:3: unknown key \"colour\"", "top/a.article:2: Date is YYYY-MM-DD or YYYY-MM-DD HH:MM"}},
+        {"encoding", {{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top \xE2\x98\x83\n"}},
+         {"top/folder.txt:2: column 12: not UTF-8, or a character outside Windows-1252"}},
+        {"orphan", {{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\n"}, {"loose/a.article", "Title: A\n"}},
+         {"loose/a.article: lies in no folder (a directory without folder.txt)"}},
+        {"ids", {{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\n"}, {"top/a.article", "Title: A\nId: 4101:5\n"},
+                 {"top/b.article", "Title: B\nId: 4101:5\n"}, {"top/c.article", "Title: C\nId: nowhere\n"}},
+         {"top/b.article:2: has the id of top/a.article; give one of them an explicit Id",
+          "top/c.article:2: Id is a well-known name or catalog:number"}},
+        {"kind", {{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\n"}, {"top/notes.doc", "x"}},
+         {"top/notes.doc: no kind of content is named like this"}},
+        {"full", full, {"top/folder.txt: holds 401 children; a folder holds at most 400"}},
+        {"large", large, {}},
+    };
+    for (const auto& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        const std::vector<std::string> errors = Seed(WriteTree(theCase.myName, theCase.myFiles), theCase.myName);
+        if (std::string(theCase.myName) == "large") {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind("top/big.article: part 0 is ", 0), 0u) << errors[0];
+        } else {
+            EXPECT_EQ(errors, theCase.myErrors);
+        }
+        EXPECT_FALSE(std::filesystem::exists(lsServiceStore::StoreDirectory(myHome / theCase.myName)));
+        EXPECT_FALSE(std::filesystem::exists(myHome / theCase.myName / "manifest.txt"));
+    }
+}
+
+TEST_F(SeedTest, AnotherSeedNeedsForceAndMovesTheOldStoreAside)
+{
+    const auto content = WriteTree("content", SmallTree());
+    ASSERT_EQ(Seed(content, "root"), std::vector<std::string>{});
+    const std::string manifest = ReadAll(myHome / "root" / "manifest.txt");
+    const std::vector<std::string> refused = Seed(content, "root");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("--force"), std::string::npos);
+    ASSERT_EQ(Seed(content, "root", true), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_directory(myHome / "root" / "previous-1" / "store"));
+    EXPECT_EQ(ReadAll(myHome / "root" / "previous-1" / "manifest.txt"), manifest);
+    EXPECT_EQ(ReadAll(myHome / "root" / "manifest.txt"), manifest);
+}
+
+} // namespace
