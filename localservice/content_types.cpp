@@ -1,6 +1,7 @@
 #include "localservice/content_types.h"
 
 #include "localservice/content_tree.h"
+#include "localservice/folder_book.h"
 #include "localservice/member_table.h"
 #include "documents/article.h"
 #include "items/folder.h"
@@ -69,6 +70,10 @@ void BuildFolder(lsSeedContext& theContext, const lsContentEntry& theEntry)
     zFolder::CreateWithzOID(zItem::Secondary::With, theEntry.myID);
     zItemLocker locker(theEntry.myID);
     SetCommon(theContext, theEntry, *locker.GetPtrAs<zItem>());
+    const std::optional<lsFolderBook::Access> access = lsFolderBook::ParseAccess(theEntry.Get("access", "read"));
+    if (!access)
+        Error(theContext, theEntry, "access", "Access is members, contribute or editors");
+    theContext.myFolders.AddFolder(theEntry.myID, access.value_or(lsFolderBook::Access::Read), theContext.mySeedTime);
 }
 
 // An article is made as the client makes one, under a temporary id, which the translator then
@@ -82,7 +87,15 @@ void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
                                           theEntry.myID.GetType());
     {
         zItemLocker locker(made);
-        SetCommon(theContext, theEntry, *locker.GetPtrAs<zItem>());
+        auto& article = *locker.GetPtrAs<zItem>();
+        SetCommon(theContext, theEntry, article);
+        // A withdrawn article stays in the store, and the service answers that it is unavailable.
+        if (const lsContentValue* status = theEntry.Find("status")) {
+            if (status->myText == "withdrawn")
+                article.MarkDiscontinued();
+            else
+                Error(theContext, theEntry, "status", "Status is withdrawn");
+        }
     }
     zOIDTranslator* translator = GetStoreTranslator();
     if (!translator || !translator->ApplyNewzOID(made, theEntry.myID))
@@ -106,8 +119,8 @@ void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
 }
 
 const std::array<lsContentType, 3> theTypes{{
-    {"folder", "folder.txt", {}, true, BuildFolder},
-    {"article", ".article", {"Class"}, true, BuildArticle},
+    {"folder", "folder.txt", {"Access"}, true, BuildFolder},
+    {"article", ".article", {"Class", "Status"}, true, BuildArticle},
     {"member", ".member", {"Name", "Password", "Editor"}, false, BuildMember},
 }};
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class lsFolderBook;
 class lsMemberTable;
 struct lsContentEntry;
 class lsContentTree;
@@ -20,6 +21,7 @@ struct lsContentError;
 struct lsSeedContext {
     const lsContentTree& myTree;
     lsMemberTable& myMembers;
+    lsFolderBook& myFolders;
     uint32_t mySeedTime;
     std::vector<lsContentError>& myErrors;
 };

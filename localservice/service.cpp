@@ -64,7 +64,7 @@ std::unique_ptr<lsService> lsService::Start(const Options& theOptions)
     const std::filesystem::path store = lsServiceStore::StoreDirectory(theOptions.myRoot);
     if (std::filesystem::is_directory(store, error)) {
         service->myStore = std::make_unique<lsServiceStore>(store);
-        lsContentRequests::Install(service->myRequests);
+        lsContentRequests::Install(service->myRequests, theOptions.myRoot);
         service->myTrace.Line("serving the store in " + store.string());
     }
     for (const std::string& fault : theOptions.myFaults) {

@@ -3,6 +3,7 @@
 #include "localservice/content_tree.h"
 #include "localservice/content_types.h"
 #include "localservice/durable_file.h"
+#include "localservice/folder_book.h"
 #include "localservice/id_counters.h"
 #include "localservice/member_table.h"
 #include "localservice/request_handler.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr const char* kStoreDirectory = "store";
 constexpr const char* kManifestFile = "manifest.txt";
 // What a seed replaces and so moves aside.
-constexpr std::array<const char*, 3> kSeededFiles{kStoreDirectory, "members.txt", kManifestFile};
+constexpr std::array<const char*, 4> kSeededFiles{kStoreDirectory, "members.txt", "folders.txt", kManifestFile};
 
 std::string HexOf(const zOID& theID)
 {
@@ -126,13 +127,15 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
         return {lsServiceStore::StoreDirectory(root).string() + ": a store is seeded here already (--force moves it aside)"};
     fs::create_directories(root, failure);
     const uint32_t seedTime = theOptions.mySeedTime ? theOptions.mySeedTime : uint32_t(std::time(nullptr));
-    const fs::path stagedMembers = root / "members.seeding";
-    fs::remove(stagedMembers / "members.txt", failure);
-    fs::create_directories(stagedMembers, failure);
-    lsMemberTable members = lsMemberTable::Load(stagedMembers);
+    const fs::path staged = root / "books.seeding";   // members and folders, until the store is in place
+    fs::remove(staged / "members.txt", failure);
+    fs::remove(staged / "folders.txt", failure);
+    fs::create_directories(staged, failure);
+    lsMemberTable members = lsMemberTable::Load(staged);
+    lsFolderBook folders = lsFolderBook::Load(staged);
     try {
         lsServiceStore store(building);
-        lsSeedContext context{tree, members, seedTime, errors};
+        lsSeedContext context{tree, members, folders, seedTime, errors};
         for (const lsContentEntry& entry : tree.GetEntries())
             entry.myType->myBuild(context, entry);
         for (const lsContentEntry& entry : tree.GetEntries()) {
@@ -146,25 +149,28 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
         if (zOIDTranslator* translator = GetStoreTranslator())
             translator->RewriteAll();
         Check(tree, lsWireParts::kMaxFolderChildren, errors);
+        if (!folders.Save())
+            errors.push_back({(staged / "folders.txt").string(), 0, "cannot be written"});
     } catch (const std::exception& failed) {
         errors.push_back({theOptions.myContent.string(), 0, std::string("seeding failed: ") + failed.what()});
     }
     if (!errors.empty()) {
         fs::remove_all(building, failure);
-        fs::remove_all(stagedMembers, failure);
+        fs::remove_all(staged, failure);
         return report();
     }
     if (fs::exists(lsServiceStore::StoreDirectory(root))) {
         const fs::path aside = AsideDirectory(root);
         fs::create_directories(aside, failure);
         for (const char* name : kSeededFiles)
-            if (fs::exists(root / name))
+            if (!failure && fs::exists(root / name))
                 fs::rename(root / name, aside / name, failure);
         if (failure)
             return {aside.string() + ": the old store cannot be moved here: " + failure.message()};
     }
-    fs::rename(stagedMembers / "members.txt", root / "members.txt", failure);
-    fs::remove_all(stagedMembers, failure);
+    fs::rename(staged / "members.txt", root / "members.txt", failure);
+    fs::rename(staged / "folders.txt", root / "folders.txt", failure);
+    fs::remove_all(staged, failure);
     fs::rename(building, lsServiceStore::StoreDirectory(root), failure);
     if (failure)
         return {lsServiceStore::StoreDirectory(root).string() + ": " + failure.message()};

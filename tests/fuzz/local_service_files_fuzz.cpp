@@ -1,11 +1,14 @@
 // What the local service reads besides the wire: its members file, its id counters, its
-// service.ini and the lines of its control socket. The first byte picks the reader; the files go
-// into a directory of the run's own that is removed at exit.
+// service.ini, the lines of its control socket and its folder book. The first byte picks the
+// reader; the files go into a directory of the run's own that is removed at exit.
 
 #include "localservice/fault_command.h"
+#include "localservice/folder_book.h"
 #include "localservice/id_counters.h"
 #include "localservice/member_table.h"
 #include "localservice/service_config.h"
+
+#include "tests/fuzz/fuzz_files.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,28 +23,13 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds);
 
 namespace {
 
-const std::filesystem::path& TheRoot()
+const cFuzzDirectory& TheRoot()
 {
-    static const std::filesystem::path theRoot = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "local-service-files-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    static struct cRemove {
-        ~cRemove()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(TheRoot(), ignored);
-        }
-    } theRemove;
+    static const cFuzzDirectory theRoot("local-service-files");
     return theRoot;
 }
 
-void Write(const char* theName, std::string_view theText)
-{
-    std::ofstream(TheRoot() / theName, std::ios::binary | std::ios::trunc) << theText;
-}
+void Write(const char* theName, std::string_view theText) { TheRoot().Write(theName, theText); }
 
 } // namespace
 
@@ -50,27 +38,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 0x10000)
         return 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0: {
         Write("members.txt", text);
-        const lsMemberTable members = lsMemberTable::Load(TheRoot());
+        const lsMemberTable members = lsMemberTable::Load(TheRoot().GetPath());
         for (const lsMemberTable::Member& member : members.GetMembers())
             (void)members.Find(member.myName);
         break;
     }
     case 1: {
         Write("counters.txt", text);
-        const lsIdCounters counters = lsIdCounters::Load(TheRoot());
+        const lsIdCounters counters = lsIdCounters::Load(TheRoot().GetPath());
         (void)counters.PeekNext(4101);
         break;
     }
     case 2:
         Write("service.ini", text);
-        (void)lsServiceConfig::Read(TheRoot());
+        (void)lsServiceConfig::Read(TheRoot().GetPath());
         break;
-    default: {
+    case 3: {
         std::string error;
         (void)lsFaultCommand::Parse(text, error);
+        break;
+    }
+    default: {
+        Write("folders.txt", text);
+        const lsFolderBook book = lsFolderBook::Load(TheRoot().GetPath());
+        (void)book.GetDelta(kSuperFolderzOID, 0, {kSuperFolderzOID});
         break;
     }
     }
@@ -84,4 +78,7 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     seeds.push_back(std::string("\2") + "[Service]\nIdleTimeout=5\nMotd=Hello\n[Catalogs]\n4200=4300\n");
     for (const char* line : {"status 2054 14 once", "raw 4101 2708FFFF", "delay * 250", "notify Back soon."})
         seeds.push_back(std::string("\3") + line);
+    seeds.push_back(std::string("\4") + "F 1005000000000001 contribute 1700000000\n"
+                                         "E 1005000000000001 1700000100 added 1005000000002710 demo\n"
+                                         "E 1005000000000001 1700000200 removed 1005000000002710\n");
 }

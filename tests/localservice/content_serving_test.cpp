@@ -7,6 +7,7 @@
 #include "documents/article.h"
 #include "documents/article_secondary.h"
 #include "items/folder.h"
+#include "protocol/folder_request.h"
 #include "protocol/item_request.h"
 #include "protocol/list_request.h"
 #include "protocol/list_response.h"
@@ -31,6 +32,10 @@ protected:
             {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
             {"top/10-news/folder.txt", "Title: News\n"},
             {"top/20-storms.article", "Title: Spring Storms\nDate: 2026-04-14 09:30\n\nRain.\n"},
+            {"top/30-old.article", "Title: Old News\nStatus: withdrawn\n"},
+            {"top/40-rain.article", "Title: More Rain\n"},
+            {"top/50-picks/folder.txt", "Title: Member Picks\nAccess: contribute\n"},
+            {"top/60-staff/folder.txt", "Title: Production Area\nAccess: editors\n"},
         };
         for (const auto& [path, text] : tree)
             myContent.WriteFile("content/" + path, text);
@@ -71,6 +76,23 @@ protected:
         std::optional<lsWireClient::Arrival> arrival = myClient.ReadMessage();
         EXPECT_TRUE(arrival);
         return arrival;
+    }
+
+    // Sends theRequest and answers the status code that comes back for it.
+    uint16_t StatusOf(lsWireClient& theClient, zServiceMessage& theRequest)
+    {
+        theClient.Send(kHome, theRequest);
+        std::unique_ptr<zStatusResponseSM> status = Expect<zStatusResponseSM>(theClient);
+        if (!status)
+            return 0xFFFF;
+        EXPECT_EQ(status->GetMessageNumber(), theRequest.GetMessageNumber());
+        return status->GetStatus();
+    }
+    std::unique_ptr<zListContentsSM> WholeList(const zOID& theFolder)
+    {
+        zListRequestSM list(theFolder, kChildren);
+        myClient.Send(kHome, list);
+        return Expect<zListContentsSM>(myClient);
     }
 
     cTempHome myContent;
@@ -159,16 +181,16 @@ TEST_F(ContentServingTest, ListsAndTheErrorsOfItemAndListRequests)
     EXPECT_EQ(whole->GetFolder(), kSuperFolderzOID);
     EXPECT_EQ(whole->GetAttribute(), kChildren);
     EXPECT_GT(whole->GetTime().GetValue(), kStormsTime);
-    ASSERT_EQ(whole->GetIDs().GetCount(), 2u);
+    ASSERT_EQ(whole->GetIDs().GetCount(), 6u);
     EXPECT_EQ(whole->GetIDs()[0], myIDs.at("top/10-news"));
     EXPECT_EQ(whole->GetIDs()[1], myIDs.at("top/20-storms.article"));
 
-    // With no history of changes kept, a delta request gets the whole list.
+    // A time before the folder's log begins gets the whole list.
     zListDeltaRequestSR delta(kSuperFolderzOID, kChildren, kStormsTime);
     myClient.Send(kHome, delta);
     std::unique_ptr<zListContentsSM> fallBack = Expect<zListContentsSM>(myClient);
     ASSERT_TRUE(fallBack);
-    EXPECT_EQ(fallBack->GetIDs().GetCount(), 2u);
+    EXPECT_EQ(fallBack->GetIDs().GetCount(), 6u);
 
     const zOID unknown(9'999'999u, uint16_t(4101));
     struct Case {
@@ -188,6 +210,124 @@ TEST_F(ContentServingTest, ListsAndTheErrorsOfItemAndListRequests)
         myClient.Send(kHome, *theCase.myRequest);
         ExpectStatus(myClient, theCase.myRequest->GetMessageNumber(), theCase.myCode);
     }
+
+    // A withdrawn item: unavailable, then status 34, with the request's number.
+    const zOID old = myIDs.at("top/30-old.article");
+    zItemUpdateRequestSM withdrawn(old, 0x00C0, 6);
+    myClient.Send(kHome, withdrawn);
+    std::unique_ptr<zItemUnavailableSM> unavailable = Expect<zItemUnavailableSM>(myClient);
+    ASSERT_TRUE(unavailable);
+    EXPECT_EQ(unavailable->GetMessageNumber(), withdrawn.GetMessageNumber());
+    EXPECT_EQ(unavailable->GetzOID(), old);
+    ExpectStatus(myClient, withdrawn.GetMessageNumber(), zStatusResponseSM::kItemUnavailable);
+}
+
+TEST_F(ContentServingTest, DeltasListWhatWasAddedMovedOrRemovedSinceATime)
+{
+    const zOID picks = myIDs.at("top/50-picks");
+    const zOID storms = myIDs.at("top/20-storms.article");
+    const zOID rain = myIDs.at("top/40-rain.article");
+    std::unique_ptr<zListContentsSM> before = WholeList(picks);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->GetIDs().GetCount(), 0u);
+    const uint32_t listed = before->GetTime().GetValue();
+
+    zAddItemToFolderSR addStorms(storms, picks, 0);
+    ASSERT_EQ(StatusOf(myClient, addStorms), zStatusResponseSM::kSuccess);
+    zAddItemToFolderAtPositionSR addRain(rain, picks, storms, 0);
+    ASSERT_EQ(StatusOf(myClient, addRain), zStatusResponseSM::kSuccess);
+    zAddItemToFolderSR again(storms, picks, 0);   // idempotent: no second entry
+    ASSERT_EQ(StatusOf(myClient, again), zStatusResponseSM::kSuccess);
+    std::unique_ptr<zListContentsSM> now = WholeList(picks);
+    ASSERT_TRUE(now);
+    ASSERT_EQ(now->GetIDs().GetCount(), 2u);
+
+    // Since the time of the list before: a change in that same second counts too.
+    zListDeltaRequestSR since(picks, kChildren, listed);
+    myClient.Send(kHome, since);
+    std::unique_ptr<zListDeltaContentsSM> delta = Expect<zListDeltaContentsSM>(myClient);
+    ASSERT_TRUE(delta);
+    EXPECT_EQ(delta->GetMessageNumber(), since.GetMessageNumber());
+    EXPECT_GE(delta->GetTime().GetValue(), listed);
+    ASSERT_EQ(delta->GetAddedIds().GetCount(), 2u);
+    ASSERT_EQ(delta->GetPositions().GetCount(), 2u);
+    for (uint16_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(delta->GetPositions().Get(i), i + 1);
+        EXPECT_EQ(delta->GetAddedIds()[i], now->GetIDs()[i]);
+    }
+    EXPECT_EQ(delta->GetRemovedIds().GetCount(), 0u);
+
+    zRemoveItemFromFolderSR remove(storms, picks);
+    ASSERT_EQ(StatusOf(myClient, remove), zStatusResponseSM::kSuccess);
+    zListDeltaRequestSR afterRemove(picks, kChildren, listed);
+    myClient.Send(kHome, afterRemove);
+    delta = Expect<zListDeltaContentsSM>(myClient);
+    ASSERT_TRUE(delta);
+    ASSERT_EQ(delta->GetRemovedIds().GetCount(), 1u);
+    EXPECT_EQ(delta->GetRemovedIds()[0], storms);
+    ASSERT_EQ(delta->GetAddedIds().GetCount(), 1u);
+    EXPECT_EQ(delta->GetAddedIds()[0], rain);
+    EXPECT_EQ(delta->GetPositions().Get(0), 1);
+
+    // A time after every change: nothing changed.
+    zListDeltaRequestSR later(picks, kChildren, delta->GetTime().GetValue() + 3600);
+    myClient.Send(kHome, later);
+    std::unique_ptr<zListDeltaContentsSM> empty = Expect<zListDeltaContentsSM>(myClient);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->GetAddedIds().GetCount() + empty->GetRemovedIds().GetCount(), 0u);
+}
+
+TEST_F(ContentServingTest, FolderChangesFollowTheFoldersAccessAndWhoAdded)
+{
+    const zOID picks = myIDs.at("top/50-picks");
+    const zOID staff = myIDs.at("top/60-staff");
+    const zOID storms = myIDs.at("top/20-storms.article");
+    const zOID unknown(9'999'999u, uint16_t(4101));
+    lsWireClient second;
+    LogIn(second, "second", "second-pw");
+    lsWireClient host;
+    LogIn(host, "host", "host-pw");
+
+    struct Case {
+        const char* myName;
+        lsWireClient& myClient;
+        std::unique_ptr<zServiceMessage> myRequest;
+        uint16_t myCode;
+    };
+    Case theCases[] = {
+        {"a member adds to a read folder", myClient, std::make_unique<zAddItemToFolderSR>(storms, kSuperFolderzOID, 0), 40},
+        {"a member adds to an editors' folder", myClient, std::make_unique<zAddItemToFolderSR>(storms, staff, 0), 40},
+        {"an unknown folder", myClient, std::make_unique<zAddItemToFolderSR>(storms, unknown, 0), 15},
+        {"an unknown item", myClient, std::make_unique<zAddItemToFolderSR>(unknown, picks, 0), 14},
+        {"a new item to upload", myClient,
+         std::make_unique<zAddItemToFolderSR>(storms, picks, zAddItemToFolderSR::kMadeLocally), 40},
+        {"a member adds to a contribute folder", myClient, std::make_unique<zAddItemToFolderSR>(storms, picks, 0), 0},
+        {"another member removes that add", second, std::make_unique<zRemoveItemFromFolderSR>(storms, picks), 40},
+        {"a member removes what is not a child", second, std::make_unique<zRemoveItemFromFolderSR>(unknown, picks), 0},
+        {"a member removes from a read folder", myClient,
+         std::make_unique<zRemoveItemFromFolderSR>(storms, kSuperFolderzOID), 40},
+        {"an editor adds to an editors' folder", host, std::make_unique<zAddItemToFolderSR>(storms, staff, 0), 0},
+        {"the member removes its own add", myClient, std::make_unique<zRemoveItemFromFolderSR>(storms, picks), 0},
+        {"an editor removes an item's last folder", host,
+         std::make_unique<zRemoveItemFromFolderSR>(myIDs.at("top/40-rain.article"), kSuperFolderzOID), 40},
+    };
+    for (Case& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        EXPECT_EQ(StatusOf(theCase.myClient, *theCase.myRequest), theCase.myCode);
+    }
+
+    // Only editors read the editors' folder.
+    zListRequestSM memberList(staff, kChildren);
+    EXPECT_EQ(StatusOf(myClient, memberList), zStatusResponseSM::kReadPermissions);
+    zListRequestSM editorList(staff, kChildren);
+    host.Send(kHome, editorList);
+    std::unique_ptr<zListContentsSM> staffList = Expect<zListContentsSM>(host);
+    ASSERT_TRUE(staffList);
+    ASSERT_EQ(staffList->GetIDs().GetCount(), 1u);
+    EXPECT_EQ(staffList->GetIDs()[0], storms);
+    std::unique_ptr<zListContentsSM> pickList = WholeList(picks);
+    ASSERT_TRUE(pickList);
+    EXPECT_EQ(pickList->GetIDs().GetCount(), 0u);
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// What the service keeps about its folders besides their child lists: who may change each folder
+// (its access) and a log of changes (added, removed, moved; the service time; the member who made
+// an add), from which delta lists are answered. A folder's log starts at its horizon, the time it
+// was seeded: a delta since an earlier time is answered with the whole list.
+//
+// The book lives in folders.txt in the root, one line a folder or a change, rewritten durably on
+// every change before the change is answered.
+
+#include "items/oid.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class lsFolderBook {
+public:
+    enum class Access { Read, Contribute, Editors };
+    enum class Change { Added, Removed, Moved };
+    struct Entry {
+        uint32_t myTime = 0;
+        Change myChange = Change::Added;
+        zOID myChild;
+        std::string myMember;   // who made an add
+    };
+    struct Folder {
+        Access myAccess = Access::Read;
+        uint32_t myHorizon = 0;
+        std::vector<Entry> myLog;
+    };
+    // What changed since a time, for a delta list.
+    struct Delta {
+        std::vector<zOID> myRemoved;               // ids removed at or after the time, not children now
+        std::vector<std::pair<uint16_t, zOID>> myAdded;   // 1-based current position and id, ascending
+    };
+
+    static std::optional<Access> ParseAccess(const std::string& theText);
+    // Reads theRoot/folders.txt; an absent file is an empty book. Lines that do not read are skipped.
+    static lsFolderBook Load(const std::filesystem::path& theRoot);
+    bool Save() const;
+
+    void AddFolder(const zOID& theFolder, Access theAccess, uint32_t theHorizon);
+    const Folder* Find(const zOID& theFolder) const;
+    // Appends a change and writes the book back; false when it could not be written.
+    bool Record(const zOID& theFolder, Change theChange, const zOID& theChild, uint32_t theTime,
+                const std::string& theMember = {});
+    // Whether theMember made the newest add of theChild to theFolder.
+    bool IsAddedBy(const zOID& theFolder, const zOID& theChild, const std::string& theMember) const;
+    // The delta since theSince against the current children; nothing when the log does not reach
+    // back that far.
+    std::optional<Delta> GetDelta(const zOID& theFolder, uint32_t theSince, const std::vector<zOID>& theChildren) const;
+
+private:
+    std::filesystem::path myFile;
+    std::map<uint64_t, Folder> myFolders;
+};

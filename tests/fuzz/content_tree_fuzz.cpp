@@ -1,0 +1,55 @@
+// The content tree reader on arbitrary files: the input is a folder.txt and an article, split at
+// the first zero byte, written into a tree of the run's own that is removed at exit, then read
+// and checked as a seed would.
+
+#include "localservice/content_tree.h"
+
+#include "tests/fuzz/fuzz_files.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+void OrvaneFuzzSeeds(std::vector<std::string>& seeds);
+
+namespace {
+
+const cFuzzDirectory& TheRoot()
+{
+    static const cFuzzDirectory theRoot("content-tree");
+    return theRoot;
+}
+
+void Write(const char* theName, std::string_view theText) { TheRoot().Write(theName, theText); }
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0x10000)
+        return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t split = input.find('\0');
+    Write("top/folder.txt", input.substr(0, split));
+    Write("top/a.article", split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
+    std::vector<lsContentError> errors;
+    const lsContentTree tree = lsContentTree::Read(TheRoot().GetPath(), errors);
+    for (const lsContentEntry& entry : tree.GetEntries())
+        (void)entry.Get("title");
+    for (const lsContentError& error : errors)
+        (void)error.Format();
+    return 0;
+}
+
+void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
+{
+    using namespace std::string_literals;
+    seeds.push_back("Id: SUPERFOLDER\nTitle: Orvane Central\nOrder: a.article\n\0"
+                    "Title: Spring Storms\nDate: 2026-04-14 09:30\nClass: 8\n\nRain [[top/a.article|here]].\n"s);
+    seeds.push_back("Title: Top \xE2\x82\xAC\nId: 4101:20000000\n\0Title: A\nDate: 2026-13-01\nId: 4101:20000000\n"s);
+}
