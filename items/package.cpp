@@ -45,11 +45,11 @@ uint16_t BaseIcon(uint16_t theIcon)
     return theIcon;
 }
 
+// The key item's entry in the list itself, so that the value stays valid while the list does.
 zAttributeValue GetKeyItemValue(zStorable& o, uint16_t)
 {
-    static thread_local zOID theKey;
-    theKey = static_cast<zPackage&>(o).GetKeyItem();
-    return &theKey;
+    const auto ids = static_cast<zPackage&>(o).GetChildList().GetIDs();
+    return ids.empty() ? &kNullzOID : &ids.front();
 }
 
 void SetKeyItemValue(zStorable& o, uint16_t, zAttributeValue v)
