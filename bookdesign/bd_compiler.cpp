@@ -360,8 +360,9 @@ void zBDCompiler::FileDesign(const zBDItem& theBuilt, const zOID& theID, std::st
     cache->WriteBack(theID, kPrimaryIndex);
     {
         zItemLocker folderLocker(kBookDesignsFolderzOID);
+        // The design names the folder already, so the folder only takes the entry.
         if (auto* folder = folderLocker.GetPtrAs<zFolder>())
-            folder->AddChild(theID, zOID());
+            folder->AppendChildEntry(theID);
     }
     cache->WriteBack(kBookDesignsFolderzOID, kPrimaryIndex);
 }

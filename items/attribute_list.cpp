@@ -120,3 +120,11 @@ void zAttributeList::CheckID(uint32_t theID, std::string_view theWhere)
         zDecompressor::RaiseMalformed(std::string(theWhere) + " names the attribute id " + std::to_string(theID) +
                                       ", outside 1..260");
 }
+
+void zAttributeList::RegisterRows(std::span<const Row> theRows)
+{
+    if (!theAttributeList)
+        return;
+    for (const Row& row : theRows)
+        theAttributeList->RegisterAttribute(row.myID, row.myName, row.myType, row.myFlag, row.myGetter, row.mySetter);
+}

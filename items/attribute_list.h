@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 class zAttributeList : public cObject {
@@ -39,6 +40,17 @@ class zAttributeList : public cObject {
     // secondary record's property getter adds kExtended. Flags set earlier stay set.
     bool RegisterAttribute(uint16_t theID, std::string_view theName, uint16_t theValueType,
                            uint16_t theAccessorFlag, zAttributeGetter theGetter, zAttributeSetter theSetter);
+    // One row of a class's attribute table, for RegisterRows.
+    struct Row {
+        uint16_t myID;
+        const char* myName;
+        uint16_t myType;
+        uint16_t myFlag;
+        zAttributeGetter myGetter;
+        zAttributeSetter mySetter;
+    };
+    // Registers a class's rows in the table, when there is one.
+    static void RegisterRows(std::span<const Row> theRows);
     // Registers a descriptor that came from the store or the service (an extended attribute with
     // the property accessors): its name, type and flags, then kRegistered, kSecondary and
     // kExtended. Answers false, changing nothing, when a class has registered the id itself.

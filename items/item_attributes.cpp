@@ -51,14 +51,7 @@ zAttributeValue GetFlag(zStorable& o, uint16_t) { return (ItemOf(o).*Get)(); }
 template <void (zItem::*Set)(bool)>
 void SetFlag(zStorable& o, uint16_t, zAttributeValue v) { (ItemOf(o).*Set)(v.IsTrue()); }
 
-struct Row {
-    uint16_t myID;
-    const char* myName;
-    uint16_t myType;
-    uint16_t myFlag;
-    zAttributeGetter myGetter;
-    zAttributeSetter mySetter;
-};
+using Row = zAttributeList::Row;
 
 constexpr zAttributeSetter kReadOnly = &zItem::ErrorSetAccessor;
 
@@ -106,10 +99,4 @@ const Row kRows[] = {
 
 } // namespace
 
-void zItem::RegisterAttributes()
-{
-    if (!theAttributeList)
-        return;
-    for (const Row& row : kRows)
-        theAttributeList->RegisterAttribute(row.myID, row.myName, row.myType, row.myFlag, row.myGetter, row.mySetter);
-}
+void zItem::RegisterAttributes() { zAttributeList::RegisterRows(kRows); }

@@ -151,7 +151,7 @@ void zItem::CloneInto(zOID& theCopy, zOIDPairCollection& thePairs, uint16_t, con
     if (!theContainer.IsNull()) {
         zItemLocker container(theContainer);
         if (auto* folder = container.GetPtrAs<zFolder>()) {
-            folder->AddChild(copy, zOID());
+            folder->AppendChildEntry(copy);
             zItemLocker made(copy);
             if (auto* item = made.GetPtrAs<zItem>())
                 item->AddParent(theContainer);

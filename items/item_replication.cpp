@@ -31,18 +31,11 @@ constexpr uint16_t kDefinitionPriority = zItemRequestSM::kDefaultPriority;
 
 void ShowNotice(uint16_t theCode) { cErrorMessage notice(theCode); }
 
-// The first place of a folder's child list.
-zOID FrontOf(const zFolder& theFolder)
-{
-    const auto children = theFolder.GetChildList().GetIDs();
-    return children.empty() ? zOID() : children.front();
-}
-
 void AddAsFirstChild(const zOID& theFolder, const zOID& theChild)
 {
     zItemLocker locker(theFolder);
     if (auto* folder = locker.GetPtrAs<zFolder>())
-        folder->AdoptChild(theChild, FrontOf(*folder));
+        folder->AddChild(theChild, kNullzOID);
 }
 
 } // namespace

@@ -42,8 +42,7 @@ void zListFolder::AddItem(const zOID& theItem)
     item->SetSubscribed(true);
     if (HasChild(theItem))
         return;
-    const auto& children = GetChildList().GetIDs();
-    AdoptChild(theItem, children.empty() ? kNullzOID : children.front());
+    AddChild(theItem, kNullzOID);
 }
 
 void zListFolder::RemoveItem(const zOID& theItem)

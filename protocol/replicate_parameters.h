@@ -23,6 +23,10 @@ public:
     uint16_t GetFetchCount() const { return myFetchCount; }
     bool IsLive() const { return myLive; }
     uint16_t GetPriority() const { return myPriority; }
+    void SetExtent(uint16_t theExtent) { myExtent = theExtent; }
+    void SetLevelCount(int16_t theCount) { myLevelCount = theCount; }
+    void SetDepth(uint16_t theDepth) { myDepth = theDepth; }
+    void SetFetchCount(uint16_t theCount) { myFetchCount = theCount; }
 
 private:
     uint16_t myExtent;

@@ -214,7 +214,7 @@ void zDataRecoveryTool::CheckParents(zItem& theItem)
             continue;
         ++myReferencingErrors;
         if (folder && parent.GetKind() == zOID::kLocalKind) {
-            folder->AddChild(id, kNullzOID);
+            folder->AppendChildEntry(id);
             Log(Describe(id, 0) + " added to the children of its local parent " + Describe(parent, 0));
             continue;
         }

@@ -1,10 +1,18 @@
 #include "store/db_init.h"
 
+#include "items/folder.h"
+#include "items/package.h"
 #include "store/object_store.h"
 
 zDBInit::~zDBInit() { DeleteObjectStore(); }
 
-void zDBInit::Start() { OpenObjectStore(); }
+void zDBInit::Start()
+{
+    OpenObjectStore();
+    // The attribute table exists once the store is open.
+    zFolder::RegisterAttributes();
+    zPackage::RegisterAttributes();
+}
 
 void zDBInit::Stop()
 {

@@ -9,6 +9,7 @@
 #include "items/item_secondary.h"
 #include "items/item_surrogate.h"
 #include "items/list_folder.h"
+#include "items/package.h"
 #include "items/null_item.h"
 #include "protocol/new_zoid_request.h"
 #include "protocol/service_classes.h"
@@ -69,6 +70,7 @@ void zObjectStore::RegisterStoreClasses()
     zFolder::RegisterClass();
     zItemSecondary::RegisterClass();
     zListFolder::RegisterClass();
+    zPackage::RegisterClass();
     zItemSurrogate::RegisterClass();
     zNullItem::RegisterClass();
     zPod::RegisterClass();

@@ -46,7 +46,7 @@ void EnsureSystemFolders()
         zItemLocker locker;
         zFolder* made = MakeFolder(*child.myID, child.myTitle, locker);
         if (auto* folder = desktop.GetPtrAs<zFolder>()) {
-            folder->AddChild(*child.myID, kNullzOID);
+            folder->AppendChildEntry(*child.myID);
             // Both sides of the link, so the integrity check finds nothing to mend in a new store.
             if (made)
                 made->AppendParentEntry(kDesktopzOID);

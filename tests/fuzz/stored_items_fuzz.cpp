@@ -82,7 +82,7 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     item.AppendParentEntry(zOID::Local(4101, 600));
     add(item);
     zFolder folder(zOID::Local(4101, 600));
-    folder.AddChild(zOID(0x100u, uint16_t(4101)), zOID());
+    folder.AppendChildEntry(zOID(0x100u, uint16_t(4101)));
     folder.SetUnreadCounts(1, 0);
     add(folder);
     zListFolder list(kListFolderzOID);

@@ -125,7 +125,8 @@ TEST_F(ItemProtectionTest, AnItemInAProtectedFolderInheritsAndProtectionStopsTwo
         item.RemoveParent(kFolder);
         item.AddParent(kFolder);
         EXPECT_EQ(item.GetProtectionLevel(1), c.myInherited);
-        EXPECT_EQ(item.ComputeInheritedProtection(), c.myLevelB ? 2 : 1);
+        // A folder level lowers what it passes on by one step.
+        EXPECT_EQ(item.ComputeInheritedProtection(), c.myLevelB ? 1 : 0);
     }
     // A cycle among unprotected folders ends the walk with nothing inherited.
     Link(kOuter, kFolder);

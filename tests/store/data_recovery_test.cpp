@@ -63,7 +63,7 @@ protected:
         for (const zOID& parent : theParents)
             folder->AppendParentEntry(parent);
         for (const zOID& child : theChildren)
-            folder->AddChild(child, kNullzOID);
+            folder->AppendChildEntry(child);
         folder->SetStateFlags(zStorable::kMarkChanged, true);
         zHashTable::GetTable()->WriteBack(theID, kPrimaryIndex);
     }
@@ -310,7 +310,7 @@ TEST_F(DataRecoveryTest, TheTreeWalkEndsOnACycleAndOnADeepChain)
         const zOID next(0x7000u + n, uint16_t(4101));
         MakeFolder(next, {previous});
         zItemLocker parent(previous);
-        parent.GetPtrAs<zFolder>()->AddChild(next, kNullzOID);
+        parent.GetPtrAs<zFolder>()->AppendChildEntry(next);
         previous = next;
     }
     zDataRecoveryTool tool;
@@ -364,7 +364,7 @@ TEST_F(DataRecoveryTest, WrongUnreadCountsAreMendedAndStayMendedAfterAReopen)
         item->SetRead(false);
         item->AppendParentEntry(kLocalFolder);
         zItemLocker folder;
-        Lock(folder, kLocalFolder)->AddChild(unread, kNullzOID);
+        Lock(folder, kLocalFolder)->AppendChildEntry(unread);
         Lock(folder, kLocalFolder)->SetUnreadCounts(5, 2);
     }
     zHashTable::GetTable()->FlushAll();

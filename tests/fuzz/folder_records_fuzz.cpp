@@ -1,0 +1,88 @@
+// The read paths of folders and packages: the first byte picks the form (even the stored form,
+// odd the service's transfer form), the rest is one record read through the constructor table;
+// what reads is written again in the same form and must read back to the same bytes.
+
+#include "items/db_constructors.h"
+#include "items/folder.h"
+#include "items/package.h"
+#include "platform/core/error.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+void OrvaneFuzzSeeds(std::vector<std::string>& seeds);
+
+namespace {
+
+void EnsureReady()
+{
+    static bool isReady = false;
+    if (isReady)
+        return;
+    static zDBConstructors theTable;
+    zFolder::RegisterClass();
+    zPackage::RegisterClass();
+    isReady = true;
+}
+
+std::vector<uint8_t> Written(zTransferable& theObject, uint16_t theForm)
+{
+    zLinearizer out(0, theForm);
+    theObject.Linearize(out);
+    return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+}
+
+std::unique_ptr<zTransferable> Read(const uint8_t* theBytes, size_t theSize, uint16_t theForm)
+{
+    zDecompressor source(theBytes, uint32_t(theSize), theForm);
+    return CreateStorable(source);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 0x10000)
+        return 0;
+    EnsureReady();
+    const uint16_t form = (data[0] & 1) ? zLinearizer::WireForm : zLinearizer::StoreForm;
+    std::unique_ptr<zTransferable> read;
+    try {
+        read = Read(data + 1, size - 1, form);
+    } catch (const cError&) {
+        return 0;
+    }
+    if (!read)
+        return 0;
+    const std::vector<uint8_t> once = Written(*read, form);
+    const std::vector<uint8_t> twice = Written(*Read(once.data(), once.size(), form), form);
+    if (once != twice)
+        std::abort();
+    return 0;
+}
+
+void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
+{
+    EnsureReady();
+    zFolder folder(zOID(0x500u, uint16_t(4101)));
+    folder.AppendChildEntry(zOID(0x501u, uint16_t(4101)));
+    folder.AppendChildEntry(zOID::Local(4101, 9));
+    folder.SetApplicationID(0x00012345);
+    folder.SetUnreadCounts(1, 1);
+    zPackage package(zOID(0x600u, uint16_t(4101)));
+    package.SetKeyItem(zOID(0x601u, uint16_t(4101)));
+    for (zFolder* object : {&folder, static_cast<zFolder*>(&package)}) {
+        for (uint16_t form : {uint16_t(zLinearizer::StoreForm), uint16_t(zLinearizer::WireForm)}) {
+            const std::vector<uint8_t> bytes = Written(*object, form);
+            std::string seed(1, char(form));
+            seed.append(bytes.begin(), bytes.end());
+            seeds.push_back(std::move(seed));
+        }
+    }
+}
