@@ -64,6 +64,12 @@ public:
     virtual void InvalidateBand(int32_t theTop, int32_t theBottom);
     virtual bool CanBreakAfter(uint32_t theOffset) const { (void)theOffset; return false; }
     virtual std::unique_ptr<zParagraph> NewParagraphObject(uint16_t theStart, uint16_t theLength);
+    // The panorama's notices: its size changed; whether its caret may exist (a ready, editable
+    // viewer); it became or stopped being the active pane.
+    virtual void PaneResized() {}
+    virtual bool CanHaveCaret() const { return false; }
+    virtual void AddStyleMenu() {}
+    virtual void RemoveStyleMenu() {}
 
     uint32_t GetTextLength() const { return uint32_t(GetCharacters().size()); }
     const zParagraphList& GetParagraphs() const { return myParagraphs; }

@@ -271,3 +271,57 @@ cRect zTextPanorama::GetPageRect(int32_t thePage, const cPoint& thePageSize) con
     }
     return cRect(theDocument.GetLeft(), theTop, theDocument.GetLeft() + theSize.GetX(), theBottom).Intersection(theDocument);
 }
+
+void zTextPanorama::OnSizeChanged(int32_t theWidth, int32_t theHeight)
+{
+    if (myFlags & Resizing)
+        return;
+    myFlags |= Resizing;
+    try {
+        cPanorama::OnSizeChanged(theWidth, theHeight);
+        if (myLayout)
+            myLayout->PaneResized();
+    } catch (...) {
+        myFlags &= uint16_t(~Resizing);
+        throw;
+    }
+    myFlags &= uint16_t(~Resizing);
+}
+
+void zTextPanorama::OnActivated()
+{
+    if (myLayout && myLayout->CanHaveCaret())
+        CreateCaret();
+    cPanorama::OnActivated();
+    if (myLayout)
+        myLayout->AddStyleMenu();
+}
+
+void zTextPanorama::OnDeactivated()
+{
+    DestroyCaret();
+    cPanorama::OnDeactivated();
+    if (myLayout)
+        myLayout->RemoveStyleMenu();
+}
+
+void zTextPanorama::AfterResize()
+{
+    cCaretGuard theGuard(myCaret.get());
+    cPanorama::AfterResize();
+    const cRect theVisible = GetVisibleRect();
+    const cRect theDocument = GetDocumentRect();
+    const int32_t theUnitY = 3 * GetScrollUnit(SB_VERT) / 2;
+    const int32_t theUnitX = 3 * GetScrollUnit(SB_HORZ) / 2;
+    const bool theBeforeOrigin = theVisible.GetTop() < 0 || theVisible.GetLeft() < 0;
+    const bool thePastBottom = theDocument.GetHeight() > theVisible.GetHeight() &&
+                               theDocument.GetBottom() + theUnitY < theVisible.GetBottom();
+    const bool thePastRight = theDocument.GetWidth() > theVisible.GetWidth() &&
+                              theDocument.GetRight() + theUnitX < theVisible.GetRight();
+    if (theBeforeOrigin || thePastBottom || thePastRight) {
+        ScrollToPoint(cPoint(std::max(theVisible.GetLeft(), 0), std::max(theVisible.GetTop(), 0)));
+        InvalidateAll(true);
+    }
+    if (!(myFlags & SettingDocumentRect))
+        UpdateCaret();
+}

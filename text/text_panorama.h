@@ -75,6 +75,15 @@ class zTextPanorama : public cPanorama {
     cPoint GetCaretPoint() const;
     cCaret* GetCaret() const { return myCaret.get(); }
 
+    // Size changes go to the layout (once: a rewrap can change the bars and so the size again);
+    // activation makes the caret of a ready, editable viewer.
+    void OnSizeChanged(int32_t theWidth, int32_t theHeight) override;
+    void OnActivated() override;
+    void OnDeactivated() override;
+    // Keeps the view from standing before the document's origin or more than one and a half
+    // units past its end.
+    void AfterResize() override;
+
     // Pages end at line boundaries: a line cut by a page's bottom starts the next page.
     cPoint ClampPageSize(const cPoint& thePageSize) const override;
     int32_t GetPageCount(const cPoint& thePageSize) const override;
