@@ -128,7 +128,8 @@ struct Reader {
 
     void CheckKeys(const lsContentEntry& theEntry)
     {
-        for (const auto& [key, values] : theEntry.myKeys) {
+        for (const auto& [theKey, values] : theEntry.myKeys) {
+            const std::string& key = theKey;   // a lambda cannot capture a structured binding
             const auto& known = theEntry.myType->myKeys;
             const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* k) { return Lower(k) == key; })
                                  || (key == "order" && theEntry.myType == &FolderContentType())
