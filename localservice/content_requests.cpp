@@ -196,9 +196,11 @@ Messages AddToFolder(const Book& theBook, Request& theRequest)
         return status(zStatusResponseSM::kSuccess);
     if (folder->GetChildCount() >= lsWireParts::kMaxFolderChildren)
         return status(kFolderFull);
-    zOID position;
+    // A plain add, and the wire's stand-in for the end position, go last.
+    zOID position = kEndPositionzOID;
     if (auto* at = dynamic_cast<zAddItemToFolderAtPositionSR*>(&request))
-        position = at->GetPosition();
+        if (!at->GetPosition().IsNull() && at->GetPosition() != kGlobalNullzOID)
+            position = at->GetPosition();
     folder->AdoptChild(item, position);
     WriteBack(folderID);
     WriteBack(item);

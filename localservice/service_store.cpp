@@ -144,7 +144,7 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
             zItemLocker locker(entry.myID);
             auto* folder = locker.GetPtrAs<zFolder>();
             for (const std::string& child : entry.myChildren)
-                folder->AdoptChild(tree.Find(child)->myID, zOID());
+                folder->AdoptChild(tree.Find(child)->myID, kEndPositionzOID);   // in the tree's order
         }
         if (zOIDTranslator* translator = GetStoreTranslator())
             translator->RewriteAll();
