@@ -21,18 +21,6 @@ namespace {
 
 namespace companion = zCompanionPrograms;
 
-// Only "MM.mm" is shown; anything else on the command line is not the client's and is ignored.
-std::string VersionOf(std::string_view theCommandLine)
-{
-    for (std::string_view theToken : cString::Tokens(theCommandLine, " \t\n")) {
-        const bool isVersion = theToken.size() >= 5 && theToken.size() <= 12 && theToken.find('.') != std::string_view::npos
-                               && theToken.find_first_not_of("0123456789.") == std::string_view::npos;
-        if (isVersion)
-            return std::string(theToken);
-    }
-    return "unknown";
-}
-
 class cUpgradeWindow : public cView {
 public:
     cUpgradeWindow() : cView(nullptr, cRect(100, 100, 360, 90), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU) {}
@@ -55,7 +43,7 @@ public:
     {
         auto* theWindow = new cUpgradeWindow();
         theWindow->SetTitle(companion::kUpgradeTitle);
-        const std::string theText = "Upgrading Orvane from version " + VersionOf(GetCommandLine().View())
+        const std::string theText = "Upgrading Orvane from version " + companion::UpgradeVersionArgument(GetCommandLine().View())
                                     + " to version " ORVANE_VERSION ".";
         new cStaticText(theWindow, cRect(12, 16, 336, 20), theText, 1);
         new cStaticText(theWindow, cRect(12, 44, 336, 20), "The program closes when Orvane asks it to.", 2);

@@ -186,3 +186,14 @@ bool StartUpgradeProgram(const std::string& theVersion)
 }
 
 }   // namespace zCompanionPrograms
+
+std::string zCompanionPrograms::UpgradeVersionArgument(std::string_view theCommandLine)
+{
+    for (std::string_view theToken : cString::Tokens(theCommandLine, " \t\n")) {
+        const bool isVersion = theToken.size() >= 5 && theToken.size() <= 12 && theToken.find('.') != std::string_view::npos
+                               && theToken.find_first_not_of("0123456789.") == std::string_view::npos;
+        if (isVersion)
+            return std::string(theToken);
+    }
+    return "unknown";
+}

@@ -53,6 +53,9 @@ std::string QuoteExecArgument(std::string_view theText);
 // The version the upgrade program is told to upgrade from, "MM.mm": [KESDBG] UPGRADEFROMVERSION
 // when it holds a point (each number held to 0..99), else 00 and the program's version number.
 std::string UpgradeFromVersion(const cProfile* theProfile);
+// The version on the upgrade program's command line: the first word of digits and points, 5 to 12
+// long with a point in it; "unknown" when there is none (anything else is not the client's).
+std::string UpgradeVersionArgument(std::string_view theCommandLine);
 // Whether [KESDBG] FORCEUPGRADE holds exactly "PLOVER".
 bool IsUpgradeForced(const cProfile* theProfile);
 // Asks a running upgrade program to close; false when none runs.

@@ -51,6 +51,7 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
         ID_CMD_EXPORT = 8267,
         ID_CMD_ABOUT = 8286,
         ID_CMD_PREFERENCES = 8466,
+        ID_CMD_CONNECTION_SETTINGS = 8526,
         ID_CMD_CONNECT = 8468,
         ID_CMD_CONNECTED = 8705,
         ID_CMD_CONNECT_FAILED = 8706,

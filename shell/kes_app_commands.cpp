@@ -32,6 +32,7 @@
 #include "shell/companion_programs.h"
 #include "shell/info_box.h"
 #include "shell/mdi_app_desktop.h"
+#include "shell/connection_settings_dialog.h"
 #include "shell/user_preferences_dialog.h"
 #include "shell/user.h"
 #include "store/object_store.h"
@@ -157,9 +158,12 @@ int zzKesApp::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16
         zUserPreferencesDialog thePreferences(this);
         return 1;
     }
-    // The connection settings, the address book and the mail editor are not built yet: the user
-    // is told so.
-    case 8485: case 8472: case 8526: {
+    case ID_CMD_CONNECTION_SETTINGS: {
+        zConnectionSettingsDialog theSettings(this);
+        return 1;
+    }
+    // The address book and the mail editor are not built yet: the user is told so.
+    case 8485: case 8472: {
         cErrorMessage theNotice(kNotImplementedNotice);
         return 1;
     }

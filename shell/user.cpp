@@ -96,8 +96,15 @@ void zUser::LoadUserName()
 void zUser::LoadHash()
 {
     cDynString theText;
-    if (myProfile && myProfile->ProfileReadString(kSection, kHashKey, theText) && theText.View().starts_with(kDigestPrefix))
-        myDigest = std::string(theText.View());
+    if (!myProfile || !myProfile->ProfileReadString(kSection, kHashKey, theText) || !theText.View().starts_with(kDigestPrefix))
+        return;
+    // Only a digest of the cost MakeDigest gives is checked: a damaged or planted one could ask
+    // for gigabytes and hours at every check. Any other counts as none, and the next session
+    // stores a fresh one.
+    const std::string theDigest(theText.View());
+    if (InitSodium() && crypto_pwhash_str_needs_rehash(theDigest.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0)
+        myDigest = theDigest;
 }
 
 void zUser::LoadPassword()

@@ -3,6 +3,7 @@
 #include "platform/comm/comm_config.h"
 #include "platform/core/dyn_string.h"
 #include "platform/core/profile.h"
+#include "platform/core/resource_templates.h"
 #include "platform/frame/app_holders.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ std::string DialDigits(const std::string& theText)
 
 cCommSettings::cCommSettings() : cCommSettings(GetAppProfile()) {}
 
-cCommSettings::cCommSettings(const cProfile* theProfile)
+cCommSettings::cCommSettings(const cProfile* theProfile) : myProfile(theProfile)
 {
     if (!theProfile)
         return;
@@ -104,4 +105,45 @@ bool SaveCommSettings(const cCommSettings::Record& theRecord, cProfile& theProfi
     for (const WordField& f : kWordFields)
         ok = theProfile.ProfileWriteInt(cCommConfig::kSection, f.myKey, theRecord.*f.myField) && ok;
     return ok;
+}
+
+bool GetAccessNumbers(std::vector<std::string>& theNumbers, std::string_view theAreaCode, const cCommSettings& theSettings)
+{
+    const cProfile* profile = theSettings.GetProfile();
+    cDynString text;
+    if (!profile || theAreaCode.empty() || !profile->ProfileReadString("AccessNumbers", theAreaCode, text))
+        return false;
+    std::vector<std::string> found;
+    const std::string_view all = text.View();
+    for (size_t at = 0; at <= all.size();) {
+        size_t end = all.find(',', at);
+        if (end == std::string_view::npos)
+            end = all.size();
+        std::string_view number = all.substr(at, end - at);
+        while (!number.empty() && number.front() == ' ')
+            number.remove_prefix(1);
+        while (!number.empty() && number.back() == ' ')
+            number.remove_suffix(1);
+        if (!number.empty())
+            found.emplace_back(number);
+        at = end + 1;
+    }
+    if (found.empty())
+        return false;
+    theNumbers = std::move(found);
+    return true;
+}
+
+void GetModemTypes(std::vector<std::string>& theTypes, const cCommSettings&)
+{
+    theTypes.clear();
+    if (std::optional<cStringListResource> list = cStringListResource::Find(13746))
+        for (const cStringListResource::Entry& entry : list->GetEntries()) {
+            // The profile does not keep a trailing blank ("Non Hayes "): a name chosen must be
+            // found again when it is read back.
+            std::string_view name = entry.myText;
+            while (!name.empty() && name.back() == ' ')
+                name.remove_suffix(1);
+            theTypes.emplace_back(name);
+        }
 }

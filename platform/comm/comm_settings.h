@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class cProfile;
 
@@ -37,11 +39,21 @@ public:
     std::string GetDialString() const;
     // The line speed in bits per second (19200 when the text holds no number).
     uint32_t GetSpeed() const;
+    // The profile the record came from (null: none).
+    const cProfile* GetProfile() const { return myProfile; }
 
 private:
     Record myRecord;
+    const cProfile* myProfile = nullptr;
 };
 
 // Keeps theRecord in the application's profile; false when it could not be written.
 bool SaveCommSettings(const cCommSettings::Record& theRecord);
 bool SaveCommSettings(const cCommSettings::Record& theRecord, cProfile& theProfile);
+
+// The access numbers of theAreaCode, from the [AccessNumbers] section of the settings' profile
+// (the key is the area code, the value its numbers separated by commas), in their order; false,
+// and theNumbers untouched, when the area code has none.
+bool GetAccessNumbers(std::vector<std::string>& theNumbers, std::string_view theAreaCode, const cCommSettings& theSettings);
+// The names of the modem types the dial-up knows (string list 13746), in their order.
+void GetModemTypes(std::vector<std::string>& theTypes, const cCommSettings& theSettings);

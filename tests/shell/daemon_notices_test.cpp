@@ -2,13 +2,20 @@
 // real daemon started and answering with a scheduled run, the upgrade program started, told and
 // closed, and the notice of a failed scheduled update.
 
+#include "platform/core/process.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/time_stamp.h"
 #include "tests/shell/companion_fixture.h"
 #include "tests/shell/shell_fixture.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -81,6 +88,46 @@ TEST_F(DaemonNoticesTest, TheDaemonStartsOnceWithAnAutostartEntryAndRunsTheDueUp
     const std::string theLast = ReadSetting("AutoSchedule", "LastUpdate");
     EXPECT_EQ(theLast.substr(0, theLast.find('@')), std::string(cTimeStamp::Now().GetDateText(true).View())) << theLast;
     StopDaemon();
+}
+
+TEST_F(DaemonNoticesTest, WithNoClientUpTheDaemonStartsItForTheScheduledRunWithB)
+{
+    // The daemon starts the client found beside itself: a copy of it beside a client that writes
+    // down its arguments. No client of this user listens.
+    const std::filesystem::path theArgs = myDesktop.WriteRecordingProgram("orvane");
+    const std::filesystem::path theDaemon = theArgs.parent_path() / "ovdaemon";
+    std::filesystem::copy_file(BuiltProgramsDirectory() / "ovdaemon", theDaemon);
+    myHome.WriteFile("orvane.ini", "[AutoSchedule]\nAutoConnect=1\nTOD=00:00\nDOW=127\n");
+    const pid_t theChild = cProcess::Spawn(theDaemon, {"--home", myHome.GetPath().string()});
+    ASSERT_GT(theChild, 0);
+
+    // Waits for the other processes, with room for a loaded machine; the pause only spaces the looks.
+    const auto Within = [](const std::function<bool()>& theCondition, std::chrono::seconds theLimit) {
+        const auto theEnd = std::chrono::steady_clock::now() + theLimit;
+        while (!theCondition()) {
+            if (std::chrono::steady_clock::now() > theEnd)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    };
+    EXPECT_TRUE(Within([&] { return Exists(theArgs); }, std::chrono::seconds(30)));
+    EXPECT_EQ(ReadWholeFile(theArgs), "--home\n" + myHome.GetPath().string() + "\nB\n");
+    cProfile theProfile(myHome.GetPath() / "orvane.ini");
+    cDynString theLast;
+    theProfile.ProfileReadString("AutoSchedule", "LastUpdate", theLast);
+    EXPECT_EQ(theLast.Std().substr(0, theLast.Std().find('@')), std::string(cTimeStamp::Now().GetDateText(true).View()));
+
+    // Asked to close, it ends; it is killed, by its own id, only when it did not.
+    EXPECT_TRUE(Within([] { return companion::FindDaemonWindow() == companion::kDaemonFound; }, std::chrono::seconds(30)));
+    cProgramLink::Post(companion::kDaemonClass, WM_CLOSE, 0, 0);
+    int theStatus = 0;
+    const bool hasEnded = Within([&] { return waitpid(theChild, &theStatus, WNOHANG) == theChild; }, std::chrono::seconds(30));
+    if (!hasEnded) {
+        kill(theChild, SIGKILL);
+        waitpid(theChild, &theStatus, 0);
+    }
+    EXPECT_TRUE(hasEnded);
 }
 
 TEST_F(DaemonNoticesTest, AMissingDaemonProgramIsNotStarted)

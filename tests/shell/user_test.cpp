@@ -117,7 +117,10 @@ TEST_F(UserTest, WithoutADigestNothingButThisRunsPasswordMatches)
         const char* hash;
     };
     // No key, an empty value, a number from an old profile, a digest of another kind: all absent.
-    const Case kCases[] = {{"no key", ""}, {"empty", "HASH=\n"}, {"number", "HASH=0\n"}, {"other kind", "HASH=$2y$10$abc\n"}};
+    const Case kCases[] = {{"no key", ""}, {"empty", "HASH=\n"}, {"number", "HASH=0\n"}, {"other kind", "HASH=$2y$10$abc\n"},
+                          // A digest of a cost the program never writes would take gigabytes at every check.
+                          {"planted cost", "HASH=$argon2id$v=19$m=4194304,t=4000,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+                                           "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g\n"}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         WriteProfile(std::string("[Security]\nUSER=pat\n") + c.hash);

@@ -1,0 +1,123 @@
+// The login dialog's Connect against the real local service: the right password starts the
+// session and keeps only the digest; a refused login comes back to editing with the service's
+// reason shown and nothing stored.
+
+#include "items/transferable.h"
+#include "platform/ui/edit_control.h"
+#include "platform/ui/push_button.h"
+#include "protocol/circuit_manager.h"
+#include "shell/login_dialog.h"
+#include "tests/shell/connection_fixture.h"
+#include "tests/support/local_service_process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+namespace {
+
+class LoginServiceTest : public ConnectionTest {
+protected:
+    void SetUp() override
+    {
+        ConnectionTest::SetUp();
+        myClosesLogin = false;
+        ASSERT_TRUE(myService.Start()) << myService.ReadLog();
+        myMark = myService.TraceMark();
+    }
+
+    // Starts the program as theMember; theAnswer meets the login dialog when it opens.
+    void StartAs(const std::string& theMember, cUiDriver::Answer theAnswer)
+    {
+        myBeforeInit = [this, theAnswer = std::move(theAnswer)] { myDriver->AnswerNextDialog(theAnswer); };
+        PressOkAfterFailure();
+        StartWith(ServiceProfile(myService.GetPort()) + "[Security]\nUSER=" + theMember + "\n");
+        ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0 && myApp->GetActiveDialog() == nullptr; }));
+    }
+
+    // Types thePassword and presses Connect; then runs the loop, the dialog still open, until the
+    // attempt has ended one way or the other.
+    void ConnectWith(cDialogBox& theDialog, const std::string& thePassword)
+    {
+        cEditControl* theField = theDialog.GetEditControl(zLoginDialog::kPasswordField);
+        theField->SetText("");
+        cUiDriver::TypeText(*theField, thePassword);
+        cUiDriver::PressButton(theDialog, zLoginDialog::kConnectButton);
+        EXPECT_TRUE(Eventually([&] { return theDialog.IsEnded() || theField->IsEnabled(); }));
+    }
+
+    std::string Profile() { return myHome.ReadFile("orvane.ini"); }
+
+    lsLocalServiceProcess myService;
+    uint64_t myMark = 0;
+};
+
+TEST_F(LoginServiceTest, TheRightPasswordStartsTheSessionAndKeepsOnlyItsDigest)
+{
+    bool isEnded = false;
+    StartAs("demo", [&](cDialogBox& d) {
+        ConnectWith(d, "orvane");
+        isEnded = d.IsEnded();
+    });
+    EXPECT_TRUE(isEnded) << "the welcome closes the dialog";
+    EXPECT_TRUE(IsConnected());
+    ASSERT_NE(zCircuitManager::Get(), nullptr);
+    EXPECT_TRUE(Eventually(IsHomeCircuitArmed));
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 0 member demo"));
+    // The first session stores the digest that working off line needs, never the password.
+    EXPECT_NE(Profile().find("HASH="), std::string::npos);
+    EXPECT_EQ(Profile().find("=orvane"), std::string::npos);
+}
+
+TEST_F(LoginServiceTest, ARefusedLoginShowsTheServicesReasonAndGoesBackToEditing)
+{
+    struct Case {
+        const char* name;
+        const char* member;
+        const char* password;
+        const char* trace;    // the service's refusal, with its reason code
+        const char* notice;   // the service's text, shown by the client
+    };
+    const Case theCases[] = {
+        {"wrong password", "demo", "tiger", "out REFUSE 1", "The member name or password is wrong."},
+        {"suspended member", "idle", "idle-pw", "out REFUSE 2", "This membership is suspended."},
+    };
+    for (const Case& c : theCases) {
+        SCOPED_TRACE(c.name);
+        myMark = myService.TraceMark();
+        bool isEditing = false;
+        bool hasConnection = true;
+        StartAs(c.member, [&](cDialogBox& d) {
+            ConnectWith(d, c.password);
+            isEditing = !d.IsEnded() && d.GetPushButton(zLoginDialog::kConnectButton)->IsEnabled()
+                        && d.GetPushButton(zLoginDialog::kQuitButton)->IsEnabled();
+            hasConnection = IsConnected() || zCircuitManager::Get() != nullptr;
+            d.EndDialog(3);
+        });
+        EXPECT_TRUE(isEditing);
+        EXPECT_FALSE(hasConnection);
+        EXPECT_TRUE(myService.WaitForTrace(myMark, c.trace));
+        EXPECT_TRUE(std::any_of(myRecorder->GetRecords().begin(), myRecorder->GetRecords().end(),
+                                [&](const cLogPresenter::Record& r) { return r.myText.View() == c.notice; }));
+        EXPECT_EQ(Profile().find("HASH"), std::string::npos) << "a refused password is not taken";
+        EXPECT_EQ(Profile().find(std::string("=") + c.password), std::string::npos);
+        ConnectionTest::TearDown();
+        myIsStarted = false;
+    }
+}
+
+TEST_F(LoginServiceTest, AfterAWrongPasswordTheRightOneConnects)
+{
+    bool isEnded = false;
+    StartAs("demo", [&](cDialogBox& d) {
+        ConnectWith(d, "tiger");
+        ASSERT_FALSE(d.IsEnded());
+        ConnectWith(d, "orvane");
+        isEnded = d.IsEnded();
+    });
+    EXPECT_TRUE(isEnded);
+    EXPECT_TRUE(IsConnected());
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 0 member demo"));
+}
+
+}   // namespace
