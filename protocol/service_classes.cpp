@@ -1,6 +1,9 @@
 #include "protocol/service_classes.h"
 
+#include "items/attribute_description_item.h"
 #include "items/db_constructors.h"
+#include "items/item_product_definition_folder.h"
+#include "items/item_type_definition_folder.h"
 #include "items/storable.h"
 #include "protocol/application_id_mapping.h"
 #include "protocol/cancel_requests.h"
@@ -54,6 +57,10 @@ void RegisterServiceClasses()
     Allow<zEndOfGroupSM>();
     Allow<zDebugMessage>();
     RegisterPodTransferClasses();
+    // The dictionary's classes, descriptions first: their attributes name the others'.
+    zAttributeDescriptionItem::RegisterClass();
+    zItemProductDefinitionFolder::RegisterClass();
+    zItemTypeDefinitionFolder::RegisterClass();
 
     zOIDTranslator::SetOutstandingProbe([] { return zNewzOIDRequestSR::HasPending(); });
     zOIDTranslator::SetRequestSender([](const zOID& theTemporary, uint16_t theClassID) {

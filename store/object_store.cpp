@@ -9,6 +9,10 @@
 #include "items/item_secondary.h"
 #include "items/item_surrogate.h"
 #include "items/list_folder.h"
+#include "items/mail_box_folder.h"
+#include "items/mail_inbox_folder.h"
+#include "items/archive_folder.h"
+#include "items/custom_folder.h"
 #include "items/package.h"
 #include "items/null_item.h"
 #include "protocol/new_zoid_request.h"
@@ -70,6 +74,10 @@ void zObjectStore::RegisterStoreClasses()
     zFolder::RegisterClass();
     zItemSecondary::RegisterClass();
     zListFolder::RegisterClass();
+    zMailBoxFolder::RegisterClass();
+    zMailInboxFolder::RegisterClass();
+    zArchiveFolder::RegisterClass();
+    zCustomFolder::RegisterClass();
     zPackage::RegisterClass();
     zItemSurrogate::RegisterClass();
     zNullItem::RegisterClass();
