@@ -67,9 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!read)
         return 0;
+    // A description's first arrival can register its attribute, which changes how the next read
+    // flags it; from the second read on, the stored form must be stable.
     const std::vector<uint8_t> once = Linear(*read, zLinearizer::StoreForm);
     const std::vector<uint8_t> twice = Linear(*Read(once.data(), once.size(), zLinearizer::StoreForm), zLinearizer::StoreForm);
-    if (once != twice)
+    const std::vector<uint8_t> thrice = Linear(*Read(twice.data(), twice.size(), zLinearizer::StoreForm), zLinearizer::StoreForm);
+    if (twice != thrice)
         std::abort();
     return 0;
 }
