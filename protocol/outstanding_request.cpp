@@ -11,29 +11,6 @@
 
 #include <algorithm>
 
-zRequestContext::~zRequestContext()
-{
-    if (!myDone) {
-        mySuccess = false;
-        Complete();
-    }
-}
-
-void zRequestContext::CopyFrom(const zRequestContext& theSource)
-{
-    myItem = theSource.myItem;
-    myTime = theSource.myTime;
-    myFlags = theSource.myFlags;
-    myDone = true;
-    mySuccess = true;
-}
-
-zRequestContext& zRequestContext::Empty()
-{
-    static zRequestContext theEmpty;
-    return theEmpty;
-}
-
 zOutstandingRequest::zOutstandingRequest(std::unique_ptr<zServiceRequest> theRequest, int16_t theLevel)
     : myRequest(std::move(theRequest)), myNumber(myRequest->GetMessageNumber()), myLevel(theLevel)
 {
@@ -94,7 +71,7 @@ bool zOutstandingItemRequest::OnStatus(zReplicateWaiter& theWaiter, zStatusRespo
         if (own)
             theWaiter.SetStatus(code);
         const zOID wellKnown(0x1005, zOID::kLocalOrigin, kWellKnownLocalNumber);
-        if (myContext && myContext->GetItem() == wellKnown)
+        if (myContext && myContext->GetObject() == wellKnown)
             theWaiter.SetStatus(zStatusResponseSM::kWellKnownContext);
         SetAnswered(true);
         break;
@@ -149,6 +126,13 @@ void zOutstandingItemRequest::TellDuplicates(zReplicateWaiter& theWaiter, uint16
     }
 }
 
+zRequestContext* zOutstandingListRequest::GetContext() const
+{
+    // The list requests belong to no caller.
+    static zRequestContext theEmpty(zOID(), cTimeStamp(0), 0);
+    return &theEmpty;
+}
+
 zOutstandingListRequest::zOutstandingListRequest(std::unique_ptr<zListRequestSM> theRequest, int16_t theLevel)
     : zOutstandingRequest(std::move(theRequest), theLevel)
 {
@@ -191,8 +175,8 @@ bool zOutstandingListRequest::OnStatus(zReplicateWaiter& theWaiter, zStatusRespo
 void zOutstandingRequestsForContext::Remove(zOutstandingRequest* theRequest)
 {
     if (theRequest->GetFailureStatus() != 0)
-        myContext->Fail();
+        myFailed = true;
     myRequests.erase(theRequest->GetMessageNumber());
     if (myRequests.empty())
-        myContext->Complete();
+        myContext->Complete(!myFailed);
 }

@@ -7,7 +7,7 @@
 // context, so that nobody waits for the circuit's time-out.
 
 #include "items/oid.h"
-#include "platform/frame/time_stamp.h"
+#include "protocol/request_context.h"
 
 #include <cstdint>
 #include <map>
@@ -20,40 +20,6 @@ class zReplicateWaiter;
 class zServiceMessage;
 class zServiceRequest;
 class zStatusResponseSM;
-
-class zRequestContext {
-public:
-    zRequestContext(const zOID& theItem, const cTimeStamp& theTime, uint16_t theFlags)
-        : myItem(theItem), myTime(theTime), myFlags(theFlags) {}
-    explicit zRequestContext(const zOID& theItem) : myItem(theItem) {}
-    // The context that stands for nothing: never successful.
-    zRequestContext() : mySuccess(false) {}
-    // A context is always completed, as failed when nobody completed it.
-    ~zRequestContext();
-    zRequestContext(const zRequestContext&) = delete;
-    zRequestContext& operator=(const zRequestContext&) = delete;
-
-    // Takes the source's item, time and flags, done and successful.
-    void CopyFrom(const zRequestContext& theSource);
-    void Complete() { myDone = true; }
-    void Fail() { mySuccess = false; }
-
-    const zOID& GetItem() const { return myItem; }
-    const cTimeStamp& GetTime() const { return myTime; }
-    uint16_t GetFlags() const { return myFlags; }
-    bool IsDone() const { return myDone; }
-    bool IsSuccessful() const { return mySuccess; }
-
-    // The context of the list requests, which belong to no caller.
-    static zRequestContext& Empty();
-
-private:
-    zOID myItem;
-    cTimeStamp myTime{0};
-    uint16_t myFlags = 0;
-    bool myDone = false;
-    bool mySuccess = true;
-};
 
 class zOutstandingRequest {
 public:
@@ -124,7 +90,7 @@ class zOutstandingListRequest : public zOutstandingRequest {
 public:
     zOutstandingListRequest(std::unique_ptr<zListRequestSM> theRequest, int16_t theLevel);
 
-    zRequestContext* GetContext() const override { return &zRequestContext::Empty(); }
+    zRequestContext* GetContext() const override;
     bool OnResponse(zReplicateWaiter& theWaiter, zServiceMessage& theMessage) override;
     bool OnStatus(zReplicateWaiter& theWaiter, zStatusResponseSM& theStatus) override;
 };
@@ -137,10 +103,12 @@ public:
     void Add(zOutstandingRequest* theRequest) { myRequests[theRequest->GetMessageNumber()] = theRequest; }
     // A failed request fails the context; the last one out completes it.
     void Remove(zOutstandingRequest* theRequest);
+    bool HasFailed() const { return myFailed; }
     bool IsEmpty() const { return myRequests.empty(); }
     zRequestContext* GetContext() const { return myContext.get(); }
 
 private:
     std::map<uint16_t, zOutstandingRequest*> myRequests;   // not owned
     std::unique_ptr<zRequestContext> myContext;
+    bool myFailed = false;
 };

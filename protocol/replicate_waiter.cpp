@@ -37,7 +37,7 @@ void zReplicateWaiter::Start()
 {
     bool made = false;
     if (!myContext) {
-        myContext = new zRequestContext();
+        myContext = new zRequestContext(zOID(), cTimeStamp(0), 0);
         made = true;
     }
     RequestItem(myContext, -1, myItem, uint16_t(myParameters.GetFlags() & zItemRequestSM::kExtentBits),
@@ -95,8 +95,8 @@ void zReplicateWaiter::RegisterRequest(std::unique_ptr<zItemRequestSM> theReques
     bool ownAnswer = true;
     if (existing) {
         ownAnswer = (theRequest->GetExtentBits() & ~existing->GetItemRequest().GetExtentBits()) != 0;
-        if (!ownAnswer && theContext && theContext->GetItem().GetKind() == zOID::kLocalKind && existing->GetContext()
-            && theContext->GetItem() == existing->GetContext()->GetItem())
+        if (!ownAnswer && theContext && theContext->GetObject().GetKind() == zOID::kLocalKind && existing->GetContext()
+            && theContext->GetObject() == existing->GetContext()->GetObject())
             return;
     }
     if (ownAnswer) {
@@ -187,8 +187,6 @@ bool zReplicateWaiter::HandleResponse(zServiceMessage& theMessage)
     if (found == myByNumber.end() || theMessage.GetMessageNumber() == zServiceMessage::kLocalStatusNumber)
         return HandleLocalStatus(theMessage);
     zOutstandingRequest* record = found->second.get();
-    if (zRequestContext* context = record->GetContext())
-        myOwnContext.CopyFrom(*context);
     record->OnResponse(*this, theMessage);
     return true;
 }

@@ -60,7 +60,6 @@ private:
     zOID myItem;
     zReplicateParameters myParameters;
     zRequestContext* myContext;                     // the caller's, or made by Start
-    zRequestContext myOwnContext;                  // the context of the answer being handled
     std::map<const zRequestContext*, std::unique_ptr<zOutstandingRequestsForContext>> myByContext;
     std::map<std::pair<uint32_t, uint32_t>, zOutstandingItemRequest*> myByItem;
     std::map<uint16_t, std::unique_ptr<zOutstandingRequest>> myByNumber;

@@ -147,7 +147,6 @@ TEST_F(ReplicateWaiterTest, TwoRequestsOfOneContextCompleteItOnlyAfterTheSecondA
     waiter->OnResponse(refused);
     EXPECT_TRUE(waiter->HasRequestContext(context));
     EXPECT_FALSE(context->IsDone());
-    EXPECT_FALSE(context->IsSuccessful());
     EXPECT_EQ(waiter->GetStatus(), 40);
 
     zStatusResponseSM other = Answer(myCircuit->mySent[1], 31, kOther);
