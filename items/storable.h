@@ -15,6 +15,7 @@
 #include <memory>
 
 class cObjectList;
+class zWaiter;
 
 class zStorable : public zTransferable {
     OV_CLASS(zStorable, zTransferable)
@@ -70,6 +71,8 @@ class zStorable : public zTransferable {
     virtual uint32_t GetGrowthReserve(uint32_t theUsed) const;
     // How an operation done for the object ended (9047 done, 9048 failed ...); answers the code.
     virtual uint16_t HandleOutcome(uint16_t theCode, cObject* theObject);
+    // A waiter this object waits on tells it of progress; the tasks act on theValue.
+    virtual uint16_t OnWaiterNotify(uint16_t theValue, zWaiter* theWaiter) { (void)theWaiter; return theValue; }
     // Hands this object's local state to a fresh copy of the same part: the record bit, and the
     // copy is marked changed so that the state carried over is written back.
     virtual void CopyStateTo(zStorable& theOther) const;

@@ -12,8 +12,12 @@ public:
 
     zReplicateParameters(uint16_t theFlags, uint16_t thePriority);
 
+    // The extent level of a flag word: 3 with 0x800, else 2 with 0x200, else 1 with 0x40, else 0.
+    static uint16_t FlagsToExtent(uint16_t theFlags);
     // The flag word of an extent level: 1 0x40, 2 0x2C0, 3 0x0FC0; 0 for others.
     static uint16_t ExtentToFlags(uint16_t theExtent);
+    // The depth bits: 1 0x1000, 2 0x2000, 3 0x3000; 0 for others.
+    static uint16_t DepthToFlags(uint16_t theDepth);
     // The flag word back: the extent's bits, the depth's (0x1000 per step) and 0x4000 when not live.
     uint16_t GetFlags() const;
 
@@ -27,6 +31,15 @@ public:
     void SetLevelCount(int16_t theCount) { myLevelCount = theCount; }
     void SetDepth(uint16_t theDepth) { myDepth = theDepth; }
     void SetFetchCount(uint16_t theCount) { myFetchCount = theCount; }
+    // The surcharge the user accepted; 0 unless set.
+    uint16_t GetSurcharge() const { return mySurcharge; }
+    void SetSurcharge(uint16_t theSurcharge) { mySurcharge = theSurcharge; }
+
+    bool operator==(const zReplicateParameters& theOther) const
+    {
+        return myExtent == theOther.myExtent && myDepth == theOther.myDepth && myPriority == theOther.myPriority
+               && mySurcharge == theOther.mySurcharge && myLive == theOther.myLive;
+    }
 
 private:
     uint16_t myExtent;
@@ -35,4 +48,5 @@ private:
     uint16_t myFetchCount = 0;
     bool myLive;
     uint16_t myPriority;
+    uint16_t mySurcharge = 0;
 };

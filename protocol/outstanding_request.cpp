@@ -1,0 +1,182 @@
+#include "protocol/outstanding_request.h"
+
+#include "items/item.h"
+#include "items/item_locker.h"
+#include "protocol/circuit_keeper.h"
+#include "protocol/circuit_manager.h"
+#include "protocol/item_request.h"
+#include "protocol/list_request.h"
+#include "protocol/replicate_waiter.h"
+#include "protocol/status_response.h"
+
+#include <algorithm>
+
+zOutstandingRequest::zOutstandingRequest(std::unique_ptr<zServiceRequest> theRequest, int16_t theLevel)
+    : myRequest(std::move(theRequest)), myNumber(myRequest->GetMessageNumber()), myLevel(theLevel)
+{
+}
+
+zOutstandingRequest::~zOutstandingRequest()
+{
+    zCircuitManager* manager = zCircuitManager::Get();
+    if (!manager)
+        return;
+    auto* circuit = dynamic_cast<zCircuitKeeper*>(myRequest->GetCircuit(false));
+    if (myAnswered)
+        manager->RequestAnswered(circuit, myNumber, myRequest->GetRequestCode());
+    else
+        manager->RequestCancelled(circuit, myNumber, myRequest->GetRequestCode());
+}
+
+zOutstandingItemRequest::zOutstandingItemRequest(std::unique_ptr<zItemRequestSM> theRequest, int16_t theLevel,
+                                                 zRequestContext* theContext, bool theDuplicate)
+    : zOutstandingRequest(std::move(theRequest), theLevel), myItemRequest(static_cast<zItemRequestSM*>(&GetRequest())), myContext(theContext), myDuplicate(theDuplicate)
+{
+}
+
+const zOID& zOutstandingItemRequest::GetItem() const
+{
+    return myItemRequest->GetItem();
+}
+
+bool zOutstandingItemRequest::OnResponse(zReplicateWaiter& theWaiter, zServiceMessage& theMessage)
+{
+    auto* status = dynamic_cast<zStatusResponseSM*>(&theMessage);
+    return status && OnStatus(theWaiter, *status);
+}
+
+bool zOutstandingItemRequest::CheckComplete()
+{
+    zItemLocker locker(GetItem());
+    auto* item = locker.GetPtrAs<zItem>();
+    const bool complete = item && item->GetMissingContent(myItemRequest->GetExtentBits()) == 0;
+    SetAnswered(complete);
+    return complete;
+}
+
+bool zOutstandingItemRequest::OnStatus(zReplicateWaiter& theWaiter, zStatusResponseSM& theStatus)
+{
+    const uint16_t code = theStatus.GetStatus();
+    const bool own = GetItem() == theWaiter.GetItem();
+    switch (code) {
+    case zStatusResponseSM::kSuccess:
+        return false;
+    case zStatusResponseSM::kReadPermissions:
+    case zStatusResponseSM::kItemUnavailable: {
+        if (code == zStatusResponseSM::kItemUnavailable) {
+            zItemLocker locker(GetItem());
+            if (auto* item = locker.GetPtrAs<zItem>())
+                item->MarkDiscontinued();
+        }
+        if (own)
+            theWaiter.SetStatus(code);
+        const zOID wellKnown(0x1005, zOID::kLocalOrigin, kWellKnownLocalNumber);
+        if (myContext && myContext->GetObject() == wellKnown)
+            theWaiter.SetStatus(zStatusResponseSM::kWellKnownContext);
+        SetAnswered(true);
+        break;
+    }
+    case zStatusResponseSM::kUpToDate:
+        CheckComplete();
+        if (own && GetFailureStatus() == zStatusResponseSM::kIncompleteArrival)
+            theWaiter.SetStatus(zStatusResponseSM::kIncompleteArrival);
+        break;
+    default:
+        // 40 and 41 as refused; every other code (no such item, invalid or unsupported request...)
+        // ends the request the same way: no further answer will come for it.
+        theWaiter.SetStatus(code);
+        SetFailure(code);
+        SetAnswered(true);
+        break;
+    }
+    TellDuplicates(theWaiter, 0, &theStatus);
+    if (!myDuplicate && IsAnswered())
+        theWaiter.RemoveOutstanding(this);
+    return true;
+}
+
+bool zOutstandingItemRequest::OnItemArrived(zReplicateWaiter& theWaiter, uint16_t thePart)
+{
+    CheckComplete();
+    if (thePart != 0) {
+        zItemLocker locker(GetItem());
+        if (auto* item = locker.GetPtrAs<zItem>())
+            item->SetStateFlags(zStorable::kChanged, true);
+    }
+    TellDuplicates(theWaiter, thePart, nullptr);
+    if (myDuplicate)
+        return IsAnswered();
+    if (IsAnswered() && myDuplicates.empty()) {
+        theWaiter.RemoveOutstanding(this);
+        return true;
+    }
+    return false;
+}
+
+void zOutstandingItemRequest::TellDuplicates(zReplicateWaiter& theWaiter, uint16_t thePart, zStatusResponseSM* theStatus)
+{
+    const std::vector<zOutstandingItemRequest*> copy = myDuplicates;
+    for (zOutstandingItemRequest* duplicate : copy) {
+        const bool done = theStatus ? duplicate->OnStatus(theWaiter, *theStatus) && duplicate->IsAnswered()
+                                    : duplicate->OnItemArrived(theWaiter, thePart);
+        if (done) {
+            myDuplicates.erase(std::find(myDuplicates.begin(), myDuplicates.end(), duplicate));
+            theWaiter.RemoveOutstanding(duplicate);
+        }
+    }
+}
+
+zRequestContext* zOutstandingListRequest::GetContext() const
+{
+    // The list requests belong to no caller.
+    static zRequestContext theEmpty(zOID(), cTimeStamp(0), 0);
+    return &theEmpty;
+}
+
+zOutstandingListRequest::zOutstandingListRequest(std::unique_ptr<zListRequestSM> theRequest, int16_t theLevel)
+    : zOutstandingRequest(std::move(theRequest), theLevel)
+{
+}
+
+bool zOutstandingListRequest::OnResponse(zReplicateWaiter& theWaiter, zServiceMessage& theMessage)
+{
+    if (auto* status = dynamic_cast<zStatusResponseSM*>(&theMessage)) {
+        if (!OnStatus(theWaiter, *status))
+            return false;
+        theWaiter.RemoveOutstanding(this);
+        return true;
+    }
+    // The list response: the folder applies it as it is read.
+    SetAnswered(true);
+    theWaiter.RemoveOutstanding(this);
+    return true;
+}
+
+bool zOutstandingListRequest::OnStatus(zReplicateWaiter& theWaiter, zStatusResponseSM& theStatus)
+{
+    const uint16_t code = theStatus.GetStatus();
+    if (code == zStatusResponseSM::kSuccess)
+        return false;
+    SetAnswered(true);
+    if (code == zStatusResponseSM::kItemUnavailable) {
+        zItemLocker locker(theStatus.GetzOID());
+        if (auto* item = locker.GetPtrAs<zItem>())
+            item->MarkDiscontinued();
+    } else if (code == zStatusResponseSM::kReadPermissions) {
+        if (theStatus.GetzOID() == theWaiter.GetItem())
+            theWaiter.SetStatus(code);
+    } else {
+        theWaiter.SetStatus(code);
+        SetFailure(code);
+    }
+    return true;
+}
+
+void zOutstandingRequestsForContext::Remove(zOutstandingRequest* theRequest)
+{
+    if (theRequest->GetFailureStatus() != 0)
+        myFailed = true;
+    myRequests.erase(theRequest->GetMessageNumber());
+    if (myRequests.empty())
+        myContext->Complete(!myFailed);
+}

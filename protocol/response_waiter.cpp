@@ -1,0 +1,91 @@
+#include "protocol/response_waiter.h"
+
+#include "items/item_locker.h"
+#include "protocol/circuit_keeper.h"
+#include "protocol/folder_request.h"
+#include "protocol/new_zoid_request.h"
+#include "protocol/status_response.h"
+#include "store/object_store.h"
+
+zResponseWaiter::zResponseWaiter(std::unique_ptr<zServiceMessage> theRequest)
+    : myRequest(std::move(theRequest)), myAnswered(myRequest == nullptr)
+{
+    if (!myRequest)
+        return;
+    if (auto* circuit = dynamic_cast<zCircuitKeeper*>(myRequest->GetCircuit(true))) {
+        circuit->AddWaiter(this);
+        KeepCircuit(circuit);
+    }
+}
+
+zResponseWaiter::~zResponseWaiter() = default;
+
+void zResponseWaiter::Start()
+{
+    StartRequest();
+}
+
+bool zResponseWaiter::StartRequest()
+{
+    myStarted = true;
+    zObjectStore* store = zObjectStore::Get();
+    const bool ok = !store || store->CanTranslatezOIDs();
+    if (ok && !mySent)
+        SendRequest();
+    return ok;
+}
+
+void zResponseWaiter::SendRequest()
+{
+    mySent = true;
+    if (myRequest)
+        myRequest->Send(nullptr, 0);
+}
+
+bool zResponseWaiter::IsAddRequest() const
+{
+    return myRequest && (myRequest->GetClassID() == zAddItemToFolderSR::kClassID
+                         || myRequest->GetClassID() == zAddItemToFolderAtPositionSR::kClassID);
+}
+
+bool zResponseWaiter::HandleResponse(zServiceMessage& theMessage)
+{
+    if (theMessage.GetClassID() == zNewzOIDResponseSM::kClassID && myStarted)
+        Start();
+    if (myRequest && theMessage.GetMessageNumber() == myRequest->GetMessageNumber()
+        && theMessage.GetMessageNumber() != zServiceMessage::kLocalStatusNumber) {
+        myAnswered = true;
+        if (auto* status = dynamic_cast<zStatusResponseSM*>(&theMessage)) {
+            if (status->GetStatus() != 0) {
+                SetStatus(status->GetStatus());
+                Cancel();
+            } else if (IsAddRequest()) {
+                Continue();
+            }
+        }
+        return true;
+    }
+    return HandleLocalStatus(theMessage);
+}
+
+void zAddResponseWaiter::SendRequest()
+{
+    SetSent();
+    auto* add = dynamic_cast<zAddItemToFolderSR*>(GetRequest());
+    if (!add || !zItemLocker(add->GetItem())) {
+        zResponseWaiter::SendRequest();
+        return;
+    }
+    if (add->GetItem().GetKind() != zOID::kServiceKind)
+        return;
+    if (zCircuitKeeper* circuit = GetCircuit())
+        circuit->TakeTurn(this);
+}
+
+int zAddResponseWaiter::TakeTurn()
+{
+    if (!IsSent())
+        return 0;
+    zResponseWaiter::SendRequest();
+    return 1;
+}
