@@ -28,23 +28,24 @@ class zBDCType : public cObject {
     explicit zBDCType(uint16_t theKindID) : myKindID(theKindID) {}
     uint16_t GetKindID() const { return myKindID; }
 
-    virtual zAttributeValue FromChar(int8_t theValue, uint16_t theFormat) const = 0;
-    virtual zAttributeValue FromByte(uint8_t theValue, uint16_t theFormat) const = 0;
-    virtual zAttributeValue FromShort(int16_t theValue, uint16_t theFormat) const = 0;
-    virtual zAttributeValue FromUShort(uint16_t theValue, uint16_t theFormat) const = 0;
-    virtual zAttributeValue FromLong(int32_t theValue, uint16_t theFormat) const = 0;
-    virtual zAttributeValue FromULong(uint32_t theValue, uint16_t theFormat) const = 0;
+    // Each kind converts only some value types; the rest give no value (0).
+    virtual zAttributeValue FromChar(int8_t, uint16_t) const { return 0; }
+    virtual zAttributeValue FromByte(uint8_t, uint16_t) const { return 0; }
+    virtual zAttributeValue FromShort(int16_t, uint16_t) const { return 0; }
+    virtual zAttributeValue FromUShort(uint16_t, uint16_t) const { return 0; }
+    virtual zAttributeValue FromLong(int32_t, uint16_t) const { return 0; }
+    virtual zAttributeValue FromULong(uint32_t, uint16_t) const { return 0; }
     // theText: the string an address object yields; null without an object.
-    virtual zAttributeValue FromTextObject(const cString* theText, uint16_t theFormat) const = 0;
+    virtual zAttributeValue FromTextObject(const cString* /*theText*/, uint16_t) const { return 0; }
     // Null, or a zero stamp, is the date value 0.
-    virtual zAttributeValue FromDate(const cTimeStamp* theDate, uint16_t theFormat) const = 0;
-    virtual zAttributeValue FromzOID(const zOID* theID, uint16_t theFormat) const = 0;
+    virtual zAttributeValue FromDate(const cTimeStamp* /*theDate*/, uint16_t) const { return 0; }
+    virtual zAttributeValue FromzOID(const zOID*, uint16_t) const { return 0; }
     // theLink null: no link.
-    virtual zAttributeValue FromLink(const Link* theLink, uint16_t theFormat) const = 0;
-    virtual zAttributeValue FromString(const cString* theText, uint16_t theFormat) const = 0;
+    virtual zAttributeValue FromLink(const Link* /*theLink*/, uint16_t) const { return 0; }
+    virtual zAttributeValue FromString(const cString*, uint16_t) const { return 0; }
     // theRaw as the item answered it for the attribute of value type theType; a list type's
     // iterator is the conversion's to destroy.
-    virtual zAttributeValue FromOther(uint16_t theType, zAttributeValue theRaw) const = 0;
+    virtual zAttributeValue FromOther(uint16_t /*theType*/, zAttributeValue /*theRaw*/) const { return 0; }
 
 private:
     uint16_t myKindID;
@@ -64,7 +65,6 @@ class zBDCTypeInteger : public zBDCType {
     zAttributeValue FromzOID(const zOID* theID, uint16_t) const override;
     zAttributeValue FromLink(const Link* theLink, uint16_t) const override;
     zAttributeValue FromString(const cString* theText, uint16_t) const override;
-    zAttributeValue FromOther(uint16_t, zAttributeValue) const override { return 0; }
 };
 
 // 0 or 1; format 821 negates the answer.
@@ -82,7 +82,6 @@ class zBDCTypeBool : public zBDCType {
     zAttributeValue FromzOID(const zOID* theID, uint16_t f) const override;
     zAttributeValue FromLink(const Link* theLink, uint16_t f) const override;
     zAttributeValue FromString(const cString* theText, uint16_t f) const override;
-    zAttributeValue FromOther(uint16_t, zAttributeValue) const override { return 0; }
 
 private:
     static zAttributeValue Answer(bool theValue, uint16_t theFormat);
@@ -104,7 +103,6 @@ class zBDCTypeDynString : public zBDCType {
     zAttributeValue FromLink(const Link* theLink, uint16_t) const override;
     zAttributeValue FromString(const cString* theText, uint16_t) const override;
     // No string at all, not an empty one.
-    zAttributeValue FromOther(uint16_t, zAttributeValue) const override { return 0; }
 
 private:
     static zAttributeValue Number(int64_t theValue);
@@ -114,19 +112,10 @@ private:
 class zBDCTypezOID : public zBDCType {
     OV_CLASS(zBDCTypezOID, zBDCType)
     zBDCTypezOID() : zBDCType(12) {}
-    zAttributeValue FromChar(int8_t, uint16_t) const override { return 0; }
-    zAttributeValue FromByte(uint8_t, uint16_t) const override { return 0; }
-    zAttributeValue FromShort(int16_t, uint16_t) const override { return 0; }
-    zAttributeValue FromUShort(uint16_t, uint16_t) const override { return 0; }
-    zAttributeValue FromLong(int32_t, uint16_t) const override { return 0; }
-    zAttributeValue FromULong(uint32_t, uint16_t) const override { return 0; }
-    zAttributeValue FromTextObject(const cString*, uint16_t) const override { return 0; }
-    zAttributeValue FromDate(const cTimeStamp*, uint16_t) const override { return 0; }
     zAttributeValue FromzOID(const zOID* theID, uint16_t) const override;
     zAttributeValue FromLink(const Link* theLink, uint16_t) const override;
     // The text in the id's hexadecimal form, bytes 7 down to 0.
     zAttributeValue FromString(const cString* theText, uint16_t) const override;
-    zAttributeValue FromOther(uint16_t, zAttributeValue) const override { return 0; }
 
     // The id whose "%02X " groups (byte 7 first) theText holds; groups that do not read stay 0.
     static zOID ParseHex(const cString& theText);
@@ -136,34 +125,12 @@ class zBDCTypezOID : public zBDCType {
 class zBDCTypeRect : public zBDCType {
     OV_CLASS(zBDCTypeRect, zBDCType)
     zBDCTypeRect() : zBDCType(6) {}
-    zAttributeValue FromChar(int8_t, uint16_t) const override { return 0; }
-    zAttributeValue FromByte(uint8_t, uint16_t) const override { return 0; }
-    zAttributeValue FromShort(int16_t, uint16_t) const override { return 0; }
-    zAttributeValue FromUShort(uint16_t, uint16_t) const override { return 0; }
-    zAttributeValue FromLong(int32_t, uint16_t) const override { return 0; }
-    zAttributeValue FromULong(uint32_t, uint16_t) const override { return 0; }
-    zAttributeValue FromTextObject(const cString*, uint16_t) const override { return 0; }
-    zAttributeValue FromDate(const cTimeStamp*, uint16_t) const override { return 0; }
-    zAttributeValue FromzOID(const zOID*, uint16_t) const override { return 0; }
-    zAttributeValue FromLink(const Link*, uint16_t) const override { return 0; }
     zAttributeValue FromString(const cString* theText, uint16_t) const override;
-    zAttributeValue FromOther(uint16_t, zAttributeValue) const override { return 0; }
 };
 
 // Only the list-valued attribute types 33, 35 and 37 give a list, of new strings.
 class zBDCTypeCollectionDynString : public zBDCType {
     OV_CLASS(zBDCTypeCollectionDynString, zBDCType)
     zBDCTypeCollectionDynString() : zBDCType(10) {}
-    zAttributeValue FromChar(int8_t, uint16_t) const override { return 0; }
-    zAttributeValue FromByte(uint8_t, uint16_t) const override { return 0; }
-    zAttributeValue FromShort(int16_t, uint16_t) const override { return 0; }
-    zAttributeValue FromUShort(uint16_t, uint16_t) const override { return 0; }
-    zAttributeValue FromLong(int32_t, uint16_t) const override { return 0; }
-    zAttributeValue FromULong(uint32_t, uint16_t) const override { return 0; }
-    zAttributeValue FromTextObject(const cString*, uint16_t) const override { return 0; }
-    zAttributeValue FromDate(const cTimeStamp*, uint16_t) const override { return 0; }
-    zAttributeValue FromzOID(const zOID*, uint16_t) const override { return 0; }
-    zAttributeValue FromLink(const Link*, uint16_t) const override { return 0; }
-    zAttributeValue FromString(const cString*, uint16_t) const override { return 0; }
     zAttributeValue FromOther(uint16_t theType, zAttributeValue theRaw) const override;
 };

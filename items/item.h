@@ -274,10 +274,10 @@ class zItem : public zStorable {
     void SetContentFlag200(bool theOn);
     void SetContentFlag800(bool theOn);
     void SetContentKind(uint16_t theKind);
-    // A file pod for the item filled from the file the specification names (its attributes, date
+    // A file pod for the item filled from the file theSpec names (its attributes, date
     // and time read from the file system); answers whether the file was read.
     bool AttachFileSpec(zAttachmentFileSpec& theSpec);
-    // Writes the file pod the specification names into its directory, under its file name alone.
+    // Writes the file pod theSpec names into its directory, under its file name alone.
     bool ExportFileSpec(const zAttachmentFileSpec& theSpec);
     // The first file pod among parts 3 to the last part; 0 when none.
     uint16_t FindFilePod();

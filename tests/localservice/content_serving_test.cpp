@@ -160,8 +160,9 @@ TEST_F(ContentServingTest, UpdateRequestsSendWhatTheCopyLacksOrTheChangedItemFla
             std::optional<lsWireClient::Arrival> arrival = Next();
             ASSERT_TRUE(arrival && arrival->myBytes.size() >= 2);
             EXPECT_EQ(arrival->myBytes[0] | (arrival->myBytes[1] << 8), classID);
-            if (classID == zArticle::kClassID && arrival->myBytes.size() >= 14)
+            if (classID == zArticle::kClassID && arrival->myBytes.size() >= 14) {
                 EXPECT_EQ((arrival->myBytes[12] & 0x01) != 0, theCase.myIsFlagged);
+            }
             if (auto* status = dynamic_cast<zStatusResponseSM*>(arrival->myObject.get())) {
                 EXPECT_EQ(status->GetMessageNumber(), asked);
                 EXPECT_EQ(status->GetStatus(), zStatusResponseSM::kUpToDate);
