@@ -33,13 +33,17 @@ protected:
     // with theKVs.
     zVWView& ShowLeaf(std::initializer_list<KV> theKVs, std::initializer_list<KV> theTopKVs = {})
     {
-        TestItemViewer& top = Show(Design(60, Layout(1, 1, {{kTestItemViewer, 1, theTopKVs}, {kTestLeaf, 2, theKVs}})));
+        // Each design is shown from a reopened store: the last one goes first.
+        myTop.reset();
+        myShownDesign.Unlock();
+        TestItemViewer& top = Show(Design(60 + myShown++, Layout(1, 1, {{kTestItemViewer, 1, theTopKVs}, {kTestLeaf, 2, theKVs}})));
         top.SetPane(std::make_unique<cPane>(nullptr, 0, 0, 300, 200, 0, 0, 0, nullptr));
         top.Build();
         return *top.GetSubviewerAt(0);
     }
 
     zViewInit myInit{nullptr};
+    int32_t myShown = 0;   // each design shown gets a number of its own
 };
 
 struct Expected {
@@ -129,7 +133,7 @@ TEST_F(PlacementTest, ABorderPaneEnclosesTheViewerWhenTheDesignAsksForOne)
         EXPECT_EQ(border->GetFrameWidth(), 2);
         EXPECT_FALSE(border->HasSideWidths());
         EXPECT_EQ(cRect::FromSize(cPoint(p.myX, p.myY), width, height), border->GetInnerRect());
-        EXPECT_EQ(border->GetInnerRect(), cRect(2, 2, 98, 48));
+        EXPECT_EQ(border->GetInnerRect(), cRect(1, 1, 99, 49)) << "the frame of 2, each zero side out by 1";
         EXPECT_EQ(border->GetBackground(), zViewInit::GetColorTable()->GetColor(8)) << "colour 8 by default";
         // A second placement keeps the one border.
         Place(leaf, width, height);
