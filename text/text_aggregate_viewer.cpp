@@ -44,8 +44,8 @@ constexpr uint16_t kISEDITABLE = 280, kELEMENTID = 305, kELEMENTNAME = 345, kISV
 // the context of the viewer that owns the element where it was found.
 bool IsVisibleInChain(zVWCollection* theEnclosure, const zBDElem& theElement)
 {
-    if (const zBDKeyValue* theOwn = theElement.FindKeyValue(zBDKey(kISVISIBLE)))
-        return IsElementVisible(theEnclosure, theElement) || theOwn == nullptr;
+    if (theElement.FindKeyValue(zBDKey(kISVISIBLE)))
+        return IsElementVisible(theEnclosure, theElement);
     for (zVWView* theViewer = theEnclosure; theViewer; theViewer = theViewer->GetEnclosure()) {
         const zBDElem* theHolder = theViewer->GetElement();
         if (!theHolder || !theHolder->FindKeyValue(zBDKey(kISVISIBLE)))
@@ -426,7 +426,8 @@ zEmbeddedStyling* zVWTextAggregate::EmbeddedStylingAt(const zPosition& thePositi
 
 bool zVWTextAggregate::IsLinkObject(const zEmbeddedStyling& theStyling) const
 {
-    return GetBody() && GetBody()->FindElementOfType(theStyling.GetObjectIndex(), kLinkClassID) != nullptr;
+    const zElement* theElement = GetBody() ? GetBody()->FindElement(theStyling.GetObjectIndex()) : nullptr;
+    return theElement && theElement->GetClassID() == kLinkClassID;
 }
 
 zBDElem& zVWTextAggregate::NewEmbeddedElement(uint16_t theViewerType, uint16_t theElementId)
