@@ -287,6 +287,10 @@ int zVWTextAggregate::SaveToItem()
         return theSaved;
     if (!CheckConsistency() || !myAggregate || !GetBody())
         return theSaved;
+    if (!IsPristine())
+        OrderObjectsElement();
+    // The content goes in before the element joins the body, which then stores it with it.
+    StoreLinearText();
     if (myAggregateFlags & NewElement) {
         zTextAggregateElement* theElement = myNewAggregate.get();
         // Refused: the text keeps its plain element and the flag, and this save fails.
@@ -296,9 +300,7 @@ int zVWTextAggregate::SaveToItem()
         myAggregate = theElement;
         myAggregateFlags &= uint16_t(~NewElement);
     }
-    if (!IsPristine())
-        OrderObjectsElement();
-    StoreLinearText();
+    myAggregate->SetFlag(zElement::kChanged, true);
     zVWView::SetChanged(false);
     return 1;
 }

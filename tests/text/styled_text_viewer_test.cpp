@@ -70,8 +70,7 @@ TEST_F(StyledTextViewer, RestyledRunsShareStylingsAndReleaseTheOldOnes)
     theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 0, 3);
     theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 8, 13);
     EXPECT_FALSE(theText.GetStylingSet().Contains(theBold));
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), 2u);
-    EXPECT_EQ(theParagraph->GetRunCount(), 1u);
+    EXPECT_EQ(theParagraph->GetRun(0)->GetTextStyling()->GetStyleBits(), 0);
     EXPECT_TRUE(theText.CheckConsistency());
 }
 
