@@ -24,7 +24,7 @@
 class TextTopViewer : public zVWCollection {
     OV_CLASS(TextTopViewer, zVWCollection)
 
-    static constexpr uint16_t kViewerType = 470;
+    static constexpr uint16_t kViewerType = 469;
 
     TextTopViewer(cView& theWindow, const zBDLayout& theLayout, const zOID& theItem)
         : zVWCollection(nullptr, nullptr, theLayout.GetFirstElement(), nullptr, kViewerType), myWindow(&theWindow),
