@@ -3,6 +3,7 @@
 // children (the mail top folder and Downloads), the Task List that subscriptions queue into, the
 // profile the surcharge threshold is read from, and priced documents to put in them.
 
+#include "documents/doc_init.h"
 #include "documents/document.h"
 #include "items/downloads_folder.h"
 #include "items/inbox_folder.h"
@@ -46,6 +47,7 @@ protected:
     }
     static void RegisterClasses()
     {
+        zDocInit::RegisterClasses();
         zInboxFolder::RegisterClass();
         zMailOutboxFolder::RegisterClass();
         zDownloadsFolder::RegisterClass();
