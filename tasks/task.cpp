@@ -3,6 +3,7 @@
 #include "items/db_constructors.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "tasks/check_mail_task.h"
 #include "tasks/replicate_task.h"
 #include "tasks/subscribe_task.h"
 
@@ -21,6 +22,11 @@ zSMTask::zSMTask(std::string_view theName, const zOID& theItem, Options theOptio
 {
 }
 
+zSMTask::zSMTask(const zOID& theID, std::string_view theName, const zOID& theItem, Options theOptions)
+    : zStorable(theID), myName(theName), myFlags(FlagsOf(theOptions)), myItemzOID(theItem)
+{
+}
+
 zSMTask::zSMTask(zDecompressor& theSource) : zStorable(theSource)
 {
     theSource.ReadString(myName);
@@ -29,13 +35,6 @@ zSMTask::zSMTask(zDecompressor& theSource) : zStorable(theSource)
     theSource.ReadzOID(myItemzOID);
     theSource.ReadzOID(myTaskListzOID);
     myErrorCode = theSource.ReadUShort();
-}
-
-void zSMTask::RegisterTaskClasses()
-{
-    RegisterStorableClass(zReadTransferable<zSMTask>, kClassID);
-    RegisterStorableClass(zReadTransferable<zSMSubscribeTask>, zSMSubscribeTask::kClassID);
-    RegisterStorableClass(zReadTransferable<zSMReplicateTask>, zSMReplicateTask::kClassID);
 }
 
 void zSMTask::Linearize(zLinearizer& theLinearizer)
@@ -94,4 +93,12 @@ bool zSMTask::Interrupt()
     SetErrorCode(1);
     OnFailed(1000);
     return true;
+}
+
+void RegisterTaskClasses()
+{
+    RegisterStorableClass(zReadTransferable<zSMTask>, zSMTask::kClassID);
+    RegisterStorableClass(zReadTransferable<zSMCheckMailTask>, zSMCheckMailTask::kClassID);
+    RegisterStorableClass(zReadTransferable<zSMSubscribeTask>, zSMSubscribeTask::kClassID);
+    RegisterStorableClass(zReadTransferable<zSMReplicateTask>, zSMReplicateTask::kClassID);
 }

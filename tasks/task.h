@@ -43,10 +43,9 @@ class zSMTask : public zStorable {
 
     // A new task with a new local-only id of catalog 0: status new, in no list.
     zSMTask(std::string_view theName, const zOID& theItem, Options theOptions);
+    // The same under a fixed id.
+    zSMTask(const zOID& theID, std::string_view theName, const zOID& theItem, Options theOptions);
     explicit zSMTask(zDecompressor& theSource);
-
-    // Registers the readers of the task classes built so far.
-    static void RegisterTaskClasses();
 
     uint32_t GetSize() const override { return sizeof(zSMTask); }
     uint16_t GetClassID() const override { return kClassID; }
@@ -81,3 +80,6 @@ private:
     zOID myTaskListzOID;
     uint16_t myErrorCode = 0;
 };
+
+// Registers the readers of the task classes.
+void RegisterTaskClasses();

@@ -8,6 +8,13 @@
 #include "tasks/new_object_p.h"
 #include "tasks/task.h"
 
+namespace {
+
+zItemLocker theTaskListLocker;
+zItemLocker theSystemTaskListLocker;
+
+} // namespace
+
 zSMTaskManager::zSMTaskManager(const zOID& theID) : zStorable(theID) {}
 
 zSMTaskManager::zSMTaskManager(zDecompressor& theSource) : zStorable(theSource)
@@ -28,6 +35,20 @@ zSMTaskManager::zSMTaskManager(zDecompressor& theSource) : zStorable(theSource)
 }
 
 void zSMTaskManager::RegisterClass() { RegisterStorableClass(zReadTransferable<zSMTaskManager>, kClassID); }
+
+void zSMTaskManager::LockTaskLists()
+{
+    theTaskListLocker.Lock(kTaskManagerzOID);
+    theSystemTaskListLocker.Lock(kSystemTaskManagerzOID);
+    if (auto* list = theTaskListLocker.GetPtrAs<zSMTaskManager>())
+        list->SetStateFlags(kChanged, true);
+}
+
+void zSMTaskManager::UnlockTaskLists()
+{
+    theTaskListLocker.Unlock();
+    theSystemTaskListLocker.Unlock();
+}
 
 zOID zSMTaskManager::Create(const zOID& theID)
 {

@@ -26,6 +26,10 @@ class zSMTaskManager : public zStorable {
     explicit zSMTaskManager(zDecompressor& theSource);
 
     static void RegisterClass();
+    // Keeps the Task List and the system task list locked in memory for the whole run (the Task
+    // List marked changed); Unlock lets them go.
+    static void LockTaskLists();
+    static void UnlockTaskLists();
     // An empty list under theID in the store; its id, or the null id when it could not be made.
     static zOID Create(const zOID& theID);
 

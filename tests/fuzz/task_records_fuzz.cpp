@@ -8,6 +8,7 @@
 #include "store/linearizer.h"
 #include "tasks/replicate_task.h"
 #include "tasks/subscribe_task.h"
+#include "tasks/check_mail_task.h"
 #include "tasks/subscription.h"
 #include "tasks/task.h"
 #include "tasks/task_manager.h"
@@ -29,7 +30,7 @@ void EnsureReady()
     if (isReady)
         return;
     static zDBConstructors theTable;
-    zSMTask::RegisterTaskClasses();
+    RegisterTaskClasses();
     zSMTaskManager::RegisterClass();
     RegisterStorableClass(zReadTransferable<zSubscription>, zSubscription::kClassID);
     RegisterStorableClass(zReadTransferable<zUpdateSubscription>, zUpdateSubscription::kClassID);
@@ -85,6 +86,8 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     add(retrieve);
     zSMSubscribeTask subscribe(item, 0x22C0, 0);
     add(subscribe);
+    zSMCheckMailTask checkMail;
+    add(checkMail);
     zSMTaskManager list(kTaskManagerzOID);
     add(list);
     zSubscription subscription;

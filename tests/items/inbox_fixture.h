@@ -51,7 +51,7 @@ protected:
         zInboxFolder::RegisterClass();
         zMailOutboxFolder::RegisterClass();
         zDownloadsFolder::RegisterClass();
-        zSMTask::RegisterTaskClasses();
+        RegisterTaskClasses();
         zSMTaskManager::RegisterClass();
         RegisterSubscriptionClasses();
     }

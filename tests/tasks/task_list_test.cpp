@@ -2,6 +2,7 @@
 // by hand), which list a task belongs to, tokens that delete their task when it leaves the list,
 // and subscriptions queueing and withdrawing their tasks, read back after a reopen.
 
+#include "tasks/check_mail_task.h"
 #include "tasks/replicate_task.h"
 #include "tasks/subscribe_task.h"
 #include "tasks/subscription.h"
@@ -33,7 +34,7 @@ protected:
     }
     static void Register()
     {
-        zSMTask::RegisterTaskClasses();
+        RegisterTaskClasses();
         zSMTaskManager::RegisterClass();
         RegisterSubscriptionClasses();
     }
@@ -95,6 +96,18 @@ TEST_F(TaskListTest, ATaskReadsBackAsStoredAndBelongsToOneListAtATime)
     EXPECT_EQ(read.GetReplicateFlags(), 0x0FC0);
     EXPECT_EQ(read.GetStatus(), zSMTask::kNew);
     EXPECT_TRUE(read.GetTaskList().IsNull());
+}
+
+TEST_F(TaskListTest, TheCheckMailTaskIsMadeOnceUnderItsFixedId)
+{
+    EXPECT_EQ(zSMCheckMailTask::Create(), kCheckMailTaskzOID);
+    EXPECT_TRUE(zSMCheckMailTask::Create().IsNull());
+    ReopenTasks();
+    zItemLocker locker;
+    auto& task = Get<zSMCheckMailTask>(locker, kCheckMailTaskzOID);
+    EXPECT_EQ(task.GetName(), "Check Mail");
+    EXPECT_EQ(task.GetItemzOID(), kMailTopFolderzOID);
+    EXPECT_EQ(task.GetFlags(), zSMTask::kRepeating | zSMTask::kInterruptible);
 }
 
 TEST_F(TaskListTest, RemovingATaskDeletesItOnlyWhenItsTokenSaysSo)
