@@ -48,9 +48,6 @@ protected:
     static void RegisterClasses()
     {
         zDocInit::RegisterClasses();
-        zInboxFolder::RegisterClass();
-        zMailOutboxFolder::RegisterClass();
-        zDownloadsFolder::RegisterClass();
         RegisterTaskClasses();
         zSMTaskManager::RegisterClass();
         RegisterSubscriptionClasses();

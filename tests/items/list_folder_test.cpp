@@ -119,11 +119,13 @@ TEST_F(ListFolderTest, TheListIsProtectedAndKeepsItsSubscriptionsAcrossAReopen)
     EXPECT_EQ(List().GetDesignID(), zListFolder::kFolderDesign);
     ASSERT_EQ(List().GetSubscriptions().GetCount(), 1);
     EXPECT_EQ(List().FindSubscription(item), subscription);
-    zItemLocker held;
-    zSubscription* read = SubscriptionOf(held, subscription);
-    ASSERT_NE(read, nullptr);
-    EXPECT_NE(dynamic_cast<zUpdateSubscription*>(read), nullptr);
-    EXPECT_EQ(read->GetReserved(), 0);
+    {
+        zItemLocker held;
+        zSubscription* read = SubscriptionOf(held, subscription);
+        ASSERT_NE(read, nullptr);
+        EXPECT_NE(dynamic_cast<zUpdateSubscription*>(read), nullptr);
+        EXPECT_EQ(read->GetReserved(), 0);
+    }
 
     // Taken out after the reopen, it is gone with its subscription.
     zItemLocker locker;
