@@ -106,7 +106,12 @@ bool zSubscription::Withdraw(bool theDeleteTask)
 
 zUpdateSubscription::zUpdateSubscription(const zOID& theItem)
 {
-    SetTaskzOID(zSMSubscribeTask::Create(theItem, kReplicateFlags, 0));
+    // An item whose branches are kept updated too gives its task the priority 1.
+    zItemLocker locker(theItem);
+    auto* item = locker.GetPtrAs<zItem>();
+    const uint16_t branches = item && item->IsExplicitLevelB() ? 1 : 0;
+    locker.Unlock();
+    SetTaskzOID(zSMSubscribeTask::Create(theItem, kReplicateFlags, branches));
 }
 
 zOID zUpdateSubscription::Create(const zOID& theItem)
