@@ -26,6 +26,21 @@ std::vector<zOID> ParentsOf(const zOID& theItem)
     return item ? ParentIDsOf(*item) : std::vector<zOID>();
 }
 
+// A subscription and its task out of the store. A task that was never queued is in no list to
+// be withdrawn from; it goes with its subscription rather than stay with nothing to name it.
+void DeleteSubscription(const zOID& theSubscription)
+{
+    zOID task;
+    {
+        zItemLocker locker(theSubscription);
+        if (auto* subscription = locker.GetPtrAs<zSubscription>())
+            task = subscription->GetTaskzOID();
+    }
+    if (!task.IsNull())
+        task.DeletePartFromStore(kPrimaryIndex);
+    theSubscription.DeletePartFromStore(kPrimaryIndex);
+}
+
 bool IsListFolder(const zOID& theID)
 {
     zItemLocker locker(theID);
@@ -92,13 +107,10 @@ void zListFolder::AddItem(const zOID& theItem)
     zOID subscription;
     if (!IsInListFolder(theItem)) {
         subscription = zUpdateSubscription::Create(theItem);
-        if (!AddChildWithSubscription(theItem, kNullzOID, subscription) && !subscription.IsNull()) {
-            // Not kept: the subscription and its task go with it.
-            zItemLocker made(subscription);
-            if (auto* unused = made.GetPtrAs<zSubscription>(); unused && !unused->GetTaskzOID().IsNull())
-                unused->GetTaskzOID().DeletePartFromStore(kPrimaryIndex);
-            made.Unlock();
-            subscription.DeletePartFromStore(kPrimaryIndex);
+        if (!AddChildWithSubscription(theItem, kNullzOID, subscription)) {
+            // Not kept (a full list, a cycle): nothing is kept updated outside the list.
+            if (!subscription.IsNull())
+                DeleteSubscription(subscription);
             return;
         }
     } else {
@@ -141,13 +153,8 @@ void zListFolder::RemoveItem(const zOID& theItem)
     if (!withdrawn)
         return;
     withdrawn->Withdraw(true);
-    // A task that was never queued is in no list to take it out of; it goes with its
-    // subscription rather than stay in the store with nothing to name it.
-    const zOID task = withdrawn->GetTaskzOID();
     held.Unlock();
-    if (!task.IsNull())
-        task.DeletePartFromStore(kPrimaryIndex);
-    subscription.DeletePartFromStore(kPrimaryIndex);
+    DeleteSubscription(subscription);
 }
 
 bool zListFolder::AddChild(const zOID& theChild, const zOID& thePosition, uint16_t)
