@@ -80,6 +80,27 @@ TEST_F(InboxFolderTest, AnAddWithTheValueAsksTheSurchargeQuestionAndDecliningAdd
     EXPECT_EQ(BoxCount(), 2u);
 }
 
+TEST_F(InboxFolderTest, AnUnreadItemCountsInAnInboxFolderAndNotInAPlainLocalOne)
+{
+    const zOID plainFolder = NewLocalFolder();
+    const zOID nested = NestedInbox();
+    const zOID loose = Document("Loose", 0);
+    const zOID kept = Document("Kept", 0);
+    Link(plainFolder, loose);
+    {
+        zItemLocker locker;
+        ASSERT_TRUE(Get<zInboxFolder>(locker, nested).AddChild(kept, kEndPositionzOID, 0));
+    }
+    for (const zOID& id : {loose, kept}) {
+        zItemLocker locker;
+        Get(locker, id).SetRead(false);
+    }
+    zItemLocker locker;
+    EXPECT_EQ(Get<zFolder>(locker, plainFolder).GetUnreadCount(), 0);
+    // An item in an inbox folder is kept updated, and only a protected item can be unread.
+    EXPECT_EQ(Get<zInboxFolder>(locker, nested).GetUnreadCount(), 1);
+}
+
 TEST_F(InboxFolderTest, MovingBetweenInboxFoldersKeepsTheSubscription)
 {
     const zOID from = NestedInbox();
