@@ -10,8 +10,14 @@
 
 namespace {
 
-zItemLocker theTaskListLocker;
-zItemLocker theSystemTaskListLocker;
+// Never destroyed: a run that ends without UnlockTaskLists must not unlock into a store that is
+// gone already.
+zItemLocker& TaskListLocker(const zOID& theID)
+{
+    static auto* theTaskList = new zItemLocker;
+    static auto* theSystemTaskList = new zItemLocker;
+    return theID == kTaskManagerzOID ? *theTaskList : *theSystemTaskList;
+}
 
 } // namespace
 
@@ -38,16 +44,16 @@ void zSMTaskManager::RegisterClass() { RegisterStorableClass(zReadTransferable<z
 
 void zSMTaskManager::LockTaskLists()
 {
-    theTaskListLocker.Lock(kTaskManagerzOID);
-    theSystemTaskListLocker.Lock(kSystemTaskManagerzOID);
-    if (auto* list = theTaskListLocker.GetPtrAs<zSMTaskManager>())
+    TaskListLocker(kTaskManagerzOID).Lock(kTaskManagerzOID);
+    TaskListLocker(kSystemTaskManagerzOID).Lock(kSystemTaskManagerzOID);
+    if (auto* list = TaskListLocker(kTaskManagerzOID).GetPtrAs<zSMTaskManager>())
         list->SetStateFlags(kChanged, true);
 }
 
 void zSMTaskManager::UnlockTaskLists()
 {
-    theTaskListLocker.Unlock();
-    theSystemTaskListLocker.Unlock();
+    TaskListLocker(kTaskManagerzOID).Unlock();
+    TaskListLocker(kSystemTaskManagerzOID).Unlock();
 }
 
 zOID zSMTaskManager::Create(const zOID& theID)

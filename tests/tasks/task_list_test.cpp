@@ -110,6 +110,15 @@ TEST_F(TaskListTest, TheCheckMailTaskIsMadeOnceUnderItsFixedId)
     EXPECT_EQ(task.GetFlags(), zSMTask::kRepeating | zSMTask::kInterruptible);
 }
 
+TEST_F(TaskListTest, TheTaskListsStayInMemoryWhileLocked)
+{
+    zSMTaskManager::LockTaskLists();
+    EXPECT_GT(kTaskManagerzOID.GetLockCount(), 0u);
+    EXPECT_GT(kSystemTaskManagerzOID.GetLockCount(), 0u);
+    zSMTaskManager::UnlockTaskLists();
+    EXPECT_EQ(kTaskManagerzOID.GetLockCount(), 0u);
+}
+
 TEST_F(TaskListTest, RemovingATaskDeletesItOnlyWhenItsTokenSaysSo)
 {
     const zOID dropped = NewTask(ServiceID(0x51));
