@@ -8,8 +8,6 @@
 
 #include "items/folder.h"
 
-class zItemLocker;
-
 class zInboxFolder : public zFolder {
     OV_CLASS(zInboxFolder, zFolder)
 
