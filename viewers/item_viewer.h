@@ -1,0 +1,86 @@
+#pragma once
+// zVWItem: the viewer of a whole item (type 407), the root of every viewer window's tree and,
+// embedded, the viewer of a linked item inside another item's view. It knows its item, its book
+// design and the layout of that design; at the top it is the viewer of its director's window and
+// answers the commands that act on the whole item: close, save, save draft, the close that the
+// design's criteria ask for, and the question about changes that would be uploaded.
+
+#include "items/holder.h"
+#include "items/item_locker.h"
+#include "viewers/collection.h"
+#include "viewers/inspect_parameters.h"
+
+#include <cstdint>
+
+class zInspectorDirector;
+class zViewerWindow;
+
+// The answer record of command 9187: 0 left open, 1 closed, 2 asked to close but still open.
+class zCloseCriteriaResult : public cObject {
+    OV_CLASS(zCloseCriteriaResult, cObject)
+public:
+    uint16_t myStatus = 0;
+};
+
+class zVWItem : public zVWCollection {
+    OV_CLASS(zVWItem, zVWCollection)
+
+    static constexpr uint16_t kViewerType = 407;
+    static constexpr uint16_t kCmdClose = 258, kCmdSave = 259, kCmdSaveAlso = 8626, kCmdSaveDraft = 8520,
+                              kCmdCloseCriteria = 9187, kCmdItemChanged = 8658;
+    // What the question about uploading changes answers.
+    enum UploadAnswer : uint16_t { kCancel = 0, kYes = 1, kNo = 2, kOther = 3 };
+    static constexpr uint16_t kUploadStrings = 12086, kUploadTitle = 8, kUploadText = 9, kUploadBox = 13647;
+    static constexpr uint16_t kYesButton = 13654, kNoButton = 13652, kCancelButton = 3;
+
+    zVWItem(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const zBDElem* theElement, uint16_t* theIndex,
+            uint16_t theViewerType, const zInspectParameters& theRecord);
+    ~zVWItem() override;
+
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
+    // At the top the window's title first, then the tree.
+    void Update() override;
+    void Refresh() override;
+    // A change notice from the director (a zChange after a save); nothing here.
+    virtual void HandleAction(uint16_t theWord, cObject* theAction);
+
+    // -- the item viewer's answers
+    bool IsItemViewer() const override { return true; }
+    zVWView* GetDesignItemViewer() override { return this; }
+    zVWView* GetItemViewer() override { return this; }
+    const zItemHolder* GetPropertyContext() const override { return &myHolder; }
+    zBookDesignID GetBookDesignID() const override { return myBookDesignID; }
+    uint16_t GetSectionMode() const override { return myTopLevel; }
+    const zBDLayout* GetLayout() const override;
+    cObject* GetNavigator() const override { return myNavigator; }
+
+    // The director of the window (the top viewer's, for embedded viewers); null when none.
+    zInspectorDirector* GetInspectorDirector() const;
+    // The window the viewer lives in; null when none.
+    zViewerWindow* GetViewerWindow() const;
+    int16_t GetWindowID() const { return myWindowID; }
+
+    // -- whole-item commands
+    virtual void CloseWindow(uint16_t theWord);
+    virtual void Save();
+    virtual void SaveDraft();
+    virtual void HandleCloseCriteria(zCloseCriteriaResult* theResult);
+    // The item changed in the store: a laid-out tree that is not being edited shows it anew.
+    virtual void RefreshFromItem();
+    // The window's title: NEWTITLEPROP for an item never stored, else TITLE, else the item's title.
+    virtual void SetWindowTitle();
+    // "Upload Changes" about the item's title: 1 Yes, 2 No, 0 Cancel, 3 anything else.
+    virtual uint16_t ConfirmUploadChanges();
+
+private:
+    zInspectorDirector* myDirector;   // top level only; not owned
+    cObject* myNavigator;
+    int32_t myCursor;
+    int16_t myWindowID;
+    zItemHolder myHolder;
+    zBookDesignID myBookDesignID;
+    zItemLocker myDesignLocker;
+    const zBDLayout* myLayout;
+    uint16_t myTopLevel;
+    zOID myLinkzOID;
+};
