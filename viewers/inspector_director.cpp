@@ -188,11 +188,10 @@ zViewerWindow* zInspectorDirector::CreateViewerWindow(const cRect& theRect, uint
     const bool isMaximized = frame->IsActiveChildMaximized();
     // The desktop owns the window; it lists itself in this director.
     auto* window = new zViewerWindow(frame->GetClient(), this, theStyle);
-    // theRect is the wanted client area: the frame grows around it.
-    if (!theRect.IsEmpty()) {
+    // theRect is the wanted client area; the desktop's window frame adds its title bar and border
+    // around it once the window is shown.
+    if (!theRect.IsEmpty())
         window->Move(theRect.GetLeft(), theRect.GetTop(), theRect.GetWidth(), theRect.GetHeight(), 0);
-        window->SetClientSize(theRect.GetWidth(), theRect.GetHeight());
-    }
     if (isMaximized) {
         cWindowPlacement placement = window->GetPlacement();
         placement.myShowCommand = SW_SHOWMAXIMIZED;

@@ -93,6 +93,7 @@ protected:
     zOID StoreDesignAndItem(std::unique_ptr<zBDItem> theDesign, std::string_view theTitle)
     {
         myDesignzOID = StoreDesign(std::move(theDesign));
+        myDesigns.clear();
         ReopenDesigns();
         return StoreItem(theTitle);
     }
