@@ -57,12 +57,6 @@ protected:
     {
         ViewerTreeTest::SetUp();
         InstallProgramResources();
-        static bool theIsRegistered = false;
-        if (!theIsRegistered) {
-            theIsRegistered = true;
-            zInspectorRegistry::Register("TestWindowViewer", kTestWindowViewer, nullptr, zViewClassNode::WholeItem, 407, 1);
-            zInspectorRegistry::Register("zVWItem", zVWItem::kViewerType, nullptr, zViewClassNode::WholeItem, 0, 1);
-        }
         myApplication = std::make_unique<cApplication>();
         myDriver = std::make_unique<cUiDriver>(*myApplication);
         myFrame = new cMDIFrame(myApplication.get(), 0);

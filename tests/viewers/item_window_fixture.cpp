@@ -1,0 +1,11 @@
+#include "tests/viewers/item_window_fixture.h"
+
+namespace {
+
+const TestViewerRegistration theRegistration([] {
+    zInspectorRegistry::Register("zVWItem", zVWItem::kViewerType, nullptr, zViewClassNode::WholeItem, 0, 1);
+    zInspectorRegistry::Register("TestWindowViewer", kTestWindowViewer, nullptr, zViewClassNode::WholeItem,
+                                 zVWItem::kViewerType, 1);
+});
+
+}   // namespace
