@@ -9,6 +9,7 @@
 #include "protocol/waiter.h"
 #include "protocol/waiter_notifyee.h"
 #include "shell/command_dict.h"
+#include "viewers/bolt.h"
 #include "viewers/collection.h"
 #include "viewers/inspector_director.h"
 #include "viewers/post_viewer_command.h"
@@ -69,6 +70,8 @@ zViewerWindow::zViewerWindow(cView* theDesktop, zInspectorDirector* theDirector,
     const cFontMetrics metrics = myFont->GetMetrics();
     myCharHeight = std::max<int32_t>(1, metrics.myAscent + metrics.myDescent);
     ++theWindowCount;
+    // A child pane of the window: the window owns it.
+    myBolt = new zBolt(this);
 }
 
 zViewerWindow::~zViewerWindow()
@@ -144,21 +147,32 @@ void zViewerWindow::GetTrackSizes(cPoint* theMaximum, cPoint* theMinimum) const
 
 void zViewerWindow::WatchWaiter(zWaiter* theWaiter)
 {
-    if (!theWaiter)
+    if (!theWaiter || !myBolt)
         return;
     theWaiter->AddBureaucratNotifyee(this, kCmdWaiterStep, zWaiterNotifyee::kAlways);
     theWaiter->AddBureaucratNotifyee(this, kCmdWaitOver, zWaiterNotifyee::kWhenDone);
+    myBolt->BeginBusy();
+    myBolt->Toggle();
 }
 
 void zViewerWindow::PlaceIndicator()
 {
+    if (!myBolt)
+        return;
+    myBolt->SetBusy(myBolt->GetBusyCount());
+    myBolt->Place();
 }
 
 void zViewerWindow::StepIndicator(const cObject* theWaiter)
 {
+    if (!myBolt)
+        return;
     const auto* waiter = dynamic_cast<const zWaiter*>(theWaiter);
     const auto* answer = waiter ? dynamic_cast<const zStatusResponseSM*>(waiter->GetAnswer()) : nullptr;
-    (void)(answer && IsFailureStatus(answer->GetStatus()));
+    if (answer && IsFailureStatus(answer->GetStatus()))
+        myBolt->ResetBusy();
+    if (!IsIconic())
+        myBolt->Toggle();
 }
 
 int zViewerWindow::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
@@ -168,6 +182,8 @@ int zViewerWindow::HandleCommand(uint16_t theCommand, cObject* theArgument, uint
         StepIndicator(theArgument);
         return 1;
     case kCmdWaitOver:
+        if (myBolt && myBolt->GetBusyCount() > 0)
+            myBolt->EndBusy();
         StepIndicator(theArgument);
         return 1;
     case kCmdCloseCriteria:

@@ -3,6 +3,9 @@
 #include "viewers/viewer_window.h"
 
 #include "platform/ui/font.h"
+#include "protocol/status_response.h"
+#include "protocol/waiter.h"
+#include "viewers/bolt.h"
 #include "tests/viewers/item_window_fixture.h"
 #include "viewers/post_viewer_command.h"
 
@@ -180,4 +183,39 @@ TEST_F(ViewerWindowTest, TheDirectorPlacesTheWindowForTheClientAreaItAsksFor)
     next->Show(1);
     myDriver->RunUntilIdle();
     EXPECT_TRUE(next->IsMaximized());
+}
+
+TEST_F(ViewerWindowTest, TheWaitingIndicatorFollowsTheWaitersItWatches)
+{
+    const zOID item = StoreDesignAndItem(WindowDesign(), "Notes");
+    zViewerWindow* window = WindowOf(OpenWindow(item));
+    zBolt* bolt = window->GetBolt();
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->GetBusyCount(), 0);
+
+    zWaiter first;
+    window->WatchWaiter(&first);
+    EXPECT_EQ(bolt->GetBusyCount(), 1);
+    EXPECT_FALSE(bolt->IsHidden());
+    const bool alternate = bolt->IsAlternate();
+    window->HandleCommand(zViewerWindow::kCmdWaiterStep, &first, 0);
+    EXPECT_NE(bolt->IsAlternate(), alternate) << "each step flips the image";
+
+    // A step that ends in a failure status starts the indicator again.
+    zStatusResponseSM failed(zStatusResponseSM::kNonexistentItem);
+    first.SetAnswer(&failed);
+    window->HandleCommand(zViewerWindow::kCmdWaiterStep, &first, 0);
+    EXPECT_EQ(bolt->GetBusyCount(), 0);
+    EXPECT_TRUE(bolt->IsHidden());
+
+    // Two waits and one over leave it shown; the second over hides it, and a third changes nothing.
+    zWaiter second, third;
+    window->WatchWaiter(&second);
+    window->WatchWaiter(&third);
+    window->HandleCommand(zViewerWindow::kCmdWaitOver, &second, 0);
+    EXPECT_FALSE(bolt->IsHidden());
+    window->HandleCommand(zViewerWindow::kCmdWaitOver, &third, 0);
+    EXPECT_TRUE(bolt->IsHidden());
+    window->HandleCommand(zViewerWindow::kCmdWaitOver, &third, 0);
+    EXPECT_EQ(bolt->GetBusyCount(), 0);
 }
