@@ -6,16 +6,56 @@
 #include "platform/core/dyn_string.h"
 #include "platform/core/resource_templates.h"
 #include "platform/frame/message_box.h"
+#include "platform/core/global_memory.h"
 #include "platform/ui/application.h"
+#include "platform/ui/control.h"
+#include "platform/ui/push_button.h"
+#include "viewers/doc_pane.h"
+#include "viewers/windless_pane.h"
 #include "protocol/circuit_manager.h"
 #include "viewers/inspector_director.h"
 #include "viewers/post_viewer_command.h"
 #include "viewers/viewer_window.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr const char* kSource = "vwitem.cpp";
-constexpr uint16_t kCRITERIA = 329, kTITLE = 294, kNEWTITLEPROP = 365;
+constexpr uint16_t kCRITERIA = 329, kTITLE = 294, kNEWTITLEPROP = 365, kFIRSTFOCUS = 331, kREPLICATEPARAMSPROP = 364,
+                   kRECTANGLE = 291, kSNAPTOHEIGHT = 356;
+constexpr uint16_t kEscapeKey = 27;
+// The item viewer's default size, in the design's distance units.
+constexpr int32_t kDefaultWidth = 606, kDefaultHeight = 338;
+// REPLICATEPARAMSPROP's value that shows an item without marking it read.
+constexpr uint32_t kDoNotMarkRead = 64;
+constexpr uint16_t kNotAvailableNotice = 13258;
+
+// The fields that take the focus after a build, until their 8675 arrives; a target destroyed
+// meanwhile leaves the list with its viewer.
+std::vector<const zVWView*>& PendingFocusTargets()
+{
+    static std::vector<const zVWView*> theTargets;
+    return theTargets;
+}
+
+void ForgetFocusTarget(const zVWView* theViewer)
+{
+    auto& targets = PendingFocusTargets();
+    targets.erase(std::remove(targets.begin(), targets.end(), theViewer), targets.end());
+}
+
+// A pane that takes the keyboard focus: a control that is not a push button.
+bool TakesFocus(const cPane* thePane)
+{
+    if (!thePane)
+        return false;
+    for (cView* child : thePane->GetChildren())
+        if (dynamic_cast<cControl*>(child) && !dynamic_cast<cPushButton*>(child) && child->IsEnabled())
+            return true;
+    return false;
+}
 // The design's criteria bit that asks an item window to close when editorial mode asks.
 constexpr uint16_t kCloseOnRequestCriteria = 0x4;
 
@@ -79,6 +119,229 @@ zVWItem::zVWItem(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const 
         }
     }
     myDesignLocker.Lock(myBookDesignID.GetzOID());
+    if (auto* design = myDesignLocker.GetPtrAs<zItem>(); design && design->SetBusy())
+        SetState(kSetDesignLock, true);
+    SetState(kReplaced, false);
+    RegisterClass();
+}
+
+void zVWItem::RegisterClass()
+{
+    static bool theIsRegistered = false;
+    if (theIsRegistered)
+        return;
+    theIsRegistered = true;
+    zInspectorRegistry::Register("zVWItem", kViewerType, &zVWItem::Create, zViewClassNode::WholeItem, 0, 1);
+}
+
+std::unique_ptr<zVWView> zVWItem::Create(zVWCollection* theEnclosure, cBureaucrat* theSupervisor,
+                                         const zBDElem* theElement, uint16_t* theIndex, uint16_t theViewerType,
+                                         zInspectParameters* theRecord)
+{
+    zInspectParameters empty;
+    const zInspectParameters& record = theRecord ? *theRecord : empty;
+    auto viewer = std::make_unique<zVWItem>(theEnclosure, theSupervisor, theElement, theIndex, theViewerType, record);
+    try {
+        if (!viewer->HasEnoughResources()) {
+            viewer->SetState(VW_BUILD_FAILED_STATE, true);
+            throw xKesGeneral(kNotEnoughResources);
+        }
+        if (record.myLoadNow)
+            viewer->SetLoadPending(false);
+        // Fetching what the store lacks is the loading's work, which is not built: an item that is
+        // not held is not available yet.
+        zItemLocker locker(viewer->GetItemzOID());
+        const auto* item = locker.GetPtrAs<zItem>();
+        if (viewer->IsLoadPending() && item && item->IsContentHeld())
+            viewer->SetLoadPending(false);
+        if (viewer->IsLoadPending())
+            throw xKesGeneral(kNotAvailableNotice);
+        viewer->HandleCommand(kCmdRebuild, nullptr, 0);
+    } catch (...) {
+        if (record.myReopen)
+            viewer->SetState(kReplaced, true);
+        throw;
+    }
+    return viewer;
+}
+
+bool zVWItem::HasEnoughResources() const
+{
+    return cGlobalMemory::Get().HasEnoughResources();
+}
+
+void zVWItem::Rebuild()
+{
+    zViewerWindow* window = GetViewerWindow();
+    if (window && window->IsIconic()) {
+        SetState(kNeedsRebuild, true);
+        if (IsEditable())
+            if (zItemLocker locker(GetItemzOID()); auto* item = locker.GetPtrAs<zItem>())
+                item->SetBusy();
+        return;
+    }
+    SetLoadPending(false);
+    try {
+        Build();
+    } catch (...) {
+        ForEachViewer([](zVWView& theViewer) {
+            theViewer.SetState(VW_BUILD_FAILED_STATE, true);
+            return 0;
+        });
+        throw;
+    }
+}
+
+void zVWItem::ConstructPane()
+{
+    try {
+        Placement placement;
+        int32_t height = kDefaultHeight, width = kDefaultWidth;
+        GetGeometryParams(placement, height, width);
+        SetPane(nullptr);
+        cPaneGeometry geometry;
+        geometry.myX = placement.myX;
+        geometry.myY = placement.myY;
+        geometry.myWidth = width;
+        geometry.myHeight = height;
+        geometry.myUnit = placement.myUnit;
+        geometry.myHorzSizing = placement.myHorzSizing;
+        geometry.myVertSizing = placement.myVertSizing;
+        const bool isDormant = IsState(VW_DORMANT_STATE);
+        if (GetEnclosure()) {
+            if (IsGalleyPlaced())
+                geometry.myX = geometry.myY = -1000;
+            if (isDormant)
+                SetPane(std::make_unique<zWindlessPane>(placement.myEnclosingPane, this, geometry));
+            else
+                SetPane(std::make_unique<cPane>(placement.myEnclosingPane, this, geometry));
+        } else {
+            zViewerWindow* window = GetViewerWindow();
+            BD_CHECK_POINTER(window, kSource);
+            if (isDormant)
+                SetPane(std::make_unique<zWindlessPane>(window, this, geometry));
+            else
+                SetPane(std::make_unique<zDocPane>(window, *this, geometry));
+        }
+        if (!isDormant) {
+            GetOwnPane()->Show(1);
+            SetState(kNewContent, true);
+        }
+        SetState(VW_PANE_CONSTRUCTED_STATE, true);
+        ApplyPaneColors();
+    } catch (...) {
+        SetState(VW_BUILD_FAILED_STATE, true);
+        SetPane(nullptr);
+        throw;
+    }
+}
+
+void zVWItem::Build()
+{
+    zItemLocker locker(GetItemzOID());
+    auto* item = locker.GetPtrAs<zItem>();
+    if (item && IsEditable())
+        item->SetBusy();
+    ConstructPane();
+    SetState(VW_BEING_BUILT_STATE, false);
+    uint16_t index = 0;
+    BuildSubviewers(GetElement()->GetLevel(), &index);
+    uint32_t replicate = 0;
+    if (item && !(GetULong(zBDKey(kREPLICATEPARAMSPROP), replicate) && replicate == kDoNotMarkRead))
+        item->SetRead(true);
+    const bool isTop = !GetEnclosure();
+    if (isTop || GetEnclosure()->IsState(VW_LAID_OUT_STATE)) {
+        SetSupervisor();
+        Update();
+        SetState(VW_LAID_OUT_STATE, true);
+        zViewerWindow* window = isTop ? GetViewerWindow() : nullptr;
+        if (window)
+            window->PlaceIndicator();
+        zVWView* target = FindFocusTarget();
+        if (isTop && GetOwnPane()) {
+            GetOwnPane()->InvalidateAll();
+            GetOwnPane()->Update();
+        } else if (zVWView* top = GetSuperEnclosure(); top && top->GetOuterPaneVirtual()) {
+            top->GetOuterPaneVirtual()->InvalidateAll();
+        }
+        if (item && item->HasState(zStorable::kHasRecord) && IsEditable())
+            item->Commit(zOID());
+        if (isTop && target && window) {
+            PendingFocusTargets().push_back(target);
+            zPostViewerCommand::Post(kCmdFocusAfterBuild, this, std::make_unique<zTabChangeObject>(target, this), 0);
+        }
+    }
+}
+
+zVWView* zVWItem::FindFocusTarget()
+{
+    zVWView* requested = nullptr;
+    zVWView* candidate = nullptr;
+    ForEachViewer([&](zVWView& theViewer) {
+        if (!theViewer.IsState(VW_LAID_OUT_STATE))
+            return 0;
+        if (theViewer.IsEditable()) {
+            zItemLocker locker(theViewer.GetItemzOID());
+            if (const auto* shown = locker.GetPtrAs<zItem>())
+                theViewer.SetState(VW_CHANGED_STATE, !shown->HasState(zStorable::kHasRecord));
+        }
+        if (requested)
+            return 0;
+        uint16_t first = 0;
+        if (theViewer.GetElement() && theViewer.LookupOwnEnum(zBDKey(kFIRSTFOCUS), first, 0) && first) {
+            requested = &theViewer;
+        } else if (!candidate && theViewer.GetEnclosure() && TakesFocus(theViewer.GetOwnPane())) {
+            candidate = &theViewer;
+        }
+        return 0;
+    });
+    return requested ? requested : candidate;
+}
+
+void zVWItem::FocusAfterBuild(std::unique_ptr<cObject> theChange)
+{
+    auto* change = dynamic_cast<zTabChangeObject*>(theChange.get());
+    if (!change)
+        return;
+    zVWView* target = change->GetTarget();
+    auto& targets = PendingFocusTargets();
+    if (std::find(targets.begin(), targets.end(), target) == targets.end())
+        return;
+    ForgetFocusTarget(target);
+    zViewerWindow* window = GetViewerWindow();
+    if (window && !window->HasFocusFlag())
+        window->SetFocusViewer(target);
+    else if (cPane* pane = target->GetOwnPane())
+        pane->TakeFocus();
+}
+
+int zVWItem::HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags)
+{
+    if (theKey == kEscapeKey && !GetEnclosure()) {
+        HandleCommand(kCmdClose, nullptr, 1);
+        return 1;
+    }
+    return zVWCollection::HandleKey(theKey, theRepeat, theFlags);
+}
+
+int zVWItem::QueryCommand(uint16_t theCommand)
+{
+    switch (theCommand) {
+    case kCmdClose:
+        return 1;
+    case kCmdSave:
+    case kCmdSaveDraft:
+    case kCmdSaveAlso:
+        return IsChanged() ? 1 : 0;
+    case 8627:
+        return IsEditable() ? 0 : 1;
+    case 8497:
+        return myNavigator && IsState(kHasPrevious) ? 1 : 0;
+    case 8498:
+        return myNavigator && IsState(kHasNext) ? 1 : 0;
+    default:
+        return zVWCollection::QueryCommand(theCommand);
+    }
 }
 
 zVWItem::~zVWItem()
@@ -104,6 +367,10 @@ zVWItem::~zVWItem()
     if (zCircuitManager* manager = zCircuitManager::Get())
         manager->ForgetBureaucrat(this);
     DestroySubviewers();
+    ForgetFocusTarget(this);
+    if (IsState(kSetDesignLock))
+        if (auto* design = myDesignLocker.GetPtrAs<zItem>())
+            design->ClearBusy();
     if (!GetEnclosure()) {
         if (zViewerWindow* window = GetViewerWindow(); window && window->GetViewer() == this)
             window->SetViewer(nullptr);
@@ -154,6 +421,12 @@ int zVWItem::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t t
         return 1;
     case kCmdItemChanged:
         RefreshFromItem();
+        return 1;
+    case kCmdRebuild:
+        Rebuild();
+        return 1;
+    case kCmdFocusAfterBuild:
+        FocusAfterBuild(std::unique_ptr<cObject>(theArgument));
         return 1;
     default:
         break;

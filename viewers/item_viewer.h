@@ -37,7 +37,34 @@ class zVWItem : public zVWCollection {
             uint16_t theViewerType, const zInspectParameters& theRecord);
     ~zVWItem() override;
 
+    // The kind-3 factory: the viewer, loaded when its item is held (else it fails with the
+    // notice that loading is not available yet); destroyed again when that fails.
+    static std::unique_ptr<zVWView> Create(zVWCollection* theEnclosure, cBureaucrat* theSupervisor,
+                                           const zBDElem* theElement, uint16_t* theIndex, uint16_t theViewerType,
+                                           zInspectParameters* theRecord);
+    // Registers the class with the inspector registry (once).
+    static void RegisterClass();
+
+    // State bits of the item viewer.
+    static constexpr uint32_t kLoadPending = 0x0001, kSetDesignLock = 0x0080, kNeedsRebuild = 0x0800,
+                              kNewContent = 0x800000, kReplaced = 0x1000000, kHasPrevious = 0x2000000,
+                              kHasNext = 0x4000000, kBeingReplaced = 0x80000000;
+    static constexpr uint16_t kCmdRebuild = 8622, kCmdFocusAfterBuild = 8675;
+    static constexpr uint16_t kNotEnoughResources = 13410;
+
+    bool IsLoadPending() const { return IsState(kLoadPending); }
+    void SetLoadPending(bool theFlag) { SetState(kLoadPending, theFlag); }
+    // Whether the program has the memory and window resources to build a viewer.
+    virtual bool HasEnoughResources() const;
+    // Builds the pane and the tree from the layout and, at the top (or below a laid-out viewer),
+    // lays it out and finds the field to focus.
+    virtual void Build();
+    void ConstructPane() override;
+
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
+    int HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags) override;
+    int QueryCommand(uint16_t theCommand) override;
+    bool HasSelection() const override { return GetSelectionCount() >= 0; }
     // At the top the window's title first, then the tree.
     void Update() override;
     void Refresh() override;
@@ -73,6 +100,13 @@ class zVWItem : public zVWCollection {
     virtual uint16_t ConfirmUploadChanges();
 
 private:
+    // The first laid-out viewer with FIRSTFOCUS, else the first that takes the focus.
+    zVWView* FindFocusTarget();
+    // 8675: the field takes the focus now, or at the window's next activation.
+    void FocusAfterBuild(std::unique_ptr<cObject> theChange);
+    // 8622: builds now, or marks the viewer for its window's restore while the window is an icon.
+    void Rebuild();
+
     zInspectorDirector* myDirector;   // top level only; not owned
     cObject* myNavigator;
     int32_t myCursor;

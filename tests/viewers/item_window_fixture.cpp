@@ -3,7 +3,6 @@
 namespace {
 
 const TestViewerRegistration theRegistration([] {
-    zInspectorRegistry::Register("zVWItem", zVWItem::kViewerType, nullptr, zViewClassNode::WholeItem, 0, 1);
     zInspectorRegistry::Register("TestWindowViewer", kTestWindowViewer, nullptr, zViewClassNode::WholeItem,
                                  zVWItem::kViewerType, 1);
 });

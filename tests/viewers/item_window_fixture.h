@@ -18,12 +18,12 @@
 
 inline constexpr uint16_t kTestWindowViewer = 475;
 
-// The top item viewer of a window: its pane is the window's client area; it counts rebuilds.
+// The top item viewer of a window, which notes the commands it gets and counts rebuilds instead
+// of running them.
 class TestWindowViewer : public zVWItem {
     OV_CLASS(TestWindowViewer, zVWItem)
     using zVWItem::zVWItem;
 
-    void ConstructPane() override { SetState(VW_PANE_CONSTRUCTED_STATE, true); }
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override
     {
         myCommands.push_back(theCommand);
@@ -33,20 +33,6 @@ class TestWindowViewer : public zVWItem {
         }
         return zVWItem::HandleCommand(theCommand, theArgument, theWord);
     }
-    // Builds the tree from the layout and lays it out.
-    void Build()
-    {
-        ConstructPane();
-        SetState(VW_BEING_BUILT_STATE, false);
-        uint16_t index = 0;
-        BuildSubviewers(GetElement()->GetLevel(), &index);
-        Update();
-        ForEachViewer([](zVWView& theViewer) {
-            theViewer.SetState(VW_LAID_OUT_STATE, true);
-            return 0;
-        });
-    }
-
     std::vector<uint16_t> myCommands;
     int myRebuilds = 0;
 };

@@ -1,0 +1,144 @@
+// The item viewer: made through the registry's factory into its director's window, built and laid
+// out from the stored design, its read mark, its window title and its whole-item commands.
+#include "viewers/item_viewer.h"
+
+#include "items/item.h"
+#include "platform/core/global_memory.h"
+#include "tests/viewers/item_window_fixture.h"
+#include "viewers/doc_pane.h"
+
+namespace {
+
+constexpr uint16_t kREPLICATEPARAMSPROP = 364;
+
+class ItemViewerTest : public ItemWindowTest {
+protected:
+    void TearDown() override
+    {
+        cGlobalMemory::Get().SetSystemHeapFreePercent(100, 100);
+        ItemWindowTest::TearDown();
+    }
+
+    // The viewer that the registry's factory for type 407 makes in a new director's window.
+    zVWView* OpenThroughTheRegistry(const zOID& theItem)
+    {
+        auto* director = new zInspectorDirector(theItem, myApplication.get());
+        zViewerWindow* window = director->CreateViewerWindow(cRect(), zViewerWindow::kItemWindowStyle);
+        myDesigns.emplace_back(std::make_unique<zItemLocker>(myDesignzOID));
+        auto* design = myDesigns.back()->GetPtrAs<zBDItem>();
+        zInspectParameters record;
+        record.myDirector = director;
+        record.myItemzOID = theItem;
+        record.myBookDesignID = zBookDesignID(myDesignzOID).GetNumber();
+        record.myLayout = design->GetFirstLayout();
+        record.myWindowID = 0;
+        record.myTopLevel = 1;
+        record.myStateFlags = 5;
+        int16_t kind = 0;
+        zViewerFactory factory = zInspectorRegistry::FindCtor(zVWItem::kViewerType, kind);
+        EXPECT_EQ(kind, zViewClassNode::WholeItem);
+        std::unique_ptr<zVWView> viewer =
+            factory(nullptr, nullptr, record.myLayout->GetFirstElement(), nullptr, zVWItem::kViewerType, &record);
+        zVWView* shown = viewer.get();
+        window->TakeViewer(std::move(viewer));
+        return shown;
+    }
+
+    static std::unique_ptr<zBDItem> ItemDesign(int32_t theNumber, std::initializer_list<KV> theTopKeys = {})
+    {
+        return Design(theNumber, Layout(1, 1, {{zVWItem::kViewerType, 1, theTopKeys}, {kTestLeaf, 2, {}}}));
+    }
+
+    // The item as the service sends a new one: not read yet.
+    static void MarkUnread(const zOID& theItem)
+    {
+        zItemLocker locker(theItem);
+        if (auto* item = locker.GetPtrAs<zItem>())
+            item->SetRead(false);
+    }
+
+    static bool IsRead(const zOID& theItem)
+    {
+        zItemLocker locker(theItem);
+        auto* item = locker.GetPtrAs<zItem>();
+        return item && item->HasFlag(0x00200000);
+    }
+};
+
+}   // namespace
+
+TEST_F(ItemViewerTest, TheFactoryBuildsTheViewerInItsWindowAndMarksTheItemRead)
+{
+    const zOID item = StoreDesignAndItem(ItemDesign(80), "Minutes");
+    MarkUnread(item);
+    ASSERT_FALSE(IsRead(item));
+    zVWView* viewer = OpenThroughTheRegistry(item);
+    ASSERT_NE(viewer, nullptr);
+    auto* itemViewer = dynamic_cast<zVWItem*>(viewer);
+    ASSERT_NE(itemViewer, nullptr);
+    EXPECT_FALSE(itemViewer->IsLoadPending());
+    EXPECT_TRUE(viewer->IsState(zVWView::VW_LAID_OUT_STATE));
+    EXPECT_EQ(itemViewer->GetSubviewerCount(), 1);
+    auto* pane = dynamic_cast<zDocPane*>(viewer->GetOwnPane());
+    ASSERT_NE(pane, nullptr) << "a top item viewer draws in a document pane";
+    EXPECT_EQ(pane->GetParent(), WindowOf(*itemViewer));
+    EXPECT_EQ(WindowOf(*itemViewer)->GetTitle().View(), "Minutes");
+    EXPECT_TRUE(IsRead(item));
+}
+
+TEST_F(ItemViewerTest, ADesignThatSaysSoShowsTheItemWithoutMarkingItRead)
+{
+    const zOID item = StoreDesignAndItem(ItemDesign(81, {{kREPLICATEPARAMSPROP, 64u}}), "Minutes");
+    MarkUnread(item);
+    ASSERT_FALSE(IsRead(item));
+    ASSERT_NE(OpenThroughTheRegistry(item), nullptr);
+    EXPECT_FALSE(IsRead(item));
+}
+
+TEST_F(ItemViewerTest, LowResourcesFailTheViewerAndNoWindowIsLeft)
+{
+    const zOID item = StoreDesignAndItem(ItemDesign(82), "Minutes");
+    cGlobalMemory::Get().SetSystemHeapFreePercent(10, 100);
+    try {
+        OpenThroughTheRegistry(item);
+        ADD_FAILURE() << "the viewer was built";
+    } catch (const xKesGeneral& e) {
+        EXPECT_EQ(e.GetCode(), zVWItem::kNotEnoughResources);
+    }
+    for (cDocWindow* document : std::vector<cDocWindow*>(myApplication->GetDocWindows()))
+        static_cast<zInspectorDirector*>(document)->CloseAll(true, 0);
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
+}
+
+TEST_F(ItemViewerTest, AnswersTheStateOfItsWholeItemCommands)
+{
+    const zOID item = StoreDesignAndItem(WindowDesign(), "Minutes");
+    zVWItem& viewer = OpenWindow(item);
+    struct Case {
+        uint16_t myCommand;
+        bool myEditable, myChanged;
+        int myState;
+    };
+    const Case cases[] = {
+        {258, false, false, 1},  {259, false, false, 0},  {259, true, true, 1},   {8520, true, true, 1},
+        {8626, true, false, 0},  {8627, false, false, 1}, {8627, true, false, 0}, {8497, false, false, 0},
+        {8498, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myCommand);
+        viewer.SetState(zVWView::VW_EDITABLE_STATE, c.myEditable);
+        viewer.SetChanged(c.myChanged);
+        EXPECT_EQ(viewer.QueryCommand(c.myCommand), c.myState);
+    }
+    viewer.SetChanged(false);
+}
+
+TEST_F(ItemViewerTest, EscapeInTheTopViewerClosesTheWindow)
+{
+    const zOID item = StoreDesignAndItem(WindowDesign(), "Minutes");
+    zVWItem& viewer = OpenWindow(item);
+    EXPECT_EQ(viewer.HandleKey(27, 1, 0), 1);
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
+}
