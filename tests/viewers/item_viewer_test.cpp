@@ -22,17 +22,8 @@ protected:
     // The viewer that the registry's factory for type 407 makes in a new director's window.
     zVWView* OpenThroughTheRegistry(const zOID& theItem)
     {
-        auto* director = new zInspectorDirector(theItem, myApplication.get());
-        zViewerWindow* window = director->CreateViewerWindow(cRect(), zViewerWindow::kItemWindowStyle);
-        myDesigns.emplace_back(std::make_unique<zItemLocker>(myDesignzOID));
-        auto* design = myDesigns.back()->GetPtrAs<zBDItem>();
-        zInspectParameters record;
-        record.myDirector = director;
-        record.myItemzOID = theItem;
-        record.myBookDesignID = zBookDesignID(myDesignzOID).GetNumber();
-        record.myLayout = design->GetFirstLayout();
-        record.myWindowID = 0;
-        record.myTopLevel = 1;
+        zViewerWindow* window = nullptr;
+        zInspectParameters record = OpenRecord(theItem, zViewerWindow::kItemWindowStyle, window);
         record.myStateFlags = 5;
         int16_t kind = 0;
         zViewerFactory factory = zInspectorRegistry::FindCtor(zVWItem::kViewerType, kind);

@@ -86,12 +86,12 @@ protected:
         RegisterStorableClass(zReadTransferable<zItem>, 1, zDBConstructors::Origin::FromService);
     }
 
-    // A director for theItem with a viewer window and its top viewer built from the first layout.
-    TestWindowViewer& OpenWindow(const zOID& theItem, uint16_t theStyle = zViewerWindow::kItemWindowStyle,
-                                 uint32_t theStateBits = 0)
+    // A new director and window for theItem, and the inspect record of its top viewer over the
+    // stored design's first layout.
+    zInspectParameters OpenRecord(const zOID& theItem, uint16_t theStyle, zViewerWindow*& theWindow)
     {
         auto* director = new zInspectorDirector(theItem, myApplication.get());
-        zViewerWindow* window = director->CreateViewerWindow(cRect(), theStyle);
+        theWindow = director->CreateViewerWindow(cRect(), theStyle);
         myDesigns.emplace_back(std::make_unique<zItemLocker>(myDesignzOID));
         auto* design = myDesigns.back()->GetPtrAs<zBDItem>();
         EXPECT_NE(design, nullptr);
@@ -99,9 +99,18 @@ protected:
         record.myDirector = director;
         record.myItemzOID = theItem;
         record.myBookDesignID = zBookDesignID(myDesignzOID).GetNumber();
-        record.myLayout = design->GetFirstLayout();
+        record.myLayout = design ? design->GetFirstLayout() : nullptr;
         record.myWindowID = 0;
         record.myTopLevel = 1;
+        return record;
+    }
+
+    // A director for theItem with a viewer window and its top viewer built from the first layout.
+    TestWindowViewer& OpenWindow(const zOID& theItem, uint16_t theStyle = zViewerWindow::kItemWindowStyle,
+                                 uint32_t theStateBits = 0)
+    {
+        zViewerWindow* window = nullptr;
+        zInspectParameters record = OpenRecord(theItem, theStyle, window);
         record.myStateFlags = theStateBits;
         auto viewer = std::make_unique<TestWindowViewer>(nullptr, nullptr, record.myLayout->GetFirstElement(), nullptr,
                                                          kTestWindowViewer, record);
