@@ -2,12 +2,18 @@
 
 #include "bookdesign/bd_elem.h"
 #include "bookdesign/consistency.h"
+#include "documents/link_element.h"
+#include "documents/oid_object.h"
+#include "documents/ordered_collection.h"
 #include "items/item.h"
 #include "platform/core/dyn_string.h"
 #include "platform/core/resource_templates.h"
 #include "platform/frame/message_box.h"
 #include "platform/core/global_memory.h"
 #include "platform/ui/application.h"
+#include "platform/ui/clipboard.h"
+#include "shell/command_dict.h"
+#include "viewers/oid_collection.h"
 #include "platform/ui/control.h"
 #include "platform/ui/push_button.h"
 #include "viewers/doc_pane.h"
@@ -44,6 +50,23 @@ void ForgetFocusTarget(const zVWView* theViewer)
 {
     auto& targets = PendingFocusTargets();
     targets.erase(std::remove(targets.begin(), targets.end(), theViewer), targets.end());
+}
+
+// 9059: the viewer's share of the selection, the link it shows or else its item.
+uint16_t CollectOwnSelection(cObject* theTarget, cObject* theArgument, uint16_t, uint16_t theQuery, uint16_t* theOut)
+{
+    if (theQuery == 1) {
+        if (theOut)
+            *theOut = 0;
+        return 1;
+    }
+    auto* viewer = dynamic_cast<zVWItem*>(theTarget);
+    auto* selection = dynamic_cast<zOIDCollection*>(theArgument);
+    if (!viewer || !selection)
+        return 1;
+    const zOID* link = viewer->GetAssociatedzOID();
+    selection->AddzOID(link ? *link : viewer->GetItemzOID());
+    return 1;
 }
 
 // A pane that takes the keyboard focus: a control that is not a push button.
@@ -123,6 +146,42 @@ zVWItem::zVWItem(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const 
         SetState(kSetDesignLock, true);
     SetState(kReplaced, false);
     RegisterClass();
+    // Once per dictionary: a second registration of a key changes nothing.
+    zCommandDict::RegisterFunction(zVWView::ID_CMD_COLLECT_SELECTION, &CollectOwnSelection, kViewerType, 0, 1);
+    zCommandDict::RegisterMethod(514, &zVWItem::CopyItemLink, kViewerType, 1, 0);
+}
+
+std::unique_ptr<cObject> zVWItem::NewItemCommandTarget()
+{
+    return std::make_unique<zOIDObject>(myLinkzOID.IsNull() ? GetItemzOID() : myLinkzOID);
+}
+
+uint16_t zVWItem::CopyItemLink(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut)
+{
+    if (!IsDocumentLevel())
+        return zCommandDict::kNoHandler;
+    if (GetSelectionCount() != 0 && HandleOwnCommandLast(theCommand, theArgument, theQuery, theOut) == 0)
+        return zCommandDict::kNoHandler;
+    std::unique_ptr<cObject> target = NewItemCommandTarget();
+    const zOID shown = static_cast<zOIDObject&>(*target).GetzOID();
+    zItemLocker locker(shown);
+    const auto* item = locker.GetPtrAs<zItem>();
+    // Asked again when it is carried out: a posted command or a key comes without the query.
+    const uint16_t permission = item ? item->CheckOperation(zItem::kCopyOperation, true) : 1;
+    if (theQuery == 1) {
+        if (theOut)
+            *theOut = permission;
+        return 0;
+    }
+    if (!permission)
+        return 0;
+    auto links = std::make_unique<zOrderedCollection>();
+    auto* link = new zLinkElement(shown);
+    links->Add(link);
+    if (item)
+        link->SetLinkText(item->GetTitle().View());
+    cClipboard::Get().SetScrap(std::move(links));
+    return 0;
 }
 
 void zVWItem::RegisterClass()

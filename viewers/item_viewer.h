@@ -65,6 +65,14 @@ class zVWItem : public zVWCollection {
     int HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags) override;
     int QueryCommand(uint16_t theCommand) override;
     bool HasSelection() const override { return GetSelectionCount() >= 0; }
+    // The object the viewer stands for in commands: the link it shows, else its item.
+    std::unique_ptr<cObject> NewItemCommandTarget() override;
+    const zOID* GetAssociatedzOID() const override { return myLinkzOID.IsNull() ? nullptr : &myLinkzOID; }
+    // A viewer at the document's level: no item viewer above it.
+    virtual bool IsDocumentLevel() const { return GetEnclosure() == nullptr; }
+    // 514 at type 407: a link to what the viewer stands for goes on the clipboard ("zLinks"); the
+    // query answers the item's copy permission.
+    virtual uint16_t CopyItemLink(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
     // At the top the window's title first, then the tree.
     void Update() override;
     void Refresh() override;

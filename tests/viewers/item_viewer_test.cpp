@@ -2,7 +2,14 @@
 // out from the stored design, its read mark, its window title and its whole-item commands.
 #include "viewers/item_viewer.h"
 
+#include "documents/clipboard_formats.h"
+#include "documents/doc_init.h"
+#include "documents/element_scrap_converter.h"
+#include "documents/link_element.h"
+#include "documents/ordered_collection.h"
 #include "items/item.h"
+#include "platform/ui/clipboard.h"
+#include "viewers/oid_collection.h"
 #include "platform/core/global_memory.h"
 #include "tests/viewers/item_window_fixture.h"
 #include "viewers/doc_pane.h"
@@ -132,4 +139,53 @@ TEST_F(ItemViewerTest, EscapeInTheTopViewerClosesTheWindow)
     EXPECT_EQ(viewer.HandleKey(27, 1, 0), 1);
     myDriver->RunUntilIdle();
     EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
+}
+
+TEST_F(ItemViewerTest, TheSelectionOfAViewerIsItsItemOrTheLinkItShows)
+{
+    const zOID item = StoreDesignAndItem(WindowDesign(), "Minutes");
+    zVWItem& viewer = OpenWindow(item);
+    zOIDCollection selection;
+    EXPECT_TRUE(CollectSelection(&viewer, selection));
+    ASSERT_EQ(selection.GetCount(), 1);
+    EXPECT_EQ(static_cast<zOIDObject*>(selection.GetAt(0))->GetzOID(), item);
+
+    // A viewer that shows a link stands for the linked object, not for the item that holds it.
+    const zOID linked = ServiceID(0x4242);
+    zViewerWindow* window = nullptr;
+    zInspectParameters record = OpenRecord(StoreItem("Holder"), zViewerWindow::kItemWindowStyle, window);
+    record.myLinkzOID = &linked;
+    auto shown = std::make_unique<TestWindowViewer>(nullptr, nullptr, record.myLayout->GetFirstElement(), nullptr,
+                                                    kTestWindowViewer, record);
+    TestWindowViewer& linkViewer = *shown;
+    window->TakeViewer(std::move(shown));
+    linkViewer.Build();
+    EXPECT_TRUE(CollectSelection(&linkViewer, selection));
+    ASSERT_EQ(selection.GetCount(), 1);
+    EXPECT_EQ(static_cast<zOIDObject*>(selection.GetAt(0))->GetzOID(), linked);
+}
+
+TEST_F(ItemViewerTest, CopyPutsALinkToTheItemOnTheClipboardWhenTheItemAllowsIt)
+{
+    RegisterProgramClipboardFormats();
+    cClipboard::Get().AddConverter(std::make_unique<zLinkScrapConverter>());
+    cClipboard::Get().SetText("");
+    const zOID item = StoreDesignAndItem(WindowDesign(), "Minutes");
+    // Links are read back from the clipboard through the store's classes, registered afresh at
+    // every opening of the store.
+    zDocInit::RegisterClasses();
+    zVWItem& viewer = OpenWindow(item);
+    uint16_t state = 9;
+    EXPECT_FALSE(zCommandDict::IsPassedOn(viewer.DoCommand(514, nullptr, 1, &state)));
+    EXPECT_EQ(state, 1);
+    viewer.DoCommand(514, nullptr, 0, &state);
+    const uint16_t formats[] = {GetProgramClipboardFormat(kLinksClipboardFormat)};
+    std::unique_ptr<cObject> scrap = cClipboard::Get().GetScrap(formats);
+    auto* links = dynamic_cast<zOrderedCollection*>(scrap.get());
+    ASSERT_NE(links, nullptr);
+    ASSERT_EQ(links->GetCount(), 1);
+    auto* link = dynamic_cast<zLinkElement*>(links->GetAt(0));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(*link->GetTargetzOID(), item);
+    cClipboard::Get().SetText("");
 }
