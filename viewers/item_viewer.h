@@ -87,6 +87,8 @@ class zVWItem : public zVWCollection {
     zBookDesignID GetBookDesignID() const override { return myBookDesignID; }
     uint16_t GetSectionMode() const override { return myTopLevel; }
     const zBDLayout* GetLayout() const override;
+    // The top viewer owns the layout copy that the open made for it.
+    void AdoptLayout(std::unique_ptr<zBDLayout> theLayout) { myOwnedLayout = std::move(theLayout); }
     cObject* GetNavigator() const override { return myNavigator; }
 
     // The director of the window (the top viewer's, for embedded viewers); null when none.
@@ -123,6 +125,7 @@ private:
     zBookDesignID myBookDesignID;
     zItemLocker myDesignLocker;
     const zBDLayout* myLayout;
+    std::unique_ptr<zBDLayout> myOwnedLayout;
     uint16_t myTopLevel;
     zOID myLinkzOID;
 };
