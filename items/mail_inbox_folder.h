@@ -24,5 +24,5 @@ class zMailInboxFolder : public zMailBoxFolder {
     bool RemoveChild(const zOID& theChild) override;
     // Always the new-mail list since the contents date, also for this local folder; nothing at
     // depth 1 once the list was refreshed in this session.
-    uint16_t RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority) override;
+    uint16_t RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority, int16_t theLevel = 0) override;
 };
