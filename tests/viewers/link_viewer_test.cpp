@@ -18,6 +18,7 @@
 #include "platform/ui/font.h"
 #include "store/object_cache.h"
 #include "tests/viewers/pane_fixture.h"
+#include "tests/viewers/test_link.h"
 #include "viewers/oid_collection.h"
 
 #include <string>
@@ -27,46 +28,7 @@ namespace {
 constexpr uint16_t kNAMEPOS = 285, kDISTICONTONAME = 265, kRESID = 306, kNAMEWIDTHINPIX = 359, kYPOS = 300;
 constexpr uint16_t NTOR_NOTEXT = 738, NTOR_TEXTONLY = 739, NTOR_BOTTOM = 740, NTOR_TOP = 741, NTOR_LEFT = 742,
                    NTOR_RIGHT = 743, NTOR_DONTCARE = 744;
-constexpr uint16_t kTestLink = 486;
 constexpr uint16_t kNotAvailableNotice = 13258;
-
-// A link viewer that keeps its link's fields itself: the target from the element's ZOIDPROP, the
-// text from TITLE; the icon id from VALUE (a stored link's icon).
-class TestLink : public zVWLink {
-    OV_CLASS(TestLink, zVWLink)
-    using zVWLink::zVWLink;
-
-    void ConstructPane() override
-    {
-        if (auto target = GetElement()->GetzOID(zBDKey(kZOIDPROP)))
-            myTarget = *target;
-        std::unique_ptr<cDynString> text;
-        if (GetString(zBDKey(kTITLE), text) && text)
-            myText = *text;
-        uint32_t icon = 0;
-        if (GetULong(zBDKey(kELEMENTID), icon))
-            myIcon = uint16_t(icon);
-        BuildPane();
-    }
-    const zOID* GetTargetzOID() const override { return &myTarget; }
-    int16_t GetTargetSurcharge() const override { return mySurcharge; }
-    uint16_t GetTargetIconID() const override { return myIcon; }
-    cDynString GetLinkText() const override { return myText; }
-    void SetTargetzOID(const zOID& theTarget) override { myTarget = theTarget; }
-    void SetTargetSurcharge(int16_t theSurcharge) override { mySurcharge = theSurcharge; }
-    void SetTargetIconID(uint16_t theIcon) override { myIcon = theIcon; }
-    void SetLinkText(std::string_view theText) override { myText = cDynString(theText); }
-
-    zOID myTarget;
-    int16_t mySurcharge = 0;
-    uint16_t myIcon = 0;
-    cDynString myText;
-};
-
-const TestViewerRegistration theLink([] {
-    zInspectorRegistry::Register("TestLink", kTestLink, &CreateViewer<TestLink>, zViewClassNode::OneElement,
-                                 zVWLink::kViewerType, 0);
-});
 
 class LinkViewerTest : public PaneViewerTest {
 protected:
