@@ -1,6 +1,7 @@
 // Link viewers over designs and items read back from the store: the icon chosen for the target's
 // state, the layout of icon and name, the clipboard commands, opening, the selection, and the link
 // pane's drawing and input.
+#include "viewers/link_drag.h"
 #include "viewers/link_pane.h"
 #include "viewers/link_viewer.h"
 
@@ -17,6 +18,7 @@
 #include "platform/ui/command_status.h"
 #include "platform/ui/font.h"
 #include "store/object_cache.h"
+#include "tests/fixtures/ui/pane_test_window.h"
 #include "tests/viewers/pane_fixture.h"
 #include "tests/viewers/test_link.h"
 #include "viewers/oid_collection.h"
@@ -29,6 +31,30 @@ constexpr uint16_t kNAMEPOS = 285, kDISTICONTONAME = 265, kRESID = 306, kNAMEWID
 constexpr uint16_t NTOR_NOTEXT = 738, NTOR_TEXTONLY = 739, NTOR_BOTTOM = 740, NTOR_TOP = 741, NTOR_LEFT = 742,
                    NTOR_RIGHT = 743, NTOR_DONTCARE = 744;
 constexpr uint16_t kNotAvailableNotice = 13258;
+
+// A pane that takes any link dropped on it and keeps what the drag carried.
+class LinkDropPane : public cPane {
+public:
+    using cPane::cPane;
+    int DragOver(const cPoint&, cDragDrop&) override { return 1; }
+    int Drop(const cPoint&, cDragDrop& theDrag) override
+    {
+        if (auto* link = dynamic_cast<zLinkDrag*>(&theDrag); link && link->GetDragObject()) {
+            myTarget = link->GetDragObject()->GetzOID();
+            myCompanion = link->GetDragObject()->GetCompanion();
+            ++myDrops;
+        }
+        return 1;
+    }
+    zOID myTarget;
+    zOID myCompanion;
+    int myDrops = 0;
+};
+
+intptr_t At(int32_t theX, int32_t theY)
+{
+    return cWindowMessage::MakeLParam(uint16_t(theX), uint16_t(theY));
+}
 
 class LinkViewerTest : public PaneViewerTest {
 protected:
@@ -365,4 +391,27 @@ TEST_F(LinkViewerTest, ALongNameEndsInAnEllipsisAndTheDisplayTextIsBounded)
     EXPECT_EQ(shown.substr(shown.size() - 3), "...");
     EXPECT_LE(shown.size(), zVWLink::kDisplayTextCapacity + 3);
     EXPECT_LE(Font(link).GetTextWidth(shown), 150 - Pane(link).GetTextX());
+}
+
+TEST_F(LinkViewerTest, DraggingALinkCarriesItsTargetAndTheItemItIsShownIn)
+{
+    const zOID target = StoreTarget("Dragged");
+    for (bool hasTarget : {true, false}) {
+        SCOPED_TRACE(hasTarget ? "a link with a target" : "a link without one");
+        TestLink& link = hasTarget ? ShowLink({{kZOIDPROP, target}, {kTITLE, std::string("Dragged")}, {kXPOS, 4u}, {kYPOS, 6u}})
+                                   : ShowLink({{kTITLE, std::string("Nothing")}, {kXPOS, 4u}, {kYPOS, 6u}});
+        auto* drop = new LinkDropPane(&TopPane(), nullptr, PaneBox(150, 100, 100, 80));
+        ASSERT_TRUE(myDriver->RunUntil([&] { return drop->IsVisible(); }));
+        zLinkPane& pane = Pane(link);
+        pane.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(2, 2));
+        pane.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(40, 40));
+        pane.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(170, 120));
+        pane.SendMessage(WM_LBUTTONUP, 0, At(170, 120));
+        EXPECT_EQ(drop->myDrops, hasTarget ? 1 : 0);
+        if (hasTarget) {
+            EXPECT_EQ(drop->myTarget, target);
+            EXPECT_EQ(drop->myCompanion, link.GetItemzOID());
+        }
+        EXPECT_EQ(pane.GetDrag().GetDragObject(), nullptr) << "nothing is kept after the drop";
+    }
 }
