@@ -66,9 +66,9 @@ protected:
         cClipboard::Get().AddConverter(std::make_unique<zLinkScrapConverter>());
         cClipboard::Get().SetText("");
     }
-    TestLink& ShowLink(std::initializer_list<KV> theKVs)
+    TestLink& ShowLink(std::initializer_list<KV> theKVs, const zOID& theItem = zOID())
     {
-        auto& link = static_cast<TestLink&>(ShowLeaf(theKVs, {}, kTestLink));
+        auto& link = static_cast<TestLink&>(ShowLeaf(theKVs, {}, kTestLink, theItem));
         // Links travel on the clipboard as link elements, read back through the store's classes.
         zDocInit::RegisterClasses();
         link.Update();
@@ -148,6 +148,17 @@ TEST_F(LinkViewerTest, TheIconFollowsTheTargetsState)
         EXPECT_EQ(Pane(link).GetLoadedResourceId(), c.myExpected);
         ASSERT_NE(Pane(link).GetIconBitmap(), nullptr);
         EXPECT_EQ(Pane(link).GetIconBitmap()->GetWidth(), 16);
+    }
+    {
+        SCOPED_TRACE("the connection notices load the icon again for the target's state now");
+        TestLink& link = ShowLink({{kZOIDPROP, plain}, {kRESID, 11364u}});
+        EXPECT_EQ(Pane(link).GetLoadedResourceId(), 11364);
+        {
+            zItemLocker locker(plain);
+            locker.GetPtrAs<zItem>()->SetSubscribed(true);
+        }
+        EXPECT_EQ(link.DoCommand(zVWLink::ID_CMD_DISCONNECTED, nullptr, 0, nullptr), 0);
+        EXPECT_EQ(Pane(link).GetLoadedResourceId(), 11364 + 97);
     }
     {
         SCOPED_TRACE("no RESID, the target in the store: the item's own icon");
@@ -414,4 +425,18 @@ TEST_F(LinkViewerTest, DraggingALinkCarriesItsTargetAndTheItemItIsShownIn)
         }
         EXPECT_EQ(pane.GetDrag().GetDragObject(), nullptr) << "nothing is kept after the drop";
     }
+}
+
+TEST_F(LinkViewerTest, SavingStoresTheTargetIntoAnAttributeOfTheItemShown)
+{
+    const zOID shown = StoreTarget("Shown");
+    const zOID target = StoreTarget("Target");
+    TestLink& link = ShowLink({KV::Bound(kZOIDPROP, aidProduct), {kTITLE, std::string("Target")}}, shown);
+    link.SetTargetzOID(target);
+    EXPECT_EQ(link.SaveToItem(), 1);
+    zItemLocker locker(shown);
+    const zOID* product = locker.GetPtrAs<zItem>()->GetAttribute(aidProduct).GetPointer<zOID>();
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(*product, target);
+    EXPECT_EQ(*link.GetTargetzOID(), target) << "the viewer keeps its own";
 }
