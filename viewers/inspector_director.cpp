@@ -10,6 +10,7 @@
 #include "platform/ui/print_job.h"
 #include "shell/command_dict.h"
 #include "viewers/collection.h"
+#include "viewers/item_notifyee.h"
 #include "viewers/item_viewer.h"
 #include "viewers/post_viewer_command.h"
 #include "viewers/viewer_window.h"
@@ -80,8 +81,11 @@ zInspectorDirector::~zInspectorDirector()
 {
     // The viewers go first, while the director is whole: their destructors ask it about saving.
     for (cView* window : GetWindows())
-        if (auto* viewerWindow = dynamic_cast<zViewerWindow*>(window))
+        if (auto* viewerWindow = dynamic_cast<zViewerWindow*>(window)) {
+            // While the director is whole: the windows find the item of a waiting open through it.
+            zItemNotifyee::ForgetDirectorItem(viewerWindow);
             viewerWindow->DestroyViewer();
+        }
     myViewers.clear();
     const zOID registered = zRegistrar::FindzOIDOf(this, zRegistrar::Registry::Windows);
     if (!registered.IsNull())

@@ -295,7 +295,8 @@ bool zItemNotifyee::CompileMissingDesign()
 {
     const zBookDesignID design = myArguments.myDesign;
     try {
-        {
+        // Only a built-in design has a source to compile here.
+        if (zBDCompiler::IsBuiltInDesign(design)) {
             zBDCompiler compiler;
             compiler.CompileDesign(design);
         }
@@ -342,6 +343,7 @@ void zItemNotifyee::OpenAgain()
     const std::optional<zOID> package = myPackage;
     zInspectArguments open = arguments;
     open.myPackage = package ? &*package : nullptr;
+    open.myAfterWait = true;
     struct cPackageWait {
         cPackageWait(zWaiter* theWaiter, bool theKeyFlag)
         {
