@@ -62,7 +62,8 @@ zReplicateWaiter* zReplicateWaiter::StartFor(const zOID& theItem, const zReplica
     auto waiter = std::make_unique<zReplicateWaiter>(theItem, theParameters, thePriority, nullptr);
     waiter->Start();
     theStatus = waiter->GetStatus();
-    if (!waiter->HasPending())
+    // A waiter that no circuit of the manager's holds could hear no answer: it does not stay.
+    if (!waiter->HasPending() || !waiter->GetCircuit())
         return nullptr;
     // From here on the waiter lives on its circuit and deletes itself.
     return waiter.release();

@@ -103,15 +103,16 @@ TEST_F(ItemReplicationTest, AReceivedItemMissingContentIsRefreshedByAnUpdateRequ
         zItemLocker folder;
         Get<zFolder>(folder, kFolder).SetFolderSession(zItem::GetCurrentSession());
     }
+    // The recording circuit is no circuit of the manager's: the waiter could hear no answer
+    // there, so it does not stay once its request is out.
     status = 99;
-    zWaiter* waiter = item.Replicate(0x2FC0, 0, 5, &status);
-    ASSERT_NE(waiter, nullptr);
+    EXPECT_EQ(item.Replicate(0x2FC0, 0, 5, &status), nullptr);
     EXPECT_EQ(status, 0);
+    EXPECT_EQ(zReplicateWaiter::GetLiveCount(), 0);
     EXPECT_EQ(item.GetSessionNumber(), zItem::GetCurrentSession());
     ASSERT_EQ(myCircuit->mySent.size(), 1u);
     EXPECT_EQ(ClassOf(myCircuit->mySent[0]), zItemUpdateRequestSM::kClassID);
     EXPECT_EQ(myCircuit->mySent[0].myRequestCode, 5);
-    delete waiter;
 }
 
 TEST_F(ItemReplicationTest, TheReplicateFlagWordRoundTripsThroughItsParameters)
