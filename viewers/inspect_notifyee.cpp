@@ -9,6 +9,8 @@
 #include "items/registrar.h"
 #include "items/transferable.h"
 #include "platform/frame/error_message.h"
+#include "platform/ui/application.h"
+#include "platform/ui/mdi_frame.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
@@ -143,9 +145,9 @@ void zInspectNotifyee::Inspect()
     if (!item || item->HasFlag(kDiscontinuedFlag))
         return;
     // The item is its own open target: the links that would resolve to another one open their
-    // target themselves.
-    myArguments.myCriteria = (myArguments.myCriteria & ~uint32_t(1)) | kCriteriaDeferred;
+    // target themselves. The criteria still choose the layout the user asked for.
     zInspectArguments open = myArguments;
+    open.myAfterWait = true;
     open.myOption = 0;
     open.myPackage = nullptr;
     OpenItemInViewer(*item, open);
@@ -282,10 +284,11 @@ void OpenItemInViewer(zItem& theItem, const zInspectArguments& theArguments)
         cErrorMessage notice(zInspectNotifyee::kOpenBlockedNotice);
         return;
     }
-    // An open after its wait (bit 2) is not fetched again: a fetch that failed would otherwise
-    // start the next one for ever.
-    const bool present = !theItem.IsSurrogate() && theItem.IsContentHeld();
-    if (present || (criteria & (kCriteriaDeferred | kCriteriaAsIs)) || zInspectFlags::theAbandon) {
+    // A surrogate is fetched by the open itself, in the window that shows the wait. An open after
+    // its wait is not fetched again: a fetch that failed would otherwise start the next one for
+    // ever.
+    const bool present = theItem.IsSurrogate() || theItem.IsContentHeld();
+    if (present || (criteria & kCriteriaAsIs) || theArguments.myAfterWait || zInspectFlags::theAbandon) {
         InspectItem(theItem, theArguments);
         return;
     }
@@ -295,4 +298,17 @@ void OpenItemInViewer(zItem& theItem, const zInspectArguments& theArguments)
         waiter->AddBureaucratNotifyee(notifyee, zInspectNotifyee::kOpen, zWaiterNotifyee::kWhenDone);
     else
         notifyee->HandleCommand(zInspectNotifyee::kOpen, nullptr, 0);
+}
+
+void OpenItemOnDesktop(zItem& theItem, int32_t theDesign, uint32_t theFlags)
+{
+    cApplication* application = cApplication::GetCurrent();
+    cMDIFrame* frame = application ? application->GetMDIFrame() : nullptr;
+    zInspectArguments arguments;
+    arguments.mySupervisor = application;
+    arguments.myEnclosure = frame ? frame->GetClient() : nullptr;
+    arguments.myCriteria = theFlags != 0 ? theFlags : 1;
+    arguments.myDesign = zBookDesignID(theDesign);
+    // The item viewer fetches what the store lacks of the item, and the open a surrogate's item.
+    InspectItem(theItem, arguments);
 }

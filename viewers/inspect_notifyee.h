@@ -70,6 +70,11 @@ private:
 
 // The item's open operation with the arguments of a viewer open: an item that may not be opened
 // now (mail waiting to be sent) is refused with 13171 when the criteria have the bit 2 or 4; an
-// item that is present, or asked for with either bit, is inspected at once; any other is brought
-// up to date first (0x2FC0, priority 6) and opened by a zInspectNotifyee when the wait is over.
+// item that is present, a surrogate (which the open fetches in its window), one asked for as the
+// store has it (bit 4) or one opened after its wait is inspected at once; any other is brought up
+// to date first (0x2FC0, priority 6) and opened by a zInspectNotifyee when the wait is over.
 void OpenItemInViewer(zItem& theItem, const zInspectArguments& theArguments);
+
+// The inspect of an item for the user on the desktop: a top-level open with theDesign (0 the
+// item's own) and theFlags as criteria (0 counts as 1, the layout for reading).
+void OpenItemOnDesktop(zItem& theItem, int32_t theDesign, uint32_t theFlags);

@@ -68,6 +68,16 @@ uint16_t ReplicateFlagsOf(const zOID& theItem)
     return item ? item->GetReplicateFlags() : 0;
 }
 
+// The item itself has come in the place of its surrogate.
+bool IsRealItemHeld(const zOID& theItem)
+{
+    if (theItem.IsNull())
+        return false;
+    zItemLocker locker(theItem);
+    auto* item = locker.GetPtrAs<zItem>();
+    return item && !item->IsSurrogate() && item->GetReplicateFlags() != 0;
+}
+
 // The process-wide flags of an open are set only for one re-open, whatever it throws.
 class cReopenFlags {
 public:
@@ -248,6 +258,8 @@ bool zItemNotifyee::IsPackageReady(zWaiter* theWaiter, const zOID& thePackage)
 
 bool zItemNotifyee::IsAwaitedAvailable(zWaiter* theWaiter, const zOID& theAwaited)
 {
+    if (myKind == Kind::Surrogate)
+        return IsRealItemHeld(theAwaited);
     if (myKind != Kind::Package)
         return ReplicateFlagsOf(theAwaited) != 0;
     if (!IsPackageReady(theWaiter, theAwaited))

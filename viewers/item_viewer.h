@@ -61,7 +61,7 @@ class zVWItem : public zVWCollection {
     // once the sending waiter no longer awaits the item.
     static constexpr uint16_t kCmdRebuildUnlessLaidOut = 8640, kCmdRebuildWhenStored = 8642,
                               kCmdRebuildWhenArrived = 8646;
-    static constexpr uint16_t kNotFetchedNotice = 13400, kNotInStoreNotice = 13405;
+    static constexpr uint16_t kNotFetchedNotice = 13400, kNotInStoreNotice = 13405, kUserDeclinedNotice = 13395;
     // What the viewer asks the service for: the content flags, a second value, the priority and
     // the mode (3: wait for the item's arrival rather than for the end of the request).
     struct ReplicateRequest {
@@ -148,6 +148,9 @@ private:
     int HandleLoadingCommand(uint16_t theCommand, cObject* theArgument);
     // The replicate flags of the request, REPLICATEPARAMSPROP in place of the content flags.
     ReplicateRequest GetRequestWithDesignFlags(bool& theHasDesignFlags);
+    // Before surcharged content that is not held is asked for, the user agrees to its price (the
+    // summing check, which puts the item in the Inbox); a refusal raises 13395, already answered.
+    void ConfirmSurcharge();
     // The enclosing item viewer's waiter when it fetches this item or a folder that lists it.
     zWaiter* FindSharedWaiter();
     // Sends the request; the waiter, or null with theStatus set when nothing was asked.

@@ -10,12 +10,15 @@
 #include "items/item_locker.h"
 #include "items/transferable.h"
 #include "platform/frame/error_message.h"
+#include "platform/frame/app_holders.h"
+#include "platform/frame/kes_general.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "protocol/status_response.h"
 #include "protocol/waiter.h"
 #include "protocol/waiter_notifyee.h"
+#include "shell/surcharge.h"
 #include "viewers/inspector_director.h"
 #include "viewers/viewer_window.h"
 
@@ -121,6 +124,27 @@ zWaiter* zVWItem::FindSharedWaiter()
     return folder && folder->HasChild(shown) ? shared : nullptr;
 }
 
+void zVWItem::ConfirmSurcharge()
+{
+    const zOID shown = GetItemzOID();
+    {
+        zItemLocker locker(shown);
+        auto* item = locker.GetPtrAs<zItem>();
+        // Only content that costs money and is not here yet is asked about; a surrogate holds
+        // nothing of its item.
+        const bool isHeld = !item || (!item->IsSurrogate() && item->IsContentHeld()) || item->IsExplicitProtection();
+        if (!item || item->GetSurcharge(2) <= 0 || isHeld)
+            return;
+    }
+    zCheckSurcharge check(shown, GetApplication(), 1);
+    if (check.Confirm(2))
+        return;
+    xKesGeneral declined(kUserDeclinedNotice);
+    // The user has answered the question already: nothing more is said.
+    declined.SetSpareWord(1);
+    throw declined;
+}
+
 bool zVWItem::StartLoading(uint16_t theValue, zWaiter* theWaiter)
 {
     (void)theValue;
@@ -136,7 +160,9 @@ bool zVWItem::StartLoading(uint16_t theValue, zWaiter* theWaiter)
     if (!connected && (ReplicateFlagsOf(shown) & kHeldLocally)) {
         zItemLocker locker(shown);
         const auto* item = locker.GetPtrAs<zItem>();
-        const bool present = item && (hasDesignFlags ? item->GetMissingContent(request.myFlags) == 0 : item->IsContentHeld());
+        // A surrogate holds nothing of its item, whatever its flags say.
+        const bool present = item && !item->IsSurrogate()
+                             && (hasDesignFlags ? item->GetMissingContent(request.myFlags) == 0 : item->IsContentHeld());
         if (present) {
             SetLoadPending(false);
             return false;
@@ -146,6 +172,7 @@ bool zVWItem::StartLoading(uint16_t theValue, zWaiter* theWaiter)
     if (!waiter && GetEnclosure())
         waiter = FindSharedWaiter();
     if (!waiter) {
+        ConfirmSurcharge();
         uint16_t status = 0;
         waiter = SendReplicateRequest(request, 0, status);
     }

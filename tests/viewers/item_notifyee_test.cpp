@@ -5,6 +5,7 @@
 #include "viewers/item_notifyee.h"
 
 #include "items/item.h"
+#include "items/item_surrogate.h"
 #include "items/package.h"
 #include "protocol/list_response.h"
 #include "protocol/replicate_parameters.h"
@@ -144,8 +145,10 @@ TEST_F(ItemNotifyeeTest, ASurrogateKeepsWaitingUntilItsItemIsInTheStore)
     const zOID item = StoreDesignAndItem(OpenDesign(kDesign), "Agenda");
     const zOID absent{4101, 0, 0, 0, 0, 177};
     zItemNotifyee* notifyee = zItemNotifyee::Create(item, TopLevel(), nullptr, zItemNotifyee::Kind::Surrogate, false);
-    // A completion of another request, and a status that is no failure, change nothing.
+    // A completion of another request, a completion that leaves the surrogate in place, and a
+    // status that is no failure, change nothing.
     Tell(WaiterFor(absent), notifyee, zItemNotifyee::kCmdArrived);
+    Tell(WaiterFor(zItemSurrogate::EnsureForItem(zOID{4101, 0, 0, 0, 2, 40})), notifyee, zItemNotifyee::kCmdArrived);
     zStatusResponseSM upToDate(zStatusResponseSM::kUpToDate);
     Tell(WaiterFor(absent), notifyee, zItemNotifyee::kCmdArrived, &upToDate);
     ASSERT_TRUE(zItemNotifyee::IsPending(notifyee));

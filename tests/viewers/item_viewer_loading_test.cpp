@@ -1,13 +1,17 @@
 // The item viewer's loading: a viewer that waits for the service is built when its waiter's notice
 // says the item is there, and reports the service's refusal or an item still missing by closing
-// its window; the notices that rebuild only under their conditions.
+// its window; the notices that rebuild only under their conditions; the price of surcharged
+// content agreed to before it is asked for.
 #include "viewers/item_viewer.h"
 
 #include "items/item.h"
+#include "documents/document.h"
+#include "platform/frame/kes_general.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "protocol/status_response.h"
 #include "protocol/waiter_notifyee.h"
+#include "shell/surcharge.h"
 #include "tests/viewers/item_window_fixture.h"
 
 namespace {
@@ -155,4 +159,40 @@ TEST_F(ItemViewerLoadingTest, OffLineAViewerOfAHeldItemBuildsAtOnceWithoutAWaite
     EXPECT_FALSE(viewer.StartLoading(0, nullptr));
     EXPECT_FALSE(viewer.IsLoadPending());
     EXPECT_EQ(viewer.GetPendingWaiter(), nullptr);
+}
+
+TEST_F(ItemViewerLoadingTest, SurchargedContentIsAskedForOnlyWhenTheUserAgreesToItsPrice)
+{
+    myDesignzOID = StoreDesign(ItemDesign(kDesign));
+    ReopenStore();
+    // A document whose priced content is not here yet.
+    const zOID priced = zDocument::CreateNew(false, zDocument::kItemType, 4101);
+    {
+        zItemLocker locker(priced);
+        auto* document = locker.GetPtrAs<zDocument>();
+        document->SetTitle("Priced");
+        document->SetDocSurcharge(100);
+        document->SetContentKind(0x0200);
+        document->ClearContentHeld(0x0200);
+        ASSERT_FALSE(document->IsContentHeld());
+        ASSERT_EQ(document->GetSurcharge(2), 100);
+    }
+    zVWItem& viewer = OpenWaiting(priced);
+    ASSERT_TRUE(viewer.IsLoadPending());
+    const size_t boxes = myNotices.GetCount();
+
+    myNotices.AnswerNextBox(zCheckSurcharge::kCancel);
+    try {
+        viewer.StartLoading(0, nullptr);
+        ADD_FAILURE() << "a refused price must stop the loading";
+    } catch (const xKesGeneral& e) {
+        EXPECT_EQ(e.GetCode(), zVWItem::kUserDeclinedNotice);
+        EXPECT_EQ(e.GetSpareWord(), 1) << "answered already: nothing more is said";
+    }
+    EXPECT_TRUE(viewer.IsLoadPending());
+
+    // Agreed: the loading goes on (off line there is nothing to ask over, so the store's copy).
+    myNotices.AnswerNextBox(2);
+    EXPECT_FALSE(viewer.StartLoading(0, nullptr));
+    EXPECT_EQ(myNotices.GetCount(), boxes + 2) << "asked each time";
 }
