@@ -100,7 +100,7 @@ protected:
     lsWireClient myClient;
 };
 
-TEST_F(ContentServingTest, AnItemGoesOutRecordThenSecondaryAndEndsWithUpToDateWhenAPartIsMissing)
+TEST_F(ContentServingTest, AnItemGoesOutRecordThenSecondaryWhichConcludeTheRequestWhenNoAskedPartExistsBesides)
 {
     const zOID storms = myIDs.at("top/20-storms.article");
     zItemRequestSM request(storms, 0x01C0, 6);
@@ -120,17 +120,8 @@ TEST_F(ContentServingTest, AnItemGoesOutRecordThenSecondaryAndEndsWithUpToDateWh
     EXPECT_EQ(std::string(article->GetTitle().View()), "Spring Storms");
     EXPECT_EQ(article->GetLastModified().GetValue(), kStormsTime);
     EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
-    std::unique_ptr<zItemUpToDateSM> upToDate = Expect<zItemUpToDateSM>(myClient);
-    ASSERT_TRUE(upToDate);
-    EXPECT_EQ(upToDate->GetMessageNumber(), request.GetMessageNumber());
-    EXPECT_EQ(upToDate->GetzOID(), storms);
-    ExpectStatus(myClient, request.GetMessageNumber(), zStatusResponseSM::kUpToDate);
-
-    // Asking for exactly what exists: the parts conclude the request by themselves.
-    zItemRequestSM covered(storms, 0x00C0, 6);
-    myClient.Send(kHome, covered);
-    EXPECT_TRUE(Expect<zArticle>(myClient));
-    EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
+    // The article has no content of kind 0x100, so the client counts the request complete with
+    // the two parts: nothing else comes for it.
     ExpectNothingMoreThanTheList();
 }
 
