@@ -61,6 +61,8 @@ void SetCommon(lsSeedContext& theContext, const lsContentEntry& theEntry, zItem&
     theItem.SetTitle(title);
     if (theEntry.Find("design"))
         theItem.SetDesignID(int32_t(NumberOf(theContext, theEntry, "design", 0, 0x7FFF)));
+    if (const lsContentValue* keywords = theEntry.Find("keywords"))
+        theItem.SetKeywords(keywords->myText);
     theItem.SetLastModified(cTimeStamp(DateOf(theContext, theEntry)));
     theItem.SetStateFlags(zStorable::kMarkChanged, true);
 }
@@ -89,6 +91,21 @@ void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
         zItemLocker locker(made);
         auto& article = *locker.GetPtrAs<zItem>();
         SetCommon(theContext, theEntry, article);
+        if (auto* typed = dynamic_cast<zArticle*>(&article)) {
+            if (const lsContentValue* author = theEntry.Find("author"))
+                typed->SetAuthor(author->myText);
+            if (const lsContentValue* publication = theEntry.Find("publication"))
+                typed->SetPublication(publication->myText);
+            if (const lsContentValue* published = theEntry.Find("pubdate")) {
+                if (const std::optional<uint32_t> seconds = ParseContentDate(published->myText))
+                    typed->SetPubDate(cTimeStamp(*seconds));
+                else
+                    Error(theContext, theEntry, "pubdate", "PubDate is YYYY-MM-DD or YYYY-MM-DD HH:MM");
+            }
+            // Raw units, as the record carries them; the client shows them times 0.05.
+            if (theEntry.Find("surcharge"))
+                typed->SetDocSurcharge(int16_t(NumberOf(theContext, theEntry, "surcharge", 0, 0x7FFF)));
+        }
         // A withdrawn article stays in the store, and the service answers that it is unavailable.
         if (const lsContentValue* status = theEntry.Find("status")) {
             if (status->myText == "withdrawn")
@@ -120,7 +137,7 @@ void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
 
 const std::array<lsContentType, 3> theTypes{{
     {"folder", "folder.txt", {"Access"}, true, BuildFolder},
-    {"article", ".article", {"Class", "Status"}, true, BuildArticle},
+    {"article", ".article", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildArticle},
     {"member", ".member", {"Name", "Password", "Editor"}, false, BuildMember},
 }};
 
@@ -158,5 +175,5 @@ const lsContentType& FolderContentType() { return theTypes[0]; }
 
 bool IsCommonContentKey(std::string_view theKey)
 {
-    return theKey == "title" || theKey == "id" || theKey == "date" || theKey == "design";
+    return theKey == "title" || theKey == "id" || theKey == "date" || theKey == "design" || theKey == "keywords";
 }

@@ -254,6 +254,9 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const lsSe
                 time = item->GetLastModified().GetValue() + 1;   // newer, or the store keeps its copy
         }
         record.SetLastModified(cTimeStamp(time));
+        // The record names its highest part; pods beyond it would never be found again.
+        if (!group->myPods.empty() && record.GetLastPart() < group->myPods.rbegin()->first)
+            record.SetLastPart(group->myPods.rbegin()->first);
         record.ChangeFlags(lsWireParts::kChangedFlag, false);
         table->AddReceivedObject(std::move(group->myRecord));
         if (group->mySecondary)

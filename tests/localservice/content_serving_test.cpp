@@ -37,15 +37,7 @@ protected:
             {"top/50-picks/folder.txt", "Title: Member Picks\nAccess: contribute\n"},
             {"top/60-staff/folder.txt", "Title: Production Area\nAccess: editors\n"},
         };
-        for (const auto& [path, text] : tree)
-            myContent.WriteFile("content/" + path, text);
-        ASSERT_EQ(SeedServiceStore({myContent / "content", myService.GetRoot(), false, 0}), std::vector<std::string>{});
-        lsServiceStore::RegisterClasses();
-        std::ifstream manifest(myService.GetRoot() / "manifest.txt");
-        std::string path, hex;
-        while (manifest >> path >> hex)
-            myIDs[path] = zOID::FromHalves(uint32_t(std::stoul(hex.substr(8), nullptr, 16)),
-                                           uint32_t(std::stoul(hex.substr(0, 8), nullptr, 16)));
+        myIDs = Seed(tree);
         StartService();
         LogIn(myClient);
     }
@@ -95,7 +87,6 @@ protected:
         return Expect<zListContentsSM>(myClient);
     }
 
-    cTempHome myContent;
     std::map<std::string, zOID> myIDs;
     lsWireClient myClient;
 };
