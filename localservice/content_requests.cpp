@@ -380,6 +380,28 @@ Messages Delete(const Shared& theBooks, Request& theRequest)
     return {};
 }
 
+// At start: a folder whose child list differs from what its log left (a crash between the
+// store's write and the log's) gets the difference logged as changes made now, and the changes
+// older than the history kept go.
+void CheckFolderLogs(lsService& theService, lsFolderBook& theBook)
+{
+    const uint32_t now = theService.GetServiceTime();
+    size_t changes = 0;
+    for (const zOID& id : theBook.GetFolders()) {
+        zItemLocker locker(id, kPrimaryIndex);
+        if (auto* folder = locker.GetPtrAs<zFolder>())
+            changes += theBook.Reconcile(id, ChildrenOf(*folder), now);
+    }
+    const uint64_t history = uint64_t(theService.GetConfig().myListHistoryDays) * 86400;
+    const size_t pruned = theBook.Prune(now > history ? uint32_t(now - history) : 0);
+    if (changes + pruned == 0)
+        return;
+    const bool isSaved = theBook.Save();
+    theService.GetTrace().Line("folder logs: " + std::to_string(changes) + " differences logged, "
+                               + std::to_string(pruned) + " old changes pruned"
+                               + (isSaved ? "" : "; error: the book cannot be written"));
+}
+
 } // namespace
 
 void lsContentRequests::Install(lsService& theService, const std::filesystem::path& theRoot)
@@ -387,6 +409,7 @@ void lsContentRequests::Install(lsService& theService, const std::filesystem::pa
     lsRequestHandler& requests = theService.GetRequests();
     const Shared books = std::make_shared<Books>(
         Books{std::make_shared<lsFolderBook>(lsFolderBook::Load(theRoot)), lsLedger::Load(theRoot)});
+    CheckFolderLogs(theService, *books->myFolders);
     theService.SetUploads(std::make_unique<lsUploadGroups>(books->myFolders, theService.GetConfig().myMaxGroupBytes));
     auto with = [books](Messages (*theServe)(const Shared&, Request&)) {
         return [books, theServe](Request& theRequest) { return theServe(books, theRequest); };

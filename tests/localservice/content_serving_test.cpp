@@ -4,6 +4,8 @@
 #include "local_service_fixture.h"
 
 #include "localservice/service_store.h"
+#include "bookdesign/bd_item.h"
+#include "bookdesign/book_design_id.h"
 #include "documents/article.h"
 #include "documents/article_secondary.h"
 #include "items/folder.h"
@@ -311,6 +313,22 @@ TEST_F(ContentServingTest, FolderChangesFollowTheFoldersAccessAndWhoAdded)
     std::unique_ptr<zListContentsSM> pickList = WholeList(picks);
     ASSERT_TRUE(pickList);
     EXPECT_EQ(pickList->GetIDs().GetCount(), 0u);
+}
+
+TEST_F(LocalServiceTest, AClientThatAsksForABuiltInDesignGetsItsStoredItem)
+{
+    Seed({{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"}}, BuiltInDesignsDirectory());
+    StartService();
+    lsWireClient client;
+    LogIn(client);
+    // Catalog 4105 maps to the home circuit, where the design is asked for by its zOID.
+    const zOID design = zBookDesignID(int32_t(33)).GetzOID();
+    zItemRequestSM request(design, 0x0040, 6);
+    client.Send(kHome, request);
+    std::unique_ptr<zBDItem> item = Expect<zBDItem>(client);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetzOID(), design);
+    EXPECT_EQ(std::string(item->GetTitle().View()), "channels.bditem");
 }
 
 } // namespace

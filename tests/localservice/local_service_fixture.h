@@ -18,6 +18,12 @@
 #include <string>
 #include <vector>
 
+// The design build's output in the build tree that holds this test program.
+inline std::filesystem::path BuiltInDesignsDirectory()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bookdesigns";
+}
+
 class LocalServiceTest : public ::testing::Test {
 protected:
     static constexpr uint16_t kHome = 4101;
@@ -65,14 +71,15 @@ protected:
         return status;
     }
 
-    // Seeds the service's root from theTree (path under the content tree -> text) and answers
-    // the ids of its manifest by content path.
-    std::map<std::string, zOID> Seed(const std::map<std::string, std::string>& theTree)
+    // Seeds the service's root from theTree (path under the content tree -> text), with the
+    // designs of theDesigns, and answers the ids of its manifest by path.
+    std::map<std::string, zOID> Seed(const std::map<std::string, std::string>& theTree,
+                                     const std::filesystem::path& theDesigns = {})
     {
         for (const auto& [path, text] : theTree)
             myContent.WriteFile("content/" + path, text);
         std::map<std::string, zOID> ids;
-        const std::vector<std::string> errors = SeedServiceStore({myContent / "content", myService.GetRoot(), false, 0});
+        const std::vector<std::string> errors = SeedServiceStore({myContent / "content", myService.GetRoot(), false, 0, theDesigns});
         EXPECT_EQ(errors, std::vector<std::string>{});
         lsServiceStore::RegisterClasses();
         std::ifstream manifest(myService.GetRoot() / "manifest.txt");

@@ -1,10 +1,14 @@
 // Seeding the service store from content trees: what a good tree gives (ids stable across seeds,
 // the manifest, the store read back through the constructor table) and every way a tree is
-// refused, each error naming its file and line.
+// refused, each error naming its file and line; the built-in designs taken from the design build.
+
+#include "tests/localservice/local_service_fixture.h"
 
 #include "localservice/content_tree.h"
 #include "localservice/id_counters.h"
 #include "localservice/service_store.h"
+#include "bookdesign/bd_item.h"
+#include "bookdesign/book_design_id.h"
 #include "documents/article.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
@@ -51,9 +55,9 @@ protected:
         return myHome / theName;
     }
     std::vector<std::string> Seed(const std::filesystem::path& theContent, const std::string& theRoot,
-                                  bool theForce = false)
+                                  bool theForce = false, const std::filesystem::path& theDesigns = {})
     {
-        return SeedServiceStore({theContent, myHome / theRoot, theForce, 1'700'000'000});
+        return SeedServiceStore({theContent, myHome / theRoot, theForce, 1'700'000'000, theDesigns});
     }
     // The manifest as path -> hex id.
     std::map<std::string, std::string> Manifest(const std::string& theRoot)
@@ -162,6 +166,51 @@ TEST_F(SeedTest, AnotherSeedNeedsForceAndMovesTheOldStoreAside)
     EXPECT_TRUE(std::filesystem::is_directory(myHome / "root" / "previous-1" / "store"));
     EXPECT_EQ(ReadAll(myHome / "root" / "previous-1" / "manifest.txt"), manifest);
     EXPECT_EQ(ReadAll(myHome / "root" / "manifest.txt"), manifest);
+}
+
+TEST_F(SeedTest, TheBuiltInDesignsAreStoredUnderTheirIdsInTheDesignFolder)
+{
+    const auto content = WriteTree("content", SmallTree());
+    ASSERT_EQ(Seed(content, "root", false, BuiltInDesignsDirectory()), std::vector<std::string>{});
+    const auto ids = Manifest("root");
+    EXPECT_EQ(ids.at("bookdesigns/33.bditem"), "1009000000000021");   // design 33: 4105:33
+    EXPECT_EQ(ids.count("bookdesigns/11.bditem"), 0u);                  // no design has that number
+
+    lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+    zItemLocker design(zBookDesignID(int32_t(33)).GetzOID());
+    auto* item = design.GetPtrAs<zBDItem>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(item->GetFirstLayout(), nullptr);
+    ASSERT_EQ(item->GetParentCount(), 1);
+    zItemLocker folder(item->GetParents().Get(0));
+    ASSERT_TRUE(folder.GetPtrAs<zFolder>());
+    EXPECT_EQ(std::string(folder.GetPtrAs<zFolder>()->GetTitle().View()), "Book Designs");
+}
+
+TEST_F(SeedTest, ADesignFileThatIsNotItsDesignIsRefused)
+{
+    const auto content = WriteTree("content", SmallTree());
+    const std::filesystem::path built = BuiltInDesignsDirectory();
+    const struct {
+        const char* myName;
+        const char* myFile;
+        std::string myBytes;
+        const char* myError;
+    } theCases[] = {
+        {"garbage", "07.bditem", "\x78\x00\x01\x02", "does not read"},
+        {"another design", "07.bditem", ReadAll(built / "08.bditem"), "is not the stored form of design 7"},
+        {"no number", "weather.bditem", ReadAll(built / "08.bditem"), "is not named after a design number"},
+    };
+    for (const auto& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        const std::string root = std::string("root-") + theCase.myFile + "-" + std::to_string(theCase.myBytes.size());
+        myHome.WriteFile(root + "-designs/" + theCase.myFile, theCase.myBytes);
+        const std::vector<std::string> errors = Seed(content, root, false, myHome / (root + "-designs"));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(theCase.myFile), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(theCase.myError), std::string::npos) << errors[0];
+        EXPECT_FALSE(std::filesystem::exists(lsServiceStore::StoreDirectory(myHome / root)));
+    }
 }
 
 } // namespace
