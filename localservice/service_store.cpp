@@ -12,7 +12,12 @@
 #include "bookdesign/bd_item.h"
 #include "bookdesign/book_design_id.h"
 #include "documents/doc_init.h"
+#include "items/attribute_description_item.h"
+#include "items/attribute_list.h"
+#include "items/data_dictionary.h"
 #include "items/db_constructors.h"
+#include "items/item_product_definition_folder.h"
+#include "items/item_type_definition_folder.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
 #include "items/item_secondary.h"
@@ -139,6 +144,36 @@ std::string AddBuiltInDesigns(const fs::path& theDirectory, uint32_t theSeedTime
     return manifest;
 }
 
+// The dictionary of the built-in types, as the client's bootstrap builds it, its new objects
+// renumbered as a new-id answer would: numbers of the run-time range in creation order, so the
+// same seed gives the same ids. Answers the ids given.
+std::vector<zOID> BuildDataDictionary(std::vector<lsContentError>& theErrors)
+{
+    BootstrapDataDictionary();
+    std::vector<zOID> given;
+    zOIDTranslator* translator = GetStoreTranslator();
+    if (!translator)
+        return given;
+    std::map<uint16_t, uint32_t> next;
+    const zSimplezOIDList& pending = translator->GetPending();
+    std::vector<zOID> temporaries;
+    for (uint16_t i = 0; i < pending.GetCount(); ++i)
+        temporaries.push_back(pending[i]);
+    for (const zOID& temporary : temporaries) {
+        const uint16_t catalog = temporary.GetType();
+        uint32_t& number = next.try_emplace(catalog, lsContentTree::kLastHashedNumber + 1).first->second;
+        zOID permanent(number++, catalog);
+        while (permanent.IsInStore(kPrimaryIndex))
+            permanent = zOID(number++, catalog);
+        if (!translator->ApplyNewzOID(temporary, permanent)) {
+            theErrors.push_back({"(data dictionary)", 0, "a temporary id could not be made permanent"});
+            continue;
+        }
+        given.push_back(permanent);
+    }
+    return given;
+}
+
 void Check(const lsContentTree& theTree, uint32_t theMaxChildren, std::vector<lsContentError>& theErrors)
 {
     for (const lsContentEntry& entry : theTree.GetEntries()) {
@@ -181,6 +216,18 @@ void lsServiceStore::RegisterClasses()
     zItemSecondary::RegisterClass();
     zDocInit::RegisterClasses();
     zBDItem::RegisterClass();
+    zAttributeDescriptionItem::RegisterClass();
+    zItemProductDefinitionFolder::RegisterClass();
+    zItemTypeDefinitionFolder::RegisterClass();
+    // The attribute table, which the data dictionary mirrors and queries read through.
+    static const bool isTableMade = [] {
+        zAttributeList::CreateGlobal();
+        zItem::RegisterAttributes();
+        zDocInit::RegisterAttributes();
+        zBDItem::RegisterAttributes();
+        return true;
+    }();
+    (void)isTableMade;
 }
 
 lsServiceStore::lsServiceStore(const fs::path& theDirectory)
@@ -234,8 +281,10 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
     lsMemberTable members = lsMemberTable::Load(staged);
     lsFolderBook folders = lsFolderBook::Load(staged);
     std::string designManifest;
+    std::vector<zOID> dictionary;
     try {
         lsServiceStore store(building);
+        dictionary = BuildDataDictionary(errors);
         lsSeedContext context{tree, members, folders, seedTime, errors};
         for (const lsContentEntry& entry : tree.GetEntries())
             entry.myType->myBuild(context, entry);
@@ -290,6 +339,8 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
         manifest += entry.myPath + " " + HexOf(entry.myID) + "\n";
     }
     manifest += designManifest;
+    for (const zOID& id : dictionary)
+        counters.RaiseTo(id.GetType(), id.GetFirstHalf() + 1);
     if (!counters.Save())
         return {(root / "counters.txt").string() + ": cannot be written"};
     if (!lsDurableFile::Replace(root / kManifestFile, manifest))

@@ -11,6 +11,7 @@
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
 #include "items/folder.h"
+#include "items/item_type_definition_folder.h"
 #include "items/item_locker.h"
 #include "tests/fixtures/core/temp_home.h"
 
@@ -211,6 +212,29 @@ TEST_F(SeedTest, ADesignFileThatIsNotItsDesignIsRefused)
         EXPECT_NE(errors[0].find(theCase.myError), std::string::npos) << errors[0];
         EXPECT_FALSE(std::filesystem::exists(lsServiceStore::StoreDirectory(myHome / root)));
     }
+}
+
+TEST_F(SeedTest, TheDataDictionaryIsSeededWithPermanentIdsThatRepeat)
+{
+    const auto content = WriteTree("content", SmallTree());
+    std::vector<std::vector<zOID>> definitions;
+    for (const char* root : {"one", "two"}) {
+        ASSERT_EQ(Seed(content, root), std::vector<std::string>{});
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / root));
+        zItemLocker dictionary(kDDRootzOID);
+        auto* folder = dictionary.GetPtrAs<zFolder>();
+        ASSERT_NE(folder, nullptr);
+        std::vector<zOID> children;
+        for (uint16_t i = 0; i < folder->GetChildList().GetCount(); ++i) {
+            const zOID child = folder->GetChildList()[i];
+            EXPECT_EQ(child.GetKind(), zOID::kServiceKind);
+            EXPECT_TRUE(zItemLocker(child).GetPtrAs<zItemTypeDefinitionFolder>());
+            children.push_back(child);
+        }
+        EXPECT_FALSE(children.empty());
+        definitions.push_back(children);
+    }
+    EXPECT_EQ(definitions[0], definitions[1]);
 }
 
 } // namespace
