@@ -119,6 +119,79 @@ void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
         theContext.myErrors.push_back({theEntry.myFile, 0, "its temporary id could not be made permanent"});
 }
 
+// Any other item, by its class; so far the folders that are not directories of the tree, such as
+// the channel changer, whose children are the channels it names ("title, path").
+void BuildItem(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const auto itemClass = uint16_t(NumberOf(theContext, theEntry, "class", zFolder::kFolderType, 0xFFFF));
+    if (itemClass != zFolder::kFolderType) {
+        Error(theContext, theEntry, "class", "Class of an item is " + std::to_string(zFolder::kFolderType) + " (a folder)");
+        return;
+    }
+    zFolder::CreateWithzOID(zItem::Secondary::With, theEntry.myID);
+    zItemLocker locker(theEntry.myID);
+    auto* folder = locker.GetPtrAs<zFolder>();
+    SetCommon(theContext, theEntry, *folder);
+    const auto channels = theEntry.myKeys.find("channel");
+    if (channels == theEntry.myKeys.end())
+        return;
+    for (const lsContentValue& channel : channels->second) {
+        const size_t comma = channel.myText.rfind(',');
+        std::string path = comma == std::string::npos ? "" : channel.myText.substr(comma + 1);
+        path.erase(0, path.find_first_not_of(' '));
+        while (!path.empty() && path.back() == '/')
+            path.pop_back();
+        const lsContentEntry* target = path.empty() ? nullptr : theContext.myTree.Find(path);
+        if (comma == 0 || !target || !target->myType->myIsItem) {
+            theContext.myErrors.push_back({theEntry.myFile, channel.myLine, "Channel is \"title, path\" of an item of the tree"});
+            continue;
+        }
+        theContext.myNamedChildren.emplace_back(theEntry.myID, target->myID);
+    }
+}
+
+// "N.M" or a plain number, as the client's version word.
+std::optional<uint16_t> ParseVersionText(const std::string& theText)
+{
+    unsigned major = 0, minor = 0;
+    char extra = 0;
+    if (std::sscanf(theText.c_str(), "%3u.%3u%c", &major, &minor, &extra) == 2 && major < 256 && minor < 256)
+        return uint16_t(major << 8 | minor);
+    if (std::sscanf(theText.c_str(), "%5u%c", &major, &extra) == 1 && major <= 0xFFFF)
+        return uint16_t(major);
+    return std::nullopt;
+}
+
+// service.txt: the settings a seeded root starts with.
+void BuildService(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    std::string ini = "[Service]\n";
+    for (const char* key : {"MinClientVersion", "CurrentClientVersion"}) {
+        const std::string lower = key == std::string("MinClientVersion") ? "minclientversion" : "currentclientversion";
+        if (const lsContentValue* value = theEntry.Find(lower)) {
+            if (const std::optional<uint16_t> version = ParseVersionText(value->myText))
+                ini += std::string(key) + "=" + std::to_string(*version) + "\n";
+            else
+                Error(theContext, theEntry, lower, std::string(key) + " is a version such as 1.0");
+        }
+    }
+    if (const lsContentValue* motd = theEntry.Find("motd"))
+        ini += "Motd=" + motd->myText + "\n";
+    ini += "[Catalogs]\n";
+    if (const auto catalogs = theEntry.myKeys.find("catalog"); catalogs != theEntry.myKeys.end())
+        for (const lsContentValue& catalog : catalogs->second) {
+            unsigned number = 0, application = 0;
+            char extra = 0;
+            if (std::sscanf(catalog.myText.c_str(), "%5u %5u%c", &number, &application, &extra) != 2 || number == 0
+                || number > 0xFFFF || application > 0xFFFF) {
+                theContext.myErrors.push_back({theEntry.myFile, catalog.myLine, "Catalog is \"catalog application-id\""});
+                continue;
+            }
+            ini += std::to_string(number) + "=" + std::to_string(application) + "\n";
+        }
+    theContext.myServiceIni = ini;
+}
+
 void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
 {
     const std::string stem = std::filesystem::path(theEntry.myPath).stem().string();
@@ -135,10 +208,12 @@ void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
         Error(theContext, theEntry, "password", "the member's name or password is not acceptable");
 }
 
-const std::array<lsContentType, 3> theTypes{{
+const std::array<lsContentType, 5> theTypes{{
     {"folder", "folder.txt", {"Access"}, true, BuildFolder},
     {"article", ".article", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildArticle},
     {"member", ".member", {"Name", "Password", "Editor"}, false, BuildMember},
+    {"item", ".item", {"Class", "Channel"}, true, BuildItem},
+    {"service", "service.txt", {"MinClientVersion", "CurrentClientVersion", "Motd", "Catalog"}, false, BuildService},
 }};
 
 } // namespace

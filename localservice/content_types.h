@@ -24,6 +24,9 @@ struct lsSeedContext {
     lsFolderBook& myFolders;
     uint32_t mySeedTime;
     std::vector<lsContentError>& myErrors;
+    std::string myServiceIni;   // service.txt as the settings a root without service.ini starts with
+    // Children named by an item rather than by the tree (channels), adopted once everything is built.
+    std::vector<std::pair<zOID, zOID>> myNamedChildren;
 };
 
 struct lsContentType {

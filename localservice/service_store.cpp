@@ -282,10 +282,11 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
     lsFolderBook folders = lsFolderBook::Load(staged);
     std::string designManifest;
     std::vector<zOID> dictionary;
+    std::string serviceIni;
     try {
         lsServiceStore store(building);
         dictionary = BuildDataDictionary(errors);
-        lsSeedContext context{tree, members, folders, seedTime, errors};
+        lsSeedContext context{tree, members, folders, seedTime, errors, {}, {}};
         for (const lsContentEntry& entry : tree.GetEntries())
             entry.myType->myBuild(context, entry);
         for (const lsContentEntry& entry : tree.GetEntries()) {
@@ -300,7 +301,12 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
             }
             folders.SetKnownChildren(entry.myID, children);
         }
+        for (const auto& [parent, child] : context.myNamedChildren) {
+            zItemLocker locker(parent);
+            locker.GetPtrAs<zFolder>()->AdoptChild(child, kEndPositionzOID);
+        }
         designManifest = AddBuiltInDesigns(theOptions.myDesigns, seedTime, errors);
+        serviceIni = context.myServiceIni;
         if (zOIDTranslator* translator = GetStoreTranslator())
             translator->RewriteAll();
         Check(tree, lsWireParts::kMaxFolderChildren, errors);
@@ -343,6 +349,9 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
         counters.RaiseTo(id.GetType(), id.GetFirstHalf() + 1);
     if (!counters.Save())
         return {(root / "counters.txt").string() + ": cannot be written"};
+    // The content's settings are where a root starts; settings made for the root since stay.
+    if (!serviceIni.empty() && !fs::exists(root / "service.ini") && !lsDurableFile::Replace(root / "service.ini", serviceIni))
+        return {(root / "service.ini").string() + ": cannot be written"};
     if (!lsDurableFile::Replace(root / kManifestFile, manifest))
         return {(root / kManifestFile).string() + ": cannot be written"};
     return {};
