@@ -109,33 +109,37 @@ lsUploadGroups::lsUploadGroups(std::shared_ptr<lsFolderBook> theBook, uint64_t t
 
 lsUploadGroups::~lsUploadGroups() = default;
 
-lsUploadGroups::Group& lsUploadGroups::Open(const lsSession& theSession, uint16_t theChannel, uint64_t theNowMs)
+lsUploadGroups::Circuit lsUploadGroups::Of(const lsSession& theSession, uint16_t theChannel)
 {
-    std::unique_ptr<Group>& group = myGroups[Key(theSession.GetId(), theChannel)];
+    return {theSession.GetId(), theChannel, theSession.GetMember(), theSession.HasPriorityTag()};
+}
+
+lsUploadGroups::Group& lsUploadGroups::Open(const Circuit& theCircuit, uint64_t theNowMs)
+{
+    std::unique_ptr<Group>& group = myGroups[Key(theCircuit.mySession, theCircuit.myChannel)];
     if (!group) {
         group = std::make_unique<Group>();
-        group->myMember = theSession.GetMember();
-        group->myHasPriorityTag = theSession.HasPriorityTag();
+        group->myMember = theCircuit.myMember;
+        group->myHasPriorityTag = theCircuit.myHasPriorityTag;
     }
     group->myLastMs = theNowMs;
     return *group;
 }
 
-void lsUploadGroups::OpenWithAdd(const lsSession& theSession, uint16_t theChannel, const zOID& theItem,
-                                 const PendingAdd& theAdd, uint64_t theNowMs)
+void lsUploadGroups::OpenWithAdd(const Circuit& theCircuit, const zOID& theItem, const PendingAdd& theAdd,
+                                 uint64_t theNowMs)
 {
-    const auto open = myGroups.find(Key(theSession.GetId(), theChannel));
+    const auto open = myGroups.find(Key(theCircuit.mySession, theCircuit.myChannel));
     if (open != myGroups.end() && !open->second->myItem.IsNull() && open->second->myItem != theItem)
         myGroups.erase(open);
-    Group& group = Open(theSession, theChannel, theNowMs);
+    Group& group = Open(theCircuit, theNowMs);
     group.myItem = theItem;
     group.myAdd = theAdd;
 }
 
-std::string lsUploadGroups::OnPart(const lsSession& theSession, uint16_t theChannel, std::span<const uint8_t> theBytes,
-                                   uint64_t theNowMs)
+std::string lsUploadGroups::OnPart(const Circuit& theCircuit, std::span<const uint8_t> theBytes, uint64_t theNowMs)
 {
-    Group& group = Open(theSession, theChannel, theNowMs);
+    Group& group = Open(theCircuit, theNowMs);
     group.myBytes += theBytes.size();
     if (group.myBytes > myMaxBytes) {
         group.myIsTooLarge = true;
@@ -193,11 +197,9 @@ std::string lsUploadGroups::OnPart(const lsSession& theSession, uint16_t theChan
     return "staged pod " + std::to_string(part) + " at " + std::to_string(pod->myHead.myPosition);
 }
 
-lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const lsSession& theSession, uint16_t theChannel,
-                                               uint64_t theNowMs)
+lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circuit& theCircuit)
 {
-    (void)theNowMs;
-    const auto found = myGroups.find(Key(theSession.GetId(), theChannel));
+    const auto found = myGroups.find(Key(theCircuit.mySession, theCircuit.myChannel));
     if (found == myGroups.end())
         return {zStatusResponseSM::kInvalidRequest, "no group is open"};
     const std::unique_ptr<Group> group = std::move(found->second);

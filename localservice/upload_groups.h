@@ -32,6 +32,14 @@ public:
         zOID myFolder;
         zOID myPosition;   // after this child; kEndPositionzOID for the end
     };
+    // The circuit a group belongs to: a session's channel, and who is logged in on it.
+    struct Circuit {
+        uint64_t mySession = 0;
+        uint16_t myChannel = 0;
+        std::string myMember;
+        bool myHasPriorityTag = false;
+    };
+    static Circuit Of(const lsSession& theSession, uint16_t theChannel);
     // What an end of group answered, and why.
     struct Outcome {
         uint16_t myCode = 0;
@@ -45,13 +53,11 @@ public:
 
     // Opens theChannel's group for theItem with theAdd to run at the commit. A group open for
     // another item is replaced: the client starts one upload at a time on a circuit.
-    void OpenWithAdd(const lsSession& theSession, uint16_t theChannel, const zOID& theItem, const PendingAdd& theAdd,
-                     uint64_t theNowMs);
+    void OpenWithAdd(const Circuit& theCircuit, const zOID& theItem, const PendingAdd& theAdd, uint64_t theNowMs);
     // A part (class id below 1125) as its bytes arrived; answers what became of it, for the trace.
-    std::string OnPart(const lsSession& theSession, uint16_t theChannel, std::span<const uint8_t> theBytes,
-                       uint64_t theNowMs);
-    // The end of theChannel's group: checks it, commits it and writes the store back.
-    Outcome Commit(lsService& theService, const lsSession& theSession, uint16_t theChannel, uint64_t theNowMs);
+    std::string OnPart(const Circuit& theCircuit, std::span<const uint8_t> theBytes, uint64_t theNowMs);
+    // The end of theCircuit's group: checks it, commits it and writes the store back.
+    Outcome Commit(lsService& theService, const Circuit& theCircuit);
 
     // Drops a group; false when none was open.
     bool Discard(uint64_t theSession, uint16_t theChannel);
@@ -63,7 +69,7 @@ public:
 private:
     struct Group;
     using Key = std::pair<uint64_t, uint16_t>;
-    Group& Open(const lsSession& theSession, uint16_t theChannel, uint64_t theNowMs);
+    Group& Open(const Circuit& theCircuit, uint64_t theNowMs);
 
     std::shared_ptr<lsFolderBook> myBook;
     uint64_t myMaxBytes;
