@@ -3,7 +3,10 @@
 #include "localservice/content_tree.h"
 #include "localservice/folder_book.h"
 #include "localservice/member_table.h"
+#include "bookdesign/book_design_id.h"
 #include "documents/article.h"
+#include "items/data_dictionary.h"
+#include "items/item_product_definition_folder.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
 #include "platform/frame/time_stamp.h"
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cctype>
 #include <ctime>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -63,6 +67,13 @@ void SetCommon(lsSeedContext& theContext, const lsContentEntry& theEntry, zItem&
         theItem.SetDesignID(int32_t(NumberOf(theContext, theEntry, "design", 0, 0x7FFF)));
     if (const lsContentValue* keywords = theEntry.Find("keywords"))
         theItem.SetKeywords(keywords->myText);
+    if (const lsContentValue* product = theEntry.Find("product")) {
+        const auto found = theContext.myProducts.find(product->myText);
+        if (found == theContext.myProducts.end())
+            Error(theContext, theEntry, "product", "Product \"" + product->myText + "\" is not in products.txt");
+        else
+            theItem.SetProduct(found->second);
+    }
     theItem.SetLastModified(cTimeStamp(DateOf(theContext, theEntry)));
     theItem.SetStateFlags(zStorable::kMarkChanged, true);
 }
@@ -146,7 +157,57 @@ void BuildItem(lsSeedContext& theContext, const lsContentEntry& theEntry)
             theContext.myErrors.push_back({theEntry.myFile, channel.myLine, "Channel is \"title, path\" of an item of the tree"});
             continue;
         }
-        theContext.myNamedChildren.emplace_back(theEntry.myID, target->myID);
+        theContext.myNamedChildren.push_back({theEntry.myID, target->myID, theEntry.myFile, channel.myLine});
+    }
+}
+
+// products.txt: "Product: title, item type, legal design, ..." makes a product definition for the
+// type in the data dictionary, which is the product the items that name it carry, with its legal
+// designs in order (the first is the items' default design).
+void BuildProducts(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const auto products = theEntry.myKeys.find("product");
+    if (products == theEntry.myKeys.end())
+        return;
+    for (const lsContentValue& line : products->second) {
+        auto error = [&](const std::string& theText) { theContext.myErrors.push_back({theEntry.myFile, line.myLine, theText}); };
+        std::vector<std::string> fields;
+        std::stringstream parts(line.myText);
+        for (std::string field; std::getline(parts, field, ',');) {
+            field.erase(0, field.find_first_not_of(' '));
+            field.erase(field.find_last_not_of(' ') + 1);
+            fields.push_back(field);
+        }
+        std::vector<uint32_t> numbers;
+        for (size_t i = 1; i < fields.size(); ++i) {
+            char* end = nullptr;
+            const unsigned long number = std::strtoul(fields[i].c_str(), &end, 10);
+            if (fields[i].empty() || *end || number == 0 || number > 0x7FFF)
+                break;
+            numbers.push_back(uint32_t(number));
+        }
+        if (fields.size() < 2 || fields[0].empty() || numbers.size() + 1 != fields.size()) {
+            error("Product is \"title, item type, legal design, ...\"");
+            continue;
+        }
+        if (theContext.myProducts.count(fields[0])) {
+            error("the product \"" + fields[0] + "\" is given twice");
+            continue;
+        }
+        zOID product;
+        AddProductDefinitionForType(uint16_t(numbers[0]), zItemProductDefinitionFolder::kUniversalCatalog, fields[0],
+                                    kNullzOID, product);
+        if (product.IsNull()) {
+            error("the data dictionary has no item type " + std::to_string(numbers[0]));
+            continue;
+        }
+        zItemLocker locker(product);
+        auto* definition = locker.GetPtrAs<zItemProductDefinitionFolder>();
+        definition->SetActualProductFolder(product);
+        for (size_t i = 1; i < numbers.size(); ++i)
+            theContext.myNamedChildren.push_back({definition->GetLegalBookDesignList(),
+                                                  zBookDesignID(int32_t(numbers[i])).GetzOID(), theEntry.myFile, line.myLine});
+        theContext.myProducts[fields[0]] = product;
     }
 }
 
@@ -208,12 +269,13 @@ void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
         Error(theContext, theEntry, "password", "the member's name or password is not acceptable");
 }
 
-const std::array<lsContentType, 5> theTypes{{
+const std::array<lsContentType, 6> theTypes{{
     {"folder", "folder.txt", {"Access"}, true, BuildFolder},
     {"article", ".article", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildArticle},
     {"member", ".member", {"Name", "Password", "Editor"}, false, BuildMember},
     {"item", ".item", {"Class", "Channel"}, true, BuildItem},
     {"service", "service.txt", {"MinClientVersion", "CurrentClientVersion", "Motd", "Catalog"}, false, BuildService},
+    {"products", "products.txt", {"Product"}, false, BuildProducts},
 }};
 
 } // namespace
@@ -250,5 +312,6 @@ const lsContentType& FolderContentType() { return theTypes[0]; }
 
 bool IsCommonContentKey(std::string_view theKey)
 {
-    return theKey == "title" || theKey == "id" || theKey == "date" || theKey == "design" || theKey == "keywords";
+    return theKey == "title" || theKey == "id" || theKey == "date" || theKey == "design" || theKey == "keywords"
+           || theKey == "product";
 }

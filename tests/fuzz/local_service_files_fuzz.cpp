@@ -92,5 +92,5 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
                                          "E 1005000000000001 1700000100 added 1005000000002710 demo\n"
                                          "E 1005000000000001 1700000200 removed 1005000000002710\n"
                                          "K 1005000000000001 1005000000002711\n");
-    seeds.push_back(std::string("\5") + "demo 1005000000002710 2 20 1700000300\nsecond 1005000000002710 3 10 1700000400\n");
+    seeds.push_back(std::string("\5") + "1005000000002710 2 20 1700000300 demo\n1005000000002710 3 10 1700000400 Second Member\n");
 }

@@ -11,6 +11,7 @@
 #include "bookdesign/bd_item.h"
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
+#include "items/data_dictionary.h"
 #include "items/folder.h"
 #include "items/item_type_definition_folder.h"
 #include "items/item_locker.h"
@@ -278,6 +279,40 @@ TEST_F(SeedTest, AnItemFileNamesItsChannelsAndServiceTextGivesTheRootsFirstSetti
     files.erase("service.txt");
     EXPECT_EQ(Seed(WriteTree("dangling", files), "dangling"),
               std::vector<std::string>{"channels.item:3: Channel is \"title, path\" of an item of the tree"});
+}
+
+TEST_F(SeedTest, AProductNamedByAnItemGivesItsFirstLegalDesignAsTheDefault)
+{
+    Files files = SmallTree();
+    files["products.txt"] = "Product: Orvane Weather, 6, 12, 13\n";
+    files["top/10-news/10-storms.article"] = "Title: Spring Storms\nProduct: Orvane Weather\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root", false, BuiltInDesignsDirectory()), std::vector<std::string>{});
+    {
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+        const zOID storms(lsContentTree::HashNumber("top/10-news/10-storms.article"), lsContentTree::kHomeCatalog);
+        {
+            zItemLocker article(storms);
+            ASSERT_TRUE(article);
+            EXPECT_EQ(article.GetPtrAs<zItem>()->GetProduct().GetKind(), zOID::kServiceKind);
+        }
+        zBookDesignID design;
+        ASSERT_TRUE(GetDefaultDesignID(storms, design));
+        EXPECT_EQ(design.GetzOID(), zBookDesignID(int32_t(12)).GetzOID());
+    }
+
+    files["products.txt"] = "Product: Orvane Weather, six\nProduct: Orvane Sports, 6\nProduct: Orvane Sports, 6\n";
+    files["top/10-news/10-storms.article"] = "Title: Spring Storms\nProduct: Orvane Travel\n";
+    EXPECT_EQ(Seed(WriteTree("bad", files), "bad"),
+              (std::vector<std::string>{"products.txt:1: Product is \"title, item type, legal design, ...\"",
+                                        "products.txt:3: the product \"Orvane Sports\" is given twice",
+                                        "top/10-news/10-storms.article:2: Product \"Orvane Travel\" is not in products.txt"}));
+    // A legal design that is not seeded (no designs given) would be a dangling child.
+    files["products.txt"] = "Product: Orvane Weather, 6, 12\n";
+    files["top/10-news/10-storms.article"] = "Title: Spring Storms\n";
+    const std::vector<std::string> dangling = Seed(WriteTree("dangling", files), "dangling");
+    ASSERT_EQ(dangling.size(), 1u);
+    EXPECT_EQ(dangling[0].rfind("products.txt:1: names ", 0), 0u) << dangling[0];
+    EXPECT_NE(dangling[0].find("which is not seeded"), std::string::npos) << dangling[0];
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -352,10 +353,17 @@ TEST_F(UploadTest, SurchargedContentIsWithheldBelowThePriceAndChargedOnceWhenCov
     for (std::string line; std::getline(ledger, line);)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 1u);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "demo %llx 2 20 ",
+    std::istringstream fields(lines[0]);
+    std::string item, member;
+    unsigned level = 0, amount = 0, time = 0;
+    fields >> item >> level >> amount >> time >> member;
+    char expected[24];
+    std::snprintf(expected, sizeof expected, "%llx",
                   static_cast<unsigned long long>((uint64_t(premium.GetSecondHalf()) << 32) | premium.GetFirstHalf()));
-    EXPECT_EQ(lines[0].substr(0, std::string(expected).size()), expected);
+    EXPECT_EQ(item, expected);
+    EXPECT_EQ(level, 2u);
+    EXPECT_EQ(amount, 20u);
+    EXPECT_EQ(member, "demo");
 }
 
 TEST_F(UploadTest, OnlyEditorsDeleteItemsAndPods)
