@@ -260,9 +260,10 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
         if (!group->myPods.empty() && record.GetLastPart() < group->myPods.rbegin()->first)
             record.SetLastPart(group->myPods.rbegin()->first);
         record.ChangeFlags(lsWireParts::kChangedFlag, false);
-        table->AddReceivedObject(std::move(group->myRecord));
-        if (group->mySecondary)
-            table->AddReceivedObject(std::move(group->mySecondary));
+        if (table->AddReceivedObject(std::move(group->myRecord)) != 0)
+            throw std::runtime_error("the store kept its own copy of the item");
+        if (group->mySecondary && table->AddReceivedObject(std::move(group->mySecondary)) != 0)
+            throw std::runtime_error("the store kept its own secondary record");
         for (const auto& [part, pod] : group->myPods)
             for (const std::vector<uint8_t>& message : pod.myMessages) {
                 lsRequestHandler::Decoded decoded = lsRequestHandler::Decode(message, group->myHasPriorityTag);
