@@ -26,7 +26,7 @@ constexpr uint16_t kDiscussionClassID = 69;
 constexpr uint16_t kNoteClassID = 59;
 constexpr uint16_t kLibraryMessageClassID = 65;
 constexpr uint16_t kMailMessageClassID = 61;
-constexpr uint16_t kFolderFull = 41;
+constexpr uint16_t kOverLimit = 41;   // a full folder, a group too large
 
 // The fields of a pod message up to its content, read from a copy of the bytes: staging never
 // builds the pod, whose reading constructor would write it into the store at once.
@@ -205,7 +205,7 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
     const std::unique_ptr<Group> group = std::move(found->second);
     myGroups.erase(found);
     if (group->myIsTooLarge)
-        return {kFolderFull, "over " + std::to_string(myMaxBytes) + " bytes"};
+        return {kOverLimit, "over " + std::to_string(myMaxBytes) + " bytes"};
     if (!group->myMalformed.empty())
         return {zStatusResponseSM::kInvalidRequest, group->myMalformed};
     if (!group->myRecord)
@@ -232,7 +232,7 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
         if (!isEditor && !isOpen)
             return {zStatusResponseSM::kRefused, "class " + std::to_string(classID) + " may not go into that folder"};
         if (!folder->HasChild(id) && folder->GetChildCount() >= lsWireParts::kMaxFolderChildren)
-            return {kFolderFull, "the folder is full"};
+            return {kOverLimit, "the folder is full"};
     } else if (!isEditor && classID != kMailMessageClassID) {
         return {zStatusResponseSM::kRefused, "an upload of class " + std::to_string(classID) + " into no folder"};
     }

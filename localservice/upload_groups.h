@@ -5,6 +5,9 @@
 // session's end), so a failed upload leaves nothing behind. A pod is staged only from its first
 // message on, part by part at exactly the offset where the last stopped and never past its size.
 //
+// A group is bounded ([Limits] MaxGroupBytes): once over, it stages nothing more and is refused
+// as too large at its end.
+//
 // An add of a new item (option 0x0001) opens the group and runs only at the commit: the folder
 // and its log then change together with the item's arrival.
 

@@ -323,6 +323,21 @@ TEST_F(UploadTest, AnEditorsReuploadFromATaggedSessionReplacesTheItemAndItsPod)
     EXPECT_EQ(ChildrenOf(myClient, kSuperFolderzOID).size(), 4u);   // still where it was
 }
 
+TEST_F(UploadTest, AGroupOverTheLimitIsRefusedAsTooLargeAndLeavesNothing)
+{
+    myService.WriteServiceIni("[Limits]\nMaxGroupBytes=4096\n");
+    Start();
+    const zOID staff = myIDs.at("top/40-staff");
+    const zOID item = BeginUpload(myEditor, staff);
+    SendParts(myEditor, item, 5000);
+    EXPECT_EQ(EndGroup(myEditor), 41);
+    EXPECT_EQ(ChildrenOf(myEditor, staff), std::vector<zOID>{});
+    // The next group starts from nothing.
+    const zOID small = BeginUpload(myEditor, staff);
+    SendParts(myEditor, small, 0);
+    EXPECT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
+}
+
 TEST_F(UploadTest, ACommitDelayAnswers1002ThenTheOutcomeUnderTheSameNumber)
 {
     Start({"commit-delay 200"});
