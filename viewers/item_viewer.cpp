@@ -231,6 +231,12 @@ bool zVWItem::HasEnoughResources() const
 
 void zVWItem::Rebuild()
 {
+    if (IsLoadPending() && !HasEnoughResources()) {
+        SetState(VW_BUILD_FAILED_STATE, true);
+        // Posted: the director closes the window whose viewer this is after the current message.
+        CloseWindow(1);
+        throw xKesGeneral(kNotEnoughResources);
+    }
     zViewerWindow* window = GetViewerWindow();
     if (window && window->IsIconic()) {
         SetState(kNeedsRebuild, true);

@@ -109,6 +109,26 @@ TEST_F(ItemViewerTest, LowResourcesFailTheViewerAndNoWindowIsLeft)
     EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
 }
 
+TEST_F(ItemViewerTest, ARebuildWhileResourcesAreLowFailsTheViewerAndClosesItsWindow)
+{
+    const zOID item = StoreDesignAndItem(ItemDesign(83), "Minutes");
+    zVWView* viewer = OpenThroughTheRegistry(item);
+    ASSERT_NE(viewer, nullptr);
+    auto* itemViewer = static_cast<zVWItem*>(viewer);
+    // The item arrived from the service while the viewer waited for it.
+    itemViewer->SetLoadPending(true);
+    cGlobalMemory::Get().SetSystemHeapFreePercent(100, 10);
+    try {
+        viewer->HandleCommand(zVWItem::kCmdRebuild, nullptr, 0);
+        ADD_FAILURE() << "the viewer was built";
+    } catch (const xKesGeneral& e) {
+        EXPECT_EQ(e.GetCode(), zVWItem::kNotEnoughResources);
+    }
+    EXPECT_TRUE(viewer->IsState(zVWView::VW_BUILD_FAILED_STATE));
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
+}
+
 TEST_F(ItemViewerTest, AnswersTheStateOfItsWholeItemCommands)
 {
     const zOID item = StoreDesignAndItem(WindowDesign(), "Minutes");
