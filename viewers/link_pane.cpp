@@ -6,6 +6,7 @@
 #include "platform/ui/device_context.h"
 #include "platform/ui/font.h"
 #include "viewers/design_keys_p.h"
+#include "viewers/link_drag.h"
 #include "viewers/link_viewer.h"
 
 namespace {
@@ -16,14 +17,16 @@ constexpr int32_t kTextHeight = 20;
 }   // namespace
 
 zLinkPane::zLinkPane(cView* theEnclosure, zVWLink& theViewer, const cPaneGeometry& theGeometry)
-    : zBasicPane(theEnclosure, &theViewer, theGeometry), myViewer(&theViewer)
+    : zBasicPane(theEnclosure, &theViewer, theGeometry), myViewer(&theViewer), myDrag(std::make_unique<zLinkDrag>(*this))
 {
+    SetDragSource(myDrag.get());
     CheckConsistency(theEnclosure != nullptr, "ISKINDOF(cView, ((cObject*)(&enclosure)))", kSource, __LINE__);
     CheckConsistency(ISKINDOF(zVWLink, myViewer), "ISKINDOF(zVWLink, ((cObject*)(&myViewer)))", kSource, __LINE__);
 }
 
 zLinkPane::~zLinkPane()
 {
+    SetDragSource(nullptr);
     ReleaseIconBitmap();
     SetIconRect(0, 0, 0, 0);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class cBitmap;
+class zLinkDrag;
 class zVWLink;
 
 class zLinkPane : public zBasicPane {
@@ -19,6 +20,8 @@ class zLinkPane : public zBasicPane {
     ~zLinkPane() override;
 
     zVWLink& GetViewer() const { return *myViewer; }
+    // The drag of the link, which the pane's mouse handling drives.
+    zLinkDrag& GetDrag() const { return *myDrag; }
 
     // The icon and its resource id; the icon's width and height include mark bitmap 1's width.
     const cBitmap* GetIconBitmap() const { return myIcon.get(); }
@@ -60,6 +63,7 @@ private:
     bool IsViewerLaidOut() const;
 
     zVWLink* myViewer;
+    std::unique_ptr<zLinkDrag> myDrag;
     std::unique_ptr<cBitmap> myIcon;
     const cBitmap* myMark1 = nullptr;           // shared
     const cBitmap* myMark2 = nullptr;

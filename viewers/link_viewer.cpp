@@ -103,9 +103,9 @@ zVWLink::zVWLink(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const 
                  uint16_t* theIndex, uint16_t theViewerType)
     : zVWView(theEnclosure, theSupervisor, theElement, theIndex, theViewerType)
 {
-    BD_CHECK_POINTER(theEnclosure, kSource);
-    BD_CHECK_POINTER(theSupervisor, kSource);
-    BD_CHECK_POINTER(theElement, kSource);
+    Check(theEnclosure != nullptr, "par IS A BAD POINTER!");
+    Check(theSupervisor != nullptr, "&super IS A BAD POINTER!");
+    Check(theElement != nullptr, "s IS A BAD POINTER!");
     // A dictionary made again (a new run of the desktop) gets them again; a second registration
     // changes nothing.
     zCommandDict::RegisterFunction(ID_CMD_COLLECT_SELECTION, &CollectLinkSelection, kViewerType,
@@ -347,7 +347,7 @@ void zVWLink::Update()
     thePane->SetIconRect(theIconX, theIconY, W, H);
     thePane->SetTextPosition(theTextX, theTextY);
     // The size is the layout's; the pane stays where its placement put it.
-    const cRect theFrame = thePane->GetFrameRect();
+    const cRect theFrame = GetOuterPane()->GetFrameRect();
     SetBounds(cRect(theFrame.GetLeft(), theFrame.GetTop(), theFrame.GetLeft() + R, theFrame.GetTop() + B));
     myBaseLine = int16_t(thePane->GetBaseLine());
     zVWView::Update();

@@ -1,6 +1,7 @@
 // Link viewers over designs and items read back from the store: the icon chosen for the target's
 // state, the layout of icon and name, the clipboard commands, opening, the selection, and the link
 // pane's drawing and input.
+#include "viewers/link_drag.h"
 #include "viewers/link_pane.h"
 #include "viewers/link_viewer.h"
 
@@ -17,6 +18,7 @@
 #include "platform/ui/command_status.h"
 #include "platform/ui/font.h"
 #include "store/object_cache.h"
+#include "tests/fixtures/ui/pane_test_window.h"
 #include "tests/viewers/pane_fixture.h"
 #include "tests/viewers/test_link.h"
 #include "viewers/oid_collection.h"
@@ -30,6 +32,30 @@ constexpr uint16_t NTOR_NOTEXT = 738, NTOR_TEXTONLY = 739, NTOR_BOTTOM = 740, NT
                    NTOR_RIGHT = 743, NTOR_DONTCARE = 744;
 constexpr uint16_t kNotAvailableNotice = 13258;
 
+// A pane that takes any link dropped on it and keeps what the drag carried.
+class LinkDropPane : public cPane {
+public:
+    using cPane::cPane;
+    int DragOver(const cPoint&, cDragDrop&) override { return 1; }
+    int Drop(const cPoint&, cDragDrop& theDrag) override
+    {
+        if (auto* link = dynamic_cast<zLinkDrag*>(&theDrag); link && link->GetDragObject()) {
+            myTarget = link->GetDragObject()->GetzOID();
+            myCompanion = link->GetDragObject()->GetCompanion();
+            ++myDrops;
+        }
+        return 1;
+    }
+    zOID myTarget;
+    zOID myCompanion;
+    int myDrops = 0;
+};
+
+intptr_t At(int32_t theX, int32_t theY)
+{
+    return cWindowMessage::MakeLParam(uint16_t(theX), uint16_t(theY));
+}
+
 class LinkViewerTest : public PaneViewerTest {
 protected:
     void SetUp() override
@@ -40,9 +66,9 @@ protected:
         cClipboard::Get().AddConverter(std::make_unique<zLinkScrapConverter>());
         cClipboard::Get().SetText("");
     }
-    TestLink& ShowLink(std::initializer_list<KV> theKVs)
+    TestLink& ShowLink(std::initializer_list<KV> theKVs, const zOID& theItem = zOID())
     {
-        auto& link = static_cast<TestLink&>(ShowLeaf(theKVs, {}, kTestLink));
+        auto& link = static_cast<TestLink&>(ShowLeaf(theKVs, {}, kTestLink, theItem));
         // Links travel on the clipboard as link elements, read back through the store's classes.
         zDocInit::RegisterClasses();
         link.Update();
@@ -122,6 +148,17 @@ TEST_F(LinkViewerTest, TheIconFollowsTheTargetsState)
         EXPECT_EQ(Pane(link).GetLoadedResourceId(), c.myExpected);
         ASSERT_NE(Pane(link).GetIconBitmap(), nullptr);
         EXPECT_EQ(Pane(link).GetIconBitmap()->GetWidth(), 16);
+    }
+    {
+        SCOPED_TRACE("the connection notices load the icon again for the target's state now");
+        TestLink& link = ShowLink({{kZOIDPROP, plain}, {kRESID, 11364u}});
+        EXPECT_EQ(Pane(link).GetLoadedResourceId(), 11364);
+        {
+            zItemLocker locker(plain);
+            locker.GetPtrAs<zItem>()->SetSubscribed(true);
+        }
+        EXPECT_EQ(link.DoCommand(zVWLink::ID_CMD_DISCONNECTED, nullptr, 0, nullptr), 0);
+        EXPECT_EQ(Pane(link).GetLoadedResourceId(), 11364 + 97);
     }
     {
         SCOPED_TRACE("no RESID, the target in the store: the item's own icon");
@@ -365,4 +402,41 @@ TEST_F(LinkViewerTest, ALongNameEndsInAnEllipsisAndTheDisplayTextIsBounded)
     EXPECT_EQ(shown.substr(shown.size() - 3), "...");
     EXPECT_LE(shown.size(), zVWLink::kDisplayTextCapacity + 3);
     EXPECT_LE(Font(link).GetTextWidth(shown), 150 - Pane(link).GetTextX());
+}
+
+TEST_F(LinkViewerTest, DraggingALinkCarriesItsTargetAndTheItemItIsShownIn)
+{
+    const zOID target = StoreTarget("Dragged");
+    for (bool hasTarget : {true, false}) {
+        SCOPED_TRACE(hasTarget ? "a link with a target" : "a link without one");
+        TestLink& link = hasTarget ? ShowLink({{kZOIDPROP, target}, {kTITLE, std::string("Dragged")}, {kXPOS, 4u}, {kYPOS, 6u}})
+                                   : ShowLink({{kTITLE, std::string("Nothing")}, {kXPOS, 4u}, {kYPOS, 6u}});
+        auto* drop = new LinkDropPane(&TopPane(), nullptr, PaneBox(150, 100, 100, 80));
+        ASSERT_TRUE(myDriver->RunUntil([&] { return drop->IsVisible(); }));
+        zLinkPane& pane = Pane(link);
+        pane.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(2, 2));
+        pane.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(40, 40));
+        pane.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(170, 120));
+        pane.SendMessage(WM_LBUTTONUP, 0, At(170, 120));
+        EXPECT_EQ(drop->myDrops, hasTarget ? 1 : 0);
+        if (hasTarget) {
+            EXPECT_EQ(drop->myTarget, target);
+            EXPECT_EQ(drop->myCompanion, link.GetItemzOID());
+        }
+        EXPECT_EQ(pane.GetDrag().GetDragObject(), nullptr) << "nothing is kept after the drop";
+    }
+}
+
+TEST_F(LinkViewerTest, SavingStoresTheTargetIntoAnAttributeOfTheItemShown)
+{
+    const zOID shown = StoreTarget("Shown");
+    const zOID target = StoreTarget("Target");
+    TestLink& link = ShowLink({KV::Bound(kZOIDPROP, aidProduct), {kTITLE, std::string("Target")}}, shown);
+    link.SetTargetzOID(target);
+    EXPECT_EQ(link.SaveToItem(), 1);
+    zItemLocker locker(shown);
+    const zOID* product = locker.GetPtrAs<zItem>()->GetAttribute(aidProduct).GetPointer<zOID>();
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(*product, target);
+    EXPECT_EQ(*link.GetTargetzOID(), target) << "the viewer keeps its own";
 }

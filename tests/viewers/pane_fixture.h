@@ -33,14 +33,15 @@ protected:
         myApplication.reset();
         ViewerTreeTest::TearDown();
     }
-    // The top viewer's pane fills the window; theKVs are the leaf's, theTopKVs the top's.
+    // The top viewer's pane fills the window; theKVs are the leaf's, theTopKVs the top's; the top
+    // shows theItem.
     zVWView& ShowLeaf(std::initializer_list<KV> theKVs, std::initializer_list<KV> theTopKVs = {},
-                      uint16_t theLeafType = kTestLeaf)
+                      uint16_t theLeafType = kTestLeaf, const zOID& theItem = zOID())
     {
         myTop.reset();
         myShownDesign.Unlock();
         TestItemViewer& top =
-            Show(Design(80 + myShown++, Layout(1, 1, {{kTestItemViewer, 1, theTopKVs}, {theLeafType, 2, theKVs}})));
+            Show(Design(80 + myShown++, Layout(1, 1, {{kTestItemViewer, 1, theTopKVs}, {theLeafType, 2, theKVs}})), theItem);
         cPaneGeometry geometry;
         geometry.myWidth = 300;
         geometry.myHeight = 200;

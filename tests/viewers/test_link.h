@@ -14,7 +14,8 @@ class TestLink : public zVWLink {
 
     void ConstructPane() override
     {
-        if (auto target = GetElement()->GetzOID(zBDKey(kZOIDPROP)))
+        std::unique_ptr<zOID> target;
+        if (GetzOID(zBDKey(kZOIDPROP), target) && target)
             myTarget = *target;
         std::unique_ptr<cDynString> text;
         if (GetString(zBDKey(kTITLE), text) && text)
