@@ -1,12 +1,17 @@
 // The login dialog's Connect against the real local service: the right password starts the
 // session and keeps only the digest; a refused login comes back to editing with the service's
-// reason shown and nothing stored.
+// reason shown and nothing stored; a service that requires a newer client starts the upgrade
+// program instead of a session; the password change goes to the service and only its acceptance
+// changes the local password.
 
 #include "items/transferable.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/push_button.h"
 #include "protocol/circuit_manager.h"
+#include "shell/change_password_dialog.h"
 #include "shell/login_dialog.h"
+#include "shell/user.h"
+#include "tests/shell/companion_fixture.h"
 #include "tests/shell/connection_fixture.h"
 #include "tests/support/local_service_process.h"
 
@@ -118,6 +123,84 @@ TEST_F(LoginServiceTest, AfterAWrongPasswordTheRightOneConnects)
     EXPECT_TRUE(isEnded);
     EXPECT_TRUE(IsConnected());
     EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 0 member demo"));
+}
+
+TEST_F(LoginServiceTest, AServiceThatRequiresANewerClientStartsTheUpgradeProgramInsteadOfASession)
+{
+    cPrivateDesktop theDesktop;
+    const std::filesystem::path theArguments = theDesktop.WriteRecordingProgram("ovupg");
+    myService.Stop();
+    myService.WriteServiceIni("[Service]\nMinClientVersion=65535\n");
+    ASSERT_TRUE(myService.Start()) << myService.ReadLog();
+    myMark = myService.TraceMark();
+    bool isEnded = false;
+    StartAs("demo", [&](cDialogBox& d) {
+        ConnectWith(d, "orvane");
+        isEnded = d.IsEnded();
+    });
+    EXPECT_TRUE(isEnded) << "the upgrade answer closes the dialog";
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 5"));
+    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(theArguments); }));
+    EXPECT_FALSE(myApp->GetMainWindow()->IsEnabled()) << "no session; the upgrade runs";
+    EXPECT_FALSE(IsConnected());
+    EXPECT_EQ(Profile().find("HASH"), std::string::npos) << "no session started, so no password is taken";
+}
+
+class ChangePasswordServiceTest : public LoginServiceTest {
+protected:
+    zUser& User() { return *dynamic_cast<zUser*>(GetAppUser()); }
+
+    // Opens the dialog on the logged-in session, fills it in and presses Change; answers whether
+    // it waited with Change disabled and closed by itself once the service had answered.
+    bool ChangeTo(const std::string& theOld, const std::string& theNew)
+    {
+        bool wasWaiting = false;
+        bool isEnded = false;
+        myDriver->AnswerNextDialog([&](cDialogBox& d) {
+            for (auto [theId, theText] : {std::pair{zChangePasswordDialog::kOldField, theOld},
+                                          std::pair{zChangePasswordDialog::kNewField, theNew},
+                                          std::pair{zChangePasswordDialog::kConfirmField, theNew}})
+                cUiDriver::TypeText(*d.GetEditControl(theId), theText);
+            cUiDriver::PressButton(d, zChangePasswordDialog::kChangeButton);
+            auto& theDialog = dynamic_cast<zChangePasswordDialog&>(d);
+            wasWaiting = theDialog.IsWaiting() && !d.IsEnded();
+            isEnded = Eventually([&] { return d.IsEnded(); });
+        });
+        zChangePasswordDialog theDialog(myApp.get());
+        return wasWaiting && isEnded;
+    }
+};
+
+TEST_F(ChangePasswordServiceTest, TheServiceAcceptsTheChangeAndOnlyThenIsItTheLocalPassword)
+{
+    StartAs("demo", [&](cDialogBox& d) { ConnectWith(d, "orvane"); });
+    ASSERT_TRUE(IsConnected());
+    myMark = myService.TraceMark();
+    myRecorder->ClearRecords();
+    ASSERT_TRUE(ChangeTo("orvane", "fresh-pw"));
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change done"));
+    EXPECT_EQ(myRecorder->GetCount(), 0u);
+    EXPECT_EQ(User().CheckPassword("fresh-pw"), 1);
+    EXPECT_EQ(User().CheckPassword("orvane"), 0);
+    EXPECT_EQ(Profile().find("fresh-pw"), std::string::npos);
+}
+
+TEST_F(ChangePasswordServiceTest, ARefusedChangeShowsItsNoticeAndChangesNothingLocally)
+{
+    StartAs("demo", [&](cDialogBox& d) { ConnectWith(d, "orvane"); });
+    ASSERT_TRUE(IsConnected());
+    // The local password no longer matches the service's, so the service refuses the change.
+    User().SetPassword("local-only");
+    const std::string theBefore = Profile();
+    myMark = myService.TraceMark();
+    myRecorder->ClearRecords();
+    ASSERT_TRUE(ChangeTo("local-only", "fresh-pw"));
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change refused"));
+    ASSERT_EQ(myRecorder->GetCount(), 1u);
+    EXPECT_EQ(myRecorder->Last().myNumber, zChangePasswordDialog::kRefused);
+    EXPECT_EQ(User().CheckPassword("local-only"), 1);
+    EXPECT_EQ(User().CheckPassword("fresh-pw"), 0);
+    EXPECT_EQ(Profile(), theBefore);
 }
 
 }   // namespace
