@@ -104,8 +104,8 @@ class Canvas:
         return '\n'.join(lines) + '\n};\n'
 
 
-def label_x(text, width):
-    return (width - (6 * len(text) - 1)) // 2
+def label_x(text, width, scale=1):
+    return (width - (6 * len(text) - 1) * scale) // 2
 
 
 def inbox_icon(c, ox, oy, marker=None):
@@ -187,7 +187,7 @@ def banner():
         for k in range(0, w, 14):
             for i in range(10):
                 c.set(k + i, FRAME_H - 8 + i // 3, 'l')
-        c.text(label_x("ORVANE", w), 10, "ORVANE", 'y', scale=3)
+        c.text(label_x("ORVANE", w, 3), 10, "ORVANE", 'y', scale=3)
         sheet.blit(c, frame * w, 0)
     return sheet
 
