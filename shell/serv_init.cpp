@@ -286,7 +286,9 @@ void MakeTaskLists()
         return;
     zItemLocker theLocker(kTaskManagerzOID);
     if (auto* theList = theLocker.GetPtrAs<zSMTaskManager>())
-        theList->AddTask(kCheckMailTaskzOID, false, true);
+        // A token that deleted the task with it would take the permanent task along whenever
+        // the list leaves memory: the check-mail task's token deletes nothing.
+        theList->AddTask(kCheckMailTaskzOID, false, false);
 }
 
 zKesToolbar* FindToolbar()
