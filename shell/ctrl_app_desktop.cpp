@@ -24,7 +24,6 @@
 namespace {
 
 zCtrlAppDesktop* theController = nullptr;
-bool theCommandsRegistered = false;
 
 // The class of the discussions, whose second level keeps the branches updated.
 constexpr uint16_t kDiscussionFolderClass = 69;
@@ -118,10 +117,9 @@ zCtrlAppDesktop* zCtrlAppDesktop::Get()
 zCtrlAppDesktop::zCtrlAppDesktop(cBureaucrat* theApplication) : cBureaucrat(theApplication)
 {
     theController = this;
-    if (!theCommandsRegistered) {
-        theCommandsRegistered = true;
-        RegisterCommands();
-    }
+    // Every construction registers: the destructor takes the commands away, so a controller
+    // made again after one went must put them back.
+    RegisterCommands();
 }
 
 zCtrlAppDesktop::~zCtrlAppDesktop()

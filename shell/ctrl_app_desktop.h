@@ -1,8 +1,8 @@
 #pragma once
 // The desktop's command controller: Open (257) at the application and for browsers and link
 // viewers, "&Keep Updated\tCtrl+K" (8500) and "A&lso Keep Branches Updated" (8503) over the items
-// selected anywhere. One per run, made and destroyed by the services start-up object; the first
-// one registers its commands, and every one unregisters them when it goes.
+// selected anywhere. One per run, made and destroyed by the services start-up object; it registers
+// its commands when it is made and takes them away when it goes.
 
 #include "platform/ui/bureaucrat.h"
 

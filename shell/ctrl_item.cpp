@@ -10,7 +10,6 @@
 namespace {
 
 zCtrlItem* theController = nullptr;
-bool theCommandsRegistered = false;
 
 struct cRegistration {
     uint16_t myCommand;
@@ -48,10 +47,9 @@ zCtrlItem* zCtrlItem::Get()
 zCtrlItem::zCtrlItem(cBureaucrat* theApplication) : cBureaucrat(theApplication)
 {
     theController = this;
-    if (!theCommandsRegistered) {
-        theCommandsRegistered = true;
-        RegisterCommands();
-    }
+    // Every construction registers: the destructor takes the commands away, so a controller
+    // made again after one went must put them back.
+    RegisterCommands();
 }
 
 zCtrlItem::~zCtrlItem()
