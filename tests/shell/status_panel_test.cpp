@@ -9,6 +9,7 @@
 #include "shell/status_object.h"
 #include "shell/toolbar.h"
 #include "shell/toolbar_director.h"
+#include "tests/shell/connection_fixture.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <memory>
@@ -201,6 +202,37 @@ TEST_F(StatusPanelTest, TheToolbarsPanelIsLaidOutByItsDirectorAndSaysNotConnecte
     theToolbar->RemoveStatusObject(&theTask);
     theToolbar->SetStatusText("Connecting....");
     EXPECT_EQ(thePanel->GetText(), "Connecting....");
+}
+
+}   // namespace
+
+namespace {
+
+// The dial-up against a port where nothing listens: the panel says "Connecting...." with the
+// stripes moving while the line comes up, and "Not Connected" without them once it failed.
+class ConnectionStatusTest : public ConnectionTest {};
+
+TEST_F(ConnectionStatusTest, ThePanelFollowsTheDialUp)
+{
+    StartFor(ClosedLoopbackPort());
+    auto* thePanel = dynamic_cast<zKesPanel*>(myApp->GetToolbar()->GetStatusPanel());
+    ASSERT_NE(thePanel, nullptr);
+    std::string theTextWhileDialling;
+    bool wasAnimating = false;
+    myUser = [&](zConnectionMessage& theDialog) {
+        if (theTextWhileDialling.empty()) {
+            theTextWhileDialling = std::string(thePanel->GetText());
+            wasAnimating = thePanel->IsAnimating();
+        }
+        if (theDialog.GetStatus() != zConnectionMessage::kRunning && !theDialog.IsEnded())
+            theDialog.HandleCommand(zConnectionMessage::kButton);
+    };
+    Connect();
+    EXPECT_TRUE(Eventually([&] { return !myApp->IsConnecting(); }));
+    EXPECT_EQ(theTextWhileDialling, "Connecting....");
+    EXPECT_TRUE(wasAnimating);
+    EXPECT_EQ(thePanel->GetText(), "Not Connected");
+    EXPECT_FALSE(thePanel->IsAnimating());
 }
 
 }   // namespace
