@@ -18,7 +18,12 @@
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/ui/template_item.h"
+#include "documents/document.h"
+#include "items/attribute_ids.h"
+#include "items/pointer_list.h"
+#include "shell/attach_dialog.h"
 #include "shell/ctrl_app_desktop.h"
+#include "shell/detach_dialog.h"
 #include "shell/ctrl_item.h"
 #include "shell/drop_button.h"
 #include "shell/kes_app.h"
@@ -297,11 +302,28 @@ zKesToolbar* FindToolbar()
     return theApp ? theApp->GetToolbar() : nullptr;
 }
 
+void InstallAttachmentDialogs()
+{
+    zDocument::SetAttachDialog([](zDocument& theDocument, cObject* theParent) {
+        std::unique_ptr<zPointerListIterator> theCursor = theDocument.GetAttribute(aidFileNames).TakeObject<zPointerListIterator>();
+        if (!theCursor)
+            return false;
+        zAttachDialog theDialog(dynamic_cast<cBureaucrat*>(theParent), *theCursor);
+        return theDialog.Run() == 2;
+    });
+    zDocument::SetDetachDialog([](zDocument& theDocument, cObject* theParent) {
+        zDetachDialog theDialog(dynamic_cast<cBureaucrat*>(theParent), theDocument);
+        theDialog.Run();
+        return true;
+    });
+}
+
 }   // namespace
 
 void zServInit::Start()
 {
     RegisterServiceLayerClasses();
+    InstallAttachmentDialogs();
     zCtrlAppDesktop::Create();
     zCtrlItem::Create();
     BuildSystemFolders();
@@ -316,6 +338,8 @@ void zServInit::Start()
 void zServInit::Stop()
 {
     zSMTaskManager::UnlockTaskLists();
+    zDocument::SetAttachDialog({});
+    zDocument::SetDetachDialog({});
     zKesToolbar* theToolbar = FindToolbar();
     zCtrlAppDesktop::Destroy();
     zCtrlItem::Destroy();
