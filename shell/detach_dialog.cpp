@@ -15,6 +15,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/show_message.h"
+#include "platform/ui/timer.h"
 #include "platform/ui/win_constants.h"
 #include "store/pod.h"
 
@@ -124,18 +125,17 @@ private:
         if (!myPauseStart)
             return;
         myPauseStart = 0;
+        myPauseTimer.reset();
         theDialog.EnableCommand(zDetachDialog::kDetachButton, 1);
         cCursor::SetCursor(kCursorNormal);
     }
 
     void Detach(cFileDialog& theDialog)
     {
-        // While the pause runs the button only asks again, until two seconds have passed.
+        // While the pause runs the button only looks at the clock, until two seconds have passed.
         if (myPauseStart) {
             if (zDetachDialog::GetSeconds() >= myPauseStart + zDetachDialog::kPauseSeconds)
                 EndPause(theDialog);
-            else
-                theDialog.PostControlCommand(zDetachDialog::kDetachButton, cFileDialog::Clicked);
             return;
         }
         cListBox* theList = theDialog.GetListBox(zDetachDialog::kAttachedList);
@@ -174,7 +174,9 @@ private:
             myPauseStart = zDetachDialog::GetSeconds();
             theDialog.EnableCommand(zDetachDialog::kDetachButton, 0);
             cCursor::SetCursor(kCursorWait);
-            theDialog.PostControlCommand(zDetachDialog::kDetachButton, cFileDialog::Clicked);
+            // A timer asks, not a stream of posted commands: those would keep the loop from the
+            // idle steps that write the files out.
+            myPauseTimer = std::make_unique<cPauseTimer>(theDialog, *this);
         }
     }
 
@@ -196,10 +198,22 @@ private:
         return true;
     }
 
+    // Presses Detach again for its hook while the pause runs.
+    class cPauseTimer : public cTimer {
+    public:
+        cPauseTimer(cFileDialog& theDialog, cDetachHook& theHook) : cTimer(&theDialog, 200), myDialog(theDialog), myHook(theHook) {}
+        void Tick() override { myHook.Detach(myDialog); }
+
+    private:
+        cFileDialog& myDialog;
+        cDetachHook& myHook;
+    };
+
     zItem& myDocument;
     std::unique_ptr<zPointerListIterator> myCursor;
     std::string myDirMark;
     uint32_t myPauseStart = 0;
+    std::unique_ptr<cPauseTimer> myPauseTimer;
 };
 
 }   // namespace

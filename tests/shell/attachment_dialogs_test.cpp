@@ -157,7 +157,7 @@ TEST_F(AttachmentDialogTest, DetachWritesIntoTheChosenDirectoryAndAsksBeforeRepl
         myDriver->AnswerNextMessageBox(IDNO);   // keep the old notes
         cUiDriver::PressButton(d, zDetachDialog::kDetachButton);
         // The button asks again from the loop while it rests, so the loop is never idle here.
-        myDriver->RunUntil([&] { return fs::exists(theOut / "report.txt") && fs::exists(theOut / "docs" / "inner.txt"); });
+        EXPECT_TRUE(myDriver->RunUntil([&] { return fs::exists(theOut / "report.txt") && fs::exists(theOut / "docs" / "inner.txt"); }));
         wasResting = !theDialog.GetPushButton(zDetachDialog::kDetachButton)->IsEnabled();
         theSeconds += 2;
         isBackAfterTwoSeconds = myDriver->RunUntil([&] { return theDialog.GetPushButton(zDetachDialog::kDetachButton)->IsEnabled(); });
