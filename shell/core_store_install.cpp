@@ -22,15 +22,15 @@ fs::path zCoreStoreInstall::FindInstalledCore(const fs::path& theProgram)
     return {};
 }
 
-bool zCoreStoreInstall::InstallInto(const fs::path& theHome, const fs::path& theSource)
+namespace {
+
+// Copies theSource's store files into theTarget through a staging directory that takes the
+// target's place whole; false, leaving nothing behind, when a copy fails.
+bool CopyStore(const fs::path& theSource, const fs::path& theTarget)
 {
-    const fs::path theCore = theHome / "core";
-    if (HoldsStore(theCore))
-        return true;
-    if (theSource.empty() || !HoldsStore(theSource))
-        return false;
     std::error_code theError;
-    const fs::path theStaging = theHome / "core.install";
+    fs::path theStaging = theTarget;
+    theStaging += ".install";
     fs::remove_all(theStaging, theError);
     fs::create_directories(theStaging, theError);
     bool isCopied = !theError;
@@ -42,13 +42,28 @@ bool zCoreStoreInstall::InstallInto(const fs::path& theHome, const fs::path& the
         isCopied = !theError;
     }
     if (isCopied) {
-        fs::remove_all(theCore, theError);
-        fs::rename(theStaging, theCore, theError);
+        fs::remove_all(theTarget, theError);
+        fs::rename(theStaging, theTarget, theError);
         isCopied = !theError;
     }
     if (!isCopied)
         fs::remove_all(theStaging, theError);
-    return isCopied && HoldsStore(theCore);
+    return isCopied;
+}
+
+}   // namespace
+
+bool zCoreStoreInstall::InstallInto(const fs::path& theHome, const fs::path& theSource)
+{
+    const fs::path theCore = theHome / "core";
+    if (!HoldsStore(theCore) && (theSource.empty() || !HoldsStore(theSource) || !CopyStore(theSource, theCore)))
+        return false;
+    // A home without any store starts from the core as it is: that is a new store, not a repair,
+    // so the store has nothing to restore (and no restore to announce) at its first open.
+    const fs::path theData = theHome / "data";
+    if (!HoldsStore(theData))
+        CopyStore(theCore, theData);
+    return true;
 }
 
 bool zCoreStoreInstall::InstallForProgram(const fs::path& theHome)

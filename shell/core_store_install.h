@@ -10,9 +10,10 @@ class zCoreStoreInstall {
 public:
     // The installation's core store for the program file theProgram; empty when none holds files.
     static std::filesystem::path FindInstalledCore(const std::filesystem::path& theProgram);
-    // Copies theSource's store files into <theHome>/core unless that already holds a store. The
-    // copy goes to a staging directory first and takes the core's place whole, so a failed copy
-    // leaves nothing behind. Answers whether the home has a core store afterwards.
+    // Copies theSource's store files into <theHome>/core unless that already holds a store, and
+    // into <theHome>/data when the home has no store yet. Each copy goes to a staging directory
+    // first and takes its place whole, so a failed copy leaves nothing behind. Answers whether
+    // the home has a core store afterwards.
     static bool InstallInto(const std::filesystem::path& theHome, const std::filesystem::path& theSource);
     // Both, for the running program and its home.
     static bool InstallForProgram(const std::filesystem::path& theHome);

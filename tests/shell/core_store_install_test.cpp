@@ -63,15 +63,20 @@ TEST(CoreStoreInstall, AHomeGetsTheCoreOnceAndKeepsItsOwn)
     EXPECT_EQ(Read(theHome / "core" / "items.ndx"), "index");
     EXPECT_FALSE(fs::exists(theHome / "core" / "store.lck")) << "the lock belongs to the store that held it";
     EXPECT_FALSE(fs::exists(theHome / "core.install"));
+    EXPECT_EQ(Read(theHome / "data" / "items.dat"), "designs") << "a home without a store starts from the core";
+
+    Write(theHome / "data" / "items.dat", "the user's own store");
 
     Write(theSource / "items.dat", "newer designs");
     EXPECT_TRUE(zCoreStoreInstall::InstallInto(theHome, theSource));
     EXPECT_EQ(Read(theHome / "core" / "items.dat"), "designs") << "a core the home has is not replaced";
+    EXPECT_EQ(Read(theHome / "data" / "items.dat"), "the user's own store") << "nor is the home's store";
 
     const fs::path theOther = theRoot / "other";
     fs::create_directories(theOther);
     EXPECT_FALSE(zCoreStoreInstall::InstallInto(theOther, theRoot / "nowhere"));
     EXPECT_FALSE(fs::exists(theOther / "core")) << "nothing is left behind";
+    EXPECT_FALSE(fs::exists(theOther / "data"));
 }
 
 class CoreStoreTest : public ShellTest {};
@@ -82,6 +87,7 @@ TEST_F(CoreStoreTest, AFreshHomesFirstStoreHasEveryBuiltInDesignOffLine)
     ASSERT_FALSE(theCore.empty()) << "the build writes the core store beside " << BuiltProgram();
     ASSERT_TRUE(zCoreStoreInstall::InstallInto(myHome.GetPath(), theCore));
     Start();
+    EXPECT_EQ(myRecorder->GetCount(), 0u) << "a new store from the core is no repair to announce";
     for (const zBDCompiler::BuiltInDesign& theDesign : zBDCompiler::GetBuiltInDesigns()) {
         SCOPED_TRACE(theDesign.myNumber);
         zItemLocker theLocker(zBookDesignID(int32_t(theDesign.myNumber)).GetzOID());
