@@ -4,6 +4,7 @@
 #include "items/pointer_list.h"
 #include "platform/core/codepage.h"
 #include "platform/core/dyn_string.h"
+#include "platform/ui/control.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/list_box.h"
 
@@ -60,16 +61,20 @@ public:
         using N = cFileDialog::Notification;
         switch (theId) {
         case cFileDialog::kFileNameId:
-            if (theNotification == N::TextChanged || theNotification == N::FocusGained) {
-                if (theNotification == N::TextChanged)
-                    if (cListBox* theFiles = theDialog.GetListBox(cFileDialog::kFileListId))
-                        theFiles->ClearSelection();
+            if (theNotification == N::FocusGained) {
+                AddOff(theDialog);
+            } else if (theNotification == N::TextChanged && IsFocused(theDialog, theId)) {
+                // Typing takes over from a chosen file: Enter then applies the text.
+                if (cListBox* theFiles = theDialog.GetListBox(cFileDialog::kFileListId))
+                    theFiles->ClearSelection();
                 theDialog.EnableCommand(zAttachDialog::kAddButton, 0);
                 myLastFocus = theId;
             }
             return 0;
         case cFileDialog::kFileListId:
-            if (theNotification == N::SelectionChanged) {
+            if (theNotification == N::FocusGained) {
+                AddOff(theDialog);
+            } else if (theNotification == N::SelectionChanged) {
                 theDialog.EnableCommand(zAttachDialog::kAddButton, 1);
                 myLastFocus = theId;
             } else if (theNotification == N::DoubleClicked) {
@@ -79,15 +84,15 @@ public:
             }
             return 0;
         case cFileDialog::kDirectoryListId:
-            if (theNotification == N::SelectionChanged || theNotification == N::FocusGained) {
-                if (cListBox* theFiles = theDialog.GetListBox(cFileDialog::kFileListId))
-                    theFiles->ClearSelection();
-                theDialog.EnableCommand(zAttachDialog::kAddButton, 1);
-                myLastFocus = theId;
-            }
+            return OnDirectoryList(theDialog, theNotification);
+        case cFileDialog::kDrivesId:
+            if (theNotification == N::FocusGained)
+                AddOff(theDialog);
             return 0;
         case zAttachDialog::kAttachedList:
-            if (theNotification == N::SelectionChanged) {
+            if (theNotification == N::FocusGained) {
+                AddOff(theDialog);
+            } else if (theNotification == N::SelectionChanged) {
                 theDialog.EnableCommand(zAttachDialog::kRemoveButton, 1);
                 myLastFocus = theId;
             } else if (theNotification == N::DoubleClicked) {
@@ -95,6 +100,10 @@ public:
                 return 1;
             }
             return 0;
+        case zAttachDialog::kEnterButton:
+            if (theNotification == N::Clicked)
+                OnEnter(theDialog);
+            return 1;
         case zAttachDialog::kAddButton:
             if (theNotification == N::Clicked)
                 Add(theDialog);
@@ -141,6 +150,70 @@ public:
     bool IsRestored() const { return myRestored; }
 
 private:
+    static bool IsFocused(const cFileDialog& theDialog, uint16_t theId)
+    {
+        cControl* theControl = theDialog.GetControl(theId);
+        return theControl && theControl->HasFocus();
+    }
+
+    // Leaving the directory list for another control: a directory is no longer what Add adds.
+    void AddOff(cFileDialog& theDialog)
+    {
+        if (myLastFocus == cFileDialog::kDirectoryListId)
+            theDialog.EnableCommand(zAttachDialog::kAddButton, 0);
+    }
+
+    int OnDirectoryList(cFileDialog& theDialog, uint16_t theNotification)
+    {
+        using N = cFileDialog::Notification;
+        cListBox* theDirectories = theDialog.GetListBox(cFileDialog::kDirectoryListId);
+        if (!theDirectories)
+            return 0;
+        switch (theNotification) {
+        case N::FocusGained:
+        case N::SelectionChanged:
+            myDirectorySelection = theDirectories->GetSelectedIndex();
+            // The pattern again, so that Enter opens the directory rather than naming a file.
+            theDialog.SetControlText(cFileDialog::kFileNameId, "*.*");
+            if (cListBox* theFiles = theDialog.GetListBox(cFileDialog::kFileListId))
+                theFiles->ClearSelection();
+            theDialog.EnableCommand(zAttachDialog::kAddButton, 1);
+            myLastFocus = cFileDialog::kDirectoryListId;
+            return 0;
+        case N::DoubleClicked:
+            // The dialog opens the directory; the selection of the new list is read afterwards.
+            theDialog.PostControlCommand(cFileDialog::kDirectoryListId, N::SelectionChanged);
+            return 0;
+        case N::FocusLost:
+            if (myDirectorySelection >= 0 && myDirectorySelection < theDirectories->GetCount())
+                theDirectories->SelectRow(myDirectorySelection);
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+    // Enter goes to the hidden default button, and does what the last control used asks for: open
+    // the chosen directory, apply the typed name or pattern (a name is refused, so the dialog
+    // stays), or add the chosen files.
+    void OnEnter(cFileDialog& theDialog)
+    {
+        switch (myLastFocus) {
+        case cFileDialog::kDirectoryListId:
+            theDialog.PostControlCommand(cFileDialog::kDirectoryListId, cFileDialog::SelectionChanged);
+            theDialog.ControlEvent(cFileDialog::kOkId, cFileDialog::Clicked);
+            break;
+        case cFileDialog::kFileNameId:
+            theDialog.ControlEvent(cFileDialog::kOkId, cFileDialog::Clicked);
+            break;
+        case cFileDialog::kFileListId:
+            Add(theDialog);
+            break;
+        default:
+            break;
+        }
+    }
+
     void Append(std::unique_ptr<zAttachmentFileSpec> theEntry)
     {
         myCursor.ToEnd();
@@ -174,6 +247,8 @@ private:
             theFiles->ClearSelection();
         }
         theDialog.EnableCommand(zAttachDialog::kAddButton, 0);
+        if (cControl* theLast = myLastFocus ? theDialog.GetControl(myLastFocus) : nullptr)
+            theLast->TakeFocus();
     }
 
     // The directory a row of the directory list names: the components of the current path up to
@@ -205,6 +280,7 @@ private:
             myCursor.DeleteCurrent();
         }
         theDialog.EnableCommand(zAttachDialog::kRemoveButton, 0);
+        theAttached->TakeFocus();
     }
 
     zPointerListIterator& myCursor;
@@ -213,6 +289,7 @@ private:
     bool myRefusesOk = true;
     bool myRestored = false;
     uint16_t myLastFocus = 0;
+    int32_t myDirectorySelection = 0;
 };
 
 }   // namespace

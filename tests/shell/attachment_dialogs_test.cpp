@@ -9,6 +9,8 @@
 #include "items/attribute_ids.h"
 #include "items/item_locker.h"
 #include "items/pointer_list.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/edit_control.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/push_button.h"
@@ -132,6 +134,67 @@ TEST_F(AttachmentDialogTest, CancelPutsTheListBackAndOkKeepsTheEdits)
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "c.txt"})) << "the same file twice is two entries";
 }
 
+TEST_F(AttachmentDialogTest, EnterFollowsTheLastControlAndDoubleClicksAddAndRemove)
+{
+    const fs::path theFolder = Write("pick/c.txt", "c").parent_path();
+    Write("pick/d.log", "d");
+    Write("pick/sub/e.txt", "e");
+    std::vector<std::string> theShownAfterPattern;
+    bool wasOpenAfterName = false;
+    fs::path theDirectoryAfterEnter;
+    myDriver->AnswerNextDialog([&](cDialogBox& d) {
+        auto& theDialog = static_cast<cFileDialog&>(d);
+        cListBox& theFiles = *theDialog.GetListBox(cFileDialog::kFileListId);
+        cListBox& theAttached = *theDialog.GetListBox(zAttachDialog::kAttachedList);
+        cListBox& theDirectories = *theDialog.GetListBox(cFileDialog::kDirectoryListId);
+        theDialog.ChangeDirectory(theFolder);
+
+        // A typed pattern is applied by Enter; a typed name is refused and the dialog stays.
+        cEditControl& theName = *theDialog.GetEditControl(cFileDialog::kFileNameId);
+        auto Type = [&](std::string_view theText) {
+            theName.TakeFocus();
+            theName.SetText("");
+            cUiDriver::TypeText(theName, theText);
+        };
+        Type("*.log");
+        cUiDriver::SendKey(d, VK_RETURN);
+        for (int32_t i = 0; i < theFiles.GetCount(); ++i)
+            theShownAfterPattern.emplace_back(theFiles.GetTextAt(i).View());
+        Type("d.log");
+        cUiDriver::SendKey(d, VK_RETURN);
+        wasOpenAfterName = !d.IsEnded() && theAttached.GetCount() == 0;
+
+        // A double click on a file adds it, one on an attached entry removes it.
+        Type("*.*");
+        cUiDriver::SendKey(d, VK_RETURN);
+        cUiDriver::ClickRow(theFiles, RowOf(theFiles, "c.txt"), true);
+        cUiDriver::ClickRow(theFiles, RowOf(theFiles, "d.log"), true);
+        cUiDriver::ClickRow(theAttached, RowOf(theAttached, "c.txt"), true);
+
+        // A chosen subdirectory is added whole; Enter then opens it.
+        cUiDriver::ClickRow(theDirectories, RowOf(theDirectories, "sub"));
+        cUiDriver::PressButton(d, zAttachDialog::kAddButton);
+        cUiDriver::ClickRow(theDirectories, RowOf(theDirectories, "sub"));
+        cUiDriver::SendKey(d, VK_RETURN);
+        myDriver->RunUntilIdle();
+        theDirectoryAfterEnter = theDialog.GetDirectory();
+        cUiDriver::PressButton(d, zAttachDialog::kOkButton);
+    });
+    EXPECT_EQ(myDocument->AttachFiles(myApp.get()), 1);
+    EXPECT_EQ(theShownAfterPattern, (std::vector<std::string>{"d.log"}));
+    EXPECT_TRUE(wasOpenAfterName);
+    EXPECT_EQ(theDirectoryAfterEnter, theFolder / "sub");
+
+    auto theList = myDocument->GetAttribute(aidFileNames).TakeObject<zPointerListIterator>();
+    std::vector<std::pair<std::string, bool>> theEntries;
+    for (theList->First(); !theList->IsDone(); theList->Next()) {
+        const auto& theEntry = *static_cast<zAttachmentFileSpec*>(theList->GetCurrent());
+        theEntries.emplace_back(std::string(theEntry.GetFullPath().View()), theEntry.IsDirectory());
+    }
+    EXPECT_EQ(theEntries, (std::vector<std::pair<std::string, bool>>{{(theFolder / "d.log").string(), false},
+                                                                     {(theFolder / "sub").string(), true}}));
+}
+
 TEST_F(AttachmentDialogTest, DetachWritesIntoTheChosenDirectoryAndAsksBeforeReplacing)
 {
     AttachStored(Write("src/report.txt", "quarterly figures"));
@@ -173,6 +236,34 @@ TEST_F(AttachmentDialogTest, DetachWritesIntoTheChosenDirectoryAndAsksBeforeRepl
     EXPECT_TRUE(isBackAfterTwoSeconds);
     for (const auto& theEntry : fs::directory_iterator(theOut))
         EXPECT_NE(theEntry.path().extension(), ".part") << "nothing half-written is left";
+}
+
+TEST_F(AttachmentDialogTest, DoneEndsARunningPauseAndADocumentWithoutFilesListsNothing)
+{
+    int32_t theEmptyRows = -1;
+    myDriver->AnswerNextDialog([&](cDialogBox& d) {
+        theEmptyRows = static_cast<cFileDialog&>(d).GetListBox(zDetachDialog::kAttachedList)->GetCount();
+        cUiDriver::PressButton(d, zDetachDialog::kDoneButton);
+    });
+    EXPECT_EQ(myDocument->DetachFiles(myApp.get()), 1);
+    EXPECT_EQ(theEmptyRows, 0);
+
+    AttachStored(Write("src/report.txt", "figures"));
+    const fs::path theOut = myHome / "out";
+    fs::create_directories(theOut);
+    zDetachDialog::SetSecondsClock([] { return uint32_t(5000); });   // the pause never runs out by itself
+    bool wasWaiting = false;
+    myDriver->AnswerNextDialog([&](cDialogBox& d) {
+        auto& theDialog = static_cast<cFileDialog&>(d);
+        theDialog.ChangeDirectory(theOut);
+        cUiDriver::PressButton(d, zDetachDialog::kDetachButton);
+        wasWaiting = cCursor::GetCurrent() == kCursorWait && !theDialog.GetPushButton(zDetachDialog::kDetachButton)->IsEnabled();
+        cUiDriver::PressButton(d, zDetachDialog::kDoneButton);
+    });
+    EXPECT_EQ(myDocument->DetachFiles(myApp.get()), 1);
+    EXPECT_TRUE(wasWaiting);
+    EXPECT_EQ(cCursor::GetCurrent(), kCursorNormal) << "the pause ends with the dialog";
+    EXPECT_TRUE(myDriver->RunUntil([&] { return fs::exists(theOut / "report.txt"); }));
 }
 
 TEST_F(AttachmentDialogTest, AYesReplacesTheFileOnlyWithTheWholeNewContent)

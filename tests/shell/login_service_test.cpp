@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +184,57 @@ TEST_F(ChangePasswordServiceTest, TheServiceAcceptsTheChangeAndOnlyThenIsItTheLo
     EXPECT_EQ(User().CheckPassword("fresh-pw"), 1);
     EXPECT_EQ(User().CheckPassword("orvane"), 0);
     EXPECT_EQ(Profile().find("fresh-pw"), std::string::npos);
+}
+
+TEST_F(ChangePasswordServiceTest, AChangeThatFailsItsOwnChecksSendsNothingAndWaitsForTheNextEdit)
+{
+    StartAs("demo", [&](cDialogBox& d) { ConnectWith(d, "orvane"); });
+    ASSERT_TRUE(IsConnected());
+    myMark = myService.TraceMark();
+    myRecorder->ClearRecords();
+    struct Case {
+        const char* name;
+        const char* old;
+        const char* confirm;
+        uint16_t notice;
+    };
+    const Case kRefused[] = {
+        {"a wrong old password", "not-it", "fresh-pw", zChangePasswordDialog::kOldPasswordWrong},
+        {"a confirmation that differs", "orvane", "fresh-pq", zChangePasswordDialog::kNotTheSame},
+    };
+    std::vector<std::string> theFailures;
+    bool isClosed = false;
+    myDriver->AnswerNextDialog([&](cDialogBox& d) {
+        auto Fill = [&](const char* theOld, const char* theConfirm) {
+            d.SetControlText(zChangePasswordDialog::kOldField, theOld);
+            d.SetControlText(zChangePasswordDialog::kNewField, "fresh-pw");
+            d.SetControlText(zChangePasswordDialog::kConfirmField, theConfirm);
+            d.ControlChanged();
+        };
+        for (const Case& c : kRefused) {
+            myRecorder->ClearRecords();
+            Fill(c.old, c.confirm);
+            cUiDriver::PressButton(d, zChangePasswordDialog::kChangeButton);
+            const bool isTold = myRecorder->GetCount() == 1 && myRecorder->Last().myNumber == c.notice;
+            const bool isStopped = !d.GetPushButton(zChangePasswordDialog::kChangeButton)->IsEnabled() && !d.IsEnded();
+            if (!isTold || !isStopped)
+                theFailures.emplace_back(c.name);
+        }
+        // Blanks around the confirmation are not part of it.
+        Fill("orvane", " fresh-pw ");
+        if (!d.GetPushButton(zChangePasswordDialog::kChangeButton)->IsEnabled())
+            theFailures.emplace_back("Change stays off after an edit");
+        cUiDriver::PressButton(d, zChangePasswordDialog::kChangeButton);
+        isClosed = Eventually([&] { return d.IsEnded(); });
+    });
+    zChangePasswordDialog theDialog(myApp.get());
+    EXPECT_TRUE(theFailures.empty()) << theFailures.front();
+    EXPECT_TRUE(isClosed);
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change done"));
+    const std::vector<std::string> theTrace = myService.TraceSince(myMark);
+    EXPECT_EQ(std::count_if(theTrace.begin(), theTrace.end(), [](const std::string& t) { return t.find("password change") != std::string::npos; }), 1)
+        << "only the change that passed its checks went to the service";
+    EXPECT_EQ(User().CheckPassword("fresh-pw"), 1);
 }
 
 TEST_F(ChangePasswordServiceTest, ARefusedChangeShowsItsNoticeAndChangesNothingLocally)
