@@ -7,7 +7,9 @@
 #include "localservice/id_counters.h"
 #include "localservice/member_table.h"
 #include "localservice/request_handler.h"
+#include "localservice/shipped_designs.h"
 #include "localservice/wire_parts.h"
+#include "bookdesign/bd_item.h"
 #include "documents/doc_init.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
@@ -81,6 +83,7 @@ void lsServiceStore::RegisterClasses()
     zFolder::RegisterClass();
     zItemSecondary::RegisterClass();
     zDocInit::RegisterClasses();
+    zBDItem::RegisterClass();
 }
 
 lsServiceStore::lsServiceStore(const fs::path& theDirectory)
@@ -146,6 +149,8 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
             for (const std::string& child : entry.myChildren)
                 folder->AdoptChild(tree.Find(child)->myID, kEndPositionzOID);   // in the tree's order
         }
+        if (!theOptions.myDesigns.empty())
+            SeedShippedDesigns(theOptions.myDesigns, errors);
         if (zOIDTranslator* translator = GetStoreTranslator())
             translator->RewriteAll();
         Check(tree, lsWireParts::kMaxFolderChildren, errors);

@@ -2,7 +2,7 @@
 // port, for trying and testing the client without an account anywhere.
 //
 //   ovservice serve --root R [--port N | --port 0 --port-file F] [--control S] [--fault "..."]...
-//   ovservice seed --content DIR --root R [--force]
+//   ovservice seed --content DIR --root R [--designs DIR] [--force]
 
 #include "localservice/service.h"
 #include "localservice/service_store.h"
@@ -20,7 +20,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: ovservice serve --root DIR [--port N | --port 0 --port-file FILE] [--control SOCKET]"
                  " [--fault \"COMMAND\"]...\n"
-                 "       ovservice seed --content DIR --root DIR [--force]\n");
+                 "       ovservice seed --content DIR --root DIR [--designs DIR] [--force]\n");
     return 2;
 }
 
@@ -49,6 +49,8 @@ int Seed(int argc, char** argv)
             options.myContent = value;
         else if (option == "--root")
             options.myRoot = value;
+        else if (option == "--designs")
+            options.myDesigns = value;
         else
             return Usage();
     }
