@@ -11,6 +11,7 @@
 #include "documents/doc_init.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
+#include "items/folder_secondary.h"
 #include "items/item_secondary.h"
 #include "store/global_data.h"
 #include "store/object_store.h"
@@ -80,6 +81,7 @@ void lsServiceStore::RegisterClasses()
     lsRequestHandler::RegisterClasses();
     zFolder::RegisterClass();
     zItemSecondary::RegisterClass();
+    zFolderSecondary::RegisterClass();
     zDocInit::RegisterClasses();
 }
 
