@@ -40,12 +40,13 @@ bool zMailInboxFolder::RemoveChild(const zOID& theChild)
     return !IsFixedChild(theChild) && zMailBoxFolder::RemoveChild(theChild);
 }
 
-uint16_t zMailInboxFolder::RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t, int16_t theLevel)
+uint16_t zMailInboxFolder::RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t)
 {
     if (theDepth < 2 && GetFolderSession() == GetCurrentSession())
         return 0;
-    return SendChildListRequest(std::make_unique<zNewMailMessageListRequestSR>(GetzOID(), GetContentsUpdateDate().GetValue()),
-                                theWaiter, theLevel);
+    zNewMailMessageListRequestSR request(GetzOID(), GetContentsUpdateDate().GetValue());
+    request.Send(theWaiter, 1);
+    return zNewMailMessageListRequestSR::kClassID;
 }
 
 void zMailInboxFolder::OnRequestComplete(const zRequestContext& theContext)

@@ -252,7 +252,8 @@ Messages AddToFolder(const Shared& theBooks, Request& theRequest)
         }
         if (!folder->HasChild(item) && folder->GetChildCount() >= lsWireParts::kMaxFolderChildren)
             return status(kFolderFull);
-        uploads->OpenWithAdd(theRequest.mySession, theRequest.myChannel, item, {folderID, position}, theRequest.myNowMs);
+        uploads->OpenWithAdd(lsUploadGroups::Of(theRequest.mySession, theRequest.myChannel), item, {folderID, position},
+                             theRequest.myNowMs);
         trace("upload group opened");
         return status(zStatusResponseSM::kSuccess);
     }
@@ -315,7 +316,7 @@ Messages EndOfGroup(Request& theRequest)
     const uint16_t number = NumberOf(theRequest);
     lsUploadGroups* uploads = theRequest.myService.GetUploads();
     const lsUploadGroups::Outcome outcome =
-        uploads ? uploads->Commit(theRequest.myService, theRequest.mySession, theRequest.myChannel, theRequest.myNowMs)
+        uploads ? uploads->Commit(theRequest.myService, lsUploadGroups::Of(theRequest.mySession, theRequest.myChannel))
                 : lsUploadGroups::Outcome{zStatusResponseSM::kInvalidRequest, "no group is open"};
     theRequest.myService.GetTrace().Line(Who(theRequest) + " end of group: " + std::to_string(outcome.myCode) + " ("
                                          + outcome.myText + ")");
@@ -428,6 +429,6 @@ void lsContentRequests::Install(lsService& theService, const std::filesystem::pa
     requests.SetUploadHandler([](lsService& theOwner, lsSession& theSession, uint16_t theChannel,
                                  std::span<const uint8_t> theBytes, uint64_t theNowMs) {
         lsUploadGroups* uploads = theOwner.GetUploads();
-        return uploads->OnPart(theSession, theChannel, theBytes, theNowMs);
+        return uploads->OnPart(lsUploadGroups::Of(theSession, theChannel), theBytes, theNowMs);
     });
 }

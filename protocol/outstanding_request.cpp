@@ -1,15 +1,11 @@
 #include "protocol/outstanding_request.h"
 
-#include "items/attribute_ids.h"
-#include "items/folder.h"
 #include "items/item.h"
-#include "items/registrar.h"
 #include "items/item_locker.h"
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/item_request.h"
 #include "protocol/list_request.h"
-#include "protocol/list_response.h"
 #include "protocol/replicate_waiter.h"
 #include "protocol/status_response.h"
 
@@ -81,7 +77,6 @@ bool zOutstandingItemRequest::OnStatus(zReplicateWaiter& theWaiter, zStatusRespo
         break;
     }
     case zStatusResponseSM::kUpToDate:
-        StampConnection();
         CheckComplete();
         if (own && GetFailureStatus() == zStatusResponseSM::kIncompleteArrival)
             theWaiter.SetStatus(zStatusResponseSM::kIncompleteArrival);
@@ -103,25 +98,10 @@ bool zOutstandingItemRequest::OnStatus(zReplicateWaiter& theWaiter, zStatusRespo
 bool zOutstandingItemRequest::OnItemArrived(zReplicateWaiter& theWaiter, uint16_t thePart)
 {
     CheckComplete();
-    if (thePart == kPrimaryIndex) {
-        // Asked for as a folder's child: the item learns of the folder that lists it.
-        if (myContext && !myContext->GetObject().IsNull()) {
-            zItemLocker folder(myContext->GetObject());
-            auto* container = folder.GetPtrAs<zItem>();
-            const std::vector<zOID> children = container ? container->GetChildIDs() : std::vector<zOID>();
-            if (std::find(children.begin(), children.end(), GetItem()) != children.end()) {
-                zItemLocker locker(GetItem());
-                if (auto* item = locker.GetPtrAs<zItem>())
-                    item->NoteContainingFolder(myContext->GetObject());
-            }
-        }
-    } else {
-        StampConnection();
-    }
-    {
+    if (thePart != 0) {
         zItemLocker locker(GetItem());
         if (auto* item = locker.GetPtrAs<zItem>())
-            item->ContinueReplication(theWaiter, 0, int16_t(GetLevel() + 1), 1);
+            item->SetStateFlags(zStorable::kChanged, true);
     }
     TellDuplicates(theWaiter, thePart, nullptr);
     if (myDuplicate)
@@ -131,15 +111,6 @@ bool zOutstandingItemRequest::OnItemArrived(zReplicateWaiter& theWaiter, uint16_
         return true;
     }
     return false;
-}
-
-void zOutstandingItemRequest::StampConnection()
-{
-    zItemLocker locker(GetItem());
-    if (auto* item = locker.GetPtrAs<zItem>()) {
-        item->SetSessionNumber(zItem::GetCurrentSession());
-        item->SetStateFlags(zStorable::kChanged, true);
-    }
 }
 
 void zOutstandingItemRequest::TellDuplicates(zReplicateWaiter& theWaiter, uint16_t thePart, zStatusResponseSM* theStatus)
@@ -167,11 +138,6 @@ zOutstandingListRequest::zOutstandingListRequest(std::unique_ptr<zListRequestSM>
 {
 }
 
-const zListRequestSM& zOutstandingListRequest::GetListRequest() const
-{
-    return static_cast<const zListRequestSM&>(GetRequest());
-}
-
 bool zOutstandingListRequest::OnResponse(zReplicateWaiter& theWaiter, zServiceMessage& theMessage)
 {
     if (auto* status = dynamic_cast<zStatusResponseSM*>(&theMessage)) {
@@ -180,19 +146,8 @@ bool zOutstandingListRequest::OnResponse(zReplicateWaiter& theWaiter, zServiceMe
         theWaiter.RemoveOutstanding(this);
         return true;
     }
+    // The list response: the folder applies it as it is read.
     SetAnswered(true);
-    if (auto* response = dynamic_cast<zListResponse*>(&theMessage)) {
-        zItemLocker locker(response->GetFolder());
-        if (auto* folder = locker.GetPtrAs<zFolder>()) {
-            const bool applied = folder->ApplyListResponse(*response);
-            if (applied && response->GetAttribute() == aidChildren) {
-                zRegistrar::NotifyChildListArrived(response->GetFolder(), &theWaiter);
-                const int16_t level = GetLevel();
-                // The step may register further requests; this one is finished afterwards.
-                folder->ContinueReplication(theWaiter, 1, level, 1);
-            }
-        }
-    }
     theWaiter.RemoveOutstanding(this);
     return true;
 }

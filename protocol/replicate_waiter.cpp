@@ -47,26 +47,8 @@ void zReplicateWaiter::Start()
             delete myContext;
         myContext = nullptr;
     }
-    {
-        zItemLocker locker(myItem);
-        if (auto* item = locker.GetPtrAs<zItem>())
-            item->ContinueReplication(*this, 0, 0, 1);
-    }
     if (myParameters.GetDepth() == 3)
         myParameters.SetDepth(2);
-}
-
-zReplicateWaiter* zReplicateWaiter::StartFor(const zOID& theItem, const zReplicateParameters& theParameters,
-                                             uint16_t thePriority, uint16_t& theStatus)
-{
-    auto waiter = std::make_unique<zReplicateWaiter>(theItem, theParameters, thePriority, nullptr);
-    waiter->Start();
-    theStatus = waiter->GetStatus();
-    // A waiter that no circuit of the manager's holds could hear no answer: it does not stay.
-    if (!waiter->HasPending() || !waiter->GetCircuit())
-        return nullptr;
-    // From here on the waiter lives on its circuit and deletes itself.
-    return waiter.release();
 }
 
 bool zReplicateWaiter::RequestItem(zRequestContext* theContext, int16_t theLevel, const zOID& theID, uint16_t theExtent,
@@ -147,19 +129,12 @@ void zReplicateWaiter::Register(std::unique_ptr<zOutstandingRequest> theRecord, 
     myByNumber[number] = std::move(theRecord);
 }
 
-bool zReplicateWaiter::RequestList(std::unique_ptr<zListRequestSM> theRequest, int16_t theLevel)
+void zReplicateWaiter::RequestList(std::unique_ptr<zListRequestSM> theRequest, int16_t theLevel)
 {
-    for (auto& [number, record] : myByNumber) {
-        auto* list = dynamic_cast<zOutstandingListRequest*>(record.get());
-        if (list && list->GetListRequest().GetFolder() == theRequest->GetFolder()
-            && list->GetListRequest().GetAttribute() == theRequest->GetAttribute())
-            return false;
-    }
     theRequest->Send(nullptr, 1);
     if (auto* circuit = dynamic_cast<zCircuitKeeper*>(theRequest->GetCircuit(false)))
         circuit->AddWaiter(this);
     Register(std::make_unique<zOutstandingListRequest>(std::move(theRequest), theLevel), nullptr);
-    return true;
 }
 
 void zReplicateWaiter::RemoveOutstanding(zOutstandingRequest* theRequest)

@@ -1,12 +1,9 @@
 #include "protocol/waiter.h"
 
-#include "items/item.h"
-#include "items/item_locker.h"
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/status_response.h"
 #include "protocol/waiter_notifyee.h"
-#include "store/to_be_deleted_list.h"
 
 #include <algorithm>
 #include <exception>
@@ -198,26 +195,10 @@ void zWaiter::OnItemArrived(const zOID& theID, uint16_t thePartNumber)
     myArrivalFlag = completed;
     Deliver();
     hold.Release();
-    if (thePartNumber == kPrimaryIndex)
-        CollectIfInNoFolder(theID);
     SetArrival(zOID(), 0);
     myArrivalFlag = false;
     if (!HasPending())
         delete this;
-}
-
-void zWaiter::CollectIfInNoFolder(const zOID& theID)
-{
-    // A fetched item that no folder holds is only passing through the store.
-    {
-        zItemLocker locker(theID);
-        const auto* item = locker.GetPtrAs<zItem>();
-        if (!item || item->IsInAnyFolder())
-            return;
-    }
-    zItemLocker list(kRemoveListzOID);
-    if (auto* deletions = list.GetPtrAs<zToBeDeletedList>())
-        deletions->Add(theID, 0);
 }
 
 void zWaiter::OnResponse(zServiceMessage& theMessage)

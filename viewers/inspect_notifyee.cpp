@@ -40,16 +40,8 @@ constexpr uint32_t kCriteriaDeferred = 0x2, kCriteriaAsIs = 0x4;
 // Brings theID up to date, through the item when the store has it; null when nothing was asked.
 zWaiter* Fetch(const zOID& theID)
 {
-    const zReplicateParameters parameters(kDefinitionFlags, kOpenPriority);
     uint16_t status = 0;
-    {
-        zItemLocker locker(theID);
-        if (auto* item = locker.GetPtrAs<zItem>())
-            return item->StartReplication(parameters, status, kOpenPriority);
-    }
-    if (!IsConnected())
-        return nullptr;
-    return zReplicateWaiter::StartFor(theID, parameters, kOpenPriority, status);
+    return ReplicateWithParameters(theID, zReplicateParameters(kDefinitionFlags, kOpenPriority), kOpenPriority, status);
 }
 
 bool IsStored(const zOID& theID)

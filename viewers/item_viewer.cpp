@@ -12,7 +12,9 @@
 #include "platform/core/global_memory.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
+#include "shell/cmd_list.h"
 #include "shell/command_dict.h"
+#include "shell/kes_app.h"
 #include "viewers/oid_collection.h"
 #include "platform/ui/control.h"
 #include "platform/ui/push_button.h"
@@ -33,7 +35,7 @@ namespace {
 constexpr const char* kSource = "vwitem.cpp";
 constexpr uint16_t kCRITERIA = 329, kTITLE = 294, kNEWTITLEPROP = 365, kFIRSTFOCUS = 331, kREPLICATEPARAMSPROP = 364,
                    kRECTANGLE = 291, kSNAPTOHEIGHT = 356;
-constexpr uint16_t kEscapeKey = 27;
+constexpr uint16_t kEscapeKey = 27, kACTION = 261;
 // The item viewer's default size, in the design's distance units.
 constexpr int32_t kDefaultWidth = 606, kDefaultHeight = 338;
 // REPLICATEPARAMSPROP's value that shows an item without marking it read.
@@ -226,6 +228,12 @@ bool zVWItem::HasEnoughResources() const
 
 void zVWItem::Rebuild()
 {
+    if (IsLoadPending() && !HasEnoughResources()) {
+        SetState(VW_BUILD_FAILED_STATE, true);
+        // Posted: the director closes the window whose viewer this is after the current message.
+        CloseWindow(1);
+        throw xKesGeneral(kNotEnoughResources);
+    }
     zViewerWindow* window = GetViewerWindow();
     if (window && window->IsIconic()) {
         SetState(kNeedsRebuild, true);
@@ -312,6 +320,9 @@ void zVWItem::Build()
         if (window)
             window->PlaceIndicator();
         zVWView* target = FindFocusTarget();
+        if (zVWView* top = GetSuperEnclosure())
+            if (auto* topItem = dynamic_cast<zVWItem*>(top))
+                topItem->UpdateCommandStates();
         if (isTop && GetOwnPane()) {
             GetOwnPane()->InvalidateAll();
             GetOwnPane()->Update();
@@ -535,6 +546,29 @@ void zVWItem::HandleAction(uint16_t, cObject*)
 {
 }
 
+void zVWItem::UpdateCommandStates()
+{
+    ForEachViewer([](zVWView& theViewer) {
+        uint16_t command = 0;
+        cPane* pane = theViewer.GetOwnPane();
+        if (!pane || !theViewer.IsState(VW_LAID_OUT_STATE) || !theViewer.GetElement()
+            || !theViewer.GetUShort(zBDKey(kACTION), command) || command == 0)
+            return 0;
+        pane->Enable(theViewer.QueryCommand(command) ? 1 : 0);
+        return 0;
+    });
+    if (auto* application = dynamic_cast<zzKesApp*>(cApplication::GetCurrent()))
+        if (zCmdList* list = zCmdList::Get())
+            application->UpdateCommandStates(*list, nullptr);
+}
+
+void zVWItem::SetChanged(bool theFlag)
+{
+    zVWCollection::SetChanged(theFlag);
+    if (!GetEnclosure() && IsState(VW_LAID_OUT_STATE))
+        UpdateCommandStates();
+}
+
 void zVWItem::RefreshFromItem()
 {
     // A tree still being laid out shows the item as it is anyway; an editable one keeps the
@@ -543,6 +577,7 @@ void zVWItem::RefreshFromItem()
     if (!isLaidOut || IsEditable())
         return;
     Refresh();
+    UpdateCommandStates();
 }
 
 void zVWItem::CloseWindow(uint16_t)

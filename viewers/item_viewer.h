@@ -129,6 +129,11 @@ class zVWItem : public zVWCollection {
     virtual void HandleCloseCriteria(zCloseCriteriaResult* theResult);
     // The item changed in the store: a laid-out tree that is not being edited shows it anew.
     virtual void RefreshFromItem();
+    // The action buttons of the tree take the enable state of their commands (ACTION), then the
+    // application's menus and toolbar theirs.
+    virtual void UpdateCommandStates();
+    // At the top a change also updates the command states.
+    void SetChanged(bool theFlag) override;
     // The window's title: NEWTITLEPROP for an item never stored, else TITLE, else the item's title.
     virtual void SetWindowTitle();
     // "Upload Changes" about the item's title: 1 Yes, 2 No, 0 Cancel, 3 anything else.

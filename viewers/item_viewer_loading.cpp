@@ -20,6 +20,7 @@
 #include "protocol/waiter_notifyee.h"
 #include "shell/surcharge.h"
 #include "viewers/inspector_director.h"
+#include "viewers/item_inspect.h"
 #include "viewers/viewer_window.h"
 
 namespace {
@@ -89,18 +90,7 @@ zWaiter* zVWItem::SendReplicateRequest(const ReplicateRequest& theRequest, uint1
 {
     zReplicateParameters parameters(theRequest.myFlags, theRequest.myPriority);
     parameters.SetDepth(theDepth);
-    theStatus = 0;
-    const zOID shown = GetItemzOID();
-    {
-        zItemLocker locker(shown);
-        if (auto* item = locker.GetPtrAs<zItem>())
-            return item->StartReplication(parameters, theStatus, theRequest.myPriority);
-    }
-    if (!IsConnected()) {
-        theStatus = zStatusResponseSM::kCircuitClosed;
-        return nullptr;
-    }
-    return zReplicateWaiter::StartFor(shown, parameters, theRequest.myPriority, theStatus);
+    return ReplicateWithParameters(GetItemzOID(), parameters, theRequest.myPriority, theStatus);
 }
 
 zWaiter* zVWItem::FindSharedWaiter()

@@ -9,7 +9,6 @@
 #include "protocol/item_request.h"
 #include "protocol/operation_parameters.h"
 #include "protocol/replicate_parameters.h"
-#include "protocol/replicate_waiter.h"
 #include "shell/cmd_id.h"
 #include "tests/fixtures/client/linear_bytes.h"
 #include "tests/fixtures/client/recording_circuit.h"
@@ -82,20 +81,12 @@ TEST_F(ItemReplicationTest, ReplicationIsRefusedBeforeAnythingIsSent)
     }
 }
 
-TEST_F(ItemReplicationTest, AReceivedItemMissingContentIsRefreshedByAnUpdateRequestAtItsPriority)
+TEST_F(ItemReplicationTest, AReceivedItemIsRefreshedByAnUpdateRequestAtItsPriority)
 {
     Connect();
     NewFolder(kFolder);
     zItemLocker locker;
     zItem& item = Received(locker, kItem);
-    // Complete, a plain item needs nothing: no request, no waiter.
-    uint16_t status = 99;
-    EXPECT_EQ(item.Replicate(0x2FC0, 0, 5, &status), nullptr);
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(myCircuit->mySent.empty());
-    // Content of kind 0x200 exists on the service and is not held.
-    item.SetContentKind(0x200);
-    item.ChangeFlags(zItem::kContent200Held, false);
     item.AppendParentEntry(kFolder);
     item.SetSessionNumber(uint16_t(zItem::GetCurrentSession() + 1));
     {
@@ -103,12 +94,9 @@ TEST_F(ItemReplicationTest, AReceivedItemMissingContentIsRefreshedByAnUpdateRequ
         zItemLocker folder;
         Get<zFolder>(folder, kFolder).SetFolderSession(zItem::GetCurrentSession());
     }
-    // The recording circuit is no circuit of the manager's: the waiter could hear no answer
-    // there, so it does not stay once its request is out.
-    status = 99;
+    uint16_t status = 99;
     EXPECT_EQ(item.Replicate(0x2FC0, 0, 5, &status), nullptr);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(zReplicateWaiter::GetLiveCount(), 0);
     EXPECT_EQ(item.GetSessionNumber(), zItem::GetCurrentSession());
     ASSERT_EQ(myCircuit->mySent.size(), 1u);
     EXPECT_EQ(ClassOf(myCircuit->mySent[0]), zItemUpdateRequestSM::kClassID);
@@ -171,8 +159,6 @@ TEST_F(ItemReplicationTest, OpeningRefreshesStationeryAndRefusesMailWaitingToBeS
     EXPECT_EQ(myNotices.Last().myNumber, 13258);   // the viewers cannot open it yet
 
     item.SetStationery(true);
-    item.SetContentKind(0x200);                    // something to refresh
-    item.ChangeFlags(zItem::kContent200Held, false);
     item.OpenDefault(0x4);                         // the open flag 0x4 opens at once
     EXPECT_TRUE(myCircuit->mySent.empty());
     item.OpenDefault(0);
@@ -197,79 +183,19 @@ TEST_F(ItemReplicationTest, AddingToAFolderNowSendsTheAddWithItsPosition)
         record.GetPtr()->SetStateFlags(zStorable::kFromService, true);
     }
     ASSERT_EQ(item.GetContentToUpload(), 0);
-    // A folder that is not here: the position goes as the caller gave it.
-    delete item.SendAddToFolderNow(kFolder, kNullzOID);
-    delete item.SendAddToFolderNow(kFolder, kEndPositionzOID);
+    item.SendAddToFolderNow(kFolder, kNullzOID);
+    item.SendAddToFolderNow(kFolder, kEndPositionzOID);
     ASSERT_EQ(myCircuit->mySent.size(), 2u);
     EXPECT_EQ(ClassOf(myCircuit->mySent[0]), zAddItemToFolderSR::kClassID);
     EXPECT_EQ(TailOf(myCircuit->mySent[0], 10), "01 04 00 00 00 00 05 10 02 00");   // the folder, option 2
     EXPECT_EQ(ClassOf(myCircuit->mySent[1]), zAddItemToFolderAtPositionSR::kClassID);
     EXPECT_EQ(TailOf(myCircuit->mySent[1], 8), "01 00 00 00 00 00 00 00");          // "GLOBALNULLZOID"
 
-    // A local folder is not the service's: nothing goes out.
-    EXPECT_EQ(item.SendAddToFolderNow(kArchiveFolderzOID, kNullzOID), nullptr);
-    EXPECT_EQ(myCircuit->mySent.size(), 2u);
-
-    // Changed here: the change travels with the add, through an upload that sends the add first.
+    // Changed here: the change would travel with the add, which is not available yet.
     item.SetTitle("renamed");
-    zWaiter* upload = item.SendAddToFolderNow(kFolder, kNullzOID);
-    ASSERT_NE(upload, nullptr);
-    ASSERT_EQ(myCircuit->mySent.size(), 3u);
-    EXPECT_EQ(ClassOf(myCircuit->mySent[2]), zAddItemToFolderSR::kClassID);
-    delete upload;
-}
-
-TEST_F(ItemReplicationTest, TheServiceIsToldTheChildInFrontOfWhichTheAddGoes)
-{
-    // The local list places a child after its position (first for none); the service's add names
-    // the child that then follows it.
-    const zOID a{0x410u, 4101}, b{0x411u, 4101}, c{0x412u, 4101};
-    NewFolder(kFolder);
-    {
-        zItemLocker folder;
-        zFolder& f = Get<zFolder>(folder, kFolder);
-        f.AppendChildEntry(a);
-        f.AppendChildEntry(b);
-    }
-    struct Case {
-        const char* myName;
-        zOID myPosition;
-        bool myAddedLocally;
-        uint16_t myClass;
-        zOID myInFrontOf;
-        zOID myPlaceAfter;   // what the service end gives zFolder::AddChild
-    };
-    const Case kCases[] = {
-        {"after the first", a, false, zAddItemToFolderAtPositionSR::kClassID, b, a},
-        {"after the last", b, false, zAddItemToFolderAtPositionSR::kClassID, kGlobalNullzOID, kEndPositionzOID},
-        {"first", kNullzOID, false, zAddItemToFolderAtPositionSR::kClassID, a, kNullzOID},
-        {"at the end", kEndPositionzOID, false, zAddItemToFolderAtPositionSR::kClassID, kGlobalNullzOID, kEndPositionzOID},
-        {"a position not in the list: second", c, false, zAddItemToFolderAtPositionSR::kClassID, b, a},
-        {"placed here already, after the first", a, true, zAddItemToFolderAtPositionSR::kClassID, b, a},
-    };
-    for (const Case& k : kCases) {
-        SCOPED_TRACE(k.myName);
-        std::vector<zOID> children{a, b};
-        if (k.myAddedLocally)
-            children.insert(children.begin() + 1, kItem);
-        std::unique_ptr<zAddItemToFolderSR> add;
-        {
-            zItemLocker folder;
-            zFolder& f = Get<zFolder>(folder, kFolder);
-            f.ChangeChildList([&](zSimplezOIDList& theList) {
-                theList.Clear();
-                for (const zOID& id : children)
-                    theList.Append(id);
-            });
-        }
-        add = zAddItemToFolderAtPositionSR::MakeAdd(kItem, kFolder, k.myPosition);
-        ASSERT_EQ(add->GetClassID(), k.myClass);
-        auto* at = dynamic_cast<zAddItemToFolderAtPositionSR*>(add.get());
-        ASSERT_NE(at, nullptr);
-        EXPECT_EQ(at->GetPosition(), k.myInFrontOf);
-        // The service end turns it back into the local placement.
-        EXPECT_EQ(zAddItemToFolderAtPositionSR::PlaceAfter({a, b}, at->GetPosition()), k.myPlaceAfter);
-    }
+    EXPECT_EQ(item.SendAddToFolderNow(kFolder, kNullzOID), nullptr);
+    EXPECT_EQ(myCircuit->mySent.size(), 2u);
+    EXPECT_EQ(myNotices.Last().myNumber, 13258);
 }
 
 TEST_F(ItemReplicationTest, DefinitionsGoToTheBookDesignsFolderAndAreAskedFor)
@@ -277,21 +203,15 @@ TEST_F(ItemReplicationTest, DefinitionsGoToTheBookDesignsFolderAndAreAskedFor)
     Connect();
     zItemLocker locker;
     zItem& item = Received(locker, kItem);
-    {
-        zReplicateWaiter waiter(kItem, zReplicateParameters(0x40, 6), 6, nullptr);
-        item.FetchDefinitions(waiter);
-        EXPECT_TRUE(myCircuit->mySent.empty());   // no design, nothing to fetch
-    }
+    item.FetchDefinitions(nullptr);
+    EXPECT_TRUE(myCircuit->mySent.empty());   // no design, nothing to fetch
     item.SetDesignID(7);
-    zReplicateWaiter waiter(kItem, zReplicateParameters(0x40, 6), 6, nullptr);
-    item.FetchDefinitions(waiter);
-    item.FetchDefinitions(waiter);   // once per waiter
+    item.FetchDefinitions(nullptr);
     const zOID design(7u, uint16_t(4105));
     zItemLocker folder;
     EXPECT_TRUE(Get<zFolder>(folder, kBookDesignsFolderzOID).HasChild(design));
     ASSERT_EQ(myCircuit->mySent.size(), 1u);
     EXPECT_EQ(TailOf(myCircuit->mySent[0], 10), "07 00 00 00 00 00 09 10 C0 02");
-    EXPECT_TRUE(waiter.IsWaitingFor(design));
 }
 
 TEST_F(ItemReplicationTest, ItemCommandsAnswerWhetherTheyMayBeDoneAndFileIntoSystemFolders)

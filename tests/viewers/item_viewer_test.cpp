@@ -13,10 +13,31 @@
 #include "platform/core/global_memory.h"
 #include "tests/viewers/item_window_fixture.h"
 #include "viewers/doc_pane.h"
+#include "viewers/viewer_factory.h"
+#include "platform/ui/pane.h"
 
 namespace {
 
-constexpr uint16_t kREPLICATEPARAMSPROP = 364;
+constexpr uint16_t kREPLICATEPARAMSPROP = 364, kACTION = 261;
+constexpr uint16_t kTestButton = 476;
+
+// A leaf with a pane of its own in its enclosure's pane, as a button viewer has.
+class TestButton : public zVWView {
+    OV_CLASS(TestButton, zVWView)
+    using zVWView::zVWView;
+    void ConstructPane() override
+    {
+        cPaneGeometry geometry;
+        geometry.myWidth = 40;
+        geometry.myHeight = 20;
+        SetPane(std::make_unique<cPane>(GetEnclosure()->FindPane(), this, geometry));
+        SetState(VW_PANE_CONSTRUCTED_STATE, true);
+    }
+};
+
+const TestViewerRegistration theButtonRegistration([] {
+    zInspectorRegistry::Register("TestButton", kTestButton, &CreateViewer<TestButton>, zViewClassNode::OneElement, 442, 0);
+});
 
 class ItemViewerTest : public ItemWindowTest {
 protected:
@@ -107,6 +128,46 @@ TEST_F(ItemViewerTest, LowResourcesFailTheViewerAndNoWindowIsLeft)
         static_cast<zInspectorDirector*>(document)->CloseAll(true, 0);
     myDriver->RunUntilIdle();
     EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
+}
+
+TEST_F(ItemViewerTest, ARebuildWhileResourcesAreLowFailsTheViewerAndClosesItsWindow)
+{
+    const zOID item = StoreDesignAndItem(ItemDesign(83), "Minutes");
+    zVWView* viewer = OpenThroughTheRegistry(item);
+    ASSERT_NE(viewer, nullptr);
+    auto* itemViewer = static_cast<zVWItem*>(viewer);
+    // The item arrived from the service while the viewer waited for it.
+    itemViewer->SetLoadPending(true);
+    cGlobalMemory::Get().SetSystemHeapFreePercent(100, 10);
+    try {
+        viewer->HandleCommand(zVWItem::kCmdRebuild, nullptr, 0);
+        ADD_FAILURE() << "the viewer was built";
+    } catch (const xKesGeneral& e) {
+        EXPECT_EQ(e.GetCode(), zVWItem::kNotEnoughResources);
+    }
+    EXPECT_TRUE(viewer->IsState(zVWView::VW_BUILD_FAILED_STATE));
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
+}
+
+TEST_F(ItemViewerTest, ActionButtonsFollowTheStateOfTheirCommands)
+{
+    const zOID item = StoreDesignAndItem(
+        Design(84, Layout(1, 1, {{zVWItem::kViewerType, 1, {}}, {kTestButton, 2, {{kACTION, 259u}}},
+                                 {kTestButton, 2, {{kACTION, 258u}}}})),
+        "Minutes");
+    auto* viewer = static_cast<zVWItem*>(OpenThroughTheRegistry(item));
+    ASSERT_EQ(viewer->GetSubviewerCount(), 2);
+    cPane* save = viewer->GetSubviewerAt(0)->GetOwnPane();
+    cPane* close = viewer->GetSubviewerAt(1)->GetOwnPane();
+    EXPECT_FALSE(save->IsEnabled()) << "nothing to save yet";
+    EXPECT_TRUE(close->IsEnabled());
+    viewer->SetState(zVWView::VW_EDITABLE_STATE, true);
+    viewer->GetSubviewerAt(0)->SetChanged(true);
+    EXPECT_TRUE(save->IsEnabled());
+    viewer->GetSubviewerAt(0)->SetChanged(false);
+    viewer->SetChanged(false);
+    EXPECT_FALSE(save->IsEnabled());
 }
 
 TEST_F(ItemViewerTest, AnswersTheStateOfItsWholeItemCommands)
