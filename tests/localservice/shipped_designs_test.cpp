@@ -22,14 +22,6 @@ namespace {
 const fs::path kSources = fs::path(ORVANE_SOURCE_DIR) / "resources/bookdesigns";
 constexpr uint16_t kRecordOnly = 0x0040;
 
-std::vector<zBDCompiler::BuiltInDesign> ShippedDesigns()
-{
-    std::vector<zBDCompiler::BuiltInDesign> designs(zBDCompiler::GetBuiltInDesigns().begin(),
-                                                    zBDCompiler::GetBuiltInDesigns().end());
-    designs.push_back(zBDCompiler::kADIDesign);
-    return designs;
-}
-
 void WriteFolder(cTempHome& theHome)
 {
     theHome.WriteFile("content/top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n");
@@ -56,7 +48,7 @@ protected:
 
 TEST_F(ShippedDesignsTest, EveryShippedDesignIsServedUnderItsDesignId)
 {
-    for (const zBDCompiler::BuiltInDesign& design : ShippedDesigns()) {
+    for (const zBDCompiler::BuiltInDesign& design : zBDCompiler::GetShippedDesigns()) {
         const zOID id = zBookDesignID(int32_t(design.myNumber)).GetzOID();
         zItemRequestSM request(id, kRecordOnly, 6);
         myClient.Send(kHome, request);
