@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the client against the local service with the sample content:
-# seeds the sample and the shipped book designs once when the service has no store, gives the
-# client the core store of the shipped designs when it has none, starts ovservice on a free
-# loopback port, points the client's profile at it, runs the client, and stops the service (by its
-# pid) when the client ends. Arguments are passed to the client.
+# seeds the sample once when the service has no store, starts ovservice on a free loopback port,
+# points the client's profile at it, runs the client, and stops the service (by its pid) when the
+# client ends. Arguments are passed to the client.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,14 +18,7 @@ CLIENT_HOME="${ORVANE_HOME:-$DATA_HOME/orvane}"
 mkdir -p "$SERVICE_ROOT" "$CLIENT_HOME"
 
 if [ ! -d "$SERVICE_ROOT/store" ]; then
-    "$BUILD_DIR/programs/ovservice" seed --content content/sample --root "$SERVICE_ROOT" --designs resources/bookdesigns
-fi
-
-# The core store that a new client store is restored from holds the shipped book designs, so that
-# a first open works off line; an existing core directory is the user's and stays.
-if [ ! -d "$CLIENT_HOME/core" ] || [ -z "$(ls -A "$CLIENT_HOME/core")" ]; then
-    mkdir -p "$CLIENT_HOME/core"
-    cp "$BUILD_DIR/bookdesigns/core/"* "$CLIENT_HOME/core/"
+    "$BUILD_DIR/programs/ovservice" seed --content content/sample --root "$SERVICE_ROOT"
 fi
 
 PORT_FILE="$SERVICE_ROOT/port.txt"
