@@ -123,36 +123,23 @@ const lsContentEntry* FolderNamed(lsSeedContext& theContext, const lsContentEntr
     return found;
 }
 
-// Flags: a comma-separated list of topic, upload, modifiable and childlistless; false when one
-// is none of them.
-bool SetFolderFlags(const std::string& theText, zFolder& theFolder)
-{
-    std::stringstream words(theText);
-    for (std::string word; std::getline(words, word, ',');) {
-        word.erase(0, word.find_first_not_of(' '));
-        word.erase(word.find_last_not_of(' ') + 1);
-        if (word == "topic")
-            theFolder.SetTopicFolder(true);
-        else if (word == "upload")
-            theFolder.SetContainsUploadFolder(true);
-        else if (word == "modifiable")
-            theFolder.SetModifiable(true);
-        else if (word == "childlistless")
-            theFolder.SetChildlistless(true);
-        else
-            return false;
-    }
-    return true;
-}
-
 void BuildFolder(lsSeedContext& theContext, const lsContentEntry& theEntry)
 {
     zFolder::CreateWithzOID(zItem::Secondary::With, theEntry.myID);
     zItemLocker locker(theEntry.myID);
     auto* folder = locker.GetPtrAs<zFolder>();
     SetCommon(theContext, theEntry, *folder);
-    if (const lsContentValue* flags = theEntry.Find("flags"); flags && !SetFolderFlags(flags->myText, *folder))
-        Error(theContext, theEntry, "flags", "Flags are topic, upload, modifiable or childlistless");
+    if (const lsContentValue* text = theEntry.Find("flags")) {
+        const std::optional<lsFolderFlags> flags = ParseFolderFlags(text->myText);
+        if (!flags) {
+            Error(theContext, theEntry, "flags", "Flags are topic, upload, modifiable or childlistless");
+        } else {
+            folder->SetTopicFolder(flags->myIsTopic);
+            folder->SetContainsUploadFolder(flags->myHasUpload);
+            folder->SetModifiable(flags->myIsModifiable);
+            folder->SetChildlistless(flags->myIsChildlistless);
+        }
+    }
     // The upload folder and the days before discard travel in the folder's secondary record.
     const lsContentEntry* upload = FolderNamed(theContext, theEntry, "uploadfolder");
     const bool hasDiscard = theEntry.Find("daysbeforediscard") != nullptr;
@@ -177,38 +164,6 @@ void BuildFolder(lsSeedContext& theContext, const lsContentEntry& theEntry)
     if (!access)
         Error(theContext, theEntry, "access", "Access is members, contribute or editors");
     theContext.myFolders.AddFolder(theEntry.myID, access.value_or(lsFolderBook::Access::Read), theContext.mySeedTime);
-}
-
-// A body's text as the client's text element holds it: the paragraphs (separated by blank lines)
-// each on one line ending in CR, a link [[path|text]] as its text, in Windows-1252.
-std::string BodyText(const std::string& theBody)
-{
-    std::string text;
-    std::string paragraph;
-    std::stringstream lines(theBody);
-    auto flush = [&] {
-        if (!paragraph.empty())
-            text += paragraph + '\r';
-        paragraph.clear();
-    };
-    for (std::string line; std::getline(lines, line);) {
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos) {
-            flush();
-            continue;
-        }
-        for (size_t at = line.find("[["); at != std::string::npos; at = line.find("[[", at)) {
-            const size_t bar = line.find('|', at);
-            const size_t end = line.find("]]", at);
-            if (bar == std::string::npos || end == std::string::npos || bar > end)
-                break;   // the tree's reader refused such a link already
-            line.replace(at, end + 2 - at, line.substr(bar + 1, end - bar - 1));
-        }
-        const size_t last = line.find_last_not_of(" \t");
-        paragraph += (paragraph.empty() ? "" : " ") + line.substr(first, last + 1 - first);
-    }
-    flush();
-    return Utf8ToCp1252(text);
 }
 
 // Writes theText as the root text element of theDocument's body, through the document's commit
@@ -279,7 +234,7 @@ void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
         theContext.myErrors.push_back({theEntry.myFile, 0, "its temporary id could not be made permanent"});
         return;
     }
-    const std::string text = BodyText(theEntry.myBody);
+    const std::string text = ContentBodyText(theEntry.myBody);
     if (!text.empty() && !WriteBody(theEntry.myID, text))
         theContext.myErrors.push_back({theEntry.myFile, 0, "its body could not be written"});
 }
@@ -325,56 +280,30 @@ void BuildProducts(lsSeedContext& theContext, const lsContentEntry& theEntry)
         return;
     for (const lsContentValue& line : products->second) {
         auto error = [&](const std::string& theText) { theContext.myErrors.push_back({theEntry.myFile, line.myLine, theText}); };
-        std::vector<std::string> fields;
-        std::stringstream parts(line.myText);
-        for (std::string field; std::getline(parts, field, ',');) {
-            field.erase(0, field.find_first_not_of(' '));
-            field.erase(field.find_last_not_of(' ') + 1);
-            fields.push_back(field);
-        }
-        std::vector<uint32_t> numbers;
-        for (size_t i = 1; i < fields.size(); ++i) {
-            char* end = nullptr;
-            const unsigned long number = std::strtoul(fields[i].c_str(), &end, 10);
-            if (fields[i].empty() || *end || number == 0 || number > 0x7FFF)
-                break;
-            numbers.push_back(uint32_t(number));
-        }
-        if (fields.size() < 2 || fields[0].empty() || numbers.size() + 1 != fields.size()) {
+        const std::optional<lsProductLine> parsed = ParseProductLine(line.myText);
+        if (!parsed) {
             error("Product is \"title, item type, legal design, ...\"");
             continue;
         }
-        if (theContext.myProducts.count(fields[0])) {
-            error("the product \"" + fields[0] + "\" is given twice");
+        if (theContext.myProducts.count(parsed->myTitle)) {
+            error("the product \"" + parsed->myTitle + "\" is given twice");
             continue;
         }
         zOID product;
-        AddProductDefinitionForType(uint16_t(numbers[0]), zItemProductDefinitionFolder::kUniversalCatalog, fields[0],
+        AddProductDefinitionForType(parsed->myItemType, zItemProductDefinitionFolder::kUniversalCatalog, parsed->myTitle,
                                     kNullzOID, product);
         if (product.IsNull()) {
-            error("the data dictionary has no item type " + std::to_string(numbers[0]));
+            error("the data dictionary has no item type " + std::to_string(parsed->myItemType));
             continue;
         }
         zItemLocker locker(product);
         auto* definition = locker.GetPtrAs<zItemProductDefinitionFolder>();
         definition->SetActualProductFolder(product);
-        for (size_t i = 1; i < numbers.size(); ++i)
-            theContext.myNamedChildren.push_back({definition->GetLegalBookDesignList(),
-                                                  zBookDesignID(int32_t(numbers[i])).GetzOID(), theEntry.myFile, line.myLine});
-        theContext.myProducts[fields[0]] = product;
+        for (const int32_t design : parsed->myDesigns)
+            theContext.myNamedChildren.push_back({definition->GetLegalBookDesignList(), zBookDesignID(design).GetzOID(),
+                                                  theEntry.myFile, line.myLine});
+        theContext.myProducts[parsed->myTitle] = product;
     }
-}
-
-// "N.M" or a plain number, as the client's version word.
-std::optional<uint16_t> ParseVersionText(const std::string& theText)
-{
-    unsigned major = 0, minor = 0;
-    char extra = 0;
-    if (std::sscanf(theText.c_str(), "%3u.%3u%c", &major, &minor, &extra) == 2 && major < 256 && minor < 256)
-        return uint16_t(major << 8 | minor);
-    if (std::sscanf(theText.c_str(), "%5u%c", &major, &extra) == 1 && major <= 0xFFFF)
-        return uint16_t(major);
-    return std::nullopt;
 }
 
 // service.txt: the settings a seeded root starts with.
@@ -384,7 +313,7 @@ void BuildService(lsSeedContext& theContext, const lsContentEntry& theEntry)
     for (const char* key : {"MinClientVersion", "CurrentClientVersion"}) {
         const std::string lower = key == std::string("MinClientVersion") ? "minclientversion" : "currentclientversion";
         if (const lsContentValue* value = theEntry.Find(lower)) {
-            if (const std::optional<uint16_t> version = ParseVersionText(value->myText))
+            if (const std::optional<uint16_t> version = ParseContentVersion(value->myText))
                 ini += std::string(key) + "=" + std::to_string(*version) + "\n";
             else
                 Error(theContext, theEntry, lower, std::string(key) + " is a version such as 1.0");
@@ -395,14 +324,12 @@ void BuildService(lsSeedContext& theContext, const lsContentEntry& theEntry)
     ini += "[Catalogs]\n";
     if (const auto catalogs = theEntry.myKeys.find("catalog"); catalogs != theEntry.myKeys.end())
         for (const lsContentValue& catalog : catalogs->second) {
-            unsigned number = 0, application = 0;
-            char extra = 0;
-            if (std::sscanf(catalog.myText.c_str(), "%5u %5u%c", &number, &application, &extra) != 2 || number == 0
-                || number > 0xFFFF || application > 0xFFFF) {
+            const std::optional<std::pair<uint16_t, uint16_t>> mapping = ParseCatalogLine(catalog.myText);
+            if (!mapping) {
                 theContext.myErrors.push_back({theEntry.myFile, catalog.myLine, "Catalog is \"catalog application-id\""});
                 continue;
             }
-            ini += std::to_string(number) + "=" + std::to_string(application) + "\n";
+            ini += std::to_string(mapping->first) + "=" + std::to_string(mapping->second) + "\n";
         }
     theContext.myServiceIni = ini;
 }
@@ -437,6 +364,104 @@ const std::array<lsContentType, 6> theTypes{{
 }};
 
 } // namespace
+
+// A body's text as the client's text element holds it: the paragraphs (separated by blank lines)
+// each on one line ending in CR, a link [[path|text]] as its text, in Windows-1252.
+std::string ContentBodyText(const std::string& theBody)
+{
+    std::string text;
+    std::string paragraph;
+    std::stringstream lines(theBody);
+    auto flush = [&] {
+        if (!paragraph.empty())
+            text += paragraph + '\r';
+        paragraph.clear();
+    };
+    for (std::string line; std::getline(lines, line);) {
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) {
+            flush();
+            continue;
+        }
+        for (size_t at = line.find("[["); at != std::string::npos; at = line.find("[[", at)) {
+            const size_t bar = line.find('|', at);
+            const size_t end = line.find("]]", at);
+            if (bar == std::string::npos || end == std::string::npos || bar > end)
+                break;   // the tree's reader refused such a link already
+            line.replace(at, end + 2 - at, line.substr(bar + 1, end - bar - 1));
+        }
+        const size_t last = line.find_last_not_of(" \t");
+        paragraph += (paragraph.empty() ? "" : " ") + line.substr(first, last + 1 - first);
+    }
+    flush();
+    return Utf8ToCp1252(text);
+}
+
+std::optional<lsFolderFlags> ParseFolderFlags(const std::string& theText)
+{
+    lsFolderFlags flags;
+    std::stringstream words(theText);
+    for (std::string word; std::getline(words, word, ',');) {
+        word.erase(0, word.find_first_not_of(' '));
+        word.erase(word.find_last_not_of(' ') + 1);
+        bool* flag = word == "topic"           ? &flags.myIsTopic
+                     : word == "upload"        ? &flags.myHasUpload
+                     : word == "modifiable"    ? &flags.myIsModifiable
+                     : word == "childlistless" ? &flags.myIsChildlistless
+                                               : nullptr;
+        if (!flag)
+            return std::nullopt;
+        *flag = true;
+    }
+    return flags;
+}
+
+std::optional<lsProductLine> ParseProductLine(const std::string& theText)
+{
+    std::vector<std::string> fields;
+    std::stringstream parts(theText);
+    for (std::string field; std::getline(parts, field, ',');) {
+        field.erase(0, field.find_first_not_of(' '));
+        field.erase(field.find_last_not_of(' ') + 1);
+        fields.push_back(field);
+    }
+    if (fields.size() < 2 || fields[0].empty())
+        return std::nullopt;
+    lsProductLine line{fields[0], 0, {}};
+    for (size_t i = 1; i < fields.size(); ++i) {
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(fields[i].c_str(), &end, 10);
+        if (fields[i].empty() || !std::isdigit(static_cast<unsigned char>(fields[i][0])) || *end || number == 0
+            || number > 0x7FFF)
+            return std::nullopt;
+        if (i == 1)
+            line.myItemType = uint16_t(number);
+        else
+            line.myDesigns.push_back(int32_t(number));
+    }
+    return line;
+}
+
+std::optional<uint16_t> ParseContentVersion(const std::string& theText)
+{
+    unsigned major = 0, minor = 0;
+    char extra = 0;
+    if (std::sscanf(theText.c_str(), "%3u.%3u%c", &major, &minor, &extra) == 2 && major < 256 && minor < 256)
+        return uint16_t(major << 8 | minor);
+    if (std::sscanf(theText.c_str(), "%5u%c", &major, &extra) == 1 && major <= 0xFFFF)
+        return uint16_t(major);
+    return std::nullopt;
+}
+
+std::optional<std::pair<uint16_t, uint16_t>> ParseCatalogLine(const std::string& theText)
+{
+    unsigned number = 0, application = 0;
+    char extra = 0;
+    if (std::sscanf(theText.c_str(), "%5u %5u%c", &number, &application, &extra) != 2 || number == 0
+        || number > 0xFFFF || application > 0xFFFF)
+        return std::nullopt;
+    return std::pair(uint16_t(number), uint16_t(application));
+}
 
 std::optional<uint32_t> ParseContentDate(const std::string& theText)
 {
