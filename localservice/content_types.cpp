@@ -319,8 +319,9 @@ void BuildService(lsSeedContext& theContext, const lsContentEntry& theEntry)
                 Error(theContext, theEntry, lower, std::string(key) + " is a version such as 1.0");
         }
     }
+    // The notice goes out as the client reads texts, in Windows-1252.
     if (const lsContentValue* motd = theEntry.Find("motd"))
-        ini += "Motd=" + motd->myText + "\n";
+        ini += "Motd=" + Utf8ToCp1252(motd->myText) + "\n";
     ini += "[Catalogs]\n";
     if (const auto catalogs = theEntry.myKeys.find("catalog"); catalogs != theEntry.myKeys.end())
         for (const lsContentValue& catalog : catalogs->second) {

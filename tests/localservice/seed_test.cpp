@@ -250,10 +250,10 @@ TEST_F(SeedTest, AnItemFileNamesItsChannelsAndServiceTextGivesTheRootsFirstSetti
     Files files = SmallTree();
     files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channel Changer\nDesign: 33\n"
                              "Channel: Orvane Central, top/\nChannel: Computing, top/20-computing\n";
-    files["service.txt"] = "Motd: Welcome to Orvane.\nMinClientVersion: 1.0\nCurrentClientVersion: 1.2\nCatalog: 4200 4101\n";
+    files["service.txt"] = "Motd: Welcome to Orvane \xE2\x80\x94 caf\xC3\xA9.\nMinClientVersion: 1.0\nCurrentClientVersion: 1.2\nCatalog: 4200 4101\n";
     ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
     const lsServiceConfig config = lsServiceConfig::Read(myHome / "root");
-    EXPECT_EQ(config.myMotd, "Welcome to Orvane.");
+    EXPECT_EQ(config.myMotd, "Welcome to Orvane \x97 caf\xE9.");   // as the client reads texts
     EXPECT_EQ(config.myMinClientVersion, 0x0100);
     EXPECT_EQ(config.myCurrentClientVersion, 0x0102);
     EXPECT_EQ(config.myCatalogOverrides, (std::map<uint16_t, uint16_t>{{4200, 4101}}));
