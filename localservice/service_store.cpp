@@ -20,6 +20,7 @@
 #include "items/item_type_definition_folder.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
+#include "items/folder_secondary.h"
 #include "items/item_secondary.h"
 #include "store/global_data.h"
 #include "store/object_store.h"
@@ -213,6 +214,7 @@ void lsServiceStore::RegisterClasses()
     lsRequestHandler::RegisterClasses();
     zFolder::RegisterClass();
     zItemSecondary::RegisterClass();
+    zFolderSecondary::RegisterClass();
     zDocInit::RegisterClasses();
     zBDItem::RegisterClass();
     zAttributeDescriptionItem::RegisterClass();
