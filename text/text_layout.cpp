@@ -466,6 +466,8 @@ bool zTextLayout::LayOutVisible(int32_t theBottom, int32_t& theTop, int32_t& the
         }
         theY += myParagraphs[theIndex]->myHeight;
     }
+    if (theAny)
+        ResyncSelection();
     return theAny;
 }
 
@@ -479,6 +481,8 @@ bool zTextLayout::LayOutThrough(size_t theParagraph)
             BreakParagraph(theIndex);
             theAny = true;
         }
+    if (theAny)
+        ResyncSelection();
     return theAny;
 }
 
@@ -527,6 +531,24 @@ size_t zTextLayout::ParagraphOfLine(size_t theLine) const
             return theIndex;
     }
     return myParagraphs.empty() ? 0 : myParagraphs.size() - 1;
+}
+
+int32_t zTextLayout::SumOfHeights() const
+{
+    int32_t theSum = 0;
+    for (const auto& theParagraph : myParagraphs)
+        theSum += theParagraph->myHeight;
+    return theSum;
+}
+
+void zTextLayout::PositionAtPoint(const cPoint& thePoint, zPosition& thePosition)
+{
+    if (myLines.empty()) {
+        thePosition = zPosition();
+        return;
+    }
+    int32_t theX = 0;
+    PointToPosition(thePoint, thePosition, theX);
 }
 
 int32_t zTextLayout::ParagraphTop(size_t theParagraph) const
@@ -790,6 +812,14 @@ void zTextLayout::RebreakFromLine(size_t theParagraph, size_t theLine, size_t& t
     }
     if (!theChanged)
         theFirstChanged = theLastChanged = theLine;
+    // The lines after the last one broken keep their lengths; an edit before them moved their starts.
+    for (size_t theAt = theFirstLine + 1; theAt <= theLastLine; ++theAt) {
+        const uint16_t theEnd = myLines[theAt - 1]->GetEnd();
+        if (myLines[theAt]->myStart != theEnd) {
+            myLines[theAt]->myStart = theEnd;
+            theLastChanged = std::max(theLastChanged, theAt);
+        }
+    }
     const int32_t theOldHeight = theEntry.myHeight;
     theEntry.myLineCount = uint16_t(theLastLine - theFirstLine + 1);
     theHeight = 0;
