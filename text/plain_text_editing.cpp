@@ -15,7 +15,9 @@ void zVWPlainText::InsertIntoStore(uint32_t theOffset, std::string_view theBytes
     myText.insert(theOffset, theBytes);
     if (!myTextStore)
         return;
-    // Only the tail moves: it is written again from the insertion on.
+    // Only the tail moves: it is written again from the insertion on. A stream writes only
+    // within its length, so it grows first.
+    myTextStore->SetLength(uint32_t(myText.size()));
     myTextStore->Seek(theOffset);
     uint32_t theCount = uint32_t(myText.size() - theOffset);
     myTextStore->Write(myText.data() + theOffset, theCount);

@@ -53,6 +53,8 @@ int zVWPlainText::HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFla
             theResult = zVWCollection::HandleKey(theKey, theRepeat, theFlags);
         }
     }
+    // The bit tells a caller of this key that it was taken; it must not outlive the key.
+    myFlags &= uint16_t(~KeyHandled);
     myLastKey = theKey;
     return theResult;
 }

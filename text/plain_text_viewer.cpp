@@ -248,9 +248,13 @@ void zVWPlainText::LoadText()
     myTextStore = IsEditable() ? theElement->GetContentStream() : theElement->GetContentReader(nullptr, 0);
     ReadTextStore();
     if (IsEditable() && (myText.empty() || myText.back() != '\r')) {
-        myTextStore->Seek(myTextStore->GetLength());
+        // A stream writes only within its length: it grows by the mark first.
+        const uint32_t theLength = myTextStore->GetLength();
+        myTextStore->SetLength(theLength + 1);
+        myTextStore->Seek(theLength);
         uint32_t theCount = 1;
         myTextStore->Write("\r", theCount);
+        myTextStore->Seek(0);
         myText.push_back('\r');
         SetChanged(true);
         myFlags |= AppendedMark;

@@ -331,7 +331,18 @@ void zTextLayout::BreakLine(size_t theParagraph, uint32_t theParagraphStart, uin
     while (theW > theWidth && theE > theA) {
         const int64_t theBreak = FindBreakChar(theE - 1, Backward, theA);
         if (theBreak < 0) {
-            --theE;
+            // A word wider than the line: the most characters that fit, found by halving, since
+            // giving back one at a time measures a long word as often as it has characters.
+            // A character is at least a pixel wide: no more than the width's worth can fit.
+            int64_t theLow = theA, theHigh = std::min<int64_t>(theE - 1, theA + theWidth);
+            while (theLow < theHigh) {
+                const int64_t theMiddle = theLow + (theHigh - theLow + 1) / 2;
+                if (theMeasure(theMiddle) <= theWidth)
+                    theLow = theMiddle;
+                else
+                    theHigh = theMiddle - 1;
+            }
+            theE = theLow;
         } else {
             const int64_t theNonBlank = SkipBlanks(theBreak, Backward, theA);
             if (theNonBlank < 0) {
