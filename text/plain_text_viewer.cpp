@@ -384,7 +384,16 @@ void zVWPlainText::SetParagraphStyling(const zParagraphStyling& theStyling)
 {
     zParagraphStyling theCopy(*myParagraphStyling);
     theCopy.MergeFrom(theStyling);
-    if (theCopy.EqualValues(*myParagraphStyling))
+    // The viewer's stylings are roots, which compare equal by their style number alone: the
+    // values decide here.
+    uint8_t theLeft, theRight, theNewLeft, theNewRight;
+    int8_t theIndent, theNewIndent;
+    myParagraphStyling->GetMargins(theLeft, theRight, theIndent);
+    theCopy.GetMargins(theNewLeft, theNewRight, theNewIndent);
+    if (theCopy.GetAlignment() == myParagraphStyling->GetAlignment() &&
+        theCopy.GetLineType() == myParagraphStyling->GetLineType() &&
+        theCopy.GetLineTypeValue() == myParagraphStyling->GetLineTypeValue() && theLeft == theNewLeft &&
+        theRight == theNewRight && theIndent == theNewIndent)
         return;
     *myParagraphStyling = theCopy;
     if (!IsFlag(Ready))
@@ -400,7 +409,7 @@ void zVWPlainText::SetTextStyling(const zTextStyling& theStyling)
 {
     zTextStyling theCopy(*myTextStyling);
     theCopy.MergeFrom(theStyling);
-    if (theCopy.EqualValues(*myTextStyling))
+    if (theCopy.EqualResolved(*myTextStyling))
         return;
     *myTextStyling = theCopy;
     BuildFont(*myTextStyling, true);

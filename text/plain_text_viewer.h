@@ -72,6 +72,8 @@ class zVWPlainText : public zVWCollection, public zTextLayout {
     cScrollerPane* GetScrollerPane() const { return myScroller; }
     uint16_t GetAllowedModifications() const { return myAllowedModifications; }
     void ResetAllowedModifications() { myAllowedModifications = 0; }
+    // The styled viewers allow the groups their design names.
+    void SetAllowedModifications(uint16_t theGroups) { myAllowedModifications = theGroups; }
 
     // -- keys and commands; movement answers 1 when it took the key
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
