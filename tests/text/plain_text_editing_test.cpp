@@ -149,6 +149,31 @@ TEST_F(PlainTextEditingTest, TypingAParagraphLandsInTheElementAndSurvivesTheStor
     EXPECT_EQ(ContentOf(*theElement), theText);
 }
 
+TEST_F(PlainTextEditingTest, AUserTypesSelectsAWordAndMovesItElsewhere)
+{
+    zVWPlainText& theViewer = Edit("");
+    Type("Members may borrow three volumes at a time.");
+    Key(VK_RETURN);
+    Type("Notes stay with the article.");
+    Mouse(theViewer, WM_LBUTTONDBLCLK, PointOf(theViewer, 14));
+    ASSERT_EQ(Selection(theViewer), std::make_pair(12u, 18u)) << "\"borrow\"";
+    // The command as the Edit menu sends it.
+    theViewer.HandleCommand(zVWPlainText::ID_CMD_CUT, nullptr, 1);
+    const std::string theCut = "Members may  three volumes at a time.\rNotes stay with the article.\r";
+    EXPECT_EQ(theViewer.GetCharacters(), theCut);
+    const auto theTarget = uint32_t(theCut.find("with"));
+    Mouse(theViewer, WM_LBUTTONDOWN, PointOf(theViewer, theTarget), MK_LBUTTON);
+    Mouse(theViewer, WM_LBUTTONUP, PointOf(theViewer, theTarget));
+    ASSERT_EQ(Caret(theViewer), theTarget);
+    theViewer.HandleCommand(zVWPlainText::ID_CMD_PASTE, nullptr, 1);
+    Type(" ");
+    EXPECT_EQ(theViewer.GetCharacters(), "Members may  three volumes at a time.\rNotes stay borrow with the article.\r");
+    ExpectLaidOut(theViewer);
+    EXPECT_EQ(Stored(), theViewer.GetCharacters());
+    theViewer.GetTextPanorama()->Update();
+    ASSERT_TRUE(cUiDriver::SavePicture(*myWindow, ::testing::TempDir() + "/plain_text_edited.png"));
+}
+
 TEST_F(PlainTextEditingTest, DeleteAndBackspaceNeverTakeTheClosingMark)
 {
     zVWPlainText& theViewer = Edit("ab\r");
