@@ -51,8 +51,8 @@ zVWStyledText::~zVWStyledText()
     myTypingStyling = nullptr;
     myCurrentFont = nullptr;
     myFonts.clear();
-    mySet.Take(GetParagraphStyling());
-    mySet.Take(GetTextStyling());
+    mySet.Release(GetParagraphStyling());
+    mySet.Release(GetTextStyling());
     mySet.DeleteAll();
 }
 

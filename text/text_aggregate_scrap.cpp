@@ -73,7 +73,7 @@ void zTextAggregateScrap::Clear()
     // undeleted, and the set deletes what the scrap made.
     myParagraphs.clear();
     for (zStyling* theShared : myShared)
-        mySet.Take(theShared);
+        mySet.Release(theShared);
     myShared.clear();
     mySet.DeleteAll();
     myElements.clear();

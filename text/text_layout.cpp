@@ -331,7 +331,18 @@ void zTextLayout::BreakLine(size_t theParagraph, uint32_t theParagraphStart, uin
     while (theW > theWidth && theE > theA) {
         const int64_t theBreak = FindBreakChar(theE - 1, Backward, theA);
         if (theBreak < 0) {
-            --theE;
+            // A word wider than the line: the most characters that fit, found by halving, since
+            // giving back one at a time measures a long word as often as it has characters.
+            // A character is at least a pixel wide: no more than the width's worth can fit.
+            int64_t theLow = theA, theHigh = std::min<int64_t>(theE - 1, theA + theWidth);
+            while (theLow < theHigh) {
+                const int64_t theMiddle = theLow + (theHigh - theLow + 1) / 2;
+                if (theMeasure(theMiddle) <= theWidth)
+                    theLow = theMiddle;
+                else
+                    theHigh = theMiddle - 1;
+            }
+            theE = theLow;
         } else {
             const int64_t theNonBlank = SkipBlanks(theBreak, Backward, theA);
             if (theNonBlank < 0) {
@@ -466,6 +477,8 @@ bool zTextLayout::LayOutVisible(int32_t theBottom, int32_t& theTop, int32_t& the
         }
         theY += myParagraphs[theIndex]->myHeight;
     }
+    if (theAny)
+        ResyncSelection();
     return theAny;
 }
 
@@ -479,6 +492,8 @@ bool zTextLayout::LayOutThrough(size_t theParagraph)
             BreakParagraph(theIndex);
             theAny = true;
         }
+    if (theAny)
+        ResyncSelection();
     return theAny;
 }
 
@@ -527,6 +542,24 @@ size_t zTextLayout::ParagraphOfLine(size_t theLine) const
             return theIndex;
     }
     return myParagraphs.empty() ? 0 : myParagraphs.size() - 1;
+}
+
+int32_t zTextLayout::SumOfHeights() const
+{
+    int32_t theSum = 0;
+    for (const auto& theParagraph : myParagraphs)
+        theSum += theParagraph->myHeight;
+    return theSum;
+}
+
+void zTextLayout::PositionAtPoint(const cPoint& thePoint, zPosition& thePosition)
+{
+    if (myLines.empty()) {
+        thePosition = zPosition();
+        return;
+    }
+    int32_t theX = 0;
+    PointToPosition(thePoint, thePosition, theX);
 }
 
 int32_t zTextLayout::ParagraphTop(size_t theParagraph) const
@@ -790,6 +823,14 @@ void zTextLayout::RebreakFromLine(size_t theParagraph, size_t theLine, size_t& t
     }
     if (!theChanged)
         theFirstChanged = theLastChanged = theLine;
+    // The lines after the last one broken keep their lengths; an edit before them moved their starts.
+    for (size_t theAt = theFirstLine + 1; theAt <= theLastLine; ++theAt) {
+        const uint16_t theEnd = myLines[theAt - 1]->GetEnd();
+        if (myLines[theAt]->myStart != theEnd) {
+            myLines[theAt]->myStart = theEnd;
+            theLastChanged = std::max(theLastChanged, theAt);
+        }
+    }
     const int32_t theOldHeight = theEntry.myHeight;
     theEntry.myLineCount = uint16_t(theLastLine - theFirstLine + 1);
     theHeight = 0;

@@ -70,6 +70,18 @@ public:
     virtual bool CanHaveCaret() const { return false; }
     virtual void AddStyleMenu() {}
     virtual void RemoveStyleMenu() {}
+    // The mouse, as the panorama delivers it (document points, MK_ flags); non-zero when taken.
+    virtual int MouseDown(const cPoint& thePoint, uint16_t theFlags) { (void)thePoint; (void)theFlags; return 0; }
+    virtual void DoubleClick(const cPoint& thePoint, uint16_t theFlags) { (void)thePoint; (void)theFlags; }
+    // The selection a drag sets; a layout without a selection ignores it.
+    virtual void SetSelection(const zPosition& theA, const zPosition& theB, bool theRepaint, bool theCaretAtStart)
+    {
+        (void)theA; (void)theB; (void)theRepaint; (void)theCaretAtStart;
+    }
+    // The selection's ends found again from their offsets, after lines were broken.
+    virtual void ResyncSelection() {}
+    // The position under a point of the document (PointToPosition without its x).
+    void PositionAtPoint(const cPoint& thePoint, zPosition& thePosition);
 
     uint32_t GetTextLength() const { return uint32_t(GetCharacters().size()); }
     const zParagraphList& GetParagraphs() const { return myParagraphs; }
@@ -124,6 +136,7 @@ public:
     void MarkUpdated() { myIsUpdated = true; }
 
     // Sums over the lists.
+    int32_t SumOfHeights() const;
     uint32_t ParagraphStart(size_t theParagraph) const;
     size_t FirstLineOf(size_t theParagraph) const;
     size_t ParagraphOfLine(size_t theLine) const;
