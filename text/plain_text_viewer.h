@@ -71,7 +71,7 @@ class zVWPlainText : public zVWCollection, public zTextLayout {
     zDocumentSecondary* GetBody() const { return myBody; }
     cScrollerPane* GetScrollerPane() const { return myScroller; }
     uint16_t GetAllowedModifications() const { return myAllowedModifications; }
-    void ResetAllowedModifications() { myAllowedModifications = 0; }
+    virtual void ResetAllowedModifications() { myAllowedModifications = 0; }
     // The styled viewers allow the groups their design names.
     void SetAllowedModifications(uint16_t theGroups) { myAllowedModifications = theGroups; }
 
@@ -189,7 +189,7 @@ class zVWPlainText : public zVWCollection, public zTextLayout {
     zParagraphStyling* GetParagraphStyling() const { return myParagraphStyling.get(); }
     zTextStyling* GetTextStyling() const { return myTextStyling.get(); }
     zFont* GetFont() const { return myFont.get(); }
-    bool HasFocus() const;
+    virtual bool HasFocus() const;
 
     // -- the layout's questions
     std::string_view GetCharacters() const override { return myText; }

@@ -30,6 +30,8 @@ class zVWTextAggregate : public zVWStyledText {
     static constexpr uint16_t kViewerType = 430;
     static constexpr uint16_t kLinkClassID = 1128;
     static constexpr uint16_t kPasteNotice = 13375, kCopyNotice = 13376;
+    // The command a link viewer opens its target with.
+    static constexpr uint16_t kOpenCommand = 257;
     enum AggregateFlag : uint16_t { NewElement = 0x1 };
 
     zVWTextAggregate(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const zBDElem* theElement,
@@ -73,7 +75,7 @@ class zVWTextAggregate : public zVWStyledText {
     // Deletes theCount characters at theOffset of the paragraph with the objects among them:
     // their viewers, their ids in the objects element and their elements. The caller has changed
     // the characters.
-    zStyling* DeleteInParagraph(size_t theParagraph, uint16_t theOffset, uint16_t theCount);
+    zStyling* DeleteInParagraph(size_t theParagraph, uint16_t theOffset, uint16_t theCount) override;
 
     // -- the selection and its objects
     // Whether an ordinary character is selected (a selection of objects alone is none).
@@ -95,6 +97,33 @@ class zVWTextAggregate : public zVWStyledText {
     // Puts the range on the clipboard ("zTAG", plain text, "zElements", "zLinks"); false (and the
     // notice) when it could not.
     bool CopyRange(uint32_t theStart, uint32_t theEnd);
+    int Copy() override;
+    bool CanPasteAny() const override;
+    // The private formats first ("zTAG", "zMetafile", "zElements", "zLinks"), else plain text;
+    // 1 when something was inserted. A private block that cannot be read shows the paste notice
+    // and inserts nothing.
+    int Paste() override;
+    // The scrap's objects join the body and the objects element, the runs take their ids, and
+    // the scrap goes in at the selection; a scrap of objects alone becomes one paragraph of
+    // placeholders. 0 when nothing was inserted.
+    int InsertAggregateScrap(zTextAggregateScrap& theScrap);
+    int InsertScrap(zTextScrap& theScrap) override;
+    int InsertChar(uint8_t theChar) override;
+
+    // -- the selection, the mouse and the keys
+    void SetSelection(const zPosition& theA, const zPosition& theB, bool theRepaint, bool theCaretAtStart) override;
+    void CollapseSelection(bool theToStart, bool theClearOthers) override;
+    bool HasFocus() const override;
+    int MouseDown(const cPoint& thePoint, uint16_t theFlags) override;
+    int HandleChar(uint8_t theChar, uint16_t theRepeat, uint16_t theFlags) override;
+    int HandleNavigationKey(uint16_t theKey) override;
+    void UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord) override;
+    // The first offset of the top visible line and the last of the bottom one.
+    void GetVisibleRange(uint32_t& theFirst, uint32_t& theLast) const;
+    // Link navigation of a read-only text; 1 when the key was taken.
+    int MoveHomeEndToLink(bool theToStart);
+    int MovePageToLink(bool theUp);
+    int MoveUpDownToLink(bool theUp);
 
 private:
     // The element the viewer works with, made when the design names none.
@@ -107,6 +136,12 @@ private:
     void StoreLinearText();
     bool LoadLinearText();
     void CheckObjects() const;
+    // Parks the objects of every paragraph after the one that holds the selection's end.
+    void ParkObjectsAfterSelection();
+    // Keeps a visible selected link, else selects the nearest visible one in the direction.
+    void SelectVisibleLink(bool theBackward);
+    // Selects the link at thePosition, one character.
+    void SelectLinkAt(const zPosition& thePosition, bool theBackward);
 
     zTextAggregateElement* myAggregate = nullptr;
     std::unique_ptr<zTextAggregateElement> myNewAggregate;   // owned while the new-element flag is set

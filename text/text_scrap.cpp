@@ -1,13 +1,7 @@
 #include "text/text_scrap.h"
 
-#include "documents/element.h"
-#include "text/styling_set.h"
 
 #include <algorithm>
-
-namespace {
-constexpr uint16_t kLinkElementClass = 1128;
-} // namespace
 
 zTextScrap::zTextScrap(uint32_t theBlockSize) : myBlockSize(theBlockSize) {}
 
@@ -82,48 +76,4 @@ std::string zTextScrap::FromClipboardText(std::string_view theText)
         theAfterCR = theChar == '\r';
     }
     return theCharacters;
-}
-
-zTextAggregateScrap::zTextAggregateScrap(uint32_t theBlockSize, zStylingSet* theSet, zParagraphStyling* theParagraphStyling,
-                                         zTextStyling* theTextStyling)
-    : zTextScrap(theBlockSize), mySet(theSet), myParagraphStyling(theParagraphStyling), myTextStyling(theTextStyling)
-{
-    if (!mySet) {
-        myOwnedSet = std::make_unique<zStylingSet>();
-        mySet = myOwnedSet.get();
-    }
-}
-
-zTextAggregateScrap::~zTextAggregateScrap()
-{
-    // The shared stylings go back untouched; only what the scrap made dies with its set.
-    if (myOwnedSet)
-        for (zStyling* theStyling : myShared)
-            myOwnedSet->Release(theStyling);
-    GetParagraphs().clear();
-}
-
-void zTextAggregateScrap::AddShared(zStyling* theStyling)
-{
-    if (!theStyling || mySet->Contains(theStyling))
-        return;
-    mySet->Add(theStyling);
-    if (myOwnedSet)
-        myShared.push_back(theStyling);
-}
-
-void zTextAggregateScrap::AddElement(std::unique_ptr<zElement> theElement)
-{
-    myElements.push_back(std::move(theElement));
-}
-
-zElement* zTextAggregateScrap::ElementAt(size_t theIndex) const
-{
-    return theIndex < myElements.size() ? myElements[theIndex].get() : nullptr;
-}
-
-uint32_t zTextAggregateScrap::CountLinkElements() const
-{
-    return uint32_t(std::count_if(myElements.begin(), myElements.end(),
-                                  [](const auto& theElement) { return theElement->GetClassID() == kLinkElementClass; }));
 }

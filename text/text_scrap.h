@@ -1,8 +1,7 @@
 #pragma once
-// The text scraps: zTextScrap carries a stretch of characters (Windows-1252, paragraphs ended by
-// CR) and the paragraphs over them, between a viewer and the clipboard; zTextAggregateScrap adds
-// what the aggregate viewer carries besides: the stylings, the embedded elements and the image of
-// the private clipboard format.
+// zTextScrap carries a stretch of characters (Windows-1252, paragraphs ended by CR) and the
+// paragraphs over them, between a viewer and the clipboard; the aggregate scrap
+// (text/text_aggregate_scrap.h) adds the stylings, the embedded elements and the private image.
 //
 // The clipboard's plain text differs from the scrap's characters in its line ends (CR LF) and in
 // the placeholder byte 1 of embedded objects, which it never holds; the two conversions live here.
@@ -15,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class zElement;
 
 class zTextScrap : public zScrap {
     OV_CLASS(zTextScrap, zScrap)
@@ -54,37 +51,4 @@ private:
     uint32_t myBlockSize;
     std::string myCharacters;
     zParagraphList myParagraphs;
-};
-
-class zTextAggregateScrap : public zTextScrap {
-    OV_CLASS(zTextAggregateScrap, zTextScrap)
-
-    // Without a set the scrap makes its own. Stylings entered with AddShared belong to another
-    // set (the viewer's): the scrap's own set only holds them and lets them go at its end.
-    zTextAggregateScrap(uint32_t theBlockSize, zStylingSet* theSet, zParagraphStyling* theParagraphStyling,
-                        zTextStyling* theTextStyling);
-    ~zTextAggregateScrap() override;
-
-    bool IsScrapValid() const override { return mySet != nullptr; }
-    zStylingSet* GetStylingSet() const { return mySet; }
-    bool OwnsStylingSet() const { return myOwnedSet != nullptr; }
-    void AddShared(zStyling* theStyling);
-    zParagraphStyling* GetParagraphStyling() const { return myParagraphStyling; }
-    zTextStyling* GetTextStyling() const { return myTextStyling; }
-
-    void AddElement(std::unique_ptr<zElement> theElement);
-    size_t GetElementCount() const { return myElements.size(); }
-    zElement* ElementAt(size_t theIndex) const;
-    // The elements that are links (class 1128).
-    uint32_t CountLinkElements() const;
-    std::string& GetTagStream() { return myTagStream; }
-
-private:
-    std::unique_ptr<zStylingSet> myOwnedSet;
-    zStylingSet* mySet;
-    zParagraphStyling* myParagraphStyling;   // not owned
-    zTextStyling* myTextStyling;             // not owned
-    std::vector<zStyling*> myShared;          // held in the own set, owned elsewhere
-    std::vector<std::unique_ptr<zElement>> myElements;
-    std::string myTagStream;
 };

@@ -47,7 +47,7 @@ TEST_F(StyledTextViewer, RestyledRunsShareStylingsAndReleaseTheOldOnes)
 {
     zVWStyledText& theText = Updated(Show(zVWStyledText::kViewerType, "one two three\r", {{kISEDITABLE, 1u}}));
     ASSERT_TRUE(theText.IsFlag(zVWPlainText::Consistent));
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), 2u) << "the viewer's own two stylings";
+    EXPECT_EQ(theText.Stylings().GetCount(), 2u) << "the viewer's own two stylings";
     zStyledParagraph* theParagraph = theText.StyledParagraphAt(0);
     ASSERT_NE(theParagraph, nullptr);
 
@@ -56,7 +56,7 @@ TEST_F(StyledTextViewer, RestyledRunsShareStylingsAndReleaseTheOldOnes)
     theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 8, 13);
     ASSERT_EQ(theParagraph->GetRunCount(), 4u);
     EXPECT_EQ(theParagraph->GetRun(0)->myStyling, theParagraph->GetRun(2)->myStyling);
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), 3u);
+    EXPECT_EQ(theText.Stylings().GetCount(), 3u);
     EXPECT_TRUE(theText.IsChanged());
 
     zTextStyling theCommon;
@@ -69,7 +69,7 @@ TEST_F(StyledTextViewer, RestyledRunsShareStylingsAndReleaseTheOldOnes)
     const zStyling* theBold = theParagraph->GetRun(0)->myStyling;
     theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 0, 3);
     theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 8, 13);
-    EXPECT_FALSE(theText.GetStylingSet().Contains(theBold));
+    EXPECT_FALSE(theText.Stylings().Contains(theBold));
     EXPECT_EQ(theParagraph->GetRun(0)->GetTextStyling()->GetStyleBits(), 0);
     EXPECT_TRUE(theText.CheckConsistency());
 }
@@ -85,10 +85,10 @@ TEST_F(StyledTextViewer, AStyleAtAnEmptySelectionOnlySetsTheTypingStyling)
 
     // An equal styling keeps the one held; clearing drops it from the set.
     theText.SetBaseStyling(new zTextStyling(*theText.GetBaseStyling()));
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), 3u);
+    EXPECT_EQ(theText.Stylings().GetCount(), 3u);
     theText.SetBaseStyling(nullptr);
     EXPECT_EQ(theText.GetBaseStyling(), nullptr);
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), 2u);
+    EXPECT_EQ(theText.Stylings().GetCount(), 2u);
 }
 
 TEST_F(StyledTextViewer, ALargerFontMakesItsLineTaller)
@@ -113,9 +113,9 @@ TEST_F(StyledTextViewer, NamedStylesAreMadeOnceAndFoundAfterwards)
 {
     zVWStyledText& theText = Updated(Show(zVWStyledText::kViewerType, "styled\r", {{kISEDITABLE, 1u}}));
     theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 0, 3);
-    const size_t theBefore = theText.GetStylingSet().GetCount();
+    const size_t theBefore = theText.Stylings().GetCount();
     theText.CreateNamedStyleStylings(301);
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), theBefore + 2);
+    EXPECT_EQ(theText.Stylings().GetCount(), theBefore + 2);
     // Applying number 0 gives the viewer's own text styling back.
     zTextStyling* theOwn = theText.GetTextStyling();
     theText.ApplyTextStylingToRange(*theOwn, zTextStyling::Replace, 0, 3);

@@ -104,9 +104,9 @@ TEST_F(TextAggregateViewer, ATextNeverStyledStaysAPlainTextElement)
     EXPECT_EQ(Body().GetElements()[0]->GetClassID(), zTextElement::kClassID);
 }
 
-// Open: the linear form written into the text aggregate element that has just taken the text
-// element's place does not reach the store (the element comes back with no content).
-TEST_F(TextAggregateViewer, DISABLED_StylesAreStoredAndTheDesignsIdThenNamesTheAggregate)
+// The linear form once went into a content stream that writes only over bytes it already holds:
+// the element came back empty from the store and the viewer failed its check.
+TEST_F(TextAggregateViewer, StylesAreStoredAndTheDesignsIdThenNamesTheAggregate)
 {
     auto theSetUp = [](zDocumentSecondary& theBody) {
         DocumentTest::SetContent(*zElement::CreateIn<zTextElement>(theBody, 7), "Hello world\r");
@@ -276,15 +276,15 @@ TEST_F(TextAggregateViewer, CopyPutsTheFormatsTheSelectionNeeds)
     EXPECT_EQ(ClipboardBytes(0), (std::vector<uint8_t>{'a', 'b', '\r', '\n', 0}));
     zTextAggregateScrap theScrap(theText.GetParagraphStyling(), theText.GetTextStyling());
     theScrap.ReadTagImage(ClipboardBytes(kTAGClipboardFormat));
-    EXPECT_EQ(theScrap.myCharacters, std::string("a\x01" "b\x01\r"));
+    EXPECT_EQ(theScrap.GetCharacters(), std::string("a\x01" "b\x01\r"));
     ASSERT_EQ(theScrap.myElements.size(), 2u);
     EXPECT_EQ(theScrap.myElements[0]->GetClassID(), zLinkElement::kClassID);
-    auto* theParagraph = dynamic_cast<zTextAggregateParagraph*>(theScrap.myParagraphs.at(0).get());
+    auto* theParagraph = dynamic_cast<zTextAggregateParagraph*>(theScrap.GetParagraphs().at(0).get());
     ASSERT_NE(theParagraph, nullptr);
     zRun* theObject = theParagraph->GetRun(theParagraph->EmbeddedRunIndexAt(3, true));
     ASSERT_NE(theObject, nullptr);
     EXPECT_EQ(theObject->GetEmbeddedStyling()->GetObjectIndex(), 1) << "the scrap's numbering, not element 11";
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), 4u) << "the viewer's stylings are its own still";
+    EXPECT_EQ(theText.Stylings().GetCount(), 4u) << "the viewer's stylings are its own still";
     EXPECT_TRUE(theText.CheckConsistency());
 }
 
@@ -320,9 +320,9 @@ TEST_F(TextAggregateViewer, ADamagedTagImageIsRefusedAndLeavesTheScrapEmpty)
         } catch (const xKesGeneral& theError) {
             EXPECT_EQ(theError.GetCode(), zTextAggregateScrap::kPasteFailed);
         }
-        EXPECT_TRUE(theScrap.myParagraphs.empty());
+        EXPECT_TRUE(theScrap.GetParagraphs().empty());
         EXPECT_TRUE(theScrap.myElements.empty());
-        EXPECT_TRUE(theScrap.myCharacters.empty());
+        EXPECT_TRUE(theScrap.GetCharacters().empty());
     }
 }
 
