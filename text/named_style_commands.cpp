@@ -53,7 +53,7 @@ void UpdateNamedStyleCommands(cCommandStatus& theStatus, zVWPlainText& theViewer
     theViewer.GetSelection(theStart, theEnd);
     zTextStyling theText;
     zParagraphStyling theParagraph;
-    if (!theViewer.GetStylings(theStart, theEnd, kStyleIdAttribute, theText, theParagraph))
+    if (!theViewer.GetStylings(theStart.myOffset, theEnd.myOffset, kStyleIdAttribute, theText, theParagraph))
         return;
     const uint16_t theNumber = theText.GetStyleId();
     if (theNumber == 0)

@@ -64,20 +64,20 @@ void zVWPlainText::InsertInParagraph(size_t theParagraph, uint16_t theOffset, ui
 
 zStyling* zVWPlainText::DeleteInParagraph(size_t theParagraph, uint16_t theOffset, uint16_t theCount)
 {
-    return myParagraphs[theParagraph]->DeleteText(theOffset, theCount, GetStylingSet());
+    return myParagraphs[theParagraph]->DeleteText(theOffset, theCount, GetEditStylingSet());
 }
 
 void zVWPlainText::JoinParagraphs(size_t theParagraph)
 {
     if (theParagraph + 1 >= myParagraphs.size())
         return;
-    myParagraphs[theParagraph]->Join(*myParagraphs[theParagraph + 1], GetStylingSet());
+    myParagraphs[theParagraph]->Join(*myParagraphs[theParagraph + 1], GetEditStylingSet());
     myParagraphs.erase(myParagraphs.begin() + std::ptrdiff_t(theParagraph + 1));
 }
 
 zParagraph* zVWPlainText::SplitParagraph(size_t theParagraph, uint16_t theOffset)
 {
-    std::unique_ptr<zParagraph> theTail = myParagraphs[theParagraph]->Split(theOffset, GetStylingSet(), myTextStyling.get());
+    std::unique_ptr<zParagraph> theTail = myParagraphs[theParagraph]->Split(theOffset, GetEditStylingSet(), myTextStyling.get());
     zParagraph* theResult = theTail.get();
     myParagraphs.insert(myParagraphs.begin() + std::ptrdiff_t(theParagraph + 1), std::move(theTail));
     return theResult;
@@ -176,7 +176,7 @@ void zVWPlainText::DeleteCharAt(uint32_t theOffset)
         SetCaretAtOffset(theOffset);
         return;
     } else {
-        SetBaseStyling(DeleteInParagraph(theIndex, thePosition.myOffsetInParagraph, 1));
+        SetBaseStyling(dynamic_cast<zTextStyling*>(DeleteInParagraph(theIndex, thePosition.myOffsetInParagraph, 1)));
         if (theWasCR && theIndex + 1 < myParagraphs.size()) {
             // The next paragraph's lines follow on, counted from this paragraph's start.
             const uint16_t theShift = theParagraph.myLength;
@@ -220,7 +220,7 @@ void zVWPlainText::DeleteRange(uint32_t theOffset, uint32_t theCount)
     size_t theIndex = size_t(theFirst.myParagraphIndex);
     const size_t theLastIndex = size_t(theLast.myParagraphIndex);
     if (theIndex == theLastIndex) {
-        SetBaseStyling(DeleteInParagraph(theIndex, theFirst.myOffsetInParagraph, uint16_t(theCount)));
+        SetBaseStyling(dynamic_cast<zTextStyling*>(DeleteInParagraph(theIndex, theFirst.myOffsetInParagraph, uint16_t(theCount))));
     } else {
         // The paragraphs wholly inside the range go with their lines.
         for (size_t theGone = theIndex + 1; theGone < theLastIndex; ++theGone) {
@@ -231,8 +231,8 @@ void zVWPlainText::DeleteRange(uint32_t theOffset, uint32_t theCount)
             myParagraphs.erase(myParagraphs.begin() + std::ptrdiff_t(theIndex + 1));
         }
         zParagraph& theHead = *myParagraphs[theIndex];
-        SetBaseStyling(DeleteInParagraph(theIndex, theFirst.myOffsetInParagraph,
-                                         uint16_t(theHead.myLength - theFirst.myOffsetInParagraph)));
+        SetBaseStyling(dynamic_cast<zTextStyling*>(DeleteInParagraph(theIndex, theFirst.myOffsetInParagraph,
+                                         uint16_t(theHead.myLength - theFirst.myOffsetInParagraph))));
         if (theLast.myOffsetInParagraph > 0)
             DeleteInParagraph(theIndex + 1, 0, theLast.myOffsetInParagraph);
         const uint16_t theTailLines = std::max<uint16_t>(myParagraphs[theIndex + 1]->myLineCount, 1);

@@ -359,9 +359,9 @@ bool zVWPlainText::FontMatches(const zTextStyling& theStyling) const
            myFont->GetSize() == theStyling.GetSize() && myFont->GetStyle() == theStyling.GetStyleBits();
 }
 
-void zVWPlainText::BuildFont(const zTextStyling& theStyling, bool theRefresh)
+void zVWPlainText::BuildFont(const zTextStyling& theStyling)
 {
-    if (!theRefresh && FontMatches(theStyling))
+    if (FontMatches(theStyling))
         return;
     myFont = std::make_unique<zFont>(zFontSet::FamilyNumber(theStyling.GetFamily()), theStyling.GetSize(),
                                      theStyling.GetStyleBits());
@@ -369,8 +369,14 @@ void zVWPlainText::BuildFont(const zTextStyling& theStyling, bool theRefresh)
         myPanorama->SetFontMetrics(*myFont);
         myPanorama->SetLineMetrics(*myFont);
     }
+}
+
+void zVWPlainText::RefreshFontFor(const zTextStyling& theStyling)
+{
+    myFont.reset();
+    BuildFont(theStyling);
     // New metrics: the whole text is laid out again (lazily), the caret on its new line.
-    if (theRefresh && IsFlag(Ready) && myPanorama) {
+    if (IsFlag(Ready) && myPanorama) {
         RecomputeWrapParameters();
         RebuildLayout(true);
         ResyncSelection();
@@ -412,7 +418,7 @@ void zVWPlainText::SetTextStyling(const zTextStyling& theStyling)
     if (theCopy.EqualResolved(*myTextStyling))
         return;
     *myTextStyling = theCopy;
-    BuildFont(*myTextStyling, true);
+    RefreshFontFor(*myTextStyling);
     if (myPanorama)
         myPanorama->InvalidateAll(true);
 }
@@ -421,23 +427,22 @@ void zVWPlainText::ClearTextStyle()
 {
     if (myTextStyling->GetStyleBits() != 0)
         myTextStyling->ClearStyle();
-    BuildFont(*myTextStyling, true);
+    RefreshFontFor(*myTextStyling);
 }
 
 void zVWPlainText::ToggleTextStyle(uint8_t theBits)
 {
     myTextStyling->ToggleStyle(theBits);
-    BuildFont(*myTextStyling, true);
+    RefreshFontFor(*myTextStyling);
 }
 
 void zVWPlainText::RefreshFont()
 {
     ApplyDesignStyle();
-    BuildFont(*myTextStyling, true);
+    RefreshFontFor(*myTextStyling);
 }
 
-bool zVWPlainText::GetStylings(const zPosition&, const zPosition&, uint16_t, zTextStyling& theText,
-                               zParagraphStyling& theParagraph)
+bool zVWPlainText::GetStylings(uint32_t, uint32_t, uint16_t, zTextStyling& theText, zParagraphStyling& theParagraph) const
 {
     theText = *myTextStyling;
     theParagraph = *myParagraphStyling;

@@ -70,8 +70,8 @@ class zVWPlainText : public zVWCollection, public zTextLayout {
     bool IsFlag(uint16_t theFlag) const { return (myFlags & theFlag) != 0; }
     zDocumentSecondary* GetBody() const { return myBody; }
     cScrollerPane* GetScrollerPane() const { return myScroller; }
-    uint16_t GetAllowedModifications() const { return myAllowedModifications; }
-    void ResetAllowedModifications() { myAllowedModifications = 0; }
+    virtual uint16_t GetAllowedModifications() const { return myAllowedModifications; }
+    virtual void ResetAllowedModifications() { myAllowedModifications = 0; }
     // The styled viewers allow the groups their design names.
     void SetAllowedModifications(uint16_t theGroups) { myAllowedModifications = theGroups; }
 
@@ -101,10 +101,11 @@ class zVWPlainText : public zVWCollection, public zTextLayout {
     virtual void InsertInParagraph(size_t theParagraph, uint16_t theOffset, uint16_t theCount);
     virtual void JoinParagraphs(size_t theParagraph);
     virtual zParagraph* SplitParagraph(size_t theParagraph, uint16_t theOffset);
-    // The set the paragraphs' stylings live in; the plain viewer has none.
-    virtual zStylingSet* GetStylingSet() const { return nullptr; }
-    virtual void SetBaseStyling(zStyling* theStyling) { (void)theStyling; }
-    virtual zStyling* GetBaseStyling() const { return nullptr; }
+    // The set the paragraphs' stylings live in while they are edited; the plain viewer has none.
+    virtual zStylingSet* GetEditStylingSet() { return nullptr; }
+    // The typing styling: the plain viewer keeps none.
+    virtual void SetBaseStyling(zTextStyling* theStyling) { (void)theStyling; }
+    virtual zTextStyling* GetBaseStyling() const { return nullptr; }
     cStream* GetTextStore() const { return myTextStore; }
     // Replaces the whole text and lays it out again, the caret at the start.
     void SetText(std::string_view theText);
@@ -157,12 +158,12 @@ class zVWPlainText : public zVWCollection, public zTextLayout {
     virtual void ClearTextStyle();
     virtual void ToggleTextStyle(uint8_t theBits);
     virtual void RefreshFont();
-    virtual uint16_t ApplyNamedParagraphStyle(uint16_t theNumber) { return theNumber; }
-    virtual uint16_t ApplyNamedTextStyle(uint16_t theNumber) { return theNumber; }
-    // Whether the attributes of theMask are the same over the range, copied into the outputs;
+    virtual void ApplyNamedParagraphStyle(uint16_t theNumber) { (void)theNumber; }
+    virtual void ApplyNamedTextStyle(uint16_t theNumber) { (void)theNumber; }
+    // Whether the attributes of theMask are the same over the offsets, copied into the outputs;
     // the plain viewer has one styling each, so always.
-    virtual bool GetStylings(const zPosition& theStart, const zPosition& theEnd, uint16_t theMask,
-                             zTextStyling& theText, zParagraphStyling& theParagraph);
+    virtual bool GetStylings(uint32_t theStart, uint32_t theEnd, uint16_t theMask, zTextStyling& theText,
+                             zParagraphStyling& theParagraph) const;
     // Fills theStyling from the named style of its own style number.
     void ApplyStyleElement(zBasedStyling& theStyling);
 
@@ -180,9 +181,10 @@ class zVWPlainText : public zVWCollection, public zTextLayout {
     // Breaks the text again after the panorama's width changed.
     void PaneResized() override;
     virtual void RewrapToFit();
-    // The font of the text styling; the font is built again only when it differs, or always
-    // with theRefresh (which also lays the text out again for the new metrics).
-    virtual void BuildFont(const zTextStyling& theStyling, bool theRefresh = false);
+    // The font of the text styling; the font is built again only when it differs.
+    virtual void BuildFont(const zTextStyling& theStyling);
+    // A new font for the styling in any case, and the text laid out again for its metrics.
+    void RefreshFontFor(const zTextStyling& theStyling);
     bool FontMatches(const zTextStyling& theStyling) const;
     virtual void SetParagraphStyling(const zParagraphStyling& theStyling);
     virtual void SetTextStyling(const zTextStyling& theStyling);

@@ -144,7 +144,7 @@ void CheckStyleCommands(zVWPlainText& theViewer, cCommandStatus& theStatus)
     theViewer.GetSelection(theStart, theEnd);
     const uint16_t theAllowed = theViewer.GetAllowedModifications();
     auto theCommon = [&](uint16_t theAttribute, zTextStyling& theText, zParagraphStyling& theParagraph) {
-        return theViewer.GetStylings(theStart, theEnd, theAttribute, theText, theParagraph);
+        return theViewer.GetStylings(theStart.myOffset, theEnd.myOffset, theAttribute, theText, theParagraph);
     };
     if (theAllowed & StyleBits) {
         zTextStyling theText;
