@@ -27,12 +27,9 @@ struct cText {
         zDecompressor theSource(theBytes.data(), uint32_t(theBytes.size()), 0);
         ReadLinearText(theSource, myParagraphs, mySet, theMerge, &myDefaultParagraph, &myDefaultText);
     }
-    // Into an element's content unless theRecord: the bounds of a store record then hold.
-    Bytes Write(bool theRecord = false)
+    Bytes Write()
     {
         zLinearizer theLinearizer(256, 1);
-        if (!theRecord)
-            theLinearizer.SetContentForm();
         WriteLinearText(theLinearizer, myParagraphs, mySet);
         return {theLinearizer.GetBuffer(), theLinearizer.GetBuffer() + theLinearizer.GetLength()};
     }

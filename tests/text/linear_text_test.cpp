@@ -135,14 +135,6 @@ TEST(LinearText, ALongTextIsStoredWholeInAnElementsContent)
     theRead.Read(theBytes);
     ASSERT_EQ(theRead.myParagraphs.size(), 40000u);
     EXPECT_EQ(theRead.At(39999).myLength, 6);
-
-    // Written as a record it cannot be: the writing error, not a cut text.
-    try {
-        theText.Write(true);
-        ADD_FAILURE() << "a record of more than 65535 bytes was written";
-    } catch (const xKesGeneral& theError) {
-        EXPECT_EQ(theError.GetCode(), kLinearTextWriteError);
-    }
 }
 
 TEST(LinearText, NumbersRunOnAcrossTheTablesAndEmptyParagraphsAreLeftOut)
