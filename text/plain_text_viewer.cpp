@@ -293,6 +293,8 @@ void zVWPlainText::Update()
     GetEnumOrDefault(zBDKey(kSNAPTOHEIGHT), theValue, theValue);
     myFlags = uint16_t((myFlags & ~SnapsToHeight) | (theValue ? SnapsToHeight : 0));
     SnapToHeight();
+    // Every load puts the caret at the start: the old selection may lie past the new text.
+    SetCaretAtOffset(0);
     if (myPanorama && IsFlag(Selectable))
         ScrollToCaret();
     myFlags |= Ready;

@@ -171,10 +171,12 @@ bool zTextLayout::MoveByWord(uint32_t& theOffset, uint16_t theDirection) const
 bool zTextLayout::HasNonBlank(size_t theParagraph) const
 {
     const zParagraph* theEntry = ParagraphAt(theParagraph);
-    if (!theEntry || theEntry->myLength == 0)
-        return false;
-    const int64_t theStart = ParagraphStart(theParagraph);
-    return SkipBlanks(theStart, Forward, theStart + theEntry->myLength - 1) >= 0;
+    return theEntry && HasNonBlankIn(ParagraphStart(theParagraph), theEntry->myLength);
+}
+
+bool zTextLayout::HasNonBlankIn(uint32_t theStart, uint16_t theLength) const
+{
+    return theLength > 0 && SkipBlanks(theStart, Forward, int64_t(theStart) + theLength - 1) >= 0;
 }
 
 void zTextLayout::BuildParagraphs()
@@ -385,10 +387,17 @@ void zTextLayout::BreakParagraph(size_t theParagraph)
 {
     if (myLayoutInProgress || theParagraph >= myParagraphs.size())
         return;
+    BreakParagraphAt(theParagraph, {ParagraphStart(theParagraph), FirstLineOf(theParagraph), ParagraphTop(theParagraph)});
+}
+
+void zTextLayout::BreakParagraphAt(size_t theParagraph, const Place& thePlace)
+{
+    if (myLayoutInProgress || theParagraph >= myParagraphs.size())
+        return;
     myLayoutInProgress = true;
     zParagraph& theEntry = *myParagraphs[theParagraph];
-    const uint32_t theStart = ParagraphStart(theParagraph);
-    const size_t theFirst = FirstLineOf(theParagraph);
+    const uint32_t theStart = thePlace.myStart;
+    const size_t theFirst = thePlace.myFirstLine;
     theEntry.myFlags &= uint16_t(~zParagraph::NeedsBreaking);
     const int32_t theOthers = GetDocumentHeight() - theEntry.myHeight;
     const uint16_t theCRFlag = theEntry.IsEndFlagSet() ? zLine::EndsWithCR : 0;
@@ -403,7 +412,7 @@ void zTextLayout::BreakParagraph(size_t theParagraph)
     const zParagraphStyling* theStyling = GetParagraphStylingAt(theParagraph);
     const bool theNoBreak = theStyling && theStyling->GetLineType() == zParagraphStyling::NoBreak;
     const zPosition thePosition(theStart, int32_t(theParagraph), 0, int32_t(theFirst));
-    if (theNoBreak || !HasNonBlank(theParagraph)) {
+    if (theNoBreak || !HasNonBlankIn(theStart, theEntry.myLength)) {
         // One line over the whole paragraph, measured so that it has a height and is seen.
         zLine& theLine = *theNew.front();
         uint16_t theHeight = 0, theAscent = 0;
@@ -455,7 +464,7 @@ void zTextLayout::BreakParagraph(size_t theParagraph)
                        std::make_move_iterator(theNew.begin() + std::ptrdiff_t(theOldCount)), std::make_move_iterator(theNew.end()));
     else if (theNew.size() < theOldCount)
         myLines.erase(myLines.begin() + std::ptrdiff_t(theFirst + theNew.size()), myLines.begin() + std::ptrdiff_t(theFirst + theOldCount));
-    const int32_t theTop = ParagraphTop(theParagraph);
+    const int32_t theTop = thePlace.myTop;
     theEntry.myLineCount = uint16_t(theNew.size());
     theEntry.myHeight = theSum;
     SetDocumentHeight(theOthers + theSum);
@@ -466,16 +475,18 @@ void zTextLayout::BreakParagraph(size_t theParagraph)
 bool zTextLayout::LayOutVisible(int32_t theBottom, int32_t& theTop, int32_t& theBandBottom)
 {
     bool theAny = false;
-    int32_t theY = 0;
-    for (size_t theIndex = 0; theIndex < myParagraphs.size() && theY < theBottom; ++theIndex) {
+    Place thePlace;
+    for (size_t theIndex = 0; theIndex < myParagraphs.size() && thePlace.myTop < theBottom; ++theIndex) {
+        thePlace.myStart += myParagraphs[theIndex]->myStart;
         if (myParagraphs[theIndex]->myFlags & zParagraph::NeedsBreaking) {
             if (!theAny)
-                theTop = theY;
-            BreakParagraph(theIndex);
+                theTop = thePlace.myTop;
+            BreakParagraphAt(theIndex, thePlace);
             theAny = true;
-            theBandBottom = theY + myParagraphs[theIndex]->myHeight;
+            theBandBottom = thePlace.myTop + myParagraphs[theIndex]->myHeight;
         }
-        theY += myParagraphs[theIndex]->myHeight;
+        thePlace.myTop += myParagraphs[theIndex]->myHeight;
+        thePlace.myFirstLine += myParagraphs[theIndex]->myLineCount;
     }
     if (theAny)
         ResyncSelection();
@@ -487,11 +498,17 @@ bool zTextLayout::LayOutThrough(size_t theParagraph)
     if (myLayoutInProgress)
         return false;
     bool theAny = false;
-    for (size_t theIndex = 0; theIndex <= theParagraph && theIndex < myParagraphs.size(); ++theIndex)
+    // The sums run along: a paragraph's place costs nothing however far down it is.
+    Place thePlace;
+    for (size_t theIndex = 0; theIndex <= theParagraph && theIndex < myParagraphs.size(); ++theIndex) {
+        thePlace.myStart += myParagraphs[theIndex]->myStart;
         if (myParagraphs[theIndex]->myFlags & zParagraph::NeedsBreaking) {
-            BreakParagraph(theIndex);
+            BreakParagraphAt(theIndex, thePlace);
             theAny = true;
         }
+        thePlace.myTop += myParagraphs[theIndex]->myHeight;
+        thePlace.myFirstLine += myParagraphs[theIndex]->myLineCount;
+    }
     if (theAny)
         ResyncSelection();
     return theAny;

@@ -112,6 +112,7 @@ public:
     bool WordAt(uint32_t theOffset, int64_t& theStart, int64_t& theEnd) const;
     bool MoveByWord(uint32_t& theOffset, uint16_t theDirection) const;
     bool HasNonBlank(size_t theParagraph) const;
+    bool HasNonBlankIn(uint32_t theStart, uint16_t theLength) const;
 
     // Paragraphs and lines.
     void BuildParagraphs();
@@ -178,6 +179,13 @@ public:
 
 protected:
     uint16_t LeftMargin(size_t theParagraph) const;
+    // Where a paragraph stands: its first character, its first line and its top.
+    struct Place {
+        uint32_t myStart = 0;
+        size_t myFirstLine = 0;
+        int32_t myTop = 0;
+    };
+    void BreakParagraphAt(size_t theParagraph, const Place& thePlace);
 
     zParagraphList myParagraphs;
     std::vector<std::unique_ptr<zLine>> myLines;

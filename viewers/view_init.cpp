@@ -4,6 +4,7 @@
 #include "itemviewers/dummy_viewer.h"
 #include "platform/ui/application.h"
 #include "viewers/collection.h"
+#include "viewers/link_viewer.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ void zViewInit::RegisterViewerClasses()
     zVWCollection::RegisterClass();
     zVWDummy::RegisterClass();
     zVWColDummy::RegisterClass();
+    zVWLink::RegisterClass();
 }
 
 void zViewInit::Start()

@@ -277,6 +277,20 @@ TEST_F(PlainTextEditingTest, TypingReplacesTheSelection)
     ExpectLaidOut(theMulti);
 }
 
+TEST_F(PlainTextEditingTest, AnotherLoadPutsTheCaretAtTheStart)
+{
+    zVWPlainText& theViewer = Edit("a long first text\r");
+    theViewer.SetSelection(At(theViewer, 5), At(theViewer, 15), false, false);
+    auto* theElement = dynamic_cast<zTextElement*>((*myBody)->FindElement(1));
+    ASSERT_NE(theElement, nullptr);
+    SetContent(*theElement, "ab\r");
+    theViewer.Update();   // the deferred update that a rebuild of the window runs
+    EXPECT_EQ(theViewer.GetCharacters(), "ab\r");
+    EXPECT_EQ(Selection(theViewer), std::make_pair(0u, 0u)) << "the old selection lay past the new text";
+    EXPECT_FALSE(theViewer.IsSelected());
+    ExpectLaidOut(theViewer);
+}
+
 TEST_F(PlainTextEditingTest, ShiftArrowsMoveTheNearerEnd)
 {
     zVWPlainText& theViewer = Edit("abcdefghijkl\r");
