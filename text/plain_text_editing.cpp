@@ -59,7 +59,9 @@ void zVWPlainText::RepaintAfterEdit(int32_t theOldHeight, size_t theFirstLine, s
 
 void zVWPlainText::InsertInParagraph(size_t theParagraph, uint16_t theOffset, uint16_t theCount)
 {
-    myParagraphs[theParagraph]->InsertText(theOffset, theCount, nullptr, myTextStyling.get());
+    // Characters typed in a chosen styling (the styled viewers' typing styling) get it.
+    myParagraphs[theParagraph]->InsertText(theOffset, theCount, dynamic_cast<zTextStyling*>(GetBaseStyling()),
+                                           myTextStyling.get());
 }
 
 zStyling* zVWPlainText::DeleteInParagraph(size_t theParagraph, uint16_t theOffset, uint16_t theCount)

@@ -520,8 +520,8 @@ void zVWStyledText::CreateNamedStyleStylings(uint16_t theNumber)
 {
     auto* theText = new zTextStyling(theNumber, nullptr, 0, kNamedFamily, kNamedSize, kNamedColor);
     auto* theParagraph = new zParagraphStyling(theNumber);
-    // The named style's own values come with the named-style commands; until then the roots
-    // inherit everything from the viewer's stylings when they are resolved.
+    ApplyStyleElement(*theText);
+    ApplyStyleElement(*theParagraph);
     mySet.Add(theText);
     theText->AddRef();
     mySet.Add(theParagraph);

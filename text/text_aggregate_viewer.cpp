@@ -19,6 +19,7 @@
 #include "platform/ui/win_constants.h"
 #include "store/text_stream.h"
 #include "text/style_commands.h"
+#include "shell/command_dict.h"
 #include "shell/deferred_clipboard.h"
 #include "platform/core/rect.h"
 #include "store/decompressor.h"
@@ -272,6 +273,12 @@ bool zVWTextAggregate::LoadLinearText()
     try {
         zDecompressor theSource(theBytes.data(), uint32_t(theBytes.size()), 1);
         ReadLinearText(theSource, myParagraphs, Stylings(), false, GetParagraphStyling(), GetTextStyling());
+        // A named style is stored as its number alone: its values come from the design.
+        for (zStyling* theMember : Stylings()) {
+            auto* theBased = dynamic_cast<zBasedStyling*>(theMember);
+            if (theBased && theBased->IsRoot() && theMember != GetTextStyling() && theMember != GetParagraphStyling())
+                ApplyStyleElement(*theBased);
+        }
         return true;
     } catch (const xKesGeneral&) {
         myParagraphs.clear();
@@ -318,15 +325,11 @@ void zVWTextAggregate::OrderObjectsElement()
     if (!theObjects || theObjects->GetChildCount() == 0)
         return;
     uint16_t theChild = 0;
-    const uint32_t theLength = GetTextLength();
-    for (int64_t theAt = FindEmbeddedChar(0, true, theLength); theAt >= 0;
-         theAt = FindEmbeddedChar(uint32_t(theAt + 1), true, theLength)) {
-        zPosition thePosition;
-        OffsetToPosition(uint32_t(theAt), thePosition, true);
-        const zEmbeddedStyling* theStyling = EmbeddedStylingAt(thePosition);
-        if (theStyling && theChild < theObjects->GetChildCount())
-            theObjects->SetChild(theChild++, theStyling->GetObjectIndex());
-    }
+    FindObject(0, GetTextLength(), [&](uint32_t, zEmbeddedStyling& theStyling) {
+        if (theChild < theObjects->GetChildCount())
+            theObjects->SetChild(theChild++, theStyling.GetObjectIndex());
+        return false;
+    });
 }
 
 void zVWTextAggregate::StoreLinearText()
@@ -425,6 +428,19 @@ int64_t zVWTextAggregate::FindEmbeddedChar(uint32_t theStart, bool theForward, u
     for (int64_t theAt = int64_t(std::min<uint64_t>(theStart, theText.size())) - 1; theAt >= int64_t(theLimit); --theAt)
         if (theText[size_t(theAt)] == zTextAggregateParagraph::kPlaceholder)
             return theAt;
+    return -1;
+}
+
+int64_t zVWTextAggregate::FindObject(uint32_t theFrom, uint32_t theLimit,
+                                     const std::function<bool(uint32_t, zEmbeddedStyling&)>& theVisit) const
+{
+    for (int64_t theAt = FindEmbeddedChar(theFrom, true, theLimit); theAt >= 0;
+         theAt = FindEmbeddedChar(uint32_t(theAt + 1), true, theLimit)) {
+        zPosition thePosition;
+        OffsetToPosition(uint32_t(theAt), thePosition, true);
+        if (zEmbeddedStyling* theStyling = EmbeddedStylingAt(thePosition); theStyling && theVisit(uint32_t(theAt), *theStyling))
+            return theAt;
+    }
     return -1;
 }
 
@@ -640,19 +656,14 @@ void zVWTextAggregate::SelectEmbeddedViewers(bool theSelect, uint32_t theStart, 
         return;
     if (theStart >= theEnd)
         return;
-    for (int64_t theAt = FindEmbeddedChar(theStart, true, theEnd - 1); theAt >= 0;
-         theAt = FindEmbeddedChar(uint32_t(theAt + 1), true, theEnd - 1)) {
-        zPosition thePosition;
-        OffsetToPosition(uint32_t(theAt), thePosition, true);
-        zEmbeddedStyling* theStyling = EmbeddedStylingAt(thePosition);
-        zVWView* theViewer = theStyling ? EnsureEmbeddedViewer(*theStyling) : nullptr;
-        if (!theViewer)
-            continue;
-        if (!theSelect && theViewer->IsSelected())
+    FindObject(theStart, theEnd - 1, [&](uint32_t, zEmbeddedStyling& theStyling) {
+        zVWView* theViewer = EnsureEmbeddedViewer(theStyling);
+        if (theViewer && !theSelect && theViewer->IsSelected())
             theViewer->DeselectAll();
-        else if (theSelect && !theViewer->IsSelected())
+        else if (theViewer && theSelect && !theViewer->IsSelected())
             theViewer->Select();
-    }
+        return false;
+    });
 }
 
 void zVWTextAggregate::CollectSelectedEmbeddedViewers(std::vector<zVWView*>& theViewers)
@@ -662,16 +673,12 @@ void zVWTextAggregate::CollectSelectedEmbeddedViewers(std::vector<zVWView*>& the
     GetSelectionRange(theStart, theEnd);
     if (theStart == theEnd)
         return;
-    const uint32_t theLength = GetTextLength();
-    for (int64_t theAt = FindEmbeddedChar(0, true, theLength); theAt >= 0;
-         theAt = FindEmbeddedChar(uint32_t(theAt + 1), true, theLength)) {
-        zPosition thePosition;
-        OffsetToPosition(uint32_t(theAt), thePosition, true);
-        zEmbeddedStyling* theStyling = EmbeddedStylingAt(thePosition);
-        zVWView* theViewer = theStyling ? EnsureEmbeddedViewer(*theStyling) : nullptr;
+    FindObject(0, GetTextLength(), [&](uint32_t, zEmbeddedStyling& theStyling) {
+        zVWView* theViewer = EnsureEmbeddedViewer(theStyling);
         if (theViewer && theViewer->IsSelected())
             theViewers.push_back(theViewer);
-    }
+        return false;
+    });
 }
 
 bool zVWTextAggregate::FindLinkInRange(uint32_t theFrom, uint32_t theTo, zPosition& thePosition, bool theForward) const
@@ -1025,6 +1032,69 @@ int zVWTextAggregate::MouseDown(const cPoint& thePoint, uint16_t theFlags)
     return zVWStyledText::MouseDown(thePoint, theFlags);
 }
 
+int64_t zVWTextAggregate::OffsetOfEmbeddedViewer(const zVWView& theViewer) const
+{
+    return FindObject(0, GetTextLength(), [&](uint32_t, const zEmbeddedStyling& theStyling) {
+        return theStyling.GetObjectRef() == static_cast<const void*>(&theViewer);
+    });
+}
+
+int zVWTextAggregate::SelectByClick(zVWView* theTarget, zVWView* theSource, cPoint theFirst, cPoint theSecond,
+                                    uint16_t theFlags, int* theSelect)
+{
+    const int64_t theObject = theTarget && theTarget != this ? OffsetOfEmbeddedViewer(*theTarget) : -1;
+    if (theObject < 0)
+        return zVWStyledText::SelectByClick(theTarget, theSource, theFirst, theSecond, theFlags, theSelect);
+    if (theSelect)
+        *theSelect = 0;
+    if (!GetScrollerPane() && GetEnclosure())
+        if (int theAnswer = GetEnclosure()->SelectByClick(theTarget, this, theFirst, theSecond, theFlags, theSelect))
+            return theAnswer;
+    if (!IsFlag(Selectable))
+        return 0;
+    zTextPanorama* thePanorama = GetTextPanorama();
+    if (thePanorama && !thePanorama->HasFocus())
+        thePanorama->TakeFocus();
+    zPosition theBefore, theAfter;
+    OffsetToPosition(uint32_t(theObject), theBefore, true);
+    OffsetToPosition(uint32_t(theObject + 1), theAfter, false);
+    const zEmbeddedStyling* theStyling = EmbeddedStylingAt(theBefore);
+    const bool theOnLink = theStyling && IsLinkObject(*theStyling);
+    zPosition theFrom, theTo;
+    GetSelection(theFrom, theTo);
+    const uint32_t theStart = std::min(theFrom.myOffset, theTo.myOffset);
+    const bool theEmpty = theFrom.myOffset == theTo.myOffset;
+    if (theEmpty)
+        ClearSelection();
+    // Left or right of the object's pane, in the pane's own terms.
+    const cPane* thePane = theTarget->GetOuterPaneVirtual();
+    const int32_t theWidth = thePane ? thePane->GetBounds().GetWidth() : 0;
+    const bool theLeftOf = theFirst.GetX() < 0, theRightOf = theFirst.GetX() >= theWidth;
+    const bool theShift = (theFlags & MK_SHIFT) != 0 || GetKeyState(VK_SHIFT) < 0;
+    const bool theControl = (theFlags & MK_CONTROL) != 0 || GetKeyState(VK_CONTROL) < 0;
+    if (theShift) {
+        if (!theControl) {
+            // Extending backwards stops before the object unless the press was right of it;
+            // forwards it takes the object unless the press was left of it.
+            const bool theBackward = theAfter.myOffset <= theStart;
+            ExtendSelectionTo(theBackward ? (theRightOf ? theAfter : theBefore) : (theLeftOf ? theBefore : theAfter), true,
+                              theBackward);
+        }
+        return 1;
+    }
+    if (theControl && theOnLink)
+        return 0;
+    if (!theEmpty)
+        CollapseSelection(true, true);
+    if (!theControl) {
+        const zPosition& theCaret = theRightOf ? theAfter : theBefore;
+        SetCaret(theCaret);
+        if (thePanorama)
+            thePanorama->BeginDragSelection(theCaret, theCaret, 0);
+    }
+    return 1;
+}
+
 int zVWTextAggregate::HandleChar(uint8_t theChar, uint16_t theRepeat, uint16_t theFlags)
 {
     if (theChar != '\r' || IsEditable() || !IsLinkSelected())
@@ -1061,6 +1131,44 @@ int zVWTextAggregate::HandleNavigationKey(uint16_t theKey)
     case VK_DOWN: return MoveUpDownToLink(false);
     default: return zVWStyledText::HandleNavigationKey(theKey);
     }
+}
+
+uint16_t zVWTextAggregate::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t thePhase,
+                                           uint16_t* theOut)
+{
+    return RouteToSelectedObjects(theCommand, theArgument, thePhase, theOut, true);
+}
+
+uint16_t zVWTextAggregate::HandleOwnCommandLast(uint16_t theCommand, cObject* theArgument, uint16_t thePhase,
+                                               uint16_t* theOut)
+{
+    return RouteToSelectedObjects(theCommand, theArgument, thePhase, theOut, false);
+}
+
+uint16_t zVWTextAggregate::RouteToSelectedObjects(uint16_t theCommand, cObject* theArgument, uint16_t thePhase,
+                                                 uint16_t* theOut, bool theOwnFirst)
+{
+    uint32_t theStart = 0, theEnd = 0;
+    GetSelectionRange(theStart, theEnd);
+    if (theStart == theEnd)
+        return kNoHandler;
+    // A command that is off where nobody handles it stays off for a selection with characters in
+    // it: the objects' answer would not hold for the text around them.
+    if (thePhase != 0 && HasCharacterSelection() && zCommandDict::LookupUnhandledFlag(theCommand) != 0) {
+        if (theOut)
+            *theOut = 0;
+        return kNotHandled;
+    }
+    std::vector<zVWView*> theViewers;
+    CollectSelectedEmbeddedViewers(theViewers);
+    uint16_t theResult = kNoHandler;
+    for (zVWView* theViewer : theViewers) {
+        theResult = theOwnFirst ? theViewer->DoCommand(theCommand, theArgument, thePhase, theOut)
+                                : theViewer->DoCommandDictionaryFirst(theCommand, theArgument, thePhase, theOut);
+        if ((theResult & 1) == 0)
+            break;
+    }
+    return theResult;
 }
 
 void zVWTextAggregate::UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord)

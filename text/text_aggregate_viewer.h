@@ -13,6 +13,7 @@
 #include "text/styled_text_viewer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,10 @@ class zVWTextAggregate : public zVWStyledText {
     // The nearest placeholder from theStart in theDirection, not passing theLimit; -1 when none.
     int64_t FindEmbeddedChar(uint32_t theStart, bool theForward, uint32_t theLimit) const;
     zEmbeddedStyling* EmbeddedStylingAt(const zPosition& thePosition) const;
+    // Each object from theFrom on, not passing theLimit, in text order, until theVisit answers
+    // true; the offset where it did, -1 when it never did.
+    int64_t FindObject(uint32_t theFrom, uint32_t theLimit,
+                       const std::function<bool(uint32_t, zEmbeddedStyling&)>& theVisit) const;
     zTextAggregateParagraph* AggregateParagraphAt(size_t theIndex) const;
     // The viewer of the object, built on first need; null when its element has no viewer of
     // kind 1 or the body lacks the element.
@@ -115,8 +120,17 @@ class zVWTextAggregate : public zVWStyledText {
     void CollapseSelection(bool theToStart, bool theClearOthers) override;
     bool HasFocus() const override;
     int MouseDown(const cPoint& thePoint, uint16_t theFlags) override;
+    // A press on an object's viewer (theTarget), theFirst in that viewer's pane: the text takes it,
+    // the caret going before the object (after it for a point right of the pane).
+    int SelectByClick(zVWView* theTarget, zVWView* theSource, cPoint theFirst, cPoint theSecond, uint16_t theFlags,
+                      int* theSelect) override;
     int HandleChar(uint8_t theChar, uint16_t theRepeat, uint16_t theFlags) override;
     int HandleNavigationKey(uint16_t theKey) override;
+    // Commands go to the selected objects' viewers, in text order: each asked itself first
+    // (HandleOwnCommand) or its type's handlers first (HandleOwnCommandLast).
+    uint16_t HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t thePhase, uint16_t* theOut) override;
+    uint16_t HandleOwnCommandLast(uint16_t theCommand, cObject* theArgument, uint16_t thePhase,
+                                  uint16_t* theOut) override;
     void UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord) override;
     // The first offset of the top visible line and the last of the bottom one.
     void GetVisibleRange(uint32_t& theFirst, uint32_t& theLast) const;
@@ -138,6 +152,10 @@ private:
     void CheckObjects() const;
     // Parks the objects of every paragraph after the one that holds the selection's end.
     void ParkObjectsAfterSelection();
+    uint16_t RouteToSelectedObjects(uint16_t theCommand, cObject* theArgument, uint16_t thePhase, uint16_t* theOut,
+                                    bool theOwnFirst);
+    // The offset of the placeholder whose object theViewer shows; -1 when none.
+    int64_t OffsetOfEmbeddedViewer(const zVWView& theViewer) const;
     // Keeps a visible selected link, else selects the nearest visible one in the direction.
     void SelectVisibleLink(bool theBackward);
     // Selects the link at thePosition, one character.

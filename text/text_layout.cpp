@@ -639,8 +639,10 @@ void zTextLayout::OffsetToPosition(uint32_t theOffset, zPosition& thePosition, b
                                 int32_t(theLine + std::max<uint16_t>(theEntry.myLineCount, 1) - 1));
         return;
     }
-    const size_t theLastLine = theLine + std::max<uint16_t>(theEntry.myLineCount, 1) - 1;
-    while (theLine < theLastLine) {
+    // A paragraph being broken has lent its lines out: measuring its pieces needs the paragraph
+    // and the offset in it, and the line stays the paragraph's first.
+    const size_t theLastLine = std::min(theLine + std::max<uint16_t>(theEntry.myLineCount, 1) - 1, myLines.size());
+    while (theLine < theLastLine && myLines[theLine]) {
         const uint32_t theLineEnd = theStart + myLines[theLine]->GetEnd();
         if (theLineEnd > theOffset || (theLineEnd == theOffset && !theNextLine))
             break;

@@ -5,6 +5,9 @@
 #include "text/font.h"
 #include "text/run.h"
 #include "text/styled_paragraph.h"
+#include "text/style_commands.h"
+#include "platform/ui/command_status.h"
+#include "platform/ui/win_constants.h"
 
 namespace {
 
@@ -120,6 +123,58 @@ TEST_F(StyledTextViewer, NamedStylesAreMadeOnceAndFoundAfterwards)
     zTextStyling* theOwn = theText.GetTextStyling();
     theText.ApplyTextStylingToRange(*theOwn, zTextStyling::Replace, 0, 3);
     EXPECT_EQ(theText.StyledParagraphAt(0)->GetRun(0)->GetTextStyling()->GetStyleBits(), 0);
+}
+
+TEST_F(StyledTextViewer, TabAfterTheTabKeyIsATabAndItalicFromTheMenuSetsTheTypingStyling)
+{
+    zVWStyledText& theText = Updated(Show(zVWStyledText::kViewerType, "ab\r", {{kISEDITABLE, 1u}}));
+    theText.SetCaretAtOffset(1);
+    // The Tab key arrives as Italic's accelerator right after the key itself.
+    theText.HandleKey(VK_TAB, 1, 0);
+    const std::string theAfterKey(theText.GetCharacters());
+    ASSERT_EQ(theText.HandleCommand(zStyleCommands::ID_CMD_ITALIC, nullptr, 1), 1);
+    EXPECT_EQ(theText.GetCharacters().size(), theAfterKey.size() + 1);
+    EXPECT_EQ(theText.GetCharacters().find('\t'), 1u);
+    EXPECT_EQ(theText.GetBaseStyling(), nullptr) << "no italic";
+    EXPECT_EQ(theText.GetLastKey(), 0);
+
+    // From the menu, at an empty selection: nothing restyled, the next characters typed italic;
+    // an arrow key drops it.
+    ASSERT_EQ(theText.HandleCommand(zStyleCommands::ID_CMD_ITALIC, nullptr, 1), 1);
+    ASSERT_NE(theText.GetBaseStyling(), nullptr);
+    EXPECT_EQ(theText.GetBaseStyling()->GetStyleBits(), zTextStyling::Italic);
+    EXPECT_EQ(theText.StyledParagraphAt(0)->GetRunCount(), 1u);
+    theText.HandleChar('x', 1, 0);
+    zStyledParagraph* theParagraph = theText.StyledParagraphAt(0);
+    // The run that ends after the typed character.
+    const zTextStyling* theTyped = theText.GetTextStylingAt(0, uint16_t(theText.GetCharacters().find('x') + 1));
+    ASSERT_NE(theTyped, nullptr);
+    EXPECT_EQ(theTyped->GetStyleBits(), zTextStyling::Italic);
+    EXPECT_GE(theParagraph->GetRunCount(), 2u);
+    theText.HandleKey(VK_LEFT, 1, 0);
+    EXPECT_EQ(theText.GetBaseStyling(), nullptr);
+    EXPECT_TRUE(theText.CheckConsistency());
+}
+
+TEST_F(StyledTextViewer, StyleCommandsAreOfferedWhileEditableAndMarkTheSelection)
+{
+    zVWStyledText& theText = Updated(Show(zVWStyledText::kViewerType, "one two\r", {{kISEDITABLE, 1u}}));
+    theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 0, 3);
+    zPosition theStart, theEnd;
+    theText.OffsetToPosition(0, theStart, true);
+    theText.OffsetToPosition(3, theEnd, false);
+    theText.SetSelection(theStart, theEnd, false, true);
+    cCommandStatus theStatus;
+    theText.UpdateCommandState(theStatus, 0);
+    EXPECT_TRUE(theStatus.IsEnabled(zStyleCommands::ID_CMD_BOLD));
+    EXPECT_TRUE(theStatus.IsChecked(zStyleCommands::ID_CMD_BOLD));
+    EXPECT_FALSE(theStatus.IsChecked(zStyleCommands::ID_CMD_ITALIC));
+    LetGo();
+
+    zVWStyledText& theReadOnly = Updated(Show(zVWStyledText::kViewerType, "one two\r", {{kISEDITABLE, 0u}}));
+    cCommandStatus theOther;
+    theReadOnly.UpdateCommandState(theOther, 0);
+    EXPECT_FALSE(theOther.IsEnabled(zStyleCommands::ID_CMD_BOLD));
 }
 
 }   // namespace
