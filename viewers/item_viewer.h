@@ -76,6 +76,8 @@ class zVWItem : public zVWCollection {
     // 514 at type 407: a link to what the viewer stands for goes on the clipboard ("zLinks"); the
     // query answers the item's copy permission.
     virtual uint16_t CopyItemLink(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
+    // The mark stays with this viewer: the viewers it holds keep theirs.
+    void MarkDirty() override { zVWView::MarkDirty(); }
     // At the top the window's title first, then the tree.
     void Update() override;
     void Refresh() override;

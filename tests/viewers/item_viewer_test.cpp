@@ -7,7 +7,11 @@
 #include "documents/element_scrap_converter.h"
 #include "documents/link_element.h"
 #include "documents/ordered_collection.h"
+#include "bookdesign/section_table.h"
+#include "items/folder.h"
 #include "items/item.h"
+#include "text/text_init.h"
+#include "tests/documents/document_fixture.h"
 #include "platform/ui/clipboard.h"
 #include "viewers/oid_collection.h"
 #include "platform/core/global_memory.h"
@@ -339,6 +343,10 @@ TEST_F(ItemViewerTest, AnEmbeddedItemViewerShowsTheLinkedItemWithItsOwnSubtreeIn
     ASSERT_NE(galley, nullptr);
     EXPECT_EQ(galley->GetSubviewerCount(), 1);
     EXPECT_EQ(top->GetSubviewerAt(2)->GetElement()->GetLevel(), 2);
+    // Marking an item viewer dirty marks it alone.
+    embedded->MarkDirty();
+    EXPECT_TRUE(embedded->IsState(zVWView::VW_MARKED_DIRTY_STATE));
+    EXPECT_FALSE(embedded->GetSubviewerAt(0)->IsState(zVWView::VW_MARKED_DIRTY_STATE));
 
     // The embedded viewer only borrowed the layout.
     const zBDLayout* layout = top->GetLayout();
@@ -478,4 +486,49 @@ TEST_F(ItemViewerTest, TheStyleAnItemViewersElementNamesIsOneOfItsOwnDesign)
     uint32_t size = 0;
     EXPECT_TRUE(viewer->GetInheritedULong(zBDKey(kFONTSIZE), size));
     EXPECT_EQ(size, 14u);
+}
+
+TEST_F(ItemViewerTest, ATopViewerTakesTheDesignOfItsItemsSectionAsItsSecondAndAnEmbeddedOneNever)
+{
+    constexpr uint16_t kSectionStyle = 8;
+    auto sectionDesign = Design(97, Layout(1, 1, {{kTestLeaf, 1, {}}}));
+    sectionDesign->AppendStyle(Style(kSectionStyle, {{kFONTSIZE, 11u}}));
+    const zOID sectionDesignzOID = StoreDesign(std::move(sectionDesign));
+    const zOID linked = StoreItem("Agenda");
+    const zOID item = StoreDesignAndItem(Design(98, Layout(1, 1, {{zVWItem::kViewerType, 1, {}},
+                                                                 {zVWItem::kViewerType, 2, {{kZOIDPROP, linked}}},
+                                                                 {kTestLeaf, 3, {}}})),
+                                         "Minutes");
+    // The section table's source: a document whose links pair the section with its design.
+    zDocInit::RegisterClasses();
+    zDocInit::RegisterAttributes();
+    zTextInit::RegisterClasses();
+    const zOID section(1001u, uint16_t(4101));
+    for (const zOID& shown : {item, linked}) {
+        zItemLocker locker(shown);
+        locker.GetPtrAs<zItem>()->SetProduct(section);
+    }
+    const zOID document = DocumentTest::NewDocument();
+    {
+        OpenBody body(document);
+        ASSERT_TRUE(body->LoadElements());
+        zElement::CreateIn<zLinkElement>(*body.Get(), 1)->SetTargetzOID(section);
+        zElement::CreateIn<zLinkElement>(*body.Get(), 2)->SetTargetzOID(sectionDesignzOID);
+        DocumentTest::Commit(document);
+    }
+    zFolder::CreateWithzOID(zItem::Secondary::Without, zSectionTable::kSourcezOID);
+    {
+        zItemLocker folder(zSectionTable::kSourcezOID);
+        folder.GetPtrAs<zFolder>()->AddChild(document, zOID());
+    }
+    zSectionTable::Create();
+
+    auto* top = static_cast<zVWItem*>(OpenThroughTheRegistry(item));
+    EXPECT_EQ(top->GetSecondDesignID().GetNumber(), 97);
+    EXPECT_TRUE(top->FindStyle(kSectionStyle)) << "named styles are looked up in the second design too";
+    auto* embedded = dynamic_cast<zVWItem*>(top->GetSubviewerAt(0));
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_TRUE(embedded->GetSecondDesignID().IsNull());
+    CloseAllWindows();
+    zSectionTable::Destroy();
 }
