@@ -15,6 +15,7 @@
 #include "platform/frame/library.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ class zBDCompiler : public cLibrary {
         const char* myFileName;
         const char* myName;
     };
+    // The design that ships without a row in the built-in table.
+    static constexpr BuiltInDesign kADIDesign = {34, "adi.bdl", "adi.bdl"};
 
     // Finds the module and every entry (xModuleNotFound, xEntryNotFound) and hands the module
     // the callbacks.
@@ -48,6 +51,11 @@ class zBDCompiler : public cLibrary {
     // Compiles built-in design theDesign from its source in the book-design directory into its
     // global id; xBDBookDesignNotFound (13124) for a number without a source.
     void CompileDesign(const zBookDesignID& theDesign);
+    // Compiles every design the program ships from its source in theSources into its global id:
+    // each row of the built-in table, then kADIDesign. A design whose compile raises is named to
+    // theFailure (after its box), and the others are compiled all the same.
+    void CompileShippedDesigns(std::string_view theSources,
+                               const std::function<void(uint16_t theNumber, const char* theWhat)>& theFailure);
 
     static bool LookupBuiltInDesign(const zBookDesignID& theDesign, std::string& theFileName, std::string& theDesignName,
                                     zOID& theDesignzOID);

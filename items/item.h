@@ -83,6 +83,8 @@ class zItem : public zStorable {
     // Makes the secondary record of theID in the store and releases its creation lock; answers
     // its id.
     static zOID CreateSecondary(const zOID& theID);
+    // Makes this new item's secondary record in the store; folders make theirs of their own class.
+    virtual void CreateOwnSecondary() { CreateSecondary(GetzOID()); }
 
     // Registers zItem's attributes in the attribute table.
     static void RegisterAttributes();

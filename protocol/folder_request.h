@@ -10,9 +10,10 @@
 // replaced goes out as the permanent one), and option bit 0x0001 is set when the item is in the
 // local store and was made here rather than received.
 //
-// The position of an add at position is the child in front of which the item goes, exactly as the
-// local zFolder::AddChild places it, so the service's list and the local copy agree on one order;
-// a position that is not among the folder's children appends.
+// The position of an add at position is the child after which the item goes, exactly as the local
+// zFolder::AddChild places it, so the service's list and the local copy agree on one order: the
+// null position puts it first, kEndPositionzOID last, and a position that is not among the
+// folder's children second.
 
 #include "items/oid.h"
 #include "protocol/service_message.h"
@@ -64,7 +65,7 @@ class zAddItemToFolderAtPositionSR : public zAddItemToFolderSR {
     uint32_t GetSize() const override { return sizeof(zAddItemToFolderAtPositionSR); }
     void Linearize(zLinearizer& theLinearizer) override;
 
-    // The child in front of which the item goes.
+    // The child after which the item goes.
     const zOID& GetPosition() const { return myPositionzOID; }
 
 private:

@@ -7,6 +7,9 @@
 #include "platform/ui/edit_control.h"
 #include "protocol/change_password.h"
 #include "protocol/change_password_connect_dialog.h"
+#include "protocol/circuit_manager.h"
+#include "protocol/response_waiter.h"
+#include "protocol/waiter_notifyee.h"
 #include "protocol/status_response.h"
 #include "shell/login_dialog.h"
 #include "shell/user.h"
@@ -81,6 +84,10 @@ zChangePasswordDialog::zChangePasswordDialog(cBureaucrat* theOwner) : cDialogBox
 
 zChangePasswordDialog::~zChangePasswordDialog()
 {
+    // An answer still on its way must not reach a dialog that is gone.
+    if (myIsWaiting)
+        if (zCircuitManager* theManager = zCircuitManager::Get())
+            theManager->ForgetBureaucrat(this);
     WipeSecret(myNewPassword);
     for (uint16_t theId : {kOldField, kNewField, kConfirmField})
         SetControlText(theId, {});
@@ -121,13 +128,20 @@ void zChangePasswordDialog::Change()
     WipeSecret(theOld);
 }
 
-// The request is made ready here; handing it to the service needs the protocol's response
-// waiter, which the connection does not offer yet, so the user is told and nothing changes.
+// The answer comes back as 12819 with the waiter as its argument; the dialog stays open until
+// then. A request that finds no circuit to go on is refused at once: nothing would ever answer it.
 void zChangePasswordDialog::SendChange(const std::string& theOld)
 {
-    std::unique_ptr<zChangePasswordSM> theRequest = MakeRequest(theOld, myNewPassword);
-    theRequest.reset();
-    cErrorMessage theNotice(kNotAvailableYet);
+    auto theWaiter = std::make_unique<zResponseWaiter>(MakeRequest(theOld, myNewPassword));
+    if (!theWaiter->GetCircuit()) {
+        ApplyAnswer(nullptr, myNewPassword);
+        WipeSecret(myNewPassword);
+        return;
+    }
+    theWaiter->AddBureaucratNotifyee(this, kServiceAnswer, zWaiterNotifyee::kWhenDone);
+    myIsWaiting = true;
+    // The circuit's arrivals delete the waiter once it has delivered.
+    theWaiter.release()->Start();
 }
 
 bool zChangePasswordDialog::ApplyAnswer(const cObject* theAnswer, std::string_view theNewPassword)
@@ -148,10 +162,13 @@ int zChangePasswordDialog::HandleCommand(uint16_t theCommand, cObject* theArgume
     case kChangeButton:
         Change();
         return 0;
-    case kServiceAnswer:
-        ApplyAnswer(theArgument, myNewPassword);
+    case kServiceAnswer: {
+        myIsWaiting = false;
+        const auto* theWaiter = dynamic_cast<const zWaiter*>(theArgument);
+        ApplyAnswer(theWaiter ? theWaiter->GetAnswer() : nullptr, myNewPassword);
         WipeSecret(myNewPassword);
         return cDialogBox::HandleCommand(2, theArgument, theWord);
+    }
     default:
         return cDialogBox::HandleCommand(theCommand, theArgument, theWord);
     }

@@ -34,6 +34,7 @@
 #include "shell/connection_settings_dialog.h"
 #include "shell/user_preferences_dialog.h"
 #include "shell/user.h"
+#include "tasks/session_hooks.h"
 #include "store/object_store.h"
 #include "testharness/test_harness.h"
 #include "viewers/inspector_director.h"
@@ -450,6 +451,7 @@ void zzKesApp::Connect(std::string_view theName, std::string_view thePassword, s
         return;
     }
     myConnecting = 1;
+    SessionConnecting();
     myConnectRequester = std::move(theRequester);
     SetAppConnection(nullptr);
     myConnection = std::make_unique<cCommConnection>();
@@ -476,6 +478,7 @@ void zzKesApp::OnConnectFailed(uint16_t theIsConnectionGone)
     if (!theIsConnectionGone) {
         SetAppConnection(nullptr);
         myConnection.reset();
+        ShowNotConnected();
     }
     // The requester's last call: it goes with it, so a later attempt cannot find it stale.
     if (std::unique_ptr<zCallback> theRequester = std::move(myConnectRequester))
@@ -485,8 +488,10 @@ void zzKesApp::OnConnectFailed(uint16_t theIsConnectionGone)
 void zzKesApp::OnConnectResult(uint16_t theCode)
 {
     myConnecting = 0;
-    if (RunUpgradeStep(theCode))
+    if (RunUpgradeStep(theCode)) {
+        ShowNotConnected();
         return;
+    }
     // The session can end between its welcome and this call: then it never started.
     if (!myConnection || !myConnection->IsEstablished()) {
         OnConnectFailed(0);
@@ -495,6 +500,7 @@ void zzKesApp::OnConnectResult(uint16_t theCode)
     StartCircuitManager(GetMainWindow(), zCircuitManager::kTickMs);
     if (zObjectStore* theStore = zObjectStore::Get())
         theStore->BeginSession();
+    SessionConnected();
     if (IsOnline())
         SetConnectItemText(kDisconnectText);
     // Every result that starts a session tells the requester, so nobody waits for an answer that
@@ -511,6 +517,7 @@ bool zzKesApp::IsLineComingUp() const
 void zzKesApp::Disconnect()
 {
     myDisconnecting = 1;
+    SessionDisconnecting();
     if (GetMainWindow())
         GetMainWindow()->Enable(0);
     CloseAllCircuits();
@@ -573,6 +580,10 @@ void zzKesApp::OnDisconnected()
     myConnection.reset();
     if (GetMainWindow())
         GetMainWindow()->Enable(1);
+    if (wasConnecting)
+        ShowNotConnected();
+    else
+        SessionDisconnected();
     if (wasConnecting) {
         myConnecting = 0;
         if (std::unique_ptr<zCallback> theRequester = std::move(myConnectRequester))

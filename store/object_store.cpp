@@ -6,6 +6,7 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "items/folder_secondary.h"
 #include "items/item_secondary.h"
 #include "items/item_surrogate.h"
 #include "items/downloads_folder.h"
@@ -76,6 +77,7 @@ void zObjectStore::RegisterStoreClasses()
     zExtendedAttributeList::RegisterClass();
     zFolder::RegisterClass();
     zItemSecondary::RegisterClass();
+    zFolderSecondary::RegisterClass();
     zListFolder::RegisterClass();
     zInboxFolder::RegisterClass();
     zMailBoxFolder::RegisterClass();

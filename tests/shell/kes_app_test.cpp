@@ -1,4 +1,5 @@
 #include "shell/kes_app.h"
+#include "shell/toolbar.h"
 
 #include "items/folder.h"
 #include "items/item_locker.h"
@@ -412,11 +413,14 @@ TEST_F(ShellTest, TheFramingQuitEventRequestsTheClose)
     EXPECT_TRUE(RunLoopUntilQuit());
 }
 
-TEST_F(ShellTest, F6WithoutAToolbarIsTakenAndDoesNothing)
+TEST_F(ShellTest, F6PutsTheFocusOnTheToolbarsInboxButton)
 {
     Start();
-    EXPECT_EQ(myApp->GetToolbar(), nullptr);
+    ASSERT_NE(myApp->GetToolbar(), nullptr);
     EXPECT_EQ(myApp->HandleKey(0x75, 1, 0), 1);
+    cView* theButton = myApp->GetToolbar()->FindSubview(zKesToolbar::kInboxButton);
+    ASSERT_NE(theButton, nullptr);
+    EXPECT_TRUE(myDriver->RunUntil([&] { return theButton->HasFocus(); }));
 }
 
 TEST_F(ShellTest, TheDocumentWindowShowsOneTitledView)
