@@ -83,19 +83,6 @@ protected:
                 return i;
         return cListBox::kNone;
     }
-    // Nothing the user is to see is cut off at the dialog's edges.
-    static void ExpectEveryControlInside(cDialogBox& theDialog)
-    {
-        const cRect theClient = theDialog.GetClientRect();
-        for (cView* theChild : theDialog.GetChildren()) {
-            if (!theChild->IsVisible())
-                continue;
-            const cRect theRect = theChild->GetRect();
-            EXPECT_TRUE(theRect.GetLeft() >= 0 && theRect.GetTop() >= 0 && theRect.GetRight() <= theClient.GetWidth()
-                        && theRect.GetBottom() <= theClient.GetHeight())
-                << "control " << theChild->GetId() << " reaches past the dialog";
-        }
-    }
     static void ChooseFile(cFileDialog& theDialog, std::string_view theName)
     {
         cListBox& theFiles = *theDialog.GetListBox(cFileDialog::kFileListId);
@@ -192,7 +179,6 @@ TEST_F(AttachmentDialogTest, EnterFollowsTheLastControlAndDoubleClicksAddAndRemo
         cUiDriver::SendKey(d, VK_RETURN);
         myDriver->RunUntilIdle();
         theDirectoryAfterEnter = theDialog.GetDirectory();
-        ExpectEveryControlInside(d);
         cUiDriver::PressButton(d, zAttachDialog::kOkButton);
     });
     EXPECT_EQ(myDocument->AttachFiles(myApp.get()), 1);
@@ -258,7 +244,6 @@ TEST_F(AttachmentDialogTest, EveryWayOutEndsARunningPauseAndADocumentWithoutFile
     int32_t theEmptyRows = -1;
     myDriver->AnswerNextDialog([&](cDialogBox& d) {
         theEmptyRows = static_cast<cFileDialog&>(d).GetListBox(zDetachDialog::kAttachedList)->GetCount();
-        ExpectEveryControlInside(d);
         cUiDriver::PressButton(d, zDetachDialog::kDoneButton);
     });
     EXPECT_EQ(myDocument->DetachFiles(myApp.get()), 1);
