@@ -1,12 +1,16 @@
 #include "localservice/content_requests.h"
 
 #include "localservice/folder_book.h"
+#include "localservice/item_pods.h"
+#include "localservice/ledger.h"
+#include "localservice/upload_groups.h"
 #include "localservice/request_handler.h"
 #include "localservice/service.h"
 #include "localservice/session.h"
 #include "localservice/wire_parts.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
+#include "protocol/delete_requests.h"
 #include "protocol/folder_request.h"
 #include "protocol/item_request.h"
 #include "protocol/list_request.h"
@@ -14,6 +18,7 @@
 #include "protocol/small_responses.h"
 #include "protocol/status_response.h"
 #include "store/object_cache.h"
+#include "store/pod.h"
 
 #include <memory>
 
@@ -37,14 +42,31 @@ Messages One(lsStreamScheduler::Message theMessage)
     return messages;
 }
 
-// The extents of theItem that the service has: its record, its secondary when its class has one.
-// Pods are not served yet, so no content kind is told to exist.
-uint16_t ExistingExtents(const zItem& theItem)
+// The extent level a request asks for: 3 with file content, 2 with the body, else 1.
+uint16_t LevelOf(uint16_t theExtents)
 {
-    return uint16_t(kRecordExtent | (theItem.HasSecondary() ? kSecondaryExtent : 0));
+    return (theExtents & 0x0800) ? 3 : (theExtents & 0x0200) ? 2 : 1;
 }
 
-Messages ServeItem(Request& theRequest)
+// What the service keeps besides the store, shared by the handlers.
+struct Books {
+    std::shared_ptr<lsFolderBook> myFolders;
+    lsLedger myLedger;
+};
+using Shared = std::shared_ptr<Books>;
+
+std::string Who(const Request& theRequest)
+{
+    return "session " + std::to_string(theRequest.mySession.GetId()) + " #" + std::to_string(NumberOf(theRequest));
+}
+
+// The parts that exist and are asked for go out: record, secondary, then each pod whose content
+// kind is asked for. Surcharged content is withheld unless the request's surcharge covers the
+// item's for the level asked. The parts conclude the request only when they are everything the
+// client will count as there (the record's content kinds and the secondary of its class);
+// otherwise a zItemUpToDateSM and status 37 follow, so that the client learns that nothing more
+// comes.
+Messages ServeItem(const Shared& theBooks, Request& theRequest)
 {
     auto& request = static_cast<zItemRequestSM&>(theRequest.myMessage);
     const zOID id = request.GetItem();
@@ -67,7 +89,24 @@ Messages ServeItem(Request& theRequest)
         wanted = isChanged ? uint16_t(wanted | kRecordExtent)
                            : uint16_t(update->GetContentWord() & (zItemRequestSM::kExtentBits | kSecondaryExtent));
     }
-    const uint16_t sent = uint16_t(wanted & ExistingExtents(*item) & ~kPodExtents);
+    const uint16_t claimed = uint16_t(kRecordExtent | (item->HasSecondary() ? kSecondaryExtent : 0)
+                                      | ((item->GetFlags() & zItem::kContentKinds) << 2));
+    const uint16_t present = uint16_t(kRecordExtent | (id.IsInStore(kSecondaryIndex) ? kSecondaryExtent : 0)
+                                      | lsItemPods::PresentExtents(id));
+    const uint16_t level = LevelOf(request.GetExtentBits());
+    const int16_t price = item->GetSurcharge(level);
+    const auto surcharged = uint16_t(item->GetSurchargeFlags());
+    const bool isCovered = price <= 0 || int32_t(request.GetSurcharge()) >= price;
+    const uint16_t withheld = isCovered ? 0 : surcharged;
+    const uint16_t sent = uint16_t(wanted & present & ~withheld);
+    if (price > 0 && isCovered && (sent & surcharged)) {
+        if (!theBooks->myLedger.Charge(theRequest.mySession.GetMember(), id, level, price,
+                                       theRequest.myService.GetServiceTime())) {
+            // Content that could not be charged does not go out.
+            theRequest.myService.GetTrace().Line(Who(theRequest) + " error: the ledger cannot be written");
+            return One(lsRequestHandler::Status(number, zStatusResponseSM::kRefused, id));
+        }
+    }
     Messages messages;
     if (sent & kRecordExtent)
         messages.push_back(lsWireParts::Record(*item, isChanged));
@@ -78,15 +117,28 @@ Messages ServeItem(Request& theRequest)
     }
     for (lsStreamScheduler::Message& message : messages)
         message.myNumber = number;
-    if ((wanted & ~sent) != 0 || messages.empty()) {
+    for (const uint16_t part : lsItemPods::Parts(id)) {
+        uint16_t kind = 0;
+        {
+            zItemLocker pod(id, part);
+            kind = uint16_t(pod.GetPtrAs<zPod>()->GetFlags() & zPod::kKindBits);
+        }
+        if (!(kind & sent))
+            continue;
+        Messages pod = lsItemPods::Messages(id, part, number);
+        if (pod.empty())
+            theRequest.myService.GetTrace().Line(Who(theRequest) + " error: pod " + std::to_string(part)
+                                                 + " cannot be read");
+        for (lsStreamScheduler::Message& message : pod)
+            messages.push_back(std::move(message));
+    }
+    if ((wanted & claimed & ~sent) != 0 || messages.empty()) {
         zItemUpToDateSM upToDate(number, id);
         messages.push_back(lsRequestHandler::Encode(upToDate));
         messages.push_back(lsRequestHandler::Status(number, zStatusResponseSM::kUpToDate, id));
     }
     return messages;
 }
-
-using Book = std::shared_ptr<lsFolderBook>;
 
 bool IsEditor(Request& theRequest)
 {
@@ -112,7 +164,7 @@ size_t DeltaSize(const lsFolderBook::Delta& theDelta)
 
 // The child list: whole, or for a delta request what changed since its time, when the log
 // reaches back that far and the changes fit one message. The client applies either the same way.
-Messages ServeList(const Book& theBook, Request& theRequest)
+Messages ServeList(const Shared& theBooks, Request& theRequest)
 {
     auto& request = static_cast<zListRequestSM&>(theRequest.myMessage);
     const uint16_t number = NumberOf(theRequest);
@@ -123,14 +175,14 @@ Messages ServeList(const Book& theBook, Request& theRequest)
         return One(lsRequestHandler::Status(number, zStatusResponseSM::kNonexistentFolder, id));
     if (request.GetAttribute() != kChildrenAttribute)
         return One(lsRequestHandler::Status(number, zStatusResponseSM::kInvalidRequest, id));
-    const lsFolderBook::Folder* kept = theBook->Find(id);
+    const lsFolderBook::Folder* kept = theBooks->myFolders->Find(id);
     if (kept && kept->myAccess == lsFolderBook::Access::Editors && !IsEditor(theRequest))
         return One(lsRequestHandler::Status(number, zStatusResponseSM::kReadPermissions, id));
     const cTimeStamp now(theRequest.myService.GetServiceTime());
     const std::vector<zOID> children = ChildrenOf(*folder);
     if (auto* deltaRequest = dynamic_cast<zListDeltaRequestSR*>(&request)) {
         const std::optional<lsFolderBook::Delta> delta =
-            theBook->GetDelta(id, deltaRequest->GetSince().GetValue(), children);
+            theBooks->myFolders->GetDelta(id, deltaRequest->GetSince().GetValue(), children);
         if (delta && DeltaSize(*delta) <= lsWireParts::kMaxMessage) {
             zListDeltaContentsSM answer(id, kChildrenAttribute, number);
             answer.SetTime(now);
@@ -158,15 +210,15 @@ void WriteBack(const zOID& theID)
 
 // Whether theRequest's member may change the folder: editors anywhere, members only where the
 // folder takes contributions.
-bool MayChange(const Book& theBook, Request& theRequest, const zOID& theFolder)
+bool MayChange(const Shared& theBooks, Request& theRequest, const zOID& theFolder)
 {
     if (IsEditor(theRequest))
         return true;
-    const lsFolderBook::Folder* kept = theBook->Find(theFolder);
+    const lsFolderBook::Folder* kept = theBooks->myFolders->Find(theFolder);
     return kept && kept->myAccess == lsFolderBook::Access::Contribute;
 }
 
-Messages AddToFolder(const Book& theBook, Request& theRequest)
+Messages AddToFolder(const Shared& theBooks, Request& theRequest)
 {
     auto& request = static_cast<zAddItemToFolderSR&>(theRequest.myMessage);
     const uint16_t number = NumberOf(theRequest);
@@ -181,14 +233,34 @@ Messages AddToFolder(const Book& theBook, Request& theRequest)
     auto* folder = folderLocker.GetPtrAs<zFolder>();
     if (!folder)
         return status(zStatusResponseSM::kNonexistentFolder);
+    // A plain add, and the wire's stand-in for the end position, go last.
+    zOID position = kEndPositionzOID;
+    if (auto* at = dynamic_cast<zAddItemToFolderAtPositionSR*>(&request))
+        if (!at->GetPosition().IsNull() && at->GetPosition() != kGlobalNullzOID)
+            position = at->GetPosition();
     if (request.GetOptions() & zAddItemToFolderSR::kMadeLocally) {
-        trace("refused: the service takes no uploads of new items yet");
-        return status(zStatusResponseSM::kRefused);
+        // A new item follows in an upload group: the add runs when the group commits, and is
+        // confirmed now, because the client sends the parts only after this answer.
+        lsUploadGroups* uploads = theRequest.myService.GetUploads();
+        if (!IsEditor(theRequest) && !theRequest.myService.IsIssuedTo(item, theRequest.mySession.GetMember())) {
+            trace("refused: the id was not issued to this member");
+            return status(zStatusResponseSM::kRefused);
+        }
+        if (!MayChange(theBooks, theRequest, folderID) || !uploads) {
+            trace("refused: the folder is not open to this member");
+            return status(zStatusResponseSM::kRefused);
+        }
+        if (!folder->HasChild(item) && folder->GetChildCount() >= lsWireParts::kMaxFolderChildren)
+            return status(kFolderFull);
+        uploads->OpenWithAdd(lsUploadGroups::Of(theRequest.mySession, theRequest.myChannel), item, {folderID, position},
+                             theRequest.myNowMs);
+        trace("upload group opened");
+        return status(zStatusResponseSM::kSuccess);
     }
     zItemLocker itemLocker(item, kPrimaryIndex);
     if (!itemLocker.GetPtrAs<zItem>())
         return status(zStatusResponseSM::kNonexistentItem);
-    if (!MayChange(theBook, theRequest, folderID)) {
+    if (!MayChange(theBooks, theRequest, folderID)) {
         trace("refused: the folder is not open to this member");
         return status(zStatusResponseSM::kRefused);
     }
@@ -196,21 +268,16 @@ Messages AddToFolder(const Book& theBook, Request& theRequest)
         return status(zStatusResponseSM::kSuccess);
     if (folder->GetChildCount() >= lsWireParts::kMaxFolderChildren)
         return status(kFolderFull);
-    // A plain add, and the wire's stand-in for the end position, go last.
-    zOID position = kEndPositionzOID;
-    if (auto* at = dynamic_cast<zAddItemToFolderAtPositionSR*>(&request))
-        if (!at->GetPosition().IsNull() && at->GetPosition() != kGlobalNullzOID)
-            position = at->GetPosition();
     folder->AdoptChild(item, position);
     WriteBack(folderID);
     WriteBack(item);
-    if (!theBook->Record(folderID, lsFolderBook::Change::Added, item, theRequest.myService.GetServiceTime(),
+    if (!theBooks->myFolders->Record(folderID, lsFolderBook::Change::Added, item, theRequest.myService.GetServiceTime(),
                          theRequest.mySession.GetMember()))
         trace("error: the folder log cannot be written");
     return status(zStatusResponseSM::kSuccess);
 }
 
-Messages RemoveFromFolder(const Book& theBook, Request& theRequest)
+Messages RemoveFromFolder(const Shared& theBooks, Request& theRequest)
 {
     auto& request = static_cast<zAddItemToFolderSR&>(theRequest.myMessage);
     const uint16_t number = NumberOf(theRequest);
@@ -223,8 +290,8 @@ Messages RemoveFromFolder(const Book& theBook, Request& theRequest)
         return status(zStatusResponseSM::kNonexistentFolder);
     if (!folder->HasChild(item))
         return status(zStatusResponseSM::kSuccess);
-    const bool isOwnAdd = MayChange(theBook, theRequest, folderID)
-                          && theBook->IsAddedBy(folderID, item, theRequest.mySession.GetMember());
+    const bool isOwnAdd = MayChange(theBooks, theRequest, folderID)
+                          && theBooks->myFolders->IsAddedBy(folderID, item, theRequest.mySession.GetMember());
     zItemLocker itemLocker(item, kPrimaryIndex);
     auto* child = itemLocker.GetPtrAs<zItem>();
     // An item that lost its last folder would be reaped from the store.
@@ -238,24 +305,130 @@ Messages RemoveFromFolder(const Book& theBook, Request& theRequest)
     folder->RemoveChild(item);
     WriteBack(folderID);
     WriteBack(item);
-    theBook->Record(folderID, lsFolderBook::Change::Removed, item, theRequest.myService.GetServiceTime());
+    theBooks->myFolders->Record(folderID, lsFolderBook::Change::Removed, item, theRequest.myService.GetServiceTime());
     return status(zStatusResponseSM::kSuccess);
+}
+
+// The end of a circuit's upload group: its outcome under the end of group's number, after a
+// 1002 when the commit-delay fault holds it.
+Messages EndOfGroup(Request& theRequest)
+{
+    const uint16_t number = NumberOf(theRequest);
+    lsUploadGroups* uploads = theRequest.myService.GetUploads();
+    const lsUploadGroups::Outcome outcome =
+        uploads ? uploads->Commit(theRequest.myService, lsUploadGroups::Of(theRequest.mySession, theRequest.myChannel))
+                : lsUploadGroups::Outcome{zStatusResponseSM::kInvalidRequest, "no group is open"};
+    theRequest.myService.GetTrace().Line(Who(theRequest) + " end of group: " + std::to_string(outcome.myCode) + " ("
+                                         + outcome.myText + ")");
+    Messages messages;
+    const uint32_t delay = theRequest.myService.GetFaults().myCommitDelayMs;
+    if (delay != 0)
+        messages.push_back(lsRequestHandler::Status(number, zStatusResponseSM::kGroupNotFinished, zOID()));
+    messages.push_back(lsRequestHandler::Status(number, outcome.myCode, zOID()));
+    if (delay != 0)
+        messages.back().myNotBeforeMs = theRequest.myNowMs + delay;
+    return messages;
+}
+
+// Deletes of an item (all its parts) or of one pod, by editors; from anyone else they are traced
+// and ignored. No answer is expected either way.
+Messages Delete(const Shared& theBooks, Request& theRequest)
+{
+    auto& request = static_cast<zDeleteItemRequestSR&>(theRequest.myMessage);
+    const zOID id = request.GetzOID();
+    auto* podRequest = dynamic_cast<zDeletePodRequestSR*>(&request);
+    auto trace = [&](const std::string& theText) { theRequest.myService.GetTrace().Line(Who(theRequest) + " " + theText); };
+    const std::string what = podRequest ? "delete of pod " + std::to_string(podRequest->GetPartNumber()) + " of "
+                                              + std::string(id.FormatHex().View())
+                                        : "delete of " + std::string(id.FormatHex().View());
+    if (!IsEditor(theRequest)) {
+        trace(what + " ignored: " + theRequest.mySession.GetMember() + " is no editor");
+        return {};
+    }
+    zHashTable* table = zHashTable::GetTable();
+    if (podRequest) {
+        const uint16_t part = podRequest->GetPartNumber();
+        zItemLocker pod(id, part);
+        if (part < kFirstPodIndex || !pod.GetPtrAs<zPod>()) {
+            trace(what + ": no such pod");
+            return {};
+        }
+        pod.Unlock();
+        table->DeletePart(id, part);
+        lsItemPods::NormalizeHeldFlags(id);
+    } else {
+        std::vector<zOID> parents;
+        {
+            zItemLocker locker(id, kPrimaryIndex);
+            auto* item = locker.GetPtrAs<zItem>();
+            if (!item) {
+                trace(what + ": no such item");
+                return {};
+            }
+            for (uint16_t i = 0; i < item->GetParents().GetCount(); ++i)
+                parents.push_back(item->GetParents().Get(i));
+        }
+        const uint32_t now = theRequest.myService.GetServiceTime();
+        for (const zOID& parent : parents) {
+            zItemLocker folderLocker(parent, kPrimaryIndex);
+            if (auto* folder = folderLocker.GetPtrAs<zFolder>(); folder && folder->RemoveChild(id))
+                theBooks->myFolders->Record(parent, lsFolderBook::Change::Removed, id, now);
+        }
+        id.DeleteFromStore(zOID::Removal::WithItem);
+    }
+    table->WriteBackChanged();
+    trace(what + ": done");
+    return {};
+}
+
+// At start: a folder whose child list differs from what its log left (a crash between the
+// store's write and the log's) gets the difference logged as changes made now, and the changes
+// older than the history kept go.
+void CheckFolderLogs(lsService& theService, lsFolderBook& theBook)
+{
+    const uint32_t now = theService.GetServiceTime();
+    size_t changes = 0;
+    for (const zOID& id : theBook.GetFolders()) {
+        zItemLocker locker(id, kPrimaryIndex);
+        if (auto* folder = locker.GetPtrAs<zFolder>())
+            changes += theBook.Reconcile(id, ChildrenOf(*folder), now);
+    }
+    const uint64_t history = uint64_t(theService.GetConfig().myListHistoryDays) * 86400;
+    const size_t pruned = theBook.Prune(now > history ? uint32_t(now - history) : 0);
+    if (changes + pruned == 0)
+        return;
+    const bool isSaved = theBook.Save();
+    theService.GetTrace().Line("folder logs: " + std::to_string(changes) + " differences logged, "
+                               + std::to_string(pruned) + " old changes pruned"
+                               + (isSaved ? "" : "; error: the book cannot be written"));
 }
 
 } // namespace
 
-void lsContentRequests::Install(lsRequestHandler& theRequests, const std::filesystem::path& theRoot)
+void lsContentRequests::Install(lsService& theService, const std::filesystem::path& theRoot)
 {
+    lsRequestHandler& requests = theService.GetRequests();
+    const Shared books = std::make_shared<Books>(
+        Books{std::make_shared<lsFolderBook>(lsFolderBook::Load(theRoot)), lsLedger::Load(theRoot)});
+    CheckFolderLogs(theService, *books->myFolders);
+    theService.SetUploads(std::make_unique<lsUploadGroups>(books->myFolders, theService.GetConfig().myMaxGroupBytes));
+    auto with = [books](Messages (*theServe)(const Shared&, Request&)) {
+        return [books, theServe](Request& theRequest) { return theServe(books, theRequest); };
+    };
     for (uint16_t id : {zServiceMessage::kItemRequestID, zServiceMessage::kItemUpdateRequestID,
                         zServiceMessage::kSurchargedItemRequestID, zServiceMessage::kSurchargedItemUpdateRequestID})
-        theRequests.Register(id, ServeItem);
-    const Book book = std::make_shared<lsFolderBook>(lsFolderBook::Load(theRoot));
-    auto with = [book](Messages (*theServe)(const Book&, Request&)) {
-        return [book, theServe](Request& theRequest) { return theServe(book, theRequest); };
-    };
-    theRequests.Register(zServiceMessage::kListRequestID, with(ServeList));
-    theRequests.Register(zServiceMessage::kListDeltaRequestID, with(ServeList));
-    theRequests.Register(zServiceMessage::kAddItemToFolderID, with(AddToFolder));
-    theRequests.Register(zServiceMessage::kAddItemToFolderAtPositionID, with(AddToFolder));
-    theRequests.Register(zServiceMessage::kRemoveItemFromFolderID, with(RemoveFromFolder));
+        requests.Register(id, with(ServeItem));
+    requests.Register(zServiceMessage::kListRequestID, with(ServeList));
+    requests.Register(zServiceMessage::kListDeltaRequestID, with(ServeList));
+    requests.Register(zServiceMessage::kAddItemToFolderID, with(AddToFolder));
+    requests.Register(zServiceMessage::kAddItemToFolderAtPositionID, with(AddToFolder));
+    requests.Register(zServiceMessage::kRemoveItemFromFolderID, with(RemoveFromFolder));
+    requests.Register(zServiceMessage::kEndOfGroupID, EndOfGroup);
+    requests.Register(zServiceMessage::kDeleteItemRequestID, with(Delete));
+    requests.Register(zServiceMessage::kDeletePodRequestID, with(Delete));
+    requests.SetUploadHandler([](lsService& theOwner, lsSession& theSession, uint16_t theChannel,
+                                 std::span<const uint8_t> theBytes, uint64_t theNowMs) {
+        lsUploadGroups* uploads = theOwner.GetUploads();
+        return uploads->OnPart(lsUploadGroups::Of(theSession, theChannel), theBytes, theNowMs);
+    });
 }

@@ -1,18 +1,18 @@
 #pragma once
-// The answers that come from the service store: item requests (plain, update, surcharged), the
-// list requests of folders, and the adds to and removes from folders of existing items. Installed over the answers of a service without content once the
-// store is open.
+// The answers that come from the service store: item requests (plain, update, surcharged) with
+// their pods, the list requests of folders, adds to and removes from folders, upload groups and
+// editors' deletes. Installed over the answers of a service without content once the store is open.
 //
-// An item request is concluded by its parts alone when they are every part asked for; otherwise
-// a zItemUpToDateSM and status 37 follow them, so the client learns that nothing more comes.
+// An item request is concluded by its parts alone when they are every part the client counts as
+// there; otherwise a zItemUpToDateSM and status 37 follow them, so it learns that nothing more comes.
 
 #include <filesystem>
 
-class lsRequestHandler;
+class lsService;
 
 namespace lsContentRequests {
 
-// Installs the answers over theRequests' own, with the folder book of theRoot.
-void Install(lsRequestHandler& theRequests, const std::filesystem::path& theRoot);
+// Installs the answers over theService's own, with the books of theRoot, and its upload groups.
+void Install(lsService& theService, const std::filesystem::path& theRoot);
 
 } // namespace lsContentRequests

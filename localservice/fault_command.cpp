@@ -140,7 +140,11 @@ std::optional<lsFaultCommand> lsFaultCommand::Parse(std::string_view theLine, st
             return fail("trace since needs a mark");
     } else if (verb == "state" && n == 1) {
         command.myKind = K::State;
-    } else if ((verb == "deliver" || verb == "commit-delay") && n == 2) {
+    } else if (verb == "commit-delay" && n == 2) {
+        command.myKind = K::CommitDelay;
+        if (!ToNumber(words[1], command.myNumber, 0, 3'600'000))
+            return fail("commit-delay needs milliseconds");
+    } else if (verb == "deliver" && n == 2) {
         command.myKind = K::NotAvailable;
         command.myText = verb;
     } else {

@@ -14,7 +14,8 @@
 //   badframe crc|magic|length | garbage N   frame errors
 //   notify TEXT | clock +S | idle S         a server notice, a clock offset, the idle time-out
 //   trace mark | trace since MARK | state   what the service did and holds
-//   deliver FILE | commit-delay MS          (mail and upload groups: not available yet)
+//   commit-delay MS                         end of group answered 1002, its outcome MS later
+//   deliver FILE                            (mail: not available yet)
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +27,7 @@ struct lsFaultCommand {
     enum class Kind {
         LoginRefuse, LoginResult, OpenRefuse, Map, DropNow, DropAfter, DropOn, Bye, Delay, Stall, Throttle,
         Status, Abort, Raw, Oversize, BadFrame, Garbage, Notify, Clock, Idle, TraceMark, TraceSince, State,
-        NotAvailable,
+        CommitDelay, NotAvailable,
     };
     enum class Frame { Crc, Magic, Length };
     static constexpr uint32_t kAllChannels = 0x10000;   // "*"

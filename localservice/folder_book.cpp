@@ -66,7 +66,7 @@ lsFolderBook lsFolderBook::Load(const std::filesystem::path& theRoot)
         fields >> kind >> std::hex >> folder >> std::dec;
         if (kind == "F" && fields >> access >> time) {
             if (const std::optional<Access> parsed = ParseAccess(access))
-                book.myFolders[folder] = Folder{*parsed, time, {}};
+                book.myFolders[folder] = Folder{*parsed, time, {}, {}};
         } else if (kind == "E" && fields >> time >> change >> std::hex >> child >> std::dec) {
             fields >> member;
             const auto found = book.myFolders.find(folder);
@@ -76,6 +76,9 @@ lsFolderBook lsFolderBook::Load(const std::filesystem::path& theRoot)
                                                                        : std::nullopt;
             if (found != book.myFolders.end() && parsed)
                 found->second.myLog.push_back({time, *parsed, IDOf(child), member});
+        } else if (kind == "K" && fields >> std::hex >> child >> std::dec) {
+            if (const auto found = book.myFolders.find(folder); found != book.myFolders.end())
+                found->second.myKnown.push_back(IDOf(child));
         }
     }
     return book;
@@ -90,13 +93,15 @@ bool lsFolderBook::Save() const
             out << "E " << std::hex << key << std::dec << ' ' << entry.myTime << ' ' << NameOf(entry.myChange) << ' '
                 << std::hex << KeyOf(entry.myChild) << std::dec << (entry.myMember.empty() ? "" : " ")
                 << entry.myMember << '\n';
+        for (const zOID& child : folder.myKnown)
+            out << "K " << std::hex << key << ' ' << KeyOf(child) << std::dec << '\n';
     }
     return lsDurableFile::Replace(myFile, out.str());
 }
 
 void lsFolderBook::AddFolder(const zOID& theFolder, Access theAccess, uint32_t theHorizon)
 {
-    myFolders[KeyOf(theFolder)] = Folder{theAccess, theHorizon, {}};
+    myFolders[KeyOf(theFolder)] = Folder{theAccess, theHorizon, {}, {}};
 }
 
 const lsFolderBook::Folder* lsFolderBook::Find(const zOID& theFolder) const
@@ -111,8 +116,74 @@ bool lsFolderBook::Record(const zOID& theFolder, Change theChange, const zOID& t
     const auto found = myFolders.find(KeyOf(theFolder));
     if (found == myFolders.end())
         return false;
-    found->second.myLog.push_back({theTime, theChange, theChild, theMember});
+    Folder& folder = found->second;
+    folder.myLog.push_back({theTime, theChange, theChild, theMember});
+    std::erase(folder.myKnown, theChild);
+    if (theChange != Change::Removed)
+        folder.myKnown.push_back(theChild);
     return Save();
+}
+
+void lsFolderBook::SetKnownChildren(const zOID& theFolder, const std::vector<zOID>& theChildren)
+{
+    if (const auto found = myFolders.find(KeyOf(theFolder)); found != myFolders.end())
+        found->second.myKnown = theChildren;
+}
+
+size_t lsFolderBook::Reconcile(const zOID& theFolder, const std::vector<zOID>& theChildren, uint32_t theTime)
+{
+    const auto found = myFolders.find(KeyOf(theFolder));
+    if (found == myFolders.end())
+        return 0;
+    Folder& folder = found->second;
+    const std::set<uint64_t> now = [&] {
+        std::set<uint64_t> keys;
+        for (const zOID& child : theChildren)
+            keys.insert(KeyOf(child));
+        return keys;
+    }();
+    std::set<uint64_t> known;
+    for (const zOID& child : folder.myKnown)
+        known.insert(KeyOf(child));
+    size_t changes = 0;
+    for (const uint64_t key : now)
+        if (!known.count(key)) {
+            folder.myLog.push_back({theTime, Change::Added, IDOf(key), {}});
+            ++changes;
+        }
+    for (const uint64_t key : known)
+        if (!now.count(key)) {
+            folder.myLog.push_back({theTime, Change::Removed, IDOf(key), {}});
+            ++changes;
+        }
+    folder.myKnown = theChildren;
+    return changes;
+}
+
+size_t lsFolderBook::Prune(uint32_t theOldest)
+{
+    size_t pruned = 0;
+    for (auto& [key, folder] : myFolders) {
+        // Who made an add is kept past the history: removes by members depend on it.
+        pruned += std::erase_if(folder.myLog, [&](const Entry& theEntry) {
+            return theEntry.myTime < theOldest && theEntry.myChange != Change::Added;
+        });
+        const size_t before = folder.myLog.size();
+        std::erase_if(folder.myLog, [&](const Entry& theEntry) {
+            return theEntry.myTime < theOldest && theEntry.myMember.empty();
+        });
+        pruned += before - folder.myLog.size();
+        folder.myHorizon = std::max(folder.myHorizon, theOldest);
+    }
+    return pruned;
+}
+
+std::vector<zOID> lsFolderBook::GetFolders() const
+{
+    std::vector<zOID> folders;
+    for (const auto& [key, folder] : myFolders)
+        folders.push_back(IDOf(key));
+    return folders;
 }
 
 bool lsFolderBook::IsAddedBy(const zOID& theFolder, const zOID& theChild, const std::string& theMember) const

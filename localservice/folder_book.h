@@ -4,8 +4,12 @@
 // an add), from which delta lists are answered. A folder's log starts at its horizon, the time it
 // was seeded: a delta since an earlier time is answered with the whole list.
 //
-// The book lives in folders.txt in the root, one line a folder or a change, rewritten durably on
-// every change before the change is answered.
+// The book also knows each folder's children as its log left them, so that at start a difference
+// from the store's child list (a crash between the two writes) is logged as a change made then.
+// Entries older than the history kept are pruned, and the horizon moves up to the oldest kept.
+//
+// The book lives in folders.txt in the root, one line a folder, a change or a known child,
+// rewritten durably on every change before the change is answered.
 
 #include "items/oid.h"
 
@@ -30,6 +34,7 @@ public:
         Access myAccess = Access::Read;
         uint32_t myHorizon = 0;
         std::vector<Entry> myLog;
+        std::vector<zOID> myKnown;   // the children as the log leaves them
     };
     // What changed since a time, for a delta list.
     struct Delta {
@@ -43,6 +48,14 @@ public:
     bool Save() const;
 
     void AddFolder(const zOID& theFolder, Access theAccess, uint32_t theHorizon);
+    // The children a folder starts with (seeding): known, without a change in the log.
+    void SetKnownChildren(const zOID& theFolder, const std::vector<zOID>& theChildren);
+    // Logs at theTime what theChildren (the store's list) differ by from what the log left;
+    // answers how many changes that made. Nothing is written: the caller saves.
+    size_t Reconcile(const zOID& theFolder, const std::vector<zOID>& theChildren, uint32_t theTime);
+    // Drops the changes before theOldest and moves each horizon up to it; answers how many went.
+    size_t Prune(uint32_t theOldest);
+    std::vector<zOID> GetFolders() const;
     const Folder* Find(const zOID& theFolder) const;
     // Appends a change and writes the book back; false when it could not be written.
     bool Record(const zOID& theFolder, Change theChange, const zOID& theChild, uint32_t theTime,

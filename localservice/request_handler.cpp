@@ -2,6 +2,7 @@
 
 #include "localservice/service.h"
 #include "localservice/session.h"
+#include "localservice/upload_groups.h"
 #include "localservice/wire_parts.h"
 #include "items/db_constructors.h"
 #include "platform/comm/comm_frame.h"
@@ -105,8 +106,11 @@ Messages Cancel(Request& theRequest)
         const size_t stopped = theRequest.mySession.GetScheduler().Cancel(theRequest.myChannel, numbers);
         what += " stopped " + std::to_string(stopped) + " of " + std::to_string(numbers.size()) + " streams";
     }
-    if (request.GetMode() & zCancelRequestsSR::kCancelUploadGroup)
-        what += " upload group: none open";
+    if (request.GetMode() & zCancelRequestsSR::kCancelUploadGroup) {
+        lsUploadGroups* uploads = theRequest.myService.GetUploads();
+        const bool isDropped = uploads && uploads->Discard(theRequest.mySession.GetId(), theRequest.myChannel);
+        what += isDropped ? " upload group discarded" : " upload group: none open";
+    }
     theRequest.myService.GetTrace().Line("session " + std::to_string(theRequest.mySession.GetId()) + " cancel on "
                                          + std::to_string(theRequest.myChannel) + what);
     return {};
@@ -295,18 +299,15 @@ void lsRequestHandler::OnData(lsService& theService, lsSession& theSession, uint
             return;
         }
     }
+    if (head->myClassID < zServiceMessage::kFirstMessageClassID) {
+        trace.Line(what + " upload part " + (myUploadHandler ? myUploadHandler(theService, theSession, theChannel, theBytes, theNowMs)
+                                                        : std::string("not taken: no upload group can open")));
+        return;
+    }
     Decoded decoded = Decode(theBytes, theSession.HasPriorityTag());
     std::unique_ptr<zTransferable>& arrived = decoded.myObject;
     const std::string& error = decoded.myError;
     auto* message = dynamic_cast<zServiceMessage*>(arrived.get());
-    if (head->myClassID < zServiceMessage::kFirstMessageClassID) {
-        if (!error.empty() || !arrived || !myUploadHandler) {
-            trace.Line(what + " upload part not taken: " + (error.empty() ? "no upload group can open" : error));
-            return;
-        }
-        myUploadHandler(theService, theSession, theChannel, *arrived);
-        return;
-    }
     if (!error.empty() || !message) {
         trace.Line(what + " malformed (" + (error.empty() ? "not a message" : error) + "): 38");
         Answer(theSession, theChannel, head->myNumber, priority,

@@ -34,8 +34,10 @@ public:
         uint64_t myNowMs;
     };
     using Handler = std::function<Messages(Request&)>;
-    // An upload part (a storable or pod, class id below 1125) as it arrived.
-    using UploadHandler = std::function<void(lsService&, lsSession&, uint16_t theChannel, zTransferable&)>;
+    // An upload part (a storable or pod, class id below 1125) as its bytes arrived, unread: a pod's
+    // reading constructor would write it into the store at once. Answers what became of it.
+    using UploadHandler = std::function<std::string(lsService&, lsSession&, uint16_t theChannel,
+                                                    std::span<const uint8_t> theBytes, uint64_t theNowMs)>;
 
     // The header fields every message leads with, read without building the message.
     struct Head {

@@ -4,6 +4,7 @@
 #include "localservice/durable_file.h"
 #include "localservice/service_store.h"
 #include "localservice/session.h"
+#include "localservice/upload_groups.h"
 #include "platform/comm/comm_frame.h"
 #include "platform/comm/comm_payload.h"
 #include "protocol/status_response.h"
@@ -64,7 +65,7 @@ std::unique_ptr<lsService> lsService::Start(const Options& theOptions)
     const std::filesystem::path store = lsServiceStore::StoreDirectory(theOptions.myRoot);
     if (std::filesystem::is_directory(store, error)) {
         service->myStore = std::make_unique<lsServiceStore>(store);
-        lsContentRequests::Install(service->myRequests, theOptions.myRoot);
+        lsContentRequests::Install(*service, theOptions.myRoot);
         service->myTrace.Line("serving the store in " + store.string());
     }
     for (const std::string& fault : theOptions.myFaults) {
@@ -91,9 +92,12 @@ std::unique_ptr<lsService> lsService::Start(const Options& theOptions)
     return service;
 }
 
+void lsService::SetUploads(std::unique_ptr<lsUploadGroups> theUploads) { myUploads = std::move(theUploads); }
+
 lsService::~lsService()
 {
     mySessions.clear();
+    myUploads.reset();
     for (ControlClient& client : myControlClients)
         ::close(client.myFd);
     for (int fd : {myListenFd, myControlFd, mySignalFd})
@@ -358,6 +362,7 @@ std::vector<std::string> lsService::RunCommand(std::string_view theLine, uint64_
         break;
     case K::Clock: myFaults.myClockOffsetSeconds = command.myNumber; break;
     case K::Idle: myFaults.myIdleSeconds = uint32_t(command.myNumber); break;
+    case K::CommitDelay: myFaults.myCommitDelayMs = uint32_t(command.myNumber); break;
     case K::TraceMark: reply.push_back("mark " + std::to_string(myTrace.Mark())); break;
     case K::TraceSince:
         for (const std::string& line : myTrace.Since(uint64_t(command.myNumber)))
@@ -399,6 +404,14 @@ int lsService::Run()
         uint64_t now = NowMs();
         for (auto& session : mySessions)
             session->OnTime(now);
+        // A session's upload groups end with it; a group silent too long goes too.
+        if (myUploads) {
+            for (auto& session : mySessions)
+                if (session->GetState() == lsSession::State::Closed && myUploads->DiscardSession(session->GetId()))
+                    myTrace.Line("session " + std::to_string(session->GetId()) + " upload groups discarded");
+            if (const size_t expired = myUploads->Expire(now))
+                myTrace.Line(std::to_string(expired) + " silent upload groups discarded");
+        }
         std::erase_if(mySessions, [](const auto& s) { return s->GetState() == lsSession::State::Closed; });
         std::erase_if(myControlClients, [](const ControlClient& c) { return c.myFd < 0; });
 

@@ -24,6 +24,7 @@
 
 class lsServiceStore;
 class lsSession;
+class lsUploadGroups;
 
 class lsService {
 public:
@@ -53,6 +54,9 @@ public:
     lsIdCounters& GetIdCounters() { return myIdCounters; }
     lsFaultState& GetFaults() { return myFaults; }
     lsRequestHandler& GetRequests() { return myRequests; }
+    // The upload groups of the sessions; null when the root holds no store.
+    lsUploadGroups* GetUploads() { return myUploads.get(); }
+    void SetUploads(std::unique_ptr<lsUploadGroups> theUploads);
     // Seconds since 1970 as the service tells them, the clock fault's offset included.
     uint32_t GetServiceTime() const;
     uint32_t GetIdleSeconds() const;
@@ -95,6 +99,7 @@ private:
     lsFaultState myFaults;
     lsRequestHandler myRequests;
     std::unique_ptr<lsServiceStore> myStore;   // the content, when the root is seeded
+    std::unique_ptr<lsUploadGroups> myUploads;
     int myListenFd = -1;
     int myControlFd = -1;
     int mySignalFd = -1;

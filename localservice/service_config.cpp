@@ -60,6 +60,9 @@ lsServiceConfig lsServiceConfig::Read(const std::filesystem::path& theRoot)
     const int32_t idleMinutes = profile.ProfileReadInt("Service", "IdleTimeout", 30);
     config.myIdleTimeoutSeconds = uint32_t(std::clamp(idleMinutes, 0, 24 * 60)) * 60;
     config.myMaxSessions = uint32_t(std::clamp(profile.ProfileReadInt("Service", "MaxSessions", 8), 1, 256));
+    config.myListHistoryDays = uint32_t(std::clamp(profile.ProfileReadInt("Service", "ListHistoryDays", 120), 1, 36500));
+    const int32_t groupBytes = profile.ProfileReadInt("Limits", "MaxGroupBytes", int32_t(16 << 20));
+    config.myMaxGroupBytes = uint64_t(std::clamp(groupBytes, 4096, INT32_MAX));
     cDynString text;
     if (profile.ProfileReadString("Service", "Motd", text))
         config.myMotd = std::string(text.View());

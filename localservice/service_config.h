@@ -17,6 +17,8 @@ public:
     uint32_t myIdleTimeoutSeconds = 30 * 60;   // 0: sessions never time out
     uint32_t myMaxSessions = 8;
     std::string myMotd;
+    uint32_t myListHistoryDays = 120;     // folder log entries older than this go; deltas before fall back
+    uint64_t myMaxGroupBytes = 16ull << 20;   // [Limits] MaxGroupBytes: an upload group beyond it gets 41
     // The name WELCOME carries.
     static constexpr const char* kServiceName = "Orvane";
     // [Catalogs] catalog=application id, over the built-in table.

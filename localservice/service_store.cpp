@@ -5,10 +5,19 @@
 #include "localservice/durable_file.h"
 #include "localservice/folder_book.h"
 #include "localservice/id_counters.h"
+#include "localservice/item_pods.h"
 #include "localservice/member_table.h"
 #include "localservice/request_handler.h"
 #include "localservice/wire_parts.h"
+#include "bookdesign/bd_item.h"
+#include "bookdesign/book_design_id.h"
 #include "documents/doc_init.h"
+#include "items/attribute_description_item.h"
+#include "items/attribute_list.h"
+#include "items/data_dictionary.h"
+#include "items/db_constructors.h"
+#include "items/item_product_definition_folder.h"
+#include "items/item_type_definition_folder.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
 #include "items/folder_secondary.h"
@@ -16,13 +25,20 @@
 #include "store/global_data.h"
 #include "store/object_store.h"
 #include "store/object_store_settings.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
+#include "store/object_cache.h"
 #include "store/oid_translator.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <fstream>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -50,6 +66,114 @@ fs::path AsideDirectory(const fs::path& theRoot)
     }
 }
 
+// The title and the hashed path of the service folder that holds the built-in designs, so that
+// no removal ever takes them for items without a folder.
+constexpr const char* kDesignFolderTitle = "Book Designs";
+constexpr const char* kDesignFolderPath = "bookdesigns";
+constexpr uintmax_t kMaxDesignFile = 1 << 20;
+
+// The built-in designs as the design build wrote them (NN.bditem, the stored form), filed in the
+// design folder; their manifest lines. A file that is not the design its name gives is an error.
+std::string AddBuiltInDesigns(const fs::path& theDirectory, uint32_t theSeedTime, std::vector<lsContentError>& theErrors)
+{
+    std::string manifest;
+    std::error_code failure;
+    if (theDirectory.empty() || !fs::is_directory(theDirectory, failure))
+        return manifest;
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(theDirectory, failure))
+        if (entry.is_regular_file() && entry.path().extension() == ".bditem")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    const zOID folderID(lsContentTree::HashNumber(kDesignFolderPath), lsContentTree::kHomeCatalog);
+    zFolder::CreateWithzOID(zItem::Secondary::With, folderID);
+    zItemLocker folderLocker(folderID);
+    auto* folder = folderLocker.GetPtrAs<zFolder>();
+    folder->SetTitle(kDesignFolderTitle);
+    folder->SetLastModified(cTimeStamp(theSeedTime));
+    folder->SetStateFlags(zStorable::kMarkChanged, true);
+    manifest += std::string(kDesignFolderPath) + " " + HexOf(folderID) + "\n";
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        auto error = [&](const std::string& theText) { theErrors.push_back({file.string(), 0, theText}); };
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(name.c_str(), &end, 10);
+        if (end == name.c_str() || std::string_view(end) != ".bditem" || number < 1 || number > 0x7FFF) {
+            error("is not named after a design number (NN.bditem)");
+            continue;
+        }
+        const uintmax_t size = fs::file_size(file, failure);
+        if (failure || size == 0 || size > kMaxDesignFile) {
+            error("cannot be read as a stored design");
+            continue;
+        }
+        std::vector<uint8_t> bytes(size);
+        std::ifstream in(file, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
+            error("cannot be read");
+            continue;
+        }
+        const zOID id = zBookDesignID(int32_t(number)).GetzOID();
+        try {
+            zDecompressor source(bytes.data(), uint32_t(bytes.size()), zLinearizer::StoreForm);
+            std::unique_ptr<zTransferable> made = CreateStorable(source);
+            auto* design = dynamic_cast<zBDItem*>(made.get());
+            if (!design || design->GetzOID() != id || !source.IsAtEnd()) {
+                error("is not the stored form of design " + std::to_string(number));
+                continue;
+            }
+            made.release();
+            std::unique_ptr<zStorable> owned(design);
+            // A record of the build's own store: in this one it is new, written at the close, and
+            // held by the design folder alone.
+            while (design->GetParentCount() > 0 && design->RemoveParent(design->GetParents().Get(0))) {
+            }
+            owned->SetStateFlags(zStorable::kHasRecord | zStorable::kFromService, false);
+            owned->SetStateFlags(zStorable::kChanged, true);
+            zHashTable::GetTable()->AddReceivedObject(std::move(owned));
+        } catch (const std::exception& failed) {
+            error(std::string("does not read: ") + failed.what());
+            continue;
+        }
+        folder->AdoptChild(id, kEndPositionzOID);
+        zItemLocker stored(id);
+        if (!stored)
+            error("could not be stored");
+        else if (lsWireParts::Record(*stored.GetPtr(), false).myBytes.size() > lsWireParts::kMaxMessage)
+            error("is more than " + std::to_string(lsWireParts::kMaxMessage) + " bytes on the wire");
+        manifest += std::string(kDesignFolderPath) + "/" + name + " " + HexOf(id) + "\n";
+    }
+    return manifest;
+}
+
+// Gives every id still pending in the translator its permanent id, as a new-id answer would:
+// numbers of the run-time range in creation order (theNext, per catalog, across calls), so the
+// same seed gives the same ids. These are the objects the client's own code makes under
+// temporary ids: the data dictionary's, a product's lists. Appends the ids given to theGiven.
+void MakePendingPermanent(std::map<uint16_t, uint32_t>& theNext, std::vector<zOID>& theGiven,
+                          std::vector<lsContentError>& theErrors)
+{
+    zOIDTranslator* translator = GetStoreTranslator();
+    if (!translator)
+        return;
+    const zSimplezOIDList& pending = translator->GetPending();
+    std::vector<zOID> temporaries;
+    for (uint16_t i = 0; i < pending.GetCount(); ++i)
+        temporaries.push_back(pending[i]);
+    for (const zOID& temporary : temporaries) {
+        const uint16_t catalog = temporary.GetType();
+        uint32_t& number = theNext.try_emplace(catalog, lsContentTree::kLastHashedNumber + 1).first->second;
+        zOID permanent(number++, catalog);
+        while (permanent.IsInStore(kPrimaryIndex))
+            permanent = zOID(number++, catalog);
+        if (!translator->ApplyNewzOID(temporary, permanent)) {
+            theErrors.push_back({"(data dictionary)", 0, "a temporary id could not be made permanent"});
+            continue;
+        }
+        theGiven.push_back(permanent);
+    }
+}
+
 void Check(const lsContentTree& theTree, uint32_t theMaxChildren, std::vector<lsContentError>& theErrors)
 {
     for (const lsContentEntry& entry : theTree.GetEntries()) {
@@ -59,6 +183,15 @@ void Check(const lsContentTree& theTree, uint32_t theMaxChildren, std::vector<ls
             theErrors.push_back({entry.myFile, 0, "holds " + std::to_string(entry.myChildren.size())
                                                       + " children; a folder holds at most "
                                                       + std::to_string(theMaxChildren)});
+        // What the translator left temporary would never be found by a client.
+        if (entry.myID.GetKind() == zOID::kTemporaryKind)
+            theErrors.push_back({entry.myFile, 0, "its id is still temporary"});
+        if (zItemLocker folderLocker(entry.myID); auto* folder = folderLocker.GetPtrAs<zFolder>())
+            for (uint16_t i = 0; i < folder->GetChildList().GetCount(); ++i)
+                if (folder->GetChildList()[i].GetKind() == zOID::kTemporaryKind)
+                    theErrors.push_back({entry.myFile, 0, "a child's id is still temporary"});
+        if (!lsItemPods::AreHeldFlagsNormal(entry.myID))
+            theErrors.push_back({entry.myFile, 0, "the last pod of a content class lacks the held flag 0x1000"});
         for (const uint16_t part : {kPrimaryIndex, kSecondaryIndex}) {
             zItemLocker locker(entry.myID, part);
             if (!locker)
@@ -83,6 +216,17 @@ void lsServiceStore::RegisterClasses()
     zItemSecondary::RegisterClass();
     zFolderSecondary::RegisterClass();
     zDocInit::RegisterClasses();
+    zBDItem::RegisterClass();
+    zAttributeDescriptionItem::RegisterClass();
+    zItemProductDefinitionFolder::RegisterClass();
+    zItemTypeDefinitionFolder::RegisterClass();
+    // The attribute table, which the data dictionary mirrors and queries read through; filled
+    // whenever it is made anew.
+    if (zAttributeList::CreateGlobal()) {
+        zItem::RegisterAttributes();
+        zDocInit::RegisterAttributes();
+        zBDItem::RegisterAttributes();
+    }
 }
 
 lsServiceStore::lsServiceStore(const fs::path& theDirectory)
@@ -135,19 +279,45 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
     fs::create_directories(staged, failure);
     lsMemberTable members = lsMemberTable::Load(staged);
     lsFolderBook folders = lsFolderBook::Load(staged);
+    std::string designManifest;
+    std::vector<zOID> dictionary;
+    std::string serviceIni;
     try {
         lsServiceStore store(building);
-        lsSeedContext context{tree, members, folders, seedTime, errors};
-        for (const lsContentEntry& entry : tree.GetEntries())
-            entry.myType->myBuild(context, entry);
+        // The dictionary of the built-in types, as the client's bootstrap builds it.
+        std::map<uint16_t, uint32_t> next;
+        BootstrapDataDictionary();
+        MakePendingPermanent(next, dictionary, errors);
+        lsSeedContext context{tree, members, folders, seedTime, errors, {}, {}, {}};
+        // What is not an item first (members, settings, products), since items name products.
+        for (const bool isItem : {false, true})
+            for (const lsContentEntry& entry : tree.GetEntries())
+                if (entry.myType->myIsItem == isItem)
+                    entry.myType->myBuild(context, entry);
+        MakePendingPermanent(next, dictionary, errors);
         for (const lsContentEntry& entry : tree.GetEntries()) {
             if (entry.myChildren.empty())
                 continue;
             zItemLocker locker(entry.myID);
             auto* folder = locker.GetPtrAs<zFolder>();
-            for (const std::string& child : entry.myChildren)
-                folder->AdoptChild(tree.Find(child)->myID, kEndPositionzOID);   // in the tree's order
+            std::vector<zOID> children;
+            for (const std::string& child : entry.myChildren) {
+                children.push_back(tree.Find(child)->myID);
+                folder->AdoptChild(children.back(), kEndPositionzOID);   // in the tree's order
+            }
+            folders.SetKnownChildren(entry.myID, children);
         }
+        designManifest = AddBuiltInDesigns(theOptions.myDesigns, seedTime, errors);
+        for (const lsSeedContext::NamedChild& named : context.myNamedChildren) {
+            if (!named.myChild.IsInStore(kPrimaryIndex)) {
+                errors.push_back({named.myFile, named.myLine, "names " + std::string(named.myChild.FormatHex().View())
+                                                                   + ", which is not seeded"});
+                continue;
+            }
+            zItemLocker locker(named.myParent);
+            locker.GetPtrAs<zFolder>()->AdoptChild(named.myChild, kEndPositionzOID);
+        }
+        serviceIni = context.myServiceIni;
         if (zOIDTranslator* translator = GetStoreTranslator())
             translator->RewriteAll();
         Check(tree, lsWireParts::kMaxFolderChildren, errors);
@@ -157,6 +327,11 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
         errors.push_back({theOptions.myContent.string(), 0, std::string("seeding failed: ") + failed.what()});
     }
     if (!errors.empty()) {
+        // The tree's errors are all reported before anything is built, so these are the
+        // builders': in the order of their files and lines, whatever order the builders ran in.
+        std::stable_sort(errors.begin(), errors.end(), [](const lsContentError& theLeft, const lsContentError& theRight) {
+            return std::tie(theLeft.myFile, theLeft.myLine) < std::tie(theRight.myFile, theRight.myLine);
+        });
         fs::remove_all(building, failure);
         fs::remove_all(staged, failure);
         return report();
@@ -185,8 +360,14 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
         counters.RaiseTo(entry.myID.GetType(), entry.myID.GetFirstHalf() + 1);
         manifest += entry.myPath + " " + HexOf(entry.myID) + "\n";
     }
+    manifest += designManifest;
+    for (const zOID& id : dictionary)
+        counters.RaiseTo(id.GetType(), id.GetFirstHalf() + 1);
     if (!counters.Save())
         return {(root / "counters.txt").string() + ": cannot be written"};
+    // The content's settings are where a root starts; settings made for the root since stay.
+    if (!serviceIni.empty() && !fs::exists(root / "service.ini") && !lsDurableFile::Replace(root / "service.ini", serviceIni))
+        return {(root / "service.ini").string() + ": cannot be written"};
     if (!lsDurableFile::Replace(root / kManifestFile, manifest))
         return {(root / kManifestFile).string() + ": cannot be written"};
     return {};

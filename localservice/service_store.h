@@ -29,5 +29,6 @@ struct lsSeedOptions {
     std::filesystem::path myRoot;
     bool myForce = false;   // an existing store is moved aside, never deleted
     uint32_t mySeedTime = 0;   // 0: now
+    std::filesystem::path myDesigns;   // the built-in designs' stored items, NN.bditem; empty: none
 };
 std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions);

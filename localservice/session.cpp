@@ -2,6 +2,7 @@
 
 #include "localservice/request_handler.h"
 #include "localservice/service.h"
+#include "localservice/upload_groups.h"
 #include "platform/comm/comm_payload.h"
 #include "protocol/debug_message.h"
 #include "protocol/service_message.h"
@@ -61,7 +62,8 @@ std::string lsSession::Describe() const
     for (uint16_t channel : myChannels)
         text += " " + std::to_string(channel);
     text += " streams " + std::to_string(myScheduler.GetStreamCount()) + " messages "
-            + std::to_string(myScheduler.GetMessageCount()) + " groups 0";
+            + std::to_string(myScheduler.GetMessageCount()) + " groups "
+            + std::to_string(myService.GetUploads() ? myService.GetUploads()->GetCount(myId) : 0);
     return text;
 }
 
@@ -260,7 +262,7 @@ void lsSession::QueueStream(uint16_t theChannel, uint16_t theNumber, uint16_t th
     }
     const uint32_t delay = faults.GetDelayMs(theChannel);
     for (auto& message : theMessages)
-        message.myNotBeforeMs = theNowMs + delay;
+        message.myNotBeforeMs = std::max(message.myNotBeforeMs, theNowMs + delay);
     myScheduler.Add(theChannel, theNumber, thePriority, std::move(theMessages));
     FillOutput(theNowMs);
 }

@@ -2,7 +2,10 @@
 // port, for trying and testing the client without an account anywhere.
 //
 //   ovservice serve --root R [--port N | --port 0 --port-file F] [--control S] [--fault "..."]...
-//   ovservice seed --content DIR --root R [--force]
+//   ovservice seed --content DIR --root R [--designs DIR] [--force]
+//
+// The built-in designs come from the design build's output, by default the bookdesigns directory
+// of the build tree that holds this program.
 
 #include "localservice/service.h"
 #include "localservice/service_store.h"
@@ -20,7 +23,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: ovservice serve --root DIR [--port N | --port 0 --port-file FILE] [--control SOCKET]"
                  " [--fault \"COMMAND\"]...\n"
-                 "       ovservice seed --content DIR --root DIR [--force]\n");
+                 "       ovservice seed --content DIR --root DIR [--designs DIR] [--force]\n");
     return 2;
 }
 
@@ -32,10 +35,22 @@ std::filesystem::path DefaultRoot()
     return std::filesystem::path(home ? home : ".") / ".local/share/orvane-service";
 }
 
+// <build>/bookdesigns beside <build>/programs/ovservice, when it is there.
+std::filesystem::path DefaultDesigns()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    const std::filesystem::path designs = program.parent_path().parent_path() / "bookdesigns";
+    return std::filesystem::is_directory(designs, error) ? designs : std::filesystem::path();
+}
+
 int Seed(int argc, char** argv)
 {
     lsSeedOptions options;
     options.myRoot = DefaultRoot();
+    options.myDesigns = DefaultDesigns();
     for (int i = 2; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--force") {
@@ -49,6 +64,8 @@ int Seed(int argc, char** argv)
             options.myContent = value;
         else if (option == "--root")
             options.myRoot = value;
+        else if (option == "--designs")
+            options.myDesigns = value;
         else
             return Usage();
     }

@@ -10,7 +10,7 @@ bash scripts/setup.sh
 
 BUILD_DIR="${ORVANE_BUILD_DIR:-build/release}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target orvane ovservice
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target orvane ovservice bookdesigns
 
 DATA_HOME="${XDG_DATA_HOME:-$HOME/.local/share}"
 SERVICE_ROOT="${ORVANE_SERVICE_ROOT:-$DATA_HOME/orvane-service}"

@@ -28,7 +28,6 @@
 #include "shell/cmd_list.h"
 #include "shell/command_dict.h"
 #include "shell/about_box.h"
-#include "shell/command_router.h"
 #include "shell/companion_programs.h"
 #include "shell/info_box.h"
 #include "shell/mdi_app_desktop.h"
@@ -38,6 +37,7 @@
 #include "tasks/session_hooks.h"
 #include "store/object_store.h"
 #include "testharness/test_harness.h"
+#include "viewers/inspector_director.h"
 
 #include <string>
 
@@ -212,12 +212,12 @@ void zzKesApp::RouteThroughDictionary(uint16_t theCommand, cObject* theArgument)
 
 namespace {
 
-// The router behind the active desktop window: the object that owns it, when it routes.
-zCommandRouter* ActiveRouter(const cApplication& theApplication)
+// The inspector director behind the active desktop window, when an item window is active.
+zInspectorDirector* ActiveRouter(const cApplication& theApplication)
 {
     cMDIFrame* theFrame = theApplication.GetMDIFrame();
     cView* theChild = theFrame ? theFrame->GetActiveChild() : nullptr;
-    return theChild ? dynamic_cast<zCommandRouter*>(theChild->GetDocWindow()) : nullptr;
+    return theChild ? dynamic_cast<zInspectorDirector*>(theChild->GetDocWindow()) : nullptr;
 }
 
 }   // namespace
@@ -225,7 +225,7 @@ zCommandRouter* ActiveRouter(const cApplication& theApplication)
 uint16_t zzKesApp::RouteCommand(uint16_t theCommand, cObject* theArgument, uint16_t theQuery, uint16_t* theOut)
 {
     uint16_t theResult = zCommandDict::kNoHandler;
-    if (zCommandRouter* theRouter = ActiveRouter(*this))
+    if (zInspectorDirector* theRouter = ActiveRouter(*this))
         theResult = theRouter->RouteCommand(theCommand, theArgument, theQuery, theOut);
     if (zCommandDict::IsPassedOn(theResult))
         theResult = zCommandDict::Dispatch(theCommand, zCommandDict::Application, this, theArgument, theQuery, theOut);
@@ -236,8 +236,8 @@ uint16_t zzKesApp::RouteCommandAppFirst(uint16_t theCommand, cObject* theArgumen
 {
     uint16_t theResult = zCommandDict::Dispatch(theCommand, zCommandDict::Application, this, theArgument, theQuery, theOut);
     if (zCommandDict::IsPassedOn(theResult))
-        if (zCommandRouter* theRouter = ActiveRouter(*this))
-            theResult = theRouter->RouteCommandOuterFirst(theCommand, theArgument, theQuery, theOut);
+        if (zInspectorDirector* theRouter = ActiveRouter(*this))
+            theResult = theRouter->RouteCommandDictFirst(theCommand, theArgument, theQuery, theOut);
     return theResult;
 }
 

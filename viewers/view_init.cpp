@@ -4,6 +4,7 @@
 #include "itemviewers/dummy_viewer.h"
 #include "platform/ui/application.h"
 #include "viewers/collection.h"
+#include "viewers/item_viewer.h"
 #include "viewers/link_viewer.h"
 
 namespace {
@@ -23,6 +24,7 @@ void zViewInit::RegisterViewerClasses()
     zVWDummy::RegisterClass();
     zVWColDummy::RegisterClass();
     zVWLink::RegisterClass();
+    zVWItem::RegisterClass();
 }
 
 void zViewInit::Start()

@@ -4,6 +4,8 @@
 #include "local_service_fixture.h"
 
 #include "localservice/service_store.h"
+#include "bookdesign/bd_item.h"
+#include "bookdesign/book_design_id.h"
 #include "documents/article.h"
 #include "documents/article_secondary.h"
 #include "items/folder.h"
@@ -37,15 +39,7 @@ protected:
             {"top/50-picks/folder.txt", "Title: Member Picks\nAccess: contribute\n"},
             {"top/60-staff/folder.txt", "Title: Production Area\nAccess: editors\n"},
         };
-        for (const auto& [path, text] : tree)
-            myContent.WriteFile("content/" + path, text);
-        ASSERT_EQ(SeedServiceStore({myContent / "content", myService.GetRoot(), false, 0}), std::vector<std::string>{});
-        lsServiceStore::RegisterClasses();
-        std::ifstream manifest(myService.GetRoot() / "manifest.txt");
-        std::string path, hex;
-        while (manifest >> path >> hex)
-            myIDs[path] = zOID::FromHalves(uint32_t(std::stoul(hex.substr(8), nullptr, 16)),
-                                           uint32_t(std::stoul(hex.substr(0, 8), nullptr, 16)));
+        myIDs = Seed(tree);
         StartService();
         LogIn(myClient);
     }
@@ -95,12 +89,11 @@ protected:
         return Expect<zListContentsSM>(myClient);
     }
 
-    cTempHome myContent;
     std::map<std::string, zOID> myIDs;
     lsWireClient myClient;
 };
 
-TEST_F(ContentServingTest, AnItemGoesOutRecordThenSecondaryAndEndsWithUpToDateWhenAPartIsMissing)
+TEST_F(ContentServingTest, AnItemGoesOutRecordThenSecondaryWhichConcludeTheRequestWhenNoAskedPartExistsBesides)
 {
     const zOID storms = myIDs.at("top/20-storms.article");
     zItemRequestSM request(storms, 0x01C0, 6);
@@ -120,17 +113,8 @@ TEST_F(ContentServingTest, AnItemGoesOutRecordThenSecondaryAndEndsWithUpToDateWh
     EXPECT_EQ(std::string(article->GetTitle().View()), "Spring Storms");
     EXPECT_EQ(article->GetLastModified().GetValue(), kStormsTime);
     EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
-    std::unique_ptr<zItemUpToDateSM> upToDate = Expect<zItemUpToDateSM>(myClient);
-    ASSERT_TRUE(upToDate);
-    EXPECT_EQ(upToDate->GetMessageNumber(), request.GetMessageNumber());
-    EXPECT_EQ(upToDate->GetzOID(), storms);
-    ExpectStatus(myClient, request.GetMessageNumber(), zStatusResponseSM::kUpToDate);
-
-    // Asking for exactly what exists: the parts conclude the request by themselves.
-    zItemRequestSM covered(storms, 0x00C0, 6);
-    myClient.Send(kHome, covered);
-    EXPECT_TRUE(Expect<zArticle>(myClient));
-    EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
+    // The article has no content of kind 0x100, so the client counts the request complete with
+    // the two parts: nothing else comes for it.
     ExpectNothingMoreThanTheList();
 }
 
@@ -329,6 +313,22 @@ TEST_F(ContentServingTest, FolderChangesFollowTheFoldersAccessAndWhoAdded)
     std::unique_ptr<zListContentsSM> pickList = WholeList(picks);
     ASSERT_TRUE(pickList);
     EXPECT_EQ(pickList->GetIDs().GetCount(), 0u);
+}
+
+TEST_F(LocalServiceTest, AClientThatAsksForABuiltInDesignGetsItsStoredItem)
+{
+    Seed({{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"}}, BuiltInDesignsDirectory());
+    StartService();
+    lsWireClient client;
+    LogIn(client);
+    // Catalog 4105 maps to the home circuit, where the design is asked for by its zOID.
+    const zOID design = zBookDesignID(int32_t(33)).GetzOID();
+    zItemRequestSM request(design, 0x0040, 6);
+    client.Send(kHome, request);
+    std::unique_ptr<zBDItem> item = Expect<zBDItem>(client);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetzOID(), design);
+    EXPECT_EQ(std::string(item->GetTitle().View()), "channels.bditem");
 }
 
 } // namespace

@@ -5,14 +5,24 @@
 #include "tests/support/local_service_process.h"
 #include "tests/support/wire_client.h"
 
+#include "localservice/service_store.h"
 #include "items/oid.h"
 #include "protocol/status_response.h"
+#include "tests/fixtures/core/temp_home.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The design build's output in the build tree that holds this test program.
+inline std::filesystem::path BuiltInDesignsDirectory()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bookdesigns";
+}
 
 class LocalServiceTest : public ::testing::Test {
 protected:
@@ -61,5 +71,25 @@ protected:
         return status;
     }
 
+    // Seeds the service's root from theTree (path under the content tree -> text), with the
+    // designs of theDesigns, and answers the ids of its manifest by path.
+    std::map<std::string, zOID> Seed(const std::map<std::string, std::string>& theTree,
+                                     const std::filesystem::path& theDesigns = {})
+    {
+        for (const auto& [path, text] : theTree)
+            myContent.WriteFile("content/" + path, text);
+        std::map<std::string, zOID> ids;
+        const std::vector<std::string> errors = SeedServiceStore({myContent / "content", myService.GetRoot(), false, 0, theDesigns});
+        EXPECT_EQ(errors, std::vector<std::string>{});
+        lsServiceStore::RegisterClasses();
+        std::ifstream manifest(myService.GetRoot() / "manifest.txt");
+        std::string path, hex;
+        while (manifest >> path >> hex)
+            ids[path] = zOID::FromHalves(uint32_t(std::stoul(hex.substr(8), nullptr, 16)),
+                                         uint32_t(std::stoul(hex.substr(0, 8), nullptr, 16)));
+        return ids;
+    }
+
     lsLocalServiceProcess myService;
+    cTempHome myContent;
 };

@@ -1,12 +1,19 @@
 // Seeding the service store from content trees: what a good tree gives (ids stable across seeds,
 // the manifest, the store read back through the constructor table) and every way a tree is
-// refused, each error naming its file and line.
+// refused, each error naming its file and line; the built-in designs taken from the design build.
+
+#include "tests/localservice/local_service_fixture.h"
 
 #include "localservice/content_tree.h"
 #include "localservice/id_counters.h"
+#include "localservice/service_config.h"
 #include "localservice/service_store.h"
+#include "bookdesign/bd_item.h"
+#include "bookdesign/book_design_id.h"
 #include "documents/article.h"
+#include "items/data_dictionary.h"
 #include "items/folder.h"
+#include "items/item_type_definition_folder.h"
 #include "items/item_locker.h"
 #include "tests/fixtures/core/temp_home.h"
 
@@ -51,9 +58,9 @@ protected:
         return myHome / theName;
     }
     std::vector<std::string> Seed(const std::filesystem::path& theContent, const std::string& theRoot,
-                                  bool theForce = false)
+                                  bool theForce = false, const std::filesystem::path& theDesigns = {})
     {
-        return SeedServiceStore({theContent, myHome / theRoot, theForce, 1'700'000'000});
+        return SeedServiceStore({theContent, myHome / theRoot, theForce, 1'700'000'000, theDesigns});
     }
     // The manifest as path -> hex id.
     std::map<std::string, std::string> Manifest(const std::string& theRoot)
@@ -162,6 +169,150 @@ TEST_F(SeedTest, AnotherSeedNeedsForceAndMovesTheOldStoreAside)
     EXPECT_TRUE(std::filesystem::is_directory(myHome / "root" / "previous-1" / "store"));
     EXPECT_EQ(ReadAll(myHome / "root" / "previous-1" / "manifest.txt"), manifest);
     EXPECT_EQ(ReadAll(myHome / "root" / "manifest.txt"), manifest);
+}
+
+TEST_F(SeedTest, TheBuiltInDesignsAreStoredUnderTheirIdsInTheDesignFolder)
+{
+    const auto content = WriteTree("content", SmallTree());
+    ASSERT_EQ(Seed(content, "root", false, BuiltInDesignsDirectory()), std::vector<std::string>{});
+    const auto ids = Manifest("root");
+    EXPECT_EQ(ids.at("bookdesigns/33.bditem"), "1009000000000021");   // design 33: 4105:33
+    EXPECT_EQ(ids.count("bookdesigns/11.bditem"), 0u);                  // no design has that number
+
+    lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+    zItemLocker design(zBookDesignID(int32_t(33)).GetzOID());
+    auto* item = design.GetPtrAs<zBDItem>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(item->GetFirstLayout(), nullptr);
+    ASSERT_EQ(item->GetParentCount(), 1);
+    zItemLocker folder(item->GetParents().Get(0));
+    ASSERT_TRUE(folder.GetPtrAs<zFolder>());
+    EXPECT_EQ(std::string(folder.GetPtrAs<zFolder>()->GetTitle().View()), "Book Designs");
+}
+
+TEST_F(SeedTest, ADesignFileThatIsNotItsDesignIsRefused)
+{
+    const auto content = WriteTree("content", SmallTree());
+    const std::filesystem::path built = BuiltInDesignsDirectory();
+    const struct {
+        const char* myName;
+        const char* myFile;
+        std::string myBytes;
+        const char* myError;
+    } theCases[] = {
+        {"garbage", "07.bditem", "\x78\x00\x01\x02", "does not read"},
+        {"another design", "07.bditem", ReadAll(built / "08.bditem"), "is not the stored form of design 7"},
+        {"no number", "weather.bditem", ReadAll(built / "08.bditem"), "is not named after a design number"},
+    };
+    for (const auto& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        const std::string root = std::string("root-") + theCase.myFile + "-" + std::to_string(theCase.myBytes.size());
+        myHome.WriteFile(root + "-designs/" + theCase.myFile, theCase.myBytes);
+        const std::vector<std::string> errors = Seed(content, root, false, myHome / (root + "-designs"));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(theCase.myFile), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(theCase.myError), std::string::npos) << errors[0];
+        EXPECT_FALSE(std::filesystem::exists(lsServiceStore::StoreDirectory(myHome / root)));
+    }
+}
+
+TEST_F(SeedTest, TheDataDictionaryIsSeededWithPermanentIdsThatRepeat)
+{
+    const auto content = WriteTree("content", SmallTree());
+    std::vector<std::vector<zOID>> definitions;
+    for (const char* root : {"one", "two"}) {
+        ASSERT_EQ(Seed(content, root), std::vector<std::string>{});
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / root));
+        zItemLocker dictionary(kDDRootzOID);
+        auto* folder = dictionary.GetPtrAs<zFolder>();
+        ASSERT_NE(folder, nullptr);
+        std::vector<zOID> children;
+        for (uint16_t i = 0; i < folder->GetChildList().GetCount(); ++i) {
+            const zOID child = folder->GetChildList()[i];
+            EXPECT_EQ(child.GetKind(), zOID::kServiceKind);
+            EXPECT_TRUE(zItemLocker(child).GetPtrAs<zItemTypeDefinitionFolder>());
+            children.push_back(child);
+        }
+        EXPECT_FALSE(children.empty());
+        definitions.push_back(children);
+    }
+    EXPECT_EQ(definitions[0], definitions[1]);
+}
+
+TEST_F(SeedTest, AnItemFileNamesItsChannelsAndServiceTextGivesTheRootsFirstSettings)
+{
+    Files files = SmallTree();
+    files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channel Changer\nDesign: 33\n"
+                             "Channel: Orvane Central, top/\nChannel: Computing, top/20-computing\n";
+    files["service.txt"] = "Motd: Welcome to Orvane.\nMinClientVersion: 1.0\nCurrentClientVersion: 1.2\nCatalog: 4200 4101\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
+    const lsServiceConfig config = lsServiceConfig::Read(myHome / "root");
+    EXPECT_EQ(config.myMotd, "Welcome to Orvane.");
+    EXPECT_EQ(config.myMinClientVersion, 0x0100);
+    EXPECT_EQ(config.myCurrentClientVersion, 0x0102);
+    EXPECT_EQ(config.myCatalogOverrides, (std::map<uint16_t, uint16_t>{{4200, 4101}}));
+    {
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+        zItemLocker changer(kChannelChangerzOID);
+        auto* folder = changer.GetPtrAs<zFolder>();
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(folder->GetDesignID(), 33);
+        ASSERT_EQ(folder->GetChildList().GetCount(), 2u);
+        EXPECT_EQ(folder->GetChildList()[0], kSuperFolderzOID);
+        EXPECT_EQ(folder->GetChildList()[1], zOID(20'000'000u, uint16_t(4101)));
+        zItemLocker top(kSuperFolderzOID);
+        EXPECT_EQ(top.GetPtrAs<zFolder>()->GetParentCount(), 1);
+    }
+
+    // A root's own settings stay when it is seeded again.
+    myHome.WriteFile("root/service.ini", "[Service]\nMotd=Ours.\n");
+    ASSERT_EQ(Seed(WriteTree("content", files), "root", true), std::vector<std::string>{});
+    EXPECT_EQ(lsServiceConfig::Read(myHome / "root").myMotd, "Ours.");
+
+    files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channels\nChannel: Gone, top/90-gone\nClass: 6\n";
+    files["service.txt"] = "MinClientVersion: new\nCatalog: 4200\n";
+    EXPECT_EQ(Seed(WriteTree("bad", files), "bad"),
+              (std::vector<std::string>{"channels.item:4: Class of an item is 67 (a folder)",
+                                        "service.txt:1: MinClientVersion is a version such as 1.0",
+                                        "service.txt:2: Catalog is \"catalog application-id\""}));
+    files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channels\nChannel: Gone, top/90-gone\n";
+    files.erase("service.txt");
+    EXPECT_EQ(Seed(WriteTree("dangling", files), "dangling"),
+              std::vector<std::string>{"channels.item:3: Channel is \"title, path\" of an item of the tree"});
+}
+
+TEST_F(SeedTest, AProductNamedByAnItemGivesItsFirstLegalDesignAsTheDefault)
+{
+    Files files = SmallTree();
+    files["products.txt"] = "Product: Orvane Weather, 6, 12, 13\n";
+    files["top/10-news/10-storms.article"] = "Title: Spring Storms\nProduct: Orvane Weather\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root", false, BuiltInDesignsDirectory()), std::vector<std::string>{});
+    {
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+        const zOID storms(lsContentTree::HashNumber("top/10-news/10-storms.article"), lsContentTree::kHomeCatalog);
+        {
+            zItemLocker article(storms);
+            ASSERT_TRUE(article);
+            EXPECT_EQ(article.GetPtrAs<zItem>()->GetProduct().GetKind(), zOID::kServiceKind);
+        }
+        zBookDesignID design;
+        ASSERT_TRUE(GetDefaultDesignID(storms, design));
+        EXPECT_EQ(design.GetzOID(), zBookDesignID(int32_t(12)).GetzOID());
+    }
+
+    files["products.txt"] = "Product: Orvane Weather, six\nProduct: Orvane Sports, 6\nProduct: Orvane Sports, 6\n";
+    files["top/10-news/10-storms.article"] = "Title: Spring Storms\nProduct: Orvane Travel\n";
+    EXPECT_EQ(Seed(WriteTree("bad", files), "bad"),
+              (std::vector<std::string>{"products.txt:1: Product is \"title, item type, legal design, ...\"",
+                                        "products.txt:3: the product \"Orvane Sports\" is given twice",
+                                        "top/10-news/10-storms.article:2: Product \"Orvane Travel\" is not in products.txt"}));
+    // A legal design that is not seeded (no designs given) would be a dangling child.
+    files["products.txt"] = "Product: Orvane Weather, 6, 12\n";
+    files["top/10-news/10-storms.article"] = "Title: Spring Storms\n";
+    const std::vector<std::string> dangling = Seed(WriteTree("dangling", files), "dangling");
+    ASSERT_EQ(dangling.size(), 1u);
+    EXPECT_EQ(dangling[0].rfind("products.txt:1: names ", 0), 0u) << dangling[0];
+    EXPECT_NE(dangling[0].find("which is not seeded"), std::string::npos) << dangling[0];
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+// The folder logs behind delta lists: a child list that changed in the store without its log (a
+// crash between the two writes) is logged at the next start, and changes older than the history
+// kept are pruned, after which a delta from before them is answered with the whole list.
+
+#include "tests/localservice/local_service_fixture.h"
+
+#include "localservice/folder_book.h"
+#include "items/folder.h"
+#include "items/item_locker.h"
+#include "protocol/list_request.h"
+#include "protocol/list_response.h"
+#include "store/object_cache.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr uint16_t kChildren = 46;
+
+TEST_F(LocalServiceTest, AChildListChangedWithoutItsLogIsLoggedAtTheNextStart)
+{
+    std::map<std::string, zOID> ids = Seed({
+        {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+        {"top/10-news/folder.txt", "Title: News\n"},
+        {"top/20-storms.article", "Title: Spring Storms\n"},
+        {"top/30-rain.article", "Title: More Rain\n"},
+    });
+    const zOID news = ids.at("top/10-news");
+    const zOID rain = ids.at("top/30-rain.article");
+    const uint32_t seeded = uint32_t(std::time(nullptr));
+    {
+        // Rain moves into News in the store alone, as if the service stopped before its log.
+        lsServiceStore store(lsServiceStore::StoreDirectory(myService.GetRoot()));
+        zItemLocker top(kSuperFolderzOID);
+        zItemLocker newsFolder(news);
+        ASSERT_TRUE(top.GetPtrAs<zFolder>()->RemoveChild(rain));
+        newsFolder.GetPtrAs<zFolder>()->AdoptChild(rain, kEndPositionzOID);
+        zHashTable::GetTable()->WriteBackChanged();
+    }
+    StartService();
+    lsWireClient client;
+    LogIn(client);
+    struct Case {
+        zOID myFolder;
+        std::vector<zOID> myAdded;
+        std::vector<zOID> myRemoved;
+    };
+    for (const Case& c : {Case{news, {rain}, {}}, Case{kSuperFolderzOID, {}, {rain}}}) {
+        zListDeltaRequestSR since(c.myFolder, kChildren, seeded);
+        client.Send(kHome, since);
+        std::unique_ptr<zListDeltaContentsSM> delta = Expect<zListDeltaContentsSM>(client);
+        ASSERT_TRUE(delta);
+        std::vector<zOID> added, removed;
+        for (uint16_t i = 0; i < delta->GetAddedIds().GetCount(); ++i)
+            added.push_back(delta->GetAddedIds()[i]);
+        for (uint16_t i = 0; i < delta->GetRemovedIds().GetCount(); ++i)
+            removed.push_back(delta->GetRemovedIds()[i]);
+        EXPECT_EQ(added, c.myAdded);
+        EXPECT_EQ(removed, c.myRemoved);
+    }
+    // Before the horizon (the seeding), the whole list.
+    zListDeltaRequestSR early(news, kChildren, seeded - 3600);
+    client.Send(kHome, early);
+    std::unique_ptr<zListContentsSM> whole = Expect<zListContentsSM>(client);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->GetIDs().GetCount(), 1u);
+}
+
+TEST(FolderBookTest, PruningMovesTheHorizonUpAndKeepsWhoAddedWhat)
+{
+    cTempHome home;
+    const zOID folder(20'000u, uint16_t(4101));
+    const zOID byMember(20'001u, uint16_t(4101));
+    const zOID byEditor(20'002u, uint16_t(4101));
+    const zOID removed(20'003u, uint16_t(4101));
+    {
+        lsFolderBook book = lsFolderBook::Load(home.GetPath());
+        book.AddFolder(folder, lsFolderBook::Access::Contribute, 1000);
+        book.SetKnownChildren(folder, {removed});
+        ASSERT_TRUE(book.Record(folder, lsFolderBook::Change::Added, byMember, 2000, "demo"));
+        ASSERT_TRUE(book.Record(folder, lsFolderBook::Change::Removed, removed, 2500));
+        ASSERT_TRUE(book.Record(folder, lsFolderBook::Change::Added, byEditor, 4000));
+        EXPECT_EQ(book.Prune(3000), 1u);   // the remove; the member's add is kept for its owner
+        ASSERT_TRUE(book.Save());
+    }
+    const lsFolderBook book = lsFolderBook::Load(home.GetPath());
+    const std::vector<zOID> children{byMember, byEditor};
+    EXPECT_FALSE(book.GetDelta(folder, 2999, children));   // below the horizon: the whole list
+    const std::optional<lsFolderBook::Delta> delta = book.GetDelta(folder, 3000, children);
+    ASSERT_TRUE(delta);
+    ASSERT_EQ(delta->myAdded.size(), 1u);
+    EXPECT_EQ(delta->myAdded[0], (std::pair<uint16_t, zOID>{2, byEditor}));
+    EXPECT_TRUE(book.IsAddedBy(folder, byMember, "DEMO"));
+    // What the log left is read back: the store agrees, so a start logs nothing.
+    lsFolderBook again = lsFolderBook::Load(home.GetPath());
+    EXPECT_EQ(again.Reconcile(folder, children, 5000), 0u);
+}
+
+} // namespace
