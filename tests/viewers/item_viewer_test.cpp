@@ -532,3 +532,37 @@ TEST_F(ItemViewerTest, ATopViewerTakesTheDesignOfItsItemsSectionAsItsSecondAndAn
     CloseAllWindows();
     zSectionTable::Destroy();
 }
+
+TEST(OIDCollectionTest, EntriesHoldAFirstAndASecondIdThatCanBeReadAndReplaced)
+{
+    const zOID a(11u, uint16_t(4101)), b(12u, uint16_t(4101)), c(13u, uint16_t(4101));
+    zOIDCollection ids;
+    ids.AddzOID(a);
+    ids.AddPair(b, c);
+    zOID first, second;
+    ASSERT_TRUE(ids.GetzOIDAt(0, first));
+    ASSERT_TRUE(ids.GetSecondAt(0, second));
+    EXPECT_EQ(first, a);
+    EXPECT_TRUE(second.IsNull());
+    ASSERT_TRUE(ids.GetSecondAt(1, second));
+    EXPECT_EQ(second, c);
+
+    EXPECT_TRUE(ids.SetzOIDAt(1, a));
+    EXPECT_TRUE(ids.SetSecondAt(0, b));
+    ids.GetzOIDAt(1, first);
+    ids.GetSecondAt(1, second);
+    EXPECT_EQ(first, a);
+    EXPECT_EQ(second, c) << "the other id of the entry stays";
+    ids.GetSecondAt(0, second);
+    EXPECT_EQ(second, b);
+
+    // No entry there: nothing is read or written.
+    first = c;
+    for (int32_t index : {-1, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(ids.GetzOIDAt(index, first));
+        EXPECT_FALSE(ids.SetSecondAt(index, a));
+    }
+    EXPECT_EQ(first, c);
+    EXPECT_EQ(ids.GetCount(), 2);
+}
