@@ -171,6 +171,12 @@ TEST_F(ItemViewerTest, TheFactoryBuildsTheViewerInItsWindowAndMarksTheItemRead)
     EXPECT_EQ(pane->GetParent(), WindowOf(*itemViewer));
     EXPECT_EQ(WindowOf(*itemViewer)->GetTitle().View(), "Minutes");
     EXPECT_TRUE(IsRead(item));
+
+    // A rebuild, as when a later answer of the service comes, replaces the tree.
+    viewer->HandleCommand(zVWItem::kCmdRebuild, nullptr, 0);
+    EXPECT_EQ(itemViewer->GetSubviewerCount(), 1);
+    EXPECT_TRUE(viewer->IsState(zVWView::VW_LAID_OUT_STATE));
+    EXPECT_NE(dynamic_cast<zDocPane*>(viewer->GetOwnPane()), nullptr);
 }
 
 TEST_F(ItemViewerTest, ADesignThatSaysSoShowsTheItemWithoutMarkingItRead)
