@@ -167,6 +167,8 @@ private:
     void TakeSectionDesign();
     // The subviewers from the layout, starting at the viewer's own element.
     void BuildOwnSubviewers();
+    // Every subviewer, each marked as being destroyed first.
+    void DestroyOwnTree();
     // 8622 from a waiter: its answer checked, the item asked for once more while connected, then
     // the rebuild; the pending waiter is forgotten afterwards.
     void RebuildAfterWait(cObject* theWaiter);
