@@ -348,4 +348,57 @@ TEST_F(LocalServiceTest, AClientThatAsksForABuiltInDesignGetsItsStoredItem)
     EXPECT_EQ(std::string(item->GetTitle().View()), "channels.bditem");
 }
 
+TEST_F(LocalServiceTest, ADeltaThatWouldNotFitOneMessageIsAnsweredWithTheWholeList)
+{
+    // 400 added (10 bytes each with its position) and 10 removed take 4,104 bytes as a delta, over
+    // the 4,096 of a message; the whole list of 400 fits.
+    constexpr int kKept = 400;
+    constexpr int kGone = 10;
+    std::map<std::string, std::string> tree{
+        {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+        {"top/a/folder.txt", "Title: A\n"},
+        {"top/b/folder.txt", "Title: B\n"},
+        {"top/picks/folder.txt", "Title: Member Picks\nAccess: contribute\n"},
+    };
+    auto path = [](const char* theFolder, int theIndex) {
+        return "top/" + std::string(theFolder) + "/" + std::to_string(1000 + theIndex) + ".article";
+    };
+    for (int i = 0; i < kKept; ++i)
+        tree[path("a", i)] = "Title: T\n";
+    for (int i = 0; i < kGone; ++i)
+        tree[path("b", i)] = "Title: T\n";
+    const std::map<std::string, zOID> ids = Seed(tree);
+    StartService();
+    lsWireClient client;
+    LogIn(client);
+    const zOID picks = ids.at("top/picks");
+    auto succeeds = [&](zServiceMessage& theRequest) {
+        client.Send(kHome, theRequest);
+        std::unique_ptr<zStatusResponseSM> status = Expect<zStatusResponseSM>(client);
+        return status && status->GetStatus() == zStatusResponseSM::kSuccess;
+    };
+    zListRequestSM first(picks, 46);
+    client.Send(kHome, first);
+    std::unique_ptr<zListContentsSM> before = Expect<zListContentsSM>(client);
+    ASSERT_TRUE(before);
+    for (int i = 0; i < kGone; ++i) {
+        zAddItemToFolderSR add(ids.at(path("b", i)), picks, 0);
+        ASSERT_TRUE(succeeds(add));
+        zRemoveItemFromFolderSR remove(ids.at(path("b", i)), picks);
+        ASSERT_TRUE(succeeds(remove));
+    }
+    for (int i = 0; i < kKept; ++i) {
+        zAddItemToFolderSR add(ids.at(path("a", i)), picks, 0);
+        ASSERT_TRUE(succeeds(add));
+    }
+    zListDeltaRequestSR delta(picks, 46, before->GetTime().GetValue());
+    client.Send(kHome, delta);
+    std::unique_ptr<zListContentsSM> whole = Expect<zListContentsSM>(client);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->GetMessageNumber(), delta.GetMessageNumber());
+    ASSERT_EQ(whole->GetIDs().GetCount(), uint16_t(kKept));
+    for (int i = 0; i < kKept; ++i)
+        EXPECT_EQ(whole->GetIDs()[uint16_t(i)], ids.at(path("a", i)));
+}
+
 } // namespace
