@@ -8,6 +8,7 @@
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
 #include "documents/article_secondary.h"
+#include "documents/highlights_document.h"
 #include "items/folder.h"
 #include "protocol/folder_request.h"
 #include "protocol/item_request.h"
@@ -34,6 +35,8 @@ protected:
         const std::map<std::string, std::string> tree{
             {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
             {"top/10-news/folder.txt", "Title: News\n"},
+            {"top/10-news/10-today.highlights",
+             "Title: Today\n\n[[top/20-storms.article|Storms]] and [[top/40-rain.article|rain]].\n"},
             {"top/20-storms.article", "Title: Spring Storms\nDate: 2026-04-14 09:30\n\nRain.\n"},
             {"top/30-old.article", "Title: Old News\nStatus: withdrawn\n"},
             {"top/40-rain.article", "Title: More Rain\n"},
@@ -132,6 +135,27 @@ TEST_F(ContentServingTest, AnItemGoesOutRecordSecondaryAndBodyPodWhichConcludeTh
     myClient.Send(kHome, plain);
     EXPECT_TRUE(Expect<zArticle>(myClient));
     EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
+    ExpectNothingMoreThanTheList();
+}
+
+TEST_F(ContentServingTest, AHighlightsDocumentsLinksTravelInItsBodyRecordAndReadBackAsTheClientsLinks)
+{
+    const zOID today = myIDs.at("top/10-news/10-today.highlights");
+    zItemRequestSM request(today, 0x02C0, 6);
+    myClient.Send(kHome, request);
+    std::unique_ptr<zHighlightsDocument> record = Expect<zHighlightsDocument>(myClient);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetDesignID(), zHighlightsDocument::kDesign);
+    std::unique_ptr<zHighlightsDocumentSecondary> body = Expect<zHighlightsDocumentSecondary>(myClient);
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetLinks().GetCount(), 2u);
+    EXPECT_EQ(*body->GetLinks().Get(0)->GetTargetzOID(), myIDs.at("top/20-storms.article"));
+    EXPECT_EQ(std::string(body->GetLinks().Get(0)->GetLinkText()->View()), "Storms");
+    EXPECT_EQ(*body->GetLinks().Get(1)->GetTargetzOID(), myIDs.at("top/40-rain.article"));
+    std::optional<lsWireClient::Arrival> pod = Next();
+    ASSERT_TRUE(pod && pod->myBytes.size() > 22);
+    EXPECT_EQ(pod->myBytes[0] | (pod->myBytes[1] << 8), zPodWire::kContentPod);
+    EXPECT_NE(std::string(pod->myBytes.begin() + 22, pod->myBytes.end()).find("Storms and rain.\r"), std::string::npos);
     ExpectNothingMoreThanTheList();
 }
 
