@@ -261,6 +261,16 @@ void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
     MakePermanentWithBody(theContext, theEntry, made, false);
 }
 
+// An infobase is an article shown with the "Generic Infobase" design unless it names another.
+void BuildInfobase(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    constexpr int32_t kInfobaseDesign = 16;
+    BuildArticle(theContext, theEntry);
+    zItemLocker locker(theEntry.myID);
+    if (auto* infobase = locker.GetPtrAs<zItem>(); infobase && !theEntry.Find("design"))
+        infobase->SetDesignID(kInfobaseDesign);
+}
+
 // A highlights document (design 9, dynamic): its body text, and a link element for each link in
 // it, in order, to the item the link's path names.
 void BuildHighlights(lsSeedContext& theContext, const lsContentEntry& theEntry)
@@ -389,9 +399,10 @@ void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
         Error(theContext, theEntry, "passworddigest", "the member's name is not acceptable or PasswordDigest is no Argon2id digest");
 }
 
-const std::array<lsContentType, 7> theTypes{{
+const std::array<lsContentType, 8> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard"}, true, BuildFolder},
     {"article", ".article", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildArticle},
+    {"infobase", ".infobase", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildInfobase},
     {"member", ".member", {"Name", "Password", "PasswordDigest", "Editor"}, false, BuildMember},
     {"highlights", ".highlights", {}, true, BuildHighlights},
     {"item", ".item", {"Class", "Channel"}, true, BuildItem},

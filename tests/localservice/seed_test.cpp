@@ -400,9 +400,11 @@ TEST_F(SeedTest, AnArticlesBodyIsItsRootTextAndAFoldersSettingsGoToItsFlagsAndSe
                                         "top/10-news/folder.txt:4: DaysBeforeDiscard is a number up to 32767"}));
 }
 
-TEST_F(SeedTest, AHighlightsDocumentLinksTheItemsItsBodyNamesInOrder)
+TEST_F(SeedTest, HighlightsLinkTheItemsTheirBodyNamesInOrderAndInfobasesAreArticlesOfTheirDesign)
 {
     Files files = SmallTree();
+    files["top/06-guide.infobase"] = "Title: Guide\nAuthor: Staff\n\nSection one.\n";
+    files["top/07-own.infobase"] = "Title: Own\nDesign: 17\n";
     files["top/05-today.highlights"] = "Title: Today\n\nStorms: [[top/10-news/10-storms.article|Spring Storms]], and\n"
                                        "[[top/10-news/20-rail.article|Light Rail \xC3\xA0 la carte]] [[top/10-news|all news]].\n";
     ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
@@ -418,6 +420,12 @@ TEST_F(SeedTest, AHighlightsDocumentLinksTheItemsItsBodyNamesInOrder)
         EXPECT_EQ(highlights->GetParentCount(), 1);
     }
     EXPECT_EQ(RootTextOf(today), "Storms: Spring Storms, and Light Rail \xE0 la carte all news.\r");
+    // An infobase is an article with the infobase design, unless it names its own.
+    for (const auto& [path, design] : {std::pair("top/06-guide.infobase", 16), std::pair("top/07-own.infobase", 17)}) {
+        zItemLocker infobase(zOID(lsContentTree::HashNumber(path), lsContentTree::kHomeCatalog));
+        ASSERT_TRUE(infobase.GetPtrAs<zArticle>()) << path;
+        EXPECT_EQ(infobase.GetPtrAs<zArticle>()->GetDesignID(), design) << path;
+    }
     zItemLocker secondary(today, kSecondaryIndex);
     auto* body = secondary.GetPtrAs<zHighlightsDocumentSecondary>();
     ASSERT_NE(body, nullptr);
