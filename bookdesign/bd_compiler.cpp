@@ -209,6 +209,13 @@ zBDCompiler::~zBDCompiler()
 
 std::span<const zBDCompiler::BuiltInDesign> zBDCompiler::GetBuiltInDesigns() { return kBuiltInDesigns; }
 
+std::vector<zBDCompiler::BuiltInDesign> zBDCompiler::GetShippedDesigns()
+{
+    std::vector<BuiltInDesign> designs(std::begin(kBuiltInDesigns), std::end(kBuiltInDesigns));
+    designs.push_back(kADIDesign);
+    return designs;
+}
+
 bool zBDCompiler::LookupBuiltInDesign(const zBookDesignID& theDesign, std::string& theFileName,
                                       std::string& theDesignName, zOID& theDesignzOID)
 {
@@ -294,9 +301,7 @@ void zBDCompiler::CompileShippedDesigns(std::string_view theSources,
     std::string directory(theSources);
     if (!directory.empty() && directory.back() != '/')
         directory += '/';
-    std::vector<BuiltInDesign> designs(std::begin(kBuiltInDesigns), std::end(kBuiltInDesigns));
-    designs.push_back(kADIDesign);
-    for (const BuiltInDesign& design : designs) {
+    for (const BuiltInDesign& design : GetShippedDesigns()) {
         zOID id = GetBuiltInDesignzOID(design.myNumber);
         const std::string path = directory + design.myFileName;
         // Compile passes over a source it cannot open; a shipped design must not go missing so.

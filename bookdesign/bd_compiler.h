@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class cString;
 class zOID;
@@ -61,6 +62,8 @@ class zBDCompiler : public cLibrary {
                                     zOID& theDesignzOID);
     static bool IsBuiltInDesign(const zBookDesignID& theDesign);
     static std::span<const BuiltInDesign> GetBuiltInDesigns();
+    // The rows of the built-in table, then kADIDesign: every design the program ships.
+    static std::vector<BuiltInDesign> GetShippedDesigns();
     // The directory of the sources: [EDITORIAL] bookDesignPath with a '/' appended unless it ends
     // in '/' or '\' (empty stays empty); without the setting, the program's directory.
     static void GetBookDesignPath(cString& thePath);

@@ -116,9 +116,8 @@ int CountMissingDesigns(cProfile& theProfile, const fs::path& theRoot, const fs:
             ++missing;
         }
     };
-    for (const zBDCompiler::BuiltInDesign& design : zBDCompiler::GetBuiltInDesigns())
+    for (const zBDCompiler::BuiltInDesign& design : zBDCompiler::GetShippedDesigns())
         check(design.myNumber);
-    check(zBDCompiler::kADIDesign.myNumber);
     CloseStore();
     return missing;
 }
@@ -148,17 +147,14 @@ int Build(const fs::path& theSources, const fs::path& theOutput)
         compiler.CompileShippedDesigns(fs::absolute(theSources).string(), [](uint16_t theNumber, const char* theWhat) {
             std::fprintf(stderr, "bdlbuild: design %u: %s\n", unsigned(theNumber), theWhat);
         });
-        auto write = [&](uint16_t theNumber) {
+        for (const zBDCompiler::BuiltInDesign& design : zBDCompiler::GetShippedDesigns()) {
             char name[16];
-            std::snprintf(name, sizeof name, "%02u.bditem", unsigned(theNumber));
-            if (!WriteDesign(zBookDesignID(int32_t(theNumber)).GetzOID(), theOutput / name)) {
-                std::fprintf(stderr, "bdlbuild: design %u was not made\n", unsigned(theNumber));
+            std::snprintf(name, sizeof name, "%02u.bditem", unsigned(design.myNumber));
+            if (!WriteDesign(zBookDesignID(int32_t(design.myNumber)).GetzOID(), theOutput / name)) {
+                std::fprintf(stderr, "bdlbuild: design %u was not made\n", unsigned(design.myNumber));
                 ++failures;
             }
-        };
-        for (const zBDCompiler::BuiltInDesign& design : zBDCompiler::GetBuiltInDesigns())
-            write(design.myNumber);
-        write(zBDCompiler::kADIDesign.myNumber);
+        }
     }
     for (const cLogPresenter::Record& record : boxes.GetRecords()) {
         std::fprintf(stderr, "bdlbuild: box \"%s\": %s\n", record.myTitle.Std().c_str(), record.myText.Std().c_str());

@@ -12,8 +12,10 @@
 #include "tests/shell/connection_fixture.h"
 #include "tests/shell/shell_fixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +163,43 @@ TEST_F(StatusPanelTest, TheToolbarsGaugeStripesLeanEightWithAPeriodOfNineteenAnd
     EXPECT_FALSE(myPanel->IsAnimating());
     EXPECT_EQ(myPanel->IsGaugeHidden(), 1);
     myManager->Remove(&a, false);
+}
+
+TEST_F(StatusPanelTest, TheGaugeShowsItsFillAndStripesThatMoveToTheRight)
+{
+    const cRect theInner = myPanel->GetGaugeInnerRect();
+    const int32_t theRow = theInner.GetTop() + theInner.GetHeight() / 2;
+    auto RowOfGauge = [&] {
+        myDriver->RunUntilIdle();
+        const cUiDriver::Picture thePicture = cUiDriver::TakePicture(*myPanel);
+        std::vector<uint32_t> thePixels;
+        for (int32_t x = theInner.GetLeft(); x < theInner.GetRight(); ++x)
+            thePixels.push_back(thePicture.At(x, theRow));
+        return thePixels;
+    };
+    const uint32_t theEmpty = RowOfGauge().back();
+    myPanel->SetFill(30);
+    const std::vector<uint32_t> theFilled = RowOfGauge();
+    // The bar runs from one pixel inside the frame to the fill's width.
+    for (int32_t x = 0; x < 29; ++x)
+        ASSERT_NE(theFilled[size_t(x)], theEmpty) << "filled at " << x;
+    for (size_t x = 30; x < theFilled.size(); ++x)
+        ASSERT_EQ(theFilled[x], theEmpty) << "beyond the fill at " << x;
+
+    zStatusPanel::SetStripePhase(0);
+    myPanel->StartAnimation();
+    EXPECT_EQ(myPanel->GetFill(), 0) << "the stripes take the place of the bar";
+    const std::vector<uint32_t> theFirst = RowOfGauge();
+    myPanel->StepAnimation();
+    const std::vector<uint32_t> theNext = RowOfGauge();
+    EXPECT_NE(std::count(theFirst.begin(), theFirst.end(), theEmpty), 0);
+    EXPECT_NE(std::count(theFirst.begin(), theFirst.end(), theEmpty), std::ptrdiff_t(theFirst.size())) << "stripes are drawn";
+    for (size_t x = 3; x < theNext.size(); ++x)
+        ASSERT_EQ(theNext[x], theFirst[x - 3]) << "a step moves the stripes three pixels right, at " << x;
+    myPanel->StopAnimation();
+    const std::vector<uint32_t> theStopped = RowOfGauge();
+    EXPECT_EQ(std::count(theStopped.begin(), theStopped.end(), theEmpty), std::ptrdiff_t(theStopped.size()))
+        << "stopped, the empty bar shows again";
 }
 
 TEST_F(StatusPanelTest, StartingTheStripesTwiceKeepsOneTimer)
