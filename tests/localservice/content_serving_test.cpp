@@ -15,6 +15,7 @@
 #include "protocol/list_response.h"
 #include "protocol/small_responses.h"
 #include "store/linearizer.h"
+#include "store/pod_wire.h"
 #include "tests/fixtures/core/temp_home.h"
 
 #include <fstream>
@@ -93,10 +94,10 @@ protected:
     lsWireClient myClient;
 };
 
-TEST_F(ContentServingTest, AnItemGoesOutRecordThenSecondaryWhichConcludeTheRequestWhenNoAskedPartExistsBesides)
+TEST_F(ContentServingTest, AnItemGoesOutRecordSecondaryAndBodyPodWhichConcludeTheRequestWhenNothingElseExists)
 {
     const zOID storms = myIDs.at("top/20-storms.article");
-    zItemRequestSM request(storms, 0x01C0, 6);
+    zItemRequestSM request(storms, 0x02C0, 6);
     myClient.Send(kHome, request);
 
     std::optional<lsWireClient::Arrival> record = Next();
@@ -112,9 +113,25 @@ TEST_F(ContentServingTest, AnItemGoesOutRecordThenSecondaryWhichConcludeTheReque
     ASSERT_NE(article, nullptr);
     EXPECT_EQ(std::string(article->GetTitle().View()), "Spring Storms");
     EXPECT_EQ(article->GetLastModified().GetValue(), kStormsTime);
+    // The record claims its body, so a client that lacks it asks for it.
+    EXPECT_EQ(article->GetMissingContent(0x02C0), 0x0280);
     EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
-    // The article has no content of kind 0x100, so the client counts the request complete with
-    // the two parts: nothing else comes for it.
+    // The body the seed wrote: part 3, the last (so held) pod of its kind, holding the text.
+    std::optional<lsWireClient::Arrival> body = Next();
+    ASSERT_TRUE(body && body->myBytes.size() > 22);
+    EXPECT_EQ(body->myBytes[0] | (body->myBytes[1] << 8), zPodWire::kContentPod);
+    EXPECT_EQ(body->myBytes[12] | (body->myBytes[13] << 8), 3);
+    EXPECT_NE((body->myBytes[18] | (body->myBytes[19] << 8)) & 0x1000, 0);
+    const std::string content(body->myBytes.begin() + 22, body->myBytes.end());
+    EXPECT_NE(content.find("Rain.\r"), std::string::npos);
+    // Record, secondary and body are all the article has: nothing else comes for it.
+    ExpectNothingMoreThanTheList();
+
+    // An article without a body is concluded by its two records.
+    zItemRequestSM plain(myIDs.at("top/40-rain.article"), 0x02C0, 6);
+    myClient.Send(kHome, plain);
+    EXPECT_TRUE(Expect<zArticle>(myClient));
+    EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
     ExpectNothingMoreThanTheList();
 }
 
