@@ -15,6 +15,11 @@
 
 #include <algorithm>
 
+namespace {
+// The service's refusal of content whose surcharge was not accepted.
+constexpr uint16_t kRefusedSurcharge = 41;
+}
+
 zOutstandingRequest::zOutstandingRequest(std::unique_ptr<zServiceRequest> theRequest, int16_t theLevel)
     : myRequest(std::move(theRequest)), myNumber(myRequest->GetMessageNumber()), myLevel(theLevel)
 {
@@ -86,10 +91,19 @@ bool zOutstandingItemRequest::OnStatus(zReplicateWaiter& theWaiter, zStatusRespo
         if (own && GetFailureStatus() == zStatusResponseSM::kIncompleteArrival)
             theWaiter.SetStatus(zStatusResponseSM::kIncompleteArrival);
         break;
-    default:
-        // 40 and 41 as refused; every other code (no such item, invalid or unsupported request...)
-        // ends the request the same way: no further answer will come for it.
+    case zStatusResponseSM::kRefused:
+    case kRefusedSurcharge:
         theWaiter.SetStatus(code);
+        SetFailure(code);
+        SetAnswered(true);
+        break;
+    default:
+        // Every other code (no such item, invalid or unsupported request...) ends the request the
+        // same way, since no further answer will come for it, and fails its context. It is the
+        // waiter's outcome only for the waiter's own item: a definition or a child that the
+        // service lacks does not make the item itself fail.
+        if (own)
+            theWaiter.SetStatus(code);
         SetFailure(code);
         SetAnswered(true);
         break;

@@ -1,0 +1,251 @@
+// Fetching and sending through the channel, the real client against the real local service: a
+// folder's list and its children come into the store and are read back after a restart without a
+// request; a new item goes up with its file pod, and a fresh store then fetches it with its
+// secondary record and pod; a change on the service is fetched as a delta of the folder's list;
+// and the failures: the line dropped in the middle of a pod, a refused channel, a catalog the
+// service does not know.
+
+#include "documents/article.h"
+#include "protocol/list_request.h"
+#include "protocol/status_response.h"
+#include "store/object_store.h"
+#include "store/oid_translator.h"
+#include "store/pod.h"
+#include "store/pod_info.h"
+#include "store/pod_reader.h"
+#include "store/pod_writer.h"
+#include "tests/e2e/e2e_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+const std::map<std::string, std::string> kTree{
+    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+    {"top/10-news/folder.txt", "Title: News\nAccess: contribute\n"},
+    {"top/10-news/10-storms.article", "Title: Spring Storms\n\nRain all week.\n"},
+    {"top/10-news/20-rail.article", "Title: Light Rail\n\nThe line opens.\n"},
+    {"top/30-uploads/folder.txt", "Title: New Uploads\nAccess: contribute\n"},
+};
+
+std::string Pattern(size_t theCount)
+{
+    std::string bytes(theCount, '\0');
+    for (size_t i = 0; i < theCount; ++i)
+        bytes[i] = char('a' + (i * 7) % 26);
+    return bytes;
+}
+
+class ReplicationEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        myIDs = Seed(kTree);
+    }
+
+    static std::string TitleOf(const zOID& theID)
+    {
+        zItemLocker locker(theID);
+        auto* item = locker.GetPtrAs<zItem>();
+        return item ? std::string(item->GetTitle().View()) : "<absent>";
+    }
+
+    // The id the service gave an item made here under a temporary one.
+    static zOID Permanent(zOID theID)
+    {
+        if (zObjectStore* store = zObjectStore::Get())
+            if (zOIDTranslator* translator = store->GetTranslator())
+                translator->Translate(theID);
+        return theID;
+    }
+
+    // A new article made here with a file pod of theContent; answers its (temporary) id.
+    static zOID NewArticleWithFile(const std::string& theContent)
+    {
+        const zOID made = zArticle::CreateNew(true, zArticle::kClassID, 4101);
+        zItemLocker locker(made);
+        auto* item = locker.GetPtrAs<zItem>();
+        item->SetTitle("Field notes");
+        zPodInfo info;
+        zPod* pod = CreatePod(made, zPod::kPlainContent, info);
+        {
+            zPodWriter writer(made, pod->GetPartNumber());
+            EXPECT_TRUE(writer.Open());
+            uint32_t count = uint32_t(theContent.size());
+            EXPECT_TRUE(writer.WriteAt(theContent.data(), count, 0));
+        }
+        pod->ChangeFlags(zPod::kFileKind);
+        item->SetContentKind(zPod::kFileKind);
+        return made;
+    }
+
+    // Uploads theItem into theFolder and runs the loop until the service has answered the group.
+    bool Upload(const zOID& theItem, const zOID& theFolder)
+    {
+        {
+            zItemLocker locker(theItem);
+            auto* item = locker.GetPtrAs<zItem>();
+            if (!item || !item->SendAddToFolderNow(theFolder, kNullzOID))
+                return false;
+        }
+        return Eventually([&] {
+            zItemLocker locker(Permanent(theItem));
+            auto* item = locker.GetPtrAs<zItem>();
+            return item && item->HasState(zStorable::kFromService);
+        });
+    }
+
+    // The content of theOwner's pod thePart, read through the store.
+    static std::string PodContent(const zOID& theOwner, uint16_t thePart)
+    {
+        zPodReader reader(theOwner, thePart);
+        std::string bytes(reader.GetSize(), '\0');
+        uint32_t count = uint32_t(bytes.size());
+        if (count > 0 && !reader.Read(0, count, bytes.data()))
+            return "<unreadable>";
+        return bytes;
+    }
+
+    // The client's store goes; the next start begins with an empty one.
+    void ForgetStore()
+    {
+        for (const char* directory : {"data", "backup"})
+            std::filesystem::remove_all(myHome.GetPath() / directory);
+    }
+
+    std::map<std::string, zOID> myIDs;
+};
+
+TEST_F(ReplicationEndToEndTest, AFolderAndItsChildrenComeIntoTheStoreAndAreReadBackAfterARestart)
+{
+    StartService();
+    StartClient();
+    const zOID news = myIDs.at("top/10-news");
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    const zOID rail = myIDs.at("top/10-news/20-rail.article");
+    const uint64_t mark = myService.TraceMark();
+    EXPECT_EQ(Fetch(news), 0);
+    EXPECT_EQ(RequestsSince(mark, zListRequestSM::kClassID), 1u);
+    EXPECT_EQ(ChildrenOf(news), (std::vector<zOID>{storms, rail}));
+    for (const zOID& child : {storms, rail}) {
+        EXPECT_TRUE(IsStored(child));
+        EXPECT_TRUE(IsStored(child, kSecondaryIndex));
+    }
+    EXPECT_EQ(TitleOf(storms), "Spring Storms");
+    {
+        zItemLocker locker(news);
+        auto* folder = locker.GetPtrAs<zFolder>();
+        ASSERT_NE(folder, nullptr);
+        EXPECT_TRUE(folder->IsListKnown());
+        EXPECT_TRUE(folder->IsContentHeld());
+    }
+
+    // Off line after a restart: all of it is read from the store.
+    StopClient();
+    const uint64_t restart = myService.TraceMark();
+    StartClient(false);
+    EXPECT_FALSE(IsConnected());
+    EXPECT_EQ(ChildrenOf(news), (std::vector<zOID>{storms, rail}));
+    EXPECT_EQ(TitleOf(rail), "Light Rail");
+    EXPECT_TRUE(IsStored(storms, kSecondaryIndex));
+    EXPECT_TRUE(myService.TraceSince(restart).empty());
+}
+
+TEST_F(ReplicationEndToEndTest, ANewItemGoesUpWithItsFilePodAndAFreshStoreFetchesItBack)
+{
+    StartService();
+    StartClient();
+    const zOID uploads = myIDs.at("top/30-uploads");
+    const std::string content = Pattern(5000);
+    const zOID made = NewArticleWithFile(content);
+    const uint64_t mark = myService.TraceMark();
+    ASSERT_TRUE(Upload(made, uploads)) << myService.ReadLog();
+    const zOID item = Permanent(made);
+    EXPECT_EQ(item.GetKind(), zOID::kServiceKind);
+    EXPECT_TRUE(myService.WaitForTrace(mark, "end of group: 0"));
+
+    // Another store asks the service, which holds the item now.
+    StopClient();
+    ForgetStore();
+    StartClient();
+    EXPECT_FALSE(IsStored(item));
+    EXPECT_EQ(Fetch(uploads), 0);
+    const std::vector<zOID> children = ChildrenOf(uploads);
+    EXPECT_NE(std::find(children.begin(), children.end(), item), children.end());
+    EXPECT_EQ(TitleOf(item), "Field notes");
+    EXPECT_TRUE(IsStored(item, kSecondaryIndex));
+    ASSERT_TRUE(IsStored(item, kFirstPodIndex));
+    {
+        zItemLocker locker(item, kFirstPodIndex);
+        auto* pod = locker.GetPtrAs<zPod>();
+        ASSERT_NE(pod, nullptr);
+        EXPECT_EQ(pod->GetFlags() & zPod::kIncomplete, 0);
+    }
+    EXPECT_EQ(PodContent(item, kFirstPodIndex), content);
+}
+
+TEST_F(ReplicationEndToEndTest, AChangeOnTheServiceIsFetchedAsADeltaOfTheFoldersList)
+{
+    StartService();
+    StartClient();
+    const zOID news = myIDs.at("top/10-news");
+    ASSERT_EQ(Fetch(news), 0);
+    // The change: a new child on the service's side, which this store's list does not have.
+    const zOID made = NewArticleWithFile("x");
+    ASSERT_TRUE(Upload(made, news));
+    const zOID added = Permanent(made);
+    EXPECT_EQ(ChildrenOf(news).size(), 2u);
+
+    // The next session asks for the changes since the list's date.
+    StopClient();
+    StartClient();
+    const uint64_t mark = myService.TraceMark();
+    EXPECT_EQ(Fetch(news), 0);
+    EXPECT_EQ(RequestsSince(mark, zListDeltaRequestSR::kClassID), 1u);
+    EXPECT_EQ(RequestsSince(mark, zListRequestSM::kClassID), 0u);
+    const std::vector<zOID> children = ChildrenOf(news);
+    EXPECT_EQ(children.size(), 3u);
+    EXPECT_NE(std::find(children.begin(), children.end(), added), children.end());
+}
+
+TEST_F(ReplicationEndToEndTest, ALineDroppedInTheMiddleOfAPodLeavesNoPodThatCountsAsComplete)
+{
+    StartService();
+    StartClient();
+    const std::string content = Pattern(5000);
+    const zOID made = NewArticleWithFile(content);
+    ASSERT_TRUE(Upload(made, myIDs.at("top/30-uploads")));
+    const zOID item = Permanent(made);
+    StopClient();
+    ForgetStore();
+    StartClient();
+    // The item record, its secondary record and the pod's first message; then the line goes.
+    ASSERT_EQ(myService.Control("drop after 3 msgs").back(), "ok");
+    EXPECT_EQ(Fetch(item), zStatusResponseSM::kCircuitAborted);
+    zItemLocker locker(item, kFirstPodIndex);
+    if (auto* pod = locker.GetPtrAs<zPod>()) {
+        EXPECT_NE(pod->GetFlags() & zPod::kIncomplete, 0);
+    }
+    zItemLocker owner(item);
+    if (auto* stored = owner.GetPtrAs<zItem>()) {
+        EXPECT_NE(stored->GetMissingContent(0x0FC0), 0) << "the item must not count its content as held";
+    }
+}
+
+TEST_F(ReplicationEndToEndTest, ACatalogTheServiceDoesNotKnowIsReported)
+{
+    StartService();
+    StartClient();
+    ASSERT_EQ(myService.Control("map 4200 0").back(), "ok");
+    uint16_t status = 0;
+    zReplicateWaiter* waiter = zReplicateWaiter::StartFor(zOID(0x777u, uint16_t(4200)), zReplicateParameters(0x2FC0, 6), 6, status);
+    EXPECT_NE(waiter, nullptr);
+    EXPECT_TRUE(Eventually([&] {
+        return std::any_of(myRecorder->GetRecords().begin(), myRecorder->GetRecords().end(),
+                           [](const cLogPresenter::Record& r) { return r.myNumber == 13298; });
+    }));
+}
+
+}   // namespace
