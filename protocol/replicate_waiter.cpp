@@ -3,6 +3,7 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "items/transferable.h"
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/item_request.h"
@@ -66,6 +67,22 @@ zReplicateWaiter* zReplicateWaiter::StartFor(const zOID& theItem, const zReplica
         return nullptr;
     // From here on the waiter lives on its circuit and deletes itself.
     return waiter.release();
+}
+
+zWaiter* zReplicateWaiter::ReplicateWithParameters(const zOID& theItem, const zReplicateParameters& theParameters,
+                                                   uint16_t thePriority, uint16_t& theStatus)
+{
+    theStatus = 0;
+    {
+        zItemLocker locker(theItem);
+        if (auto* item = locker.GetPtrAs<zItem>())
+            return item->StartReplication(theParameters, theStatus, thePriority);
+    }
+    if (!IsConnected()) {
+        theStatus = zStatusResponseSM::kCircuitClosed;
+        return nullptr;
+    }
+    return StartFor(theItem, theParameters, thePriority, theStatus);
 }
 
 bool zReplicateWaiter::RequestItem(zRequestContext* theContext, int16_t theLevel, const zOID& theID, uint16_t theExtent,

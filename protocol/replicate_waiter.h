@@ -48,6 +48,10 @@ class zReplicateWaiter : public zWaiter {
     // status in theStatus and goes at once: null.
     static zReplicateWaiter* StartFor(const zOID& theItem, const zReplicateParameters& theParameters,
                                       uint16_t thePriority, uint16_t& theStatus);
+    // Brings theItem up to date as its own replication does when it is stored; otherwise, on line,
+    // through a new waiter. Off line: null and status 1004.
+    static zWaiter* ReplicateWithParameters(const zOID& theItem, const zReplicateParameters& theParameters,
+                                            uint16_t thePriority, uint16_t& theStatus);
     // True the first time: the definitions are fetched once per waiter.
     bool MarkDefinitionsFetched() { return myDefinitionsFetched++ == 0; }
 

@@ -61,15 +61,15 @@ protected:
     }
 
     // Starts the program in its home (its login dialog closed) and, with theConnect, connects as
-    // "demo" through the application's own connect operation.
-    void StartClient(bool theConnect = true)
+    // theMember through the application's own connect operation.
+    void StartClient(bool theConnect = true, const std::string& theMember = "demo", const std::string& thePassword = "orvane")
     {
         myClosesLogin = true;
-        StartWith(ServiceProfile(myService.GetPort()) + "[Security]\nUSER=demo\n");
+        StartWith(ServiceProfile(myService.GetPort()) + "[Security]\nUSER=" + theMember + "\n");
         if (!theConnect)
             return;
         myCodes.clear();
-        myApp->Connect("demo", "orvane", std::make_unique<cCodeRecorder>(myCodes));
+        myApp->Connect(theMember, thePassword, std::make_unique<cCodeRecorder>(myCodes));
         ASSERT_TRUE(EventuallyTold()) << myService.ReadLog();
         ASSERT_EQ(myCodes.front(), zzKesApp::ID_CMD_CONNECTED) << Notices() << myService.ReadLog();
         ASSERT_TRUE(Eventually(IsHomeCircuitArmed)) << myService.ReadLog();

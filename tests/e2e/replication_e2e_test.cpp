@@ -108,6 +108,9 @@ protected:
         return bytes;
     }
 
+    // An editor of the service, who may put a document into any folder open to contributions.
+    void StartEditor() { StartClient(true, "host", "host-pw"); }
+
     // The client's store goes; the next start begins with an empty one.
     void ForgetStore()
     {
@@ -156,7 +159,7 @@ TEST_F(ReplicationEndToEndTest, AFolderAndItsChildrenComeIntoTheStoreAndAreReadB
 TEST_F(ReplicationEndToEndTest, ANewItemGoesUpWithItsFilePodAndAFreshStoreFetchesItBack)
 {
     StartService();
-    StartClient();
+    StartEditor();
     const zOID uploads = myIDs.at("top/30-uploads");
     const std::string content = Pattern(5000);
     const zOID made = NewArticleWithFile(content);
@@ -189,7 +192,7 @@ TEST_F(ReplicationEndToEndTest, ANewItemGoesUpWithItsFilePodAndAFreshStoreFetche
 TEST_F(ReplicationEndToEndTest, AChangeOnTheServiceIsFetchedAsADeltaOfTheFoldersList)
 {
     StartService();
-    StartClient();
+    StartEditor();
     const zOID news = myIDs.at("top/10-news");
     ASSERT_EQ(Fetch(news), 0);
     // The change: a new child on the service's side, which this store's list does not have.
@@ -213,7 +216,7 @@ TEST_F(ReplicationEndToEndTest, AChangeOnTheServiceIsFetchedAsADeltaOfTheFolders
 TEST_F(ReplicationEndToEndTest, ALineDroppedInTheMiddleOfAPodLeavesNoPodThatCountsAsComplete)
 {
     StartService();
-    StartClient();
+    StartEditor();
     const std::string content = Pattern(5000);
     const zOID made = NewArticleWithFile(content);
     ASSERT_TRUE(Upload(made, myIDs.at("top/30-uploads")));
