@@ -74,33 +74,19 @@ void zRemoveItemFromFolderSR::Linearize(zLinearizer& theLinearizer) { LinearizeI
 std::unique_ptr<zAddItemToFolderSR> zAddItemToFolderAtPositionSR::MakeAdd(const zOID& theItem, const zOID& theFolder,
                                                                           const zOID& thePosition)
 {
-    zOID inFrontOf = thePosition == kEndPositionzOID ? kGlobalNullzOID : thePosition;
-    zItemLocker locker(theFolder);
-    if (auto* folder = locker.GetPtrAs<zItem>()) {
-        // Where the local list holds the item, or would put it.
-        const std::vector<zOID> children = folder->GetChildIDs();
-        size_t at = children.size();
-        if (auto self = std::find(children.begin(), children.end(), theItem); self != children.end()) {
-            at = size_t(self - children.begin()) + 1;
-        } else if (thePosition.IsNull()) {
-            at = 0;
-        } else if (thePosition != kEndPositionzOID) {
-            auto after = std::find(children.rbegin(), children.rend(), thePosition);
-            at = after != children.rend() ? size_t(children.rend() - after) : std::min<size_t>(1, children.size());
+    {
+        // Placed here already: the service is told the place the item has in the local list, which
+        // is where zFolder::AddChild put it even for a position that is not a child.
+        zItemLocker locker(theFolder);
+        if (auto* folder = locker.GetPtrAs<zItem>()) {
+            const std::vector<zOID> children = folder->GetChildIDs();
+            if (auto self = std::find(children.begin(), children.end(), theItem); self != children.end())
+                return std::make_unique<zAddItemToFolderAtPositionSR>(
+                    theItem, theFolder, self == children.begin() ? kNullzOID : *(self - 1), 0);
         }
-        inFrontOf = at < children.size() ? children[at] : kGlobalNullzOID;
-    } else if (thePosition.IsNull()) {
-        inFrontOf = kGlobalNullzOID;
     }
-    if (inFrontOf == kGlobalNullzOID && thePosition.IsNull())
+    if (thePosition.IsNull())
         return std::make_unique<zAddItemToFolderSR>(theItem, theFolder, kAppend);
-    return std::make_unique<zAddItemToFolderAtPositionSR>(theItem, theFolder, inFrontOf, 0);
-}
-
-zOID zAddItemToFolderAtPositionSR::PlaceAfter(const std::vector<zOID>& theChildren, const zOID& theInFrontOf)
-{
-    auto at = std::find(theChildren.begin(), theChildren.end(), theInFrontOf);
-    if (theInFrontOf.IsNull() || theInFrontOf == kGlobalNullzOID || at == theChildren.end())
-        return kEndPositionzOID;
-    return at == theChildren.begin() ? kNullzOID : *(at - 1);
+    const zOID after = thePosition == kEndPositionzOID ? kGlobalNullzOID : thePosition;
+    return std::make_unique<zAddItemToFolderAtPositionSR>(theItem, theFolder, after, 0);
 }

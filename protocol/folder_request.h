@@ -10,17 +10,16 @@
 // replaced goes out as the permanent one), and option bit 0x0001 is set when the item is in the
 // local store and was made here rather than received.
 //
-// The position of an add at position is the child in front of which the item goes ("GLOBALNULLZOID"
-// or a position that is not among the folder's children: at the end). zFolder::AddChild places a
-// child after its position instead, first for the null one; MakeAdd and PlaceAfter translate
-// between the two, so that the service's list and the local copy agree on one order.
+// The position of an add at position is the child after which the item goes, as zFolder::AddChild
+// takes it on both ends, so the service's list and the local copy agree on one order: the null id
+// puts the item first, "GLOBALNULLZOID" (sent for kEndPositionzOID) at the end, and a position
+// that is not among the children second. The plain add appends.
 
 #include "items/oid.h"
 #include "protocol/service_message.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class zAddItemToFolderSR : public zServiceRequest {
     OV_CLASS(zAddItemToFolderSR, zServiceRequest)
@@ -67,17 +66,12 @@ class zAddItemToFolderAtPositionSR : public zAddItemToFolderSR {
     uint32_t GetSize() const override { return sizeof(zAddItemToFolderAtPositionSR); }
     void Linearize(zLinearizer& theLinearizer) override;
 
-    // The child in front of which the item goes.
+    // The child after which the item goes.
     const zOID& GetPosition() const { return myPositionzOID; }
 
-    // The add that puts theItem where zFolder::AddChild (theItem, thePosition) puts it locally: in
-    // front of the child that follows it there, or at the end. Without the folder in the store the
-    // position goes as it is (kEndPositionzOID as "GLOBALNULLZOID"); the null position then gives
-    // the plain add at the end.
+    // The add of theItem after thePosition; without a position, the plain add. An item the local
+    // folder holds already goes to the place it has there.
     static std::unique_ptr<zAddItemToFolderSR> MakeAdd(const zOID& theItem, const zOID& theFolder, const zOID& thePosition);
-    // The service end: the position for zFolder::AddChild that puts the item in front of
-    // theInFrontOf among theChildren (the null id for the first place, kEndPositionzOID for the end).
-    static zOID PlaceAfter(const std::vector<zOID>& theChildren, const zOID& theInFrontOf);
 
 private:
     zOID myPositionzOID;

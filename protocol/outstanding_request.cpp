@@ -10,6 +10,7 @@
 #include "protocol/item_request.h"
 #include "protocol/list_request.h"
 #include "protocol/list_response.h"
+#include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "protocol/status_response.h"
 
@@ -58,7 +59,19 @@ bool zOutstandingItemRequest::CheckComplete()
 {
     zItemLocker locker(GetItem());
     auto* item = locker.GetPtrAs<zItem>();
-    const bool complete = item && item->GetMissingContent(myItemRequest->GetExtentBits()) == 0;
+    if (!item) {
+        SetAnswered(false);
+        return false;
+    }
+    const uint16_t extent = myItemRequest->GetExtentBits();
+    // Content whose surcharge the request did not cover is withheld by the service: the request
+    // is complete without it, and fails as incomplete when it was not already held.
+    const int16_t price = item->GetSurcharge(zReplicateParameters::FlagsToExtent(extent));
+    const auto uncovered = price > 0 && int32_t(myItemRequest->GetSurcharge()) < price ? uint16_t(item->GetSurchargeFlags()) : uint16_t(0);
+    const uint16_t missing = item->GetMissingContent(extent);
+    if (missing & uncovered)
+        SetFailure(zStatusResponseSM::kIncompleteArrival);
+    const bool complete = (missing & ~uncovered) == 0;
     SetAnswered(complete);
     return complete;
 }
@@ -87,7 +100,10 @@ bool zOutstandingItemRequest::OnStatus(zReplicateWaiter& theWaiter, zStatusRespo
     }
     case zStatusResponseSM::kUpToDate:
         StampConnection();
-        CheckComplete();
+        // The service's last word on the request: content still missing then never comes.
+        if (!CheckComplete())
+            SetFailure(zStatusResponseSM::kIncompleteArrival);
+        SetAnswered(true);
         if (own && GetFailureStatus() == zStatusResponseSM::kIncompleteArrival)
             theWaiter.SetStatus(zStatusResponseSM::kIncompleteArrival);
         break;
@@ -117,6 +133,8 @@ bool zOutstandingItemRequest::OnStatus(zReplicateWaiter& theWaiter, zStatusRespo
 bool zOutstandingItemRequest::OnItemArrived(zReplicateWaiter& theWaiter, uint16_t thePart)
 {
     CheckComplete();
+    if (GetItem() == theWaiter.GetItem() && GetFailureStatus() == zStatusResponseSM::kIncompleteArrival)
+        theWaiter.SetStatus(zStatusResponseSM::kIncompleteArrival);
     if (thePart == kPrimaryIndex) {
         // Asked for as a folder's child: the item learns of the folder that lists it.
         if (myContext && !myContext->GetObject().IsNull()) {

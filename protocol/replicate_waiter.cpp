@@ -65,6 +65,12 @@ zReplicateWaiter* zReplicateWaiter::StartFor(const zOID& theItem, const zReplica
     theStatus = waiter->GetStatus();
     if (!waiter->HasPending())
         return nullptr;
+    // On no circuit (there is no connection) no answer can ever reach it.
+    if (!waiter->GetCircuit()) {
+        if (theStatus == 0)
+            theStatus = zStatusResponseSM::kCircuitClosed;
+        return nullptr;
+    }
     // From here on the waiter lives on its circuit and deletes itself.
     return waiter.release();
 }

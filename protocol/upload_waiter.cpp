@@ -91,7 +91,8 @@ int zUploadWaiter::TakeTurn()
 
 void zUploadWaiter::Continue()
 {
-    if (myGroupNumber != 0 || IsCancelled() || !myTurnTaken)
+    // The parts of an add follow only its confirmation.
+    if (myGroupNumber != 0 || IsCancelled() || !myTurnTaken || (IsAddRequest() && !IsAnswered()))
         return;
     if (myNextPart != 0) {
         // Progress for the notifyees that follow every step.

@@ -278,9 +278,9 @@ bool zWaiter::HandleLocalStatus(zServiceMessage& theMessage)
         return false;
     auto* status = dynamic_cast<zStatusResponseSM*>(&theMessage);
     if (status && (status->GetStatus() == zStatusResponseSM::kCircuitAborted || status->GetStatus() == zStatusResponseSM::kCircuitClosed)) {
-        zCircuitManager* manager = zCircuitManager::Get();
-        const uint32_t circuit = manager ? manager->LookupCatalog(status->GetCatalogID()) : status->GetCatalogID();
-        if (!UsesCircuit(circuit))
+        // A circuit's own status carries the circuit's id, not a catalog: looked up as a catalog,
+        // the id of a circuit that serves other catalogs than its own would name no circuit.
+        if (!UsesCircuit(status->GetCatalogID()))
             return false;
         myCancelled = true;
         myStatus = status->GetStatus();

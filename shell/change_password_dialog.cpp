@@ -7,6 +7,8 @@
 #include "platform/ui/edit_control.h"
 #include "protocol/change_password.h"
 #include "protocol/change_password_connect_dialog.h"
+#include "protocol/circuit_manager.h"
+#include "protocol/response_waiter.h"
 #include "protocol/status_response.h"
 #include "shell/login_dialog.h"
 #include "shell/user.h"
@@ -81,6 +83,9 @@ zChangePasswordDialog::zChangePasswordDialog(cBureaucrat* theOwner) : cDialogBox
 
 zChangePasswordDialog::~zChangePasswordDialog()
 {
+    // An answer that comes after the user cancelled finds nobody to tell.
+    if (zCircuitManager* theManager = zCircuitManager::Get())
+        theManager->ForgetBureaucrat(this);
     WipeSecret(myNewPassword);
     for (uint16_t theId : {kOldField, kNewField, kConfirmField})
         SetControlText(theId, {});
@@ -121,13 +126,12 @@ void zChangePasswordDialog::Change()
     WipeSecret(theOld);
 }
 
-// The request is made ready here; handing it to the service needs the protocol's response
-// waiter, which the connection does not offer yet, so the user is told and nothing changes.
 void zChangePasswordDialog::SendChange(const std::string& theOld)
 {
-    std::unique_ptr<zChangePasswordSM> theRequest = MakeRequest(theOld, myNewPassword);
-    theRequest.reset();
-    cErrorMessage theNotice(kNotAvailableYet);
+    auto theWaiter = std::make_unique<zResponseWaiter>(MakeRequest(theOld, myNewPassword));
+    theWaiter->AddBureaucratNotifyee(this, kServiceAnswer, 1);
+    // It lives on its circuit from here on and goes once the answer has been delivered.
+    theWaiter.release()->Start();
 }
 
 bool zChangePasswordDialog::ApplyAnswer(const cObject* theAnswer, std::string_view theNewPassword)
@@ -148,10 +152,12 @@ int zChangePasswordDialog::HandleCommand(uint16_t theCommand, cObject* theArgume
     case kChangeButton:
         Change();
         return 0;
-    case kServiceAnswer:
-        ApplyAnswer(theArgument, myNewPassword);
+    case kServiceAnswer: {
+        auto* theWaiter = dynamic_cast<zWaiter*>(theArgument);
+        ApplyAnswer(theWaiter ? theWaiter->GetAnswer() : nullptr, myNewPassword);
         WipeSecret(myNewPassword);
         return cDialogBox::HandleCommand(2, theArgument, theWord);
+    }
     default:
         return cDialogBox::HandleCommand(theCommand, theArgument, theWord);
     }

@@ -20,7 +20,7 @@ class zChangePasswordDialog : public cDialogBox {
     static constexpr uint16_t kTemplateID = 12814;
     enum Control : uint16_t { kChangeButton = 2, kOldField = 12815, kNewField = 12816, kConfirmField = 12817 };
     static constexpr uint16_t kServiceAnswer = 12819;
-    enum Notice : uint16_t { kOldPasswordWrong = 13346, kRefused = 13347, kNotTheSame = 13350, kNotAvailableYet = 13258 };
+    enum Notice : uint16_t { kOldPasswordWrong = 13346, kRefused = 13347, kNotTheSame = 13350 };
 
     explicit zChangePasswordDialog(cBureaucrat* theOwner);
     ~zChangePasswordDialog() override;

@@ -6,6 +6,7 @@
 // service does not know.
 
 #include "documents/article.h"
+#include "protocol/item_request.h"
 #include "protocol/list_request.h"
 #include "protocol/status_response.h"
 #include "store/object_store.h"
@@ -186,7 +187,7 @@ TEST_F(ReplicationEndToEndTest, ANewItemGoesUpWithItsFilePodAndAFreshStoreFetche
         ASSERT_NE(pod, nullptr);
         EXPECT_EQ(pod->GetFlags() & zPod::kIncomplete, 0);
     }
-    EXPECT_EQ(PodContent(item, kFirstPodIndex), content);
+    EXPECT_TRUE(PodContent(item, kFirstPodIndex) == content) << "the pod's content as uploaded";
 }
 
 TEST_F(ReplicationEndToEndTest, AChangeOnTheServiceIsFetchedAsADeltaOfTheFoldersList)
@@ -213,7 +214,7 @@ TEST_F(ReplicationEndToEndTest, AChangeOnTheServiceIsFetchedAsADeltaOfTheFolders
     EXPECT_NE(std::find(children.begin(), children.end(), added), children.end());
 }
 
-TEST_F(ReplicationEndToEndTest, ALineDroppedInTheMiddleOfAPodLeavesNoPodThatCountsAsComplete)
+TEST_F(ReplicationEndToEndTest, ALineDroppedInTheMiddleOfAPodLeavesNoPodThatCountsAsCompleteAndTheNextFetchCompletesIt)
 {
     StartService();
     StartEditor();
@@ -231,24 +232,137 @@ TEST_F(ReplicationEndToEndTest, ALineDroppedInTheMiddleOfAPodLeavesNoPodThatCoun
     if (auto* pod = locker.GetPtrAs<zPod>()) {
         EXPECT_NE(pod->GetFlags() & zPod::kIncomplete, 0);
     }
-    zItemLocker owner(item);
-    if (auto* stored = owner.GetPtrAs<zItem>()) {
-        EXPECT_NE(stored->GetMissingContent(0x0FC0), 0) << "the item must not count its content as held";
+    {
+        zItemLocker owner(item);
+        if (auto* stored = owner.GetPtrAs<zItem>()) {
+            EXPECT_NE(stored->GetMissingContent(0x0FC0), 0) << "the item must not count its content as held";
+        }
     }
+    locker.Unlock();
+
+    // The next session (the service started again, without the fault) fetches the pod anew over
+    // the half-written one.
+    StopClient();
+    ASSERT_EQ(myService.Stop(), 0);
+    StartService();
+    StartClient();
+    EXPECT_EQ(Fetch(item), 0);
+    {
+        zItemLocker pod(item, kFirstPodIndex);
+        ASSERT_NE(pod.GetPtrAs<zPod>(), nullptr);
+        EXPECT_EQ(pod.GetPtrAs<zPod>()->GetFlags() & zPod::kIncomplete, 0);
+    }
+    EXPECT_TRUE(PodContent(item, kFirstPodIndex) == content) << "the pod's content as uploaded";
 }
 
-TEST_F(ReplicationEndToEndTest, ACatalogTheServiceDoesNotKnowIsReported)
+TEST_F(ReplicationEndToEndTest, ACatalogTheServiceDoesNotKnowIsReportedAndEndsTheFetch)
 {
     StartService();
     StartClient();
     ASSERT_EQ(myService.Control("map 4200 0").back(), "ok");
+    EXPECT_EQ(Fetch(zOID(0x777u, uint16_t(4200))), zStatusResponseSM::kCircuitAborted);
+    EXPECT_TRUE(std::any_of(myRecorder->GetRecords().begin(), myRecorder->GetRecords().end(),
+                            [](const cLogPresenter::Record& r) { return r.myNumber == 13298; }));
+    EXPECT_TRUE(IsConnected());
+}
+
+// The failures below come through the client's own road: the service's answer (or its silence)
+// reaches the waiter, which records the status its notifyees read.
+class FetchFailureEndToEndTest : public ReplicationEndToEndTest {
+protected:
+    // An item of a catalog that the service is made to serve on the query circuit, 4115, a
+    // circuit of its own beside the home circuit.
+    static constexpr uint16_t kOtherCatalog = 4200;
+    const zOID myElsewhere{0x777u, kOtherCatalog};
+
+    void TearDown() override
+    {
+        ReplicationEndToEndTest::TearDown();
+        zCircuitManager::SetClock({});
+    }
+    void MapOtherCatalog() { ASSERT_EQ(myService.Control("map 4200 4115").back(), "ok"); }
+    // The circuits' time-outs run on this clock from here on.
+    void TakeClock()
+    {
+        myNow = cTimeStamp::Now();
+        zCircuitManager::SetClock([this] { return myNow; });
+    }
+
+    cTimeStamp myNow;
+};
+
+TEST_F(FetchFailureEndToEndTest, AFailureStatusEndsTheFetchAtOnceWithThatStatus)
+{
+    StartService();
+    StartClient();
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    const zOID news = myIDs.at("top/10-news");
+    struct Case {
+        const char* myName;
+        zOID myItem;
+        uint16_t myClassID;
+        uint16_t myStatus;
+    };
+    const Case kCases[] = {
+        {"the item request: no such item", storms, zItemRequestSM::kClassID, 14},
+        {"the item request: invalid", storms, zItemRequestSM::kClassID, 38},
+        {"the item request: not supported", storms, zItemRequestSM::kClassID, 39},
+        {"the folder's list: no such folder", news, zListRequestSM::kClassID, 15},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.myName);
+        const std::string fault = "status " + std::to_string(k.myClassID) + " " + std::to_string(k.myStatus) + " once";
+        ASSERT_EQ(myService.Control(fault).back(), "ok");
+        // Answered at once: the loop is never run up to a time-out for it.
+        EXPECT_EQ(Fetch(k.myItem), k.myStatus);
+        EXPECT_EQ(zReplicateWaiter::GetLiveCount(), 0);
+    }
+    EXPECT_TRUE(IsConnected());
+}
+
+TEST_F(FetchFailureEndToEndTest, ARefusedChannelFailsTheFetchAndLeavesTheSessionUp)
+{
+    StartService();
+    StartClient();
+    MapOtherCatalog();
+    ASSERT_EQ(myService.Control("open refuse 4115").back(), "ok");
+    EXPECT_EQ(Fetch(myElsewhere), zStatusResponseSM::kCircuitAborted);
+    EXPECT_FALSE(IsStored(myElsewhere));
+    EXPECT_TRUE(IsConnected());
+    // The home circuit still serves.
+    EXPECT_EQ(Fetch(myIDs.at("top/10-news/20-rail.article")), 0);
+}
+
+TEST_F(FetchFailureEndToEndTest, AStalledAnswerEndsTheFetchWhenItsCircuitTimesOut)
+{
+    StartService();
+    StartClient();
+    TakeClock();
+    MapOtherCatalog();
+    ASSERT_EQ(myService.Control("stall 4115").back(), "ok");
+    const uint64_t mark = myService.TraceMark();
     uint16_t status = 0;
-    zReplicateWaiter* waiter = zReplicateWaiter::StartFor(zOID(0x777u, uint16_t(4200)), zReplicateParameters(0x2FC0, 6), 6, status);
-    EXPECT_NE(waiter, nullptr);
-    EXPECT_TRUE(Eventually([&] {
-        return std::any_of(myRecorder->GetRecords().begin(), myRecorder->GetRecords().end(),
-                           [](const cLogPresenter::Record& r) { return r.myNumber == 13298; });
+    zReplicateWaiter* waiter = zReplicateWaiter::StartFor(myElsewhere, zReplicateParameters(0x2FC0, 6), 6, status);
+    ASSERT_NE(waiter, nullptr);
+    myFetchStatus = 0xFFFF;
+    waiter->AddBureaucratNotifyee(&myWatcher, kFetchDone, 1);
+    ASSERT_TRUE(Eventually([&] {
+        for (const std::string& line : myService.TraceSince(mark))
+            if (line.find("stalled:") != std::string::npos)
+                return true;
+        return false;
     }));
+    // The request's write has finished: from here on nothing happens on the circuit.
+    ASSERT_TRUE(Eventually([&] { return !waiter->GetCircuit()->HasFlag(zCircuitKeeper::kWriting); }));
+    // Just short of the circuit's time-out the fetch still waits.
+    myNow.AddSeconds(600);
+    zCircuitManager::Get()->Tick();
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(zReplicateWaiter::GetLiveCount(), 1);
+    myNow.AddSeconds(1);
+    zCircuitManager::Get()->Tick();
+    EXPECT_TRUE(Eventually([&] { return zReplicateWaiter::GetLiveCount() == 0; }));
+    EXPECT_EQ(myFetchStatus, zStatusResponseSM::kCircuitAborted);
 }
 
 }   // namespace

@@ -22,10 +22,6 @@ namespace {
 const zOID kItem{0x400u, 4101};
 const zOID kFolder{0x401u, 4101};
 
-uint16_t ClassOf(const cRecordingCircuit::Sent& theSent)
-{
-    return uint16_t(theSent.myBytes[0] | (theSent.myBytes[1] << 8));
-}
 // The last theCount bytes of a message, as hex.
 std::string TailOf(const cRecordingCircuit::Sent& theSent, size_t theCount)
 {
@@ -103,15 +99,14 @@ TEST_F(ItemReplicationTest, AReceivedItemMissingContentIsRefreshedByAnUpdateRequ
         zItemLocker folder;
         Get<zFolder>(folder, kFolder).SetFolderSession(zItem::GetCurrentSession());
     }
-    status = 99;
-    zWaiter* waiter = item.Replicate(0x2FC0, 0, 5, &status);
-    ASSERT_NE(waiter, nullptr);
-    EXPECT_EQ(status, 0);
+    // The recording circuit is no circuit of the manager's: the waiter could hear no answer
+    // there, so it does not stay once its request is out.
+    EXPECT_EQ(item.Replicate(0x2FC0, 0, 5, &status), nullptr);
+    EXPECT_EQ(zReplicateWaiter::GetLiveCount(), 0);
     EXPECT_EQ(item.GetSessionNumber(), zItem::GetCurrentSession());
     ASSERT_EQ(myCircuit->mySent.size(), 1u);
-    EXPECT_EQ(ClassOf(myCircuit->mySent[0]), zItemUpdateRequestSM::kClassID);
+    EXPECT_EQ(myCircuit->mySent[0].GetClassID(), zItemUpdateRequestSM::kClassID);
     EXPECT_EQ(myCircuit->mySent[0].myRequestCode, 5);
-    delete waiter;
 }
 
 TEST_F(ItemReplicationTest, TheReplicateFlagWordRoundTripsThroughItsParameters)
@@ -200,9 +195,9 @@ TEST_F(ItemReplicationTest, AddingToAFolderNowSendsTheAddWithItsPosition)
     delete item.SendAddToFolderNow(kFolder, kNullzOID);
     delete item.SendAddToFolderNow(kFolder, kEndPositionzOID);
     ASSERT_EQ(myCircuit->mySent.size(), 2u);
-    EXPECT_EQ(ClassOf(myCircuit->mySent[0]), zAddItemToFolderSR::kClassID);
+    EXPECT_EQ(myCircuit->mySent[0].GetClassID(), zAddItemToFolderSR::kClassID);
     EXPECT_EQ(TailOf(myCircuit->mySent[0], 10), "01 04 00 00 00 00 05 10 02 00");   // the folder, option 2
-    EXPECT_EQ(ClassOf(myCircuit->mySent[1]), zAddItemToFolderAtPositionSR::kClassID);
+    EXPECT_EQ(myCircuit->mySent[1].GetClassID(), zAddItemToFolderAtPositionSR::kClassID);
     EXPECT_EQ(TailOf(myCircuit->mySent[1], 8), "01 00 00 00 00 00 00 00");          // "GLOBALNULLZOID"
 
     // A local folder is not the service's: nothing goes out.
@@ -214,60 +209,47 @@ TEST_F(ItemReplicationTest, AddingToAFolderNowSendsTheAddWithItsPosition)
     zWaiter* upload = item.SendAddToFolderNow(kFolder, kNullzOID);
     ASSERT_NE(upload, nullptr);
     ASSERT_EQ(myCircuit->mySent.size(), 3u);
-    EXPECT_EQ(ClassOf(myCircuit->mySent[2]), zAddItemToFolderSR::kClassID);
+    EXPECT_EQ(myCircuit->mySent[2].GetClassID(), zAddItemToFolderSR::kClassID);
     delete upload;
 }
 
-TEST_F(ItemReplicationTest, TheServiceIsToldTheChildInFrontOfWhichTheAddGoes)
+TEST_F(ItemReplicationTest, TheServiceIsToldTheChildAfterWhichTheAddGoesAsTheLocalListHasIt)
 {
-    // The local list places a child after its position (first for none); the service's add names
-    // the child that then follows it.
     const zOID a{0x410u, 4101}, b{0x411u, 4101}, c{0x412u, 4101};
     NewFolder(kFolder);
-    {
-        zItemLocker folder;
-        zFolder& f = Get<zFolder>(folder, kFolder);
-        f.AppendChildEntry(a);
-        f.AppendChildEntry(b);
-    }
     struct Case {
         const char* myName;
+        std::vector<zOID> myLocalList;   // the stored folder's children when the add is made
         zOID myPosition;
-        bool myAddedLocally;
         uint16_t myClass;
-        zOID myInFrontOf;
-        zOID myPlaceAfter;   // what the service end gives zFolder::AddChild
+        zOID mySentPosition;
     };
     const Case kCases[] = {
-        {"after the first", a, false, zAddItemToFolderAtPositionSR::kClassID, b, a},
-        {"after the last", b, false, zAddItemToFolderAtPositionSR::kClassID, kGlobalNullzOID, kEndPositionzOID},
-        {"first", kNullzOID, false, zAddItemToFolderAtPositionSR::kClassID, a, kNullzOID},
-        {"at the end", kEndPositionzOID, false, zAddItemToFolderAtPositionSR::kClassID, kGlobalNullzOID, kEndPositionzOID},
-        {"a position not in the list: second", c, false, zAddItemToFolderAtPositionSR::kClassID, b, a},
-        {"placed here already, after the first", a, true, zAddItemToFolderAtPositionSR::kClassID, b, a},
+        {"no position: the plain add appends", {a, b}, kNullzOID, zAddItemToFolderSR::kClassID, {}},
+        {"after a child", {a, b}, a, zAddItemToFolderAtPositionSR::kClassID, a},
+        {"the end", {a, b}, kEndPositionzOID, zAddItemToFolderAtPositionSR::kClassID, kGlobalNullzOID},
+        {"a position not in the list goes as given", {a, b}, c, zAddItemToFolderAtPositionSR::kClassID, c},
+        // Placed locally first: the service learns the place the local list gave it.
+        {"placed here first", {kItem, a, b}, kNullzOID, zAddItemToFolderAtPositionSR::kClassID, kNullzOID},
+        {"placed here second for a position not in the list", {a, kItem, b}, c,
+         zAddItemToFolderAtPositionSR::kClassID, a},
+        {"placed here last", {a, b, kItem}, kEndPositionzOID, zAddItemToFolderAtPositionSR::kClassID, b},
     };
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.myName);
-        std::vector<zOID> children{a, b};
-        if (k.myAddedLocally)
-            children.insert(children.begin() + 1, kItem);
-        std::unique_ptr<zAddItemToFolderSR> add;
         {
             zItemLocker folder;
             zFolder& f = Get<zFolder>(folder, kFolder);
             f.ChangeChildList([&](zSimplezOIDList& theList) {
                 theList.Clear();
-                for (const zOID& id : children)
+                for (const zOID& id : k.myLocalList)
                     theList.Append(id);
             });
         }
-        add = zAddItemToFolderAtPositionSR::MakeAdd(kItem, kFolder, k.myPosition);
+        std::unique_ptr<zAddItemToFolderSR> add = zAddItemToFolderAtPositionSR::MakeAdd(kItem, kFolder, k.myPosition);
         ASSERT_EQ(add->GetClassID(), k.myClass);
-        auto* at = dynamic_cast<zAddItemToFolderAtPositionSR*>(add.get());
-        ASSERT_NE(at, nullptr);
-        EXPECT_EQ(at->GetPosition(), k.myInFrontOf);
-        // The service end turns it back into the local placement.
-        EXPECT_EQ(zAddItemToFolderAtPositionSR::PlaceAfter({a, b}, at->GetPosition()), k.myPlaceAfter);
+        if (auto* at = dynamic_cast<zAddItemToFolderAtPositionSR*>(add.get()))
+            EXPECT_EQ(at->GetPosition(), k.mySentPosition);
     }
 }
 
