@@ -1,8 +1,7 @@
 // The book-design compiler against a plain word splitter on the same bytes:
-//   ours:      20 generated design sources of about 10 KB each (200 KB in all; styles, layouts with
-//              galleys, name/value fields, buttons, bindings, strings, rectangles and references),
-//              each compiled through the compiler's entries as the glue drives them (init, input,
-//              parse, tables, end of the run), with callbacks that answer from small dictionaries;
+//   ours:      every built-in design source of resources/bookdesigns, each compiled through the
+//              compiler's entries as the glue drives them (init, input, parse, tables, end of the
+//              run), with callbacks that answer every name from small tables;
 //   tokenizer: the same bytes split into words at blanks and line ends, each word kept as a view.
 // The last line is "ratio: <ours / tokenizer time>".
 
@@ -11,9 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -21,15 +25,17 @@
 
 namespace {
 
-constexpr size_t kSourceBytes = 10 * 1024;
-constexpr int kSources = 20;
+constexpr const char* kSourceDirectory = ORVANE_SOURCE_DIR "/resources/bookdesigns";
 
 uint16_t AttributeId(const char* theName)
 {
     static const std::map<std::string, uint16_t> kIds = {{"TITLE", 1}, {"LASTMODIFIEDDATE", 7}, {"AUTHOR", 30},
                                                          {"CHILDREN", 46}};
     auto found = kIds.find(theName);
-    return found == kIds.end() ? 0 : found->second;
+    if (found != kIds.end())
+        return found->second;
+    // Any other attribute the designs name: a stable id of its own.
+    return uint16_t(100 + std::hash<std::string_view>{}(theName) % 900);
 }
 uint16_t CommandId(const char*) { return 8800; }
 uint16_t NamedStyle(const char*) { return 300; }
@@ -39,33 +45,19 @@ const uint8_t* ObjectId(const char*) { return theId; }
 void ReportWarning(const char*, const char*) {}
 const BDLCallbacks kCallbacks = {AttributeId, CommandId, NamedStyle, ReportError, ObjectId, ReportWarning, ObjectId};
 
-// One source of about kSourceBytes: layouts of an item with a header galley of fields and buttons.
-std::string GenerateSource(int theSeed)
-{
-    std::string source = "// generated design " + std::to_string(theSeed) + "\n"
-                         "style Field { FONTFAMILY = IDF_HELVETICA; FONTSIZE = 9; NAMEPOS = NTOR_LEFT; NAMEWIDTH = 60 }\n"
-                         "style Button = 12 { FONTSTYLE = BOLD; FORGROUNDCOLOR = kOVBlack }\n\n";
-    for (int layout = 1; source.size() < kSourceBytes; ++layout) {
-        source += "layout " + std::to_string(layout) + " {\n  VWDOCUMENT doc" + std::to_string(layout) +
-                  " {\n    RECTANGLE = (21, 40, 621, 378); TITLE = @TITLE; NEWTITLEPROP = \"New Document\"\n"
-                  "    GALLEY header {\n      LAYOUTRULE = LR_VERTICAL; SPACING = 4; XPOS = 0; YPOS = 0; WIDTH = 600\n";
-        for (int field = 0; field < 6; ++field)
-            source += "      NAMEVAL f" + std::to_string(field) + " { STYLE = Field; TITLE = \"Field " +
-                      std::to_string(field) + ":\"; VALUE = @LASTMODIFIEDDATE:DT_SHORT; SUPERVISOR = header }\n";
-        source += "    }\n    VWTEXTAGGREGATE { XPOS = 0; YPOS = 140; WIDTH = 600; HEIGHT = 200; ELEMENTNAME = \"body\" }\n"
-                  "    BUTTON { XPOS = 420; YPOS = 350; ACTION = SEND; TITLE = \"Send\"; STYLE = Button }\n"
-                  "    NAMEVAL { XPOS = 0; YPOS = 350; LIST = [\"one\", \"two\", \"three\"]; ZOIDPROP = HomeBase }\n"
-                  "  }\n}\n\n";
-    }
-    return source;
-}
-
 const std::vector<std::string>& Sources()
 {
     static const std::vector<std::string> theSources = [] {
+        std::vector<std::filesystem::path> paths;
+        for (const auto& entry : std::filesystem::directory_iterator(kSourceDirectory))
+            if (entry.path().extension() == ".bdl")
+                paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
         std::vector<std::string> sources;
-        for (int i = 0; i < kSources; ++i)
-            sources.push_back(GenerateSource(i));
+        for (const auto& path : paths) {
+            std::ifstream file(path, std::ios::binary);
+            sources.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
         return sources;
     }();
     return theSources;
@@ -89,7 +81,7 @@ void BM_CompileOurs(benchmark::State& state)
             FILE* input = fmemopen(buffer.data(), buffer.size(), "r");
             BDLC_yyinSet(input);
             if (BDLC_yyparse() != 0) {
-                state.SkipWithError("a generated source did not compile");
+                state.SkipWithError("a built-in design source did not compile");
                 std::fclose(input);
                 return;
             }
@@ -136,7 +128,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     cRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("sources: %d, %zu bytes in all\n", kSources, TotalBytes());
+    std::printf("sources: %zu, %zu bytes in all\n", Sources().size(), TotalBytes());
     std::printf("ratio: %.3f\n", reporter.TimeRatio("BM_CompileOurs", "BM_Tokenizer"));
     benchmark::Shutdown();
     return 0;

@@ -10,6 +10,7 @@
 #include "items/item_locker.h"
 #include "items/oid.h"
 #include "platform/core/dyn_string.h"
+#include "platform/core/error.h"
 #include "platform/core/dyn_string_list.h"
 #include "platform/core/profile.h"
 #include "platform/core/rect.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -207,6 +209,13 @@ zBDCompiler::~zBDCompiler()
 
 std::span<const zBDCompiler::BuiltInDesign> zBDCompiler::GetBuiltInDesigns() { return kBuiltInDesigns; }
 
+std::vector<zBDCompiler::BuiltInDesign> zBDCompiler::GetShippedDesigns()
+{
+    std::vector<BuiltInDesign> designs(std::begin(kBuiltInDesigns), std::end(kBuiltInDesigns));
+    designs.push_back(kADIDesign);
+    return designs;
+}
+
 bool zBDCompiler::LookupBuiltInDesign(const zBookDesignID& theDesign, std::string& theFileName,
                                       std::string& theDesignName, zOID& theDesignzOID)
 {
@@ -284,6 +293,30 @@ void zBDCompiler::CompileDesign(const zBookDesignID& theDesign)
     cDynString path;
     GetBookDesignPath(path);
     Compile(std::string(path.View()) + fileName, designName, &id);
+}
+
+void zBDCompiler::CompileShippedDesigns(std::string_view theSources,
+                                        const std::function<void(uint16_t, const char*)>& theFailure)
+{
+    std::string directory(theSources);
+    if (!directory.empty() && directory.back() != '/')
+        directory += '/';
+    for (const BuiltInDesign& design : GetShippedDesigns()) {
+        zOID id = GetBuiltInDesignzOID(design.myNumber);
+        const std::string path = directory + design.myFileName;
+        // Compile passes over a source it cannot open; a shipped design must not go missing so.
+        if (FILE* probe = std::fopen(path.c_str(), "r")) {
+            std::fclose(probe);
+        } else {
+            theFailure(design.myNumber, (path + ": the source cannot be opened").c_str());
+            continue;
+        }
+        try {
+            Compile(path, design.myName, &id);
+        } catch (const cError& error) {
+            theFailure(design.myNumber, error.what());
+        }
+    }
 }
 
 void zBDCompiler::Compile(std::string_view theFileName, std::string_view, zOID* theID)

@@ -15,9 +15,11 @@
 #include "platform/frame/library.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class cString;
 class zOID;
@@ -34,6 +36,8 @@ class zBDCompiler : public cLibrary {
         const char* myFileName;
         const char* myName;
     };
+    // The design that ships without a row in the built-in table.
+    static constexpr BuiltInDesign kADIDesign = {34, "adi.bdl", "adi.bdl"};
 
     // Finds the module and every entry (xModuleNotFound, xEntryNotFound) and hands the module
     // the callbacks.
@@ -48,11 +52,18 @@ class zBDCompiler : public cLibrary {
     // Compiles built-in design theDesign from its source in the book-design directory into its
     // global id; xBDBookDesignNotFound (13124) for a number without a source.
     void CompileDesign(const zBookDesignID& theDesign);
+    // Compiles every design the program ships from its source in theSources into its global id:
+    // each row of the built-in table, then kADIDesign. A design whose compile raises is named to
+    // theFailure (after its box), and the others are compiled all the same.
+    void CompileShippedDesigns(std::string_view theSources,
+                               const std::function<void(uint16_t theNumber, const char* theWhat)>& theFailure);
 
     static bool LookupBuiltInDesign(const zBookDesignID& theDesign, std::string& theFileName, std::string& theDesignName,
                                     zOID& theDesignzOID);
     static bool IsBuiltInDesign(const zBookDesignID& theDesign);
     static std::span<const BuiltInDesign> GetBuiltInDesigns();
+    // The rows of the built-in table, then kADIDesign: every design the program ships.
+    static std::vector<BuiltInDesign> GetShippedDesigns();
     // The directory of the sources: [EDITORIAL] bookDesignPath with a '/' appended unless it ends
     // in '/' or '\' (empty stays empty); without the setting, the program's directory.
     static void GetBookDesignPath(cString& thePath);

@@ -278,7 +278,8 @@ int zDocument::AttachFiles(cObject* theParent)
         cErrorMessage theNotice(kUnsupportedNotice);
         return 0;
     }
-    if (!GetAttribute(aidFileNames).IsTrue())
+    // The answer is a new cursor over the list, which the test must not leave behind.
+    if (!GetAttribute(aidFileNames).TakeObject<zPointerListIterator>())
         SetAttribute(zAttributeValue(0), aidFileNames);
     if (!AttachDialogHook()(*this, theParent))
         return 0;

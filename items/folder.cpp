@@ -6,6 +6,7 @@
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
 #include "items/db_constructors.h"
+#include "items/folder_secondary.h"
 #include "items/item_locker.h"
 #include "items/item_secondary.h"
 #include "items/item_walk_p.h"
@@ -96,6 +97,8 @@ zOID zFolder::CreateWithzOID(Secondary theSecondary, const zOID& theID, uint16_t
     folder->PostCreate();
     return theID;
 }
+
+void zFolder::CreateOwnSecondary() { zFolderSecondary::Create(GetzOID()); }
 
 uint32_t zFolder::GetGrowthReserve(uint32_t theUsed) const
 {

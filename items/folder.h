@@ -62,6 +62,7 @@ class zFolder : public zItem {
     uint32_t GetGrowthReserve(uint32_t theUsed) const override;
     // A copy starts empty and unlisted.
     void ReleaseAsNew() override;
+    void CreateOwnSecondary() override;
     void CopyStateTo(zStorable& theOther) const override;
 
     uint16_t GetChildCount() override { return myChildCount; }

@@ -3,6 +3,7 @@
 
 #include "items/folder.h"
 
+#include "items/folder_secondary.h"
 #include "items/attribute_ids.h"
 #include "items/item_locker.h"
 #include "items/item_walk_p.h"
@@ -365,7 +366,7 @@ void zFolder::CloneInto(zOID& theCopy, zOIDPairCollection& thePairs, uint16_t th
     // The copy needs a secondary record to be made from; one made for it goes again afterwards.
     const bool madeSecondary = !HasSecondary() || !HasFlag(kSecondaryHeld);
     if (madeSecondary) {
-        CreateSecondary(GetzOID());
+        zFolderSecondary::Create(GetzOID());
         ChangeFlags(kSecondaryHeld, true);
         SetStateFlags(kChanged, true);
     }

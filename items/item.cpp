@@ -99,7 +99,7 @@ zItem* zItem::AddNew(std::unique_ptr<zItem> theItem, Secondary theSecondary)
     auto* item = static_cast<zItem*>(AddToStore(std::move(theItem)));
     EnterPending(id);
     if (theSecondary == Secondary::With)
-        CreateSecondary(id);
+        item->CreateOwnSecondary();
     return item;
 }
 

@@ -85,6 +85,8 @@ class zItem : public zStorable {
     // Makes the secondary record of theID in the store and releases its creation lock; answers
     // its id.
     static zOID CreateSecondary(const zOID& theID);
+    // Makes this new item's secondary record in the store; folders make theirs of their own class.
+    virtual void CreateOwnSecondary() { CreateSecondary(GetzOID()); }
 
     // Registers zItem's attributes in the attribute table.
     static void RegisterAttributes();
@@ -318,6 +320,10 @@ class zItem : public zStorable {
     bool IsSystemOrNew() const;
     // Item commands: theMode 1 asks whether it may be done, others do it.
     virtual uint16_t DoItemCommand(uint16_t theCode, uint16_t theMode, cObject* theState);
+    // The permission test of an operation (theIsQuery: asked before it is done): copying (118) is
+    // refused to an item that is neither local nor a copy from the service; others are allowed.
+    static constexpr uint16_t kCopyOperation = 118;
+    virtual uint16_t CheckOperation(uint16_t theOperation, bool theIsQuery) const;
     // Removes from theCommands (zCmdId entries, owned by the list) what does not apply.
     virtual void FilterCommands(cObjectList& theCommands);
     // Sends the add-to-folder request now, with the upload of what changed locally when there is

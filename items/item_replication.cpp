@@ -157,6 +157,13 @@ void zItem::Inspect(int16_t, int16_t, int32_t, uint16_t)
     ShowNotice(kNotAvailableNotice);
 }
 
+uint16_t zItem::CheckOperation(uint16_t theOperation, bool) const
+{
+    if (theOperation != kCopyOperation)
+        return 1;
+    return (GetzOID().GetKind() == zOID::kLocalKind || HasState(kFromService)) ? 1 : 0;
+}
+
 bool zItem::IsInOutgoingMail() const { return myParents.IndexOf(kMailOutgoingFolderzOID) >= 0; }
 
 bool zItem::IsSystemOrNew() const

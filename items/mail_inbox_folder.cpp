@@ -2,7 +2,13 @@
 
 #include "items/db_constructors.h"
 #include "items/system_folder_creation_p.h"
+#include "items/item_locker.h"
+#include "messaging/mail_msg.h"
 #include "protocol/list_request.h"
+#include "protocol/list_response.h"
+#include "protocol/request_context.h"
+
+#include <vector>
 
 zMailInboxFolder::zMailInboxFolder(const zOID& theID) : zMailBoxFolder(theID, kClassID)
 {
@@ -40,4 +46,37 @@ uint16_t zMailInboxFolder::RequestChildList(zWaiter* theWaiter, uint16_t theDept
         return 0;
     return SendChildListRequest(std::make_unique<zNewMailMessageListRequestSR>(GetzOID(), GetContentsUpdateDate().GetValue()),
                                 theWaiter, theLevel);
+}
+
+void zMailInboxFolder::OnRequestComplete(const zRequestContext& theContext)
+{
+    zMailBoxFolder::OnRequestComplete(theContext);
+    if (theContext.IsSuccess())
+        return;
+    constexpr uint16_t kFullContent = 0x0FC0;
+    std::vector<zOID> incomplete;
+    for (const zOID& id : GetChildList().GetIDs()) {
+        if (!id.IsAvailable())
+            continue;
+        zItemLocker locker(id);
+        auto* message = locker.GetPtrAs<zMailMsg>();
+        if (message && message->GetMissingContent(kFullContent) != 0)
+            incomplete.push_back(id);
+    }
+    for (const zOID& id : incomplete)
+        RemoveChild(id);
+}
+
+bool zMailInboxFolder::ApplyListResponse(zListResponse& theResponse)
+{
+    if (!dynamic_cast<zNewMailMessageListResponseSM*>(&theResponse))
+        return zMailBoxFolder::ApplyListResponse(theResponse);
+    const std::vector<zOID> removed(theResponse.GetRemovedIds().GetIDs().begin(), theResponse.GetRemovedIds().GetIDs().end());
+    const std::vector<zOID> added(theResponse.GetAddedIds().GetIDs().begin(), theResponse.GetAddedIds().GetIDs().end());
+    for (const zOID& id : removed)
+        RemoveChild(id);
+    for (const zOID& id : added)
+        AddChild(id, kNullzOID, 1);
+    SetStateFlags(kChanged, true);
+    return true;
 }

@@ -25,4 +25,10 @@ class zMailInboxFolder : public zMailBoxFolder {
     // Always the new-mail list since the contents date, also for this local folder; nothing at
     // depth 1 once the list was refreshed in this session.
     uint16_t RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority, int16_t theLevel = 0) override;
+    // After a failed request the mail messages that did not arrive whole are taken out; the
+    // contents date stays, so the next request asks for them again.
+    void OnRequestComplete(const zRequestContext& theContext) override;
+    // A new-mail list goes through the sorted insert, so new mail follows the fixed children in
+    // date order; any other list answer is the folder's.
+    bool ApplyListResponse(zListResponse& theResponse) override;
 };

@@ -233,10 +233,11 @@ Messages AddToFolder(const Shared& theBooks, Request& theRequest)
     auto* folder = folderLocker.GetPtrAs<zFolder>();
     if (!folder)
         return status(zStatusResponseSM::kNonexistentFolder);
-    // A plain add, and the wire's stand-in for the end position, go last.
+    // A plain add, and the wire's stand-in for the end position, go last; any other position is
+    // taken as the client's zFolder::AddChild takes it (the null one first).
     zOID position = kEndPositionzOID;
     if (auto* at = dynamic_cast<zAddItemToFolderAtPositionSR*>(&request))
-        if (!at->GetPosition().IsNull() && at->GetPosition() != kGlobalNullzOID)
+        if (at->GetPosition() != kGlobalNullzOID)
             position = at->GetPosition();
     if (request.GetOptions() & zAddItemToFolderSR::kMadeLocally) {
         // A new item follows in an upload group: the add runs when the group commits, and is
@@ -252,7 +253,8 @@ Messages AddToFolder(const Shared& theBooks, Request& theRequest)
         }
         if (!folder->HasChild(item) && folder->GetChildCount() >= lsWireParts::kMaxFolderChildren)
             return status(kFolderFull);
-        uploads->OpenWithAdd(theRequest.mySession, theRequest.myChannel, item, {folderID, position}, theRequest.myNowMs);
+        uploads->OpenWithAdd(lsUploadGroups::Of(theRequest.mySession, theRequest.myChannel), item, {folderID, position},
+                             theRequest.myNowMs);
         trace("upload group opened");
         return status(zStatusResponseSM::kSuccess);
     }
@@ -315,7 +317,7 @@ Messages EndOfGroup(Request& theRequest)
     const uint16_t number = NumberOf(theRequest);
     lsUploadGroups* uploads = theRequest.myService.GetUploads();
     const lsUploadGroups::Outcome outcome =
-        uploads ? uploads->Commit(theRequest.myService, theRequest.mySession, theRequest.myChannel, theRequest.myNowMs)
+        uploads ? uploads->Commit(theRequest.myService, lsUploadGroups::Of(theRequest.mySession, theRequest.myChannel))
                 : lsUploadGroups::Outcome{zStatusResponseSM::kInvalidRequest, "no group is open"};
     theRequest.myService.GetTrace().Line(Who(theRequest) + " end of group: " + std::to_string(outcome.myCode) + " ("
                                          + outcome.myText + ")");
@@ -428,6 +430,6 @@ void lsContentRequests::Install(lsService& theService, const std::filesystem::pa
     requests.SetUploadHandler([](lsService& theOwner, lsSession& theSession, uint16_t theChannel,
                                  std::span<const uint8_t> theBytes, uint64_t theNowMs) {
         lsUploadGroups* uploads = theOwner.GetUploads();
-        return uploads->OnPart(theSession, theChannel, theBytes, theNowMs);
+        return uploads->OnPart(lsUploadGroups::Of(theSession, theChannel), theBytes, theNowMs);
     });
 }

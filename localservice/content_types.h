@@ -6,6 +6,7 @@
 #include "items/oid.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,17 @@ struct lsSeedContext {
     lsFolderBook& myFolders;
     uint32_t mySeedTime;
     std::vector<lsContentError>& myErrors;
+    std::string myServiceIni;   // service.txt as the settings a root without service.ini starts with
+    // Children named by a file rather than by the tree (channels, legal designs), adopted once
+    // everything is built; one that was not built is an error of the line that named it.
+    struct NamedChild {
+        zOID myParent;
+        zOID myChild;
+        std::string myFile;
+        int myLine = 0;
+    };
+    std::vector<NamedChild> myNamedChildren;
+    std::map<std::string, zOID> myProducts;   // products.txt: title -> product
 };
 
 struct lsContentType {

@@ -24,7 +24,8 @@ lsLedger lsLedger::Load(const std::filesystem::path& theRoot)
         std::stringstream fields(line);
         Entry entry;
         uint64_t item = 0;
-        if (fields >> entry.myMember >> std::hex >> item >> std::dec >> entry.myLevel >> entry.myAmount >> entry.myTime) {
+        if (fields >> std::hex >> item >> std::dec >> entry.myLevel >> entry.myAmount >> entry.myTime
+            && fields.get() == ' ' && std::getline(fields, entry.myMember) && !entry.myMember.empty()) {
             entry.myItem = zOID::FromHalves(uint32_t(item), uint32_t(item >> 32));
             ledger.myEntries.push_back(entry);
         }
@@ -58,7 +59,7 @@ bool lsLedger::Save() const
 {
     std::ostringstream out;
     for (const Entry& entry : myEntries)
-        out << entry.myMember << ' ' << std::hex << KeyOf(entry.myItem) << std::dec << ' ' << entry.myLevel << ' '
-            << entry.myAmount << ' ' << entry.myTime << '\n';
+        out << std::hex << KeyOf(entry.myItem) << std::dec << ' ' << entry.myLevel << ' ' << entry.myAmount << ' '
+            << entry.myTime << ' ' << entry.myMember << '\n';
     return lsDurableFile::Replace(myFile, out.str());
 }

@@ -2,8 +2,8 @@
 // The service's ledger of surcharges: one entry per member, item and extent level, written the
 // first time a surcharged request that covers the price gets that content. Amounts are the raw
 // units the items carry (the client shows them times 0.05). The ledger lives in ledger.txt in the
-// root, one entry a line: member, item (hex), level, amount, service time; appended durably
-// before the content goes out.
+// root, one entry a line: item (hex), level, amount, service time, then the member (whose name
+// may hold blanks) to the line's end; written durably before the content goes out.
 
 #include "items/oid.h"
 

@@ -20,6 +20,7 @@
 #include "items/item_type_definition_folder.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
+#include "items/folder_secondary.h"
 #include "items/item_secondary.h"
 #include "store/global_data.h"
 #include "store/object_store.h"
@@ -37,6 +38,7 @@
 #include <ctime>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -144,24 +146,23 @@ std::string AddBuiltInDesigns(const fs::path& theDirectory, uint32_t theSeedTime
     return manifest;
 }
 
-// The dictionary of the built-in types, as the client's bootstrap builds it, its new objects
-// renumbered as a new-id answer would: numbers of the run-time range in creation order, so the
-// same seed gives the same ids. Answers the ids given.
-std::vector<zOID> BuildDataDictionary(std::vector<lsContentError>& theErrors)
+// Gives every id still pending in the translator its permanent id, as a new-id answer would:
+// numbers of the run-time range in creation order (theNext, per catalog, across calls), so the
+// same seed gives the same ids. These are the objects the client's own code makes under
+// temporary ids: the data dictionary's, a product's lists. Appends the ids given to theGiven.
+void MakePendingPermanent(std::map<uint16_t, uint32_t>& theNext, std::vector<zOID>& theGiven,
+                          std::vector<lsContentError>& theErrors)
 {
-    BootstrapDataDictionary();
-    std::vector<zOID> given;
     zOIDTranslator* translator = GetStoreTranslator();
     if (!translator)
-        return given;
-    std::map<uint16_t, uint32_t> next;
+        return;
     const zSimplezOIDList& pending = translator->GetPending();
     std::vector<zOID> temporaries;
     for (uint16_t i = 0; i < pending.GetCount(); ++i)
         temporaries.push_back(pending[i]);
     for (const zOID& temporary : temporaries) {
         const uint16_t catalog = temporary.GetType();
-        uint32_t& number = next.try_emplace(catalog, lsContentTree::kLastHashedNumber + 1).first->second;
+        uint32_t& number = theNext.try_emplace(catalog, lsContentTree::kLastHashedNumber + 1).first->second;
         zOID permanent(number++, catalog);
         while (permanent.IsInStore(kPrimaryIndex))
             permanent = zOID(number++, catalog);
@@ -169,9 +170,8 @@ std::vector<zOID> BuildDataDictionary(std::vector<lsContentError>& theErrors)
             theErrors.push_back({"(data dictionary)", 0, "a temporary id could not be made permanent"});
             continue;
         }
-        given.push_back(permanent);
+        theGiven.push_back(permanent);
     }
-    return given;
 }
 
 void Check(const lsContentTree& theTree, uint32_t theMaxChildren, std::vector<lsContentError>& theErrors)
@@ -214,20 +214,19 @@ void lsServiceStore::RegisterClasses()
     lsRequestHandler::RegisterClasses();
     zFolder::RegisterClass();
     zItemSecondary::RegisterClass();
+    zFolderSecondary::RegisterClass();
     zDocInit::RegisterClasses();
     zBDItem::RegisterClass();
     zAttributeDescriptionItem::RegisterClass();
     zItemProductDefinitionFolder::RegisterClass();
     zItemTypeDefinitionFolder::RegisterClass();
-    // The attribute table, which the data dictionary mirrors and queries read through.
-    static const bool isTableMade = [] {
-        zAttributeList::CreateGlobal();
+    // The attribute table, which the data dictionary mirrors and queries read through; filled
+    // whenever it is made anew.
+    if (zAttributeList::CreateGlobal()) {
         zItem::RegisterAttributes();
         zDocInit::RegisterAttributes();
         zBDItem::RegisterAttributes();
-        return true;
-    }();
-    (void)isTableMade;
+    }
 }
 
 lsServiceStore::lsServiceStore(const fs::path& theDirectory)
@@ -282,12 +281,20 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
     lsFolderBook folders = lsFolderBook::Load(staged);
     std::string designManifest;
     std::vector<zOID> dictionary;
+    std::string serviceIni;
     try {
         lsServiceStore store(building);
-        dictionary = BuildDataDictionary(errors);
-        lsSeedContext context{tree, members, folders, seedTime, errors};
-        for (const lsContentEntry& entry : tree.GetEntries())
-            entry.myType->myBuild(context, entry);
+        // The dictionary of the built-in types, as the client's bootstrap builds it.
+        std::map<uint16_t, uint32_t> next;
+        BootstrapDataDictionary();
+        MakePendingPermanent(next, dictionary, errors);
+        lsSeedContext context{tree, members, folders, seedTime, errors, {}, {}, {}};
+        // What is not an item first (members, settings, products), since items name products.
+        for (const bool isItem : {false, true})
+            for (const lsContentEntry& entry : tree.GetEntries())
+                if (entry.myType->myIsItem == isItem)
+                    entry.myType->myBuild(context, entry);
+        MakePendingPermanent(next, dictionary, errors);
         for (const lsContentEntry& entry : tree.GetEntries()) {
             if (entry.myChildren.empty())
                 continue;
@@ -301,6 +308,16 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
             folders.SetKnownChildren(entry.myID, children);
         }
         designManifest = AddBuiltInDesigns(theOptions.myDesigns, seedTime, errors);
+        for (const lsSeedContext::NamedChild& named : context.myNamedChildren) {
+            if (!named.myChild.IsInStore(kPrimaryIndex)) {
+                errors.push_back({named.myFile, named.myLine, "names " + std::string(named.myChild.FormatHex().View())
+                                                                   + ", which is not seeded"});
+                continue;
+            }
+            zItemLocker locker(named.myParent);
+            locker.GetPtrAs<zFolder>()->AdoptChild(named.myChild, kEndPositionzOID);
+        }
+        serviceIni = context.myServiceIni;
         if (zOIDTranslator* translator = GetStoreTranslator())
             translator->RewriteAll();
         Check(tree, lsWireParts::kMaxFolderChildren, errors);
@@ -310,6 +327,11 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
         errors.push_back({theOptions.myContent.string(), 0, std::string("seeding failed: ") + failed.what()});
     }
     if (!errors.empty()) {
+        // The tree's errors are all reported before anything is built, so these are the
+        // builders': in the order of their files and lines, whatever order the builders ran in.
+        std::stable_sort(errors.begin(), errors.end(), [](const lsContentError& theLeft, const lsContentError& theRight) {
+            return std::tie(theLeft.myFile, theLeft.myLine) < std::tie(theRight.myFile, theRight.myLine);
+        });
         fs::remove_all(building, failure);
         fs::remove_all(staged, failure);
         return report();
@@ -343,6 +365,9 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
         counters.RaiseTo(id.GetType(), id.GetFirstHalf() + 1);
     if (!counters.Save())
         return {(root / "counters.txt").string() + ": cannot be written"};
+    // The content's settings are where a root starts; settings made for the root since stay.
+    if (!serviceIni.empty() && !fs::exists(root / "service.ini") && !lsDurableFile::Replace(root / "service.ini", serviceIni))
+        return {(root / "service.ini").string() + ": cannot be written"};
     if (!lsDurableFile::Replace(root / kManifestFile, manifest))
         return {(root / kManifestFile).string() + ": cannot be written"};
     return {};

@@ -26,7 +26,7 @@ constexpr uint16_t kDiscussionClassID = 69;
 constexpr uint16_t kNoteClassID = 59;
 constexpr uint16_t kLibraryMessageClassID = 65;
 constexpr uint16_t kMailMessageClassID = 61;
-constexpr uint16_t kFolderFull = 41;
+constexpr uint16_t kOverLimit = 41;   // a full folder, a group too large
 
 // The fields of a pod message up to its content, read from a copy of the bytes: staging never
 // builds the pod, whose reading constructor would write it into the store at once.
@@ -109,33 +109,37 @@ lsUploadGroups::lsUploadGroups(std::shared_ptr<lsFolderBook> theBook, uint64_t t
 
 lsUploadGroups::~lsUploadGroups() = default;
 
-lsUploadGroups::Group& lsUploadGroups::Open(const lsSession& theSession, uint16_t theChannel, uint64_t theNowMs)
+lsUploadGroups::Circuit lsUploadGroups::Of(const lsSession& theSession, uint16_t theChannel)
 {
-    std::unique_ptr<Group>& group = myGroups[Key(theSession.GetId(), theChannel)];
+    return {theSession.GetId(), theChannel, theSession.GetMember(), theSession.HasPriorityTag()};
+}
+
+lsUploadGroups::Group& lsUploadGroups::Open(const Circuit& theCircuit, uint64_t theNowMs)
+{
+    std::unique_ptr<Group>& group = myGroups[Key(theCircuit.mySession, theCircuit.myChannel)];
     if (!group) {
         group = std::make_unique<Group>();
-        group->myMember = theSession.GetMember();
-        group->myHasPriorityTag = theSession.HasPriorityTag();
+        group->myMember = theCircuit.myMember;
+        group->myHasPriorityTag = theCircuit.myHasPriorityTag;
     }
     group->myLastMs = theNowMs;
     return *group;
 }
 
-void lsUploadGroups::OpenWithAdd(const lsSession& theSession, uint16_t theChannel, const zOID& theItem,
-                                 const PendingAdd& theAdd, uint64_t theNowMs)
+void lsUploadGroups::OpenWithAdd(const Circuit& theCircuit, const zOID& theItem, const PendingAdd& theAdd,
+                                 uint64_t theNowMs)
 {
-    const auto open = myGroups.find(Key(theSession.GetId(), theChannel));
+    const auto open = myGroups.find(Key(theCircuit.mySession, theCircuit.myChannel));
     if (open != myGroups.end() && !open->second->myItem.IsNull() && open->second->myItem != theItem)
         myGroups.erase(open);
-    Group& group = Open(theSession, theChannel, theNowMs);
+    Group& group = Open(theCircuit, theNowMs);
     group.myItem = theItem;
     group.myAdd = theAdd;
 }
 
-std::string lsUploadGroups::OnPart(const lsSession& theSession, uint16_t theChannel, std::span<const uint8_t> theBytes,
-                                   uint64_t theNowMs)
+std::string lsUploadGroups::OnPart(const Circuit& theCircuit, std::span<const uint8_t> theBytes, uint64_t theNowMs)
 {
-    Group& group = Open(theSession, theChannel, theNowMs);
+    Group& group = Open(theCircuit, theNowMs);
     group.myBytes += theBytes.size();
     if (group.myBytes > myMaxBytes) {
         group.myIsTooLarge = true;
@@ -193,17 +197,15 @@ std::string lsUploadGroups::OnPart(const lsSession& theSession, uint16_t theChan
     return "staged pod " + std::to_string(part) + " at " + std::to_string(pod->myHead.myPosition);
 }
 
-lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const lsSession& theSession, uint16_t theChannel,
-                                               uint64_t theNowMs)
+lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circuit& theCircuit)
 {
-    (void)theNowMs;
-    const auto found = myGroups.find(Key(theSession.GetId(), theChannel));
+    const auto found = myGroups.find(Key(theCircuit.mySession, theCircuit.myChannel));
     if (found == myGroups.end())
         return {zStatusResponseSM::kInvalidRequest, "no group is open"};
     const std::unique_ptr<Group> group = std::move(found->second);
     myGroups.erase(found);
     if (group->myIsTooLarge)
-        return {kFolderFull, "over " + std::to_string(myMaxBytes) + " bytes"};
+        return {kOverLimit, "over " + std::to_string(myMaxBytes) + " bytes"};
     if (!group->myMalformed.empty())
         return {zStatusResponseSM::kInvalidRequest, group->myMalformed};
     if (!group->myRecord)
@@ -230,7 +232,7 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const lsSe
         if (!isEditor && !isOpen)
             return {zStatusResponseSM::kRefused, "class " + std::to_string(classID) + " may not go into that folder"};
         if (!folder->HasChild(id) && folder->GetChildCount() >= lsWireParts::kMaxFolderChildren)
-            return {kFolderFull, "the folder is full"};
+            return {kOverLimit, "the folder is full"};
     } else if (!isEditor && classID != kMailMessageClassID) {
         return {zStatusResponseSM::kRefused, "an upload of class " + std::to_string(classID) + " into no folder"};
     }
@@ -258,9 +260,10 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const lsSe
         if (!group->myPods.empty() && record.GetLastPart() < group->myPods.rbegin()->first)
             record.SetLastPart(group->myPods.rbegin()->first);
         record.ChangeFlags(lsWireParts::kChangedFlag, false);
-        table->AddReceivedObject(std::move(group->myRecord));
-        if (group->mySecondary)
-            table->AddReceivedObject(std::move(group->mySecondary));
+        if (table->AddReceivedObject(std::move(group->myRecord)) != 0)
+            throw std::runtime_error("the store kept its own copy of the item");
+        if (group->mySecondary && table->AddReceivedObject(std::move(group->mySecondary)) != 0)
+            throw std::runtime_error("the store kept its own secondary record");
         for (const auto& [part, pod] : group->myPods)
             for (const std::vector<uint8_t>& message : pod.myMessages) {
                 lsRequestHandler::Decoded decoded = lsRequestHandler::Decode(message, group->myHasPriorityTag);

@@ -5,6 +5,9 @@
 // session's end), so a failed upload leaves nothing behind. A pod is staged only from its first
 // message on, part by part at exactly the offset where the last stopped and never past its size.
 //
+// A group is bounded ([Limits] MaxGroupBytes): once over, it stages nothing more and is refused
+// as too large at its end.
+//
 // An add of a new item (option 0x0001) opens the group and runs only at the commit: the folder
 // and its log then change together with the item's arrival.
 
@@ -32,6 +35,14 @@ public:
         zOID myFolder;
         zOID myPosition;   // after this child; kEndPositionzOID for the end
     };
+    // The circuit a group belongs to: a session's channel, and who is logged in on it.
+    struct Circuit {
+        uint64_t mySession = 0;
+        uint16_t myChannel = 0;
+        std::string myMember;
+        bool myHasPriorityTag = false;
+    };
+    static Circuit Of(const lsSession& theSession, uint16_t theChannel);
     // What an end of group answered, and why.
     struct Outcome {
         uint16_t myCode = 0;
@@ -45,13 +56,11 @@ public:
 
     // Opens theChannel's group for theItem with theAdd to run at the commit. A group open for
     // another item is replaced: the client starts one upload at a time on a circuit.
-    void OpenWithAdd(const lsSession& theSession, uint16_t theChannel, const zOID& theItem, const PendingAdd& theAdd,
-                     uint64_t theNowMs);
+    void OpenWithAdd(const Circuit& theCircuit, const zOID& theItem, const PendingAdd& theAdd, uint64_t theNowMs);
     // A part (class id below 1125) as its bytes arrived; answers what became of it, for the trace.
-    std::string OnPart(const lsSession& theSession, uint16_t theChannel, std::span<const uint8_t> theBytes,
-                       uint64_t theNowMs);
-    // The end of theChannel's group: checks it, commits it and writes the store back.
-    Outcome Commit(lsService& theService, const lsSession& theSession, uint16_t theChannel, uint64_t theNowMs);
+    std::string OnPart(const Circuit& theCircuit, std::span<const uint8_t> theBytes, uint64_t theNowMs);
+    // The end of theCircuit's group: checks it, commits it and writes the store back.
+    Outcome Commit(lsService& theService, const Circuit& theCircuit);
 
     // Drops a group; false when none was open.
     bool Discard(uint64_t theSession, uint16_t theChannel);
@@ -63,7 +72,7 @@ public:
 private:
     struct Group;
     using Key = std::pair<uint64_t, uint16_t>;
-    Group& Open(const lsSession& theSession, uint16_t theChannel, uint64_t theNowMs);
+    Group& Open(const Circuit& theCircuit, uint64_t theNowMs);
 
     std::shared_ptr<lsFolderBook> myBook;
     uint64_t myMaxBytes;

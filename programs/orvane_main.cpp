@@ -3,13 +3,15 @@
 // the end of the desktop session (and SIGTERM) does: closed without asking, the store written back.
 //
 // When ORVANE_SNAPSHOT names a file, a picture of the main window is written there once the
-// program has reached its idle main window.
+// program has reached its idle main window. A home without a core store gets the one installed
+// with the program, so that its first store has the built-in designs.
 
 #include "platform/bdlc/bdl_entries.h"
 #include "platform/core/program_home.h"
 #include "platform/frame/diagnostics.h"
 #include "platform/ui/application.h"
 #include "resources/program_resources.h"
+#include "shell/core_store_install.h"
 #include "shell/kes_app.h"
 
 #include "platform/ui/timer.h"
@@ -92,6 +94,12 @@ int main(int argc, char** argv)
         cProgramHome::SetHomeOption(*theHome);
     if (!StartDiagnostics())
         return 0;
+    // A home without a core store gets the one that came with the program.
+    try {
+        zCoreStoreInstall::InstallForProgram(cProgramHome::Get());
+    } catch (const std::exception& theError) {
+        std::fprintf(stderr, "orvane: the built-in designs are not installed: %s\n", theError.what());
+    }
     std::signal(SIGINT, OnInterrupt);
     int theResult = 0;
     try {

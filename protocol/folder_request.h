@@ -10,10 +10,10 @@
 // replaced goes out as the permanent one), and option bit 0x0001 is set when the item is in the
 // local store and was made here rather than received.
 //
-// The position of an add at position is the child after which the item goes, as zFolder::AddChild
-// takes it on both ends, so the service's list and the local copy agree on one order: the null id
-// puts the item first, "GLOBALNULLZOID" (sent for kEndPositionzOID) at the end, and a position
-// that is not among the children second. The plain add appends.
+// The position of an add at position is the child after which the item goes, exactly as the local
+// zFolder::AddChild places it, so the service's list and the local copy agree on one order: the
+// null position puts it first, kEndPositionzOID last, and a position that is not among the
+// folder's children second.
 
 #include "items/oid.h"
 #include "protocol/service_message.h"

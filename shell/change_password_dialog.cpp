@@ -9,6 +9,7 @@
 #include "protocol/change_password_connect_dialog.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/response_waiter.h"
+#include "protocol/waiter_notifyee.h"
 #include "protocol/status_response.h"
 #include "shell/login_dialog.h"
 #include "shell/user.h"
@@ -83,9 +84,10 @@ zChangePasswordDialog::zChangePasswordDialog(cBureaucrat* theOwner) : cDialogBox
 
 zChangePasswordDialog::~zChangePasswordDialog()
 {
-    // An answer that comes after the user cancelled finds nobody to tell.
-    if (zCircuitManager* theManager = zCircuitManager::Get())
-        theManager->ForgetBureaucrat(this);
+    // An answer still on its way must not reach a dialog that is gone.
+    if (myIsWaiting)
+        if (zCircuitManager* theManager = zCircuitManager::Get())
+            theManager->ForgetBureaucrat(this);
     WipeSecret(myNewPassword);
     for (uint16_t theId : {kOldField, kNewField, kConfirmField})
         SetControlText(theId, {});
@@ -126,11 +128,19 @@ void zChangePasswordDialog::Change()
     WipeSecret(theOld);
 }
 
+// The answer comes back as 12819 with the waiter as its argument; the dialog stays open until
+// then. A request that finds no circuit to go on is refused at once: nothing would ever answer it.
 void zChangePasswordDialog::SendChange(const std::string& theOld)
 {
     auto theWaiter = std::make_unique<zResponseWaiter>(MakeRequest(theOld, myNewPassword));
-    theWaiter->AddBureaucratNotifyee(this, kServiceAnswer, 1);
-    // It lives on its circuit from here on and goes once the answer has been delivered.
+    if (!theWaiter->GetCircuit()) {
+        ApplyAnswer(nullptr, myNewPassword);
+        WipeSecret(myNewPassword);
+        return;
+    }
+    theWaiter->AddBureaucratNotifyee(this, kServiceAnswer, zWaiterNotifyee::kWhenDone);
+    myIsWaiting = true;
+    // The circuit's arrivals delete the waiter once it has delivered.
     theWaiter.release()->Start();
 }
 
@@ -153,7 +163,8 @@ int zChangePasswordDialog::HandleCommand(uint16_t theCommand, cObject* theArgume
         Change();
         return 0;
     case kServiceAnswer: {
-        auto* theWaiter = dynamic_cast<zWaiter*>(theArgument);
+        myIsWaiting = false;
+        const auto* theWaiter = dynamic_cast<const zWaiter*>(theArgument);
         ApplyAnswer(theWaiter ? theWaiter->GetAnswer() : nullptr, myNewPassword);
         WipeSecret(myNewPassword);
         return cDialogBox::HandleCommand(2, theArgument, theWord);

@@ -36,6 +36,7 @@ class zChangePasswordDialog : public cDialogBox {
     static bool ApplyAnswer(const cObject* theAnswer, std::string_view theNewPassword);
 
     bool IsShown() const { return myIsShown; }
+    bool IsWaiting() const { return myIsWaiting; }
 
 private:
     void Change();
@@ -43,4 +44,5 @@ private:
 
     std::string myNewPassword;   // wiped when the dialog goes
     bool myIsShown = false;
+    bool myIsWaiting = false;    // a request is out and its answer not yet in
 };

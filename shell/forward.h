@@ -5,7 +5,6 @@ class zzKesApp;
 class zCommandKey;
 class zCommandHandlerValue;
 class zCommandDict;
-class zCommandRouter;
 class zCmdList;
 class zCmdListIter;
 class zCommandID;

@@ -30,6 +30,8 @@
 #include "shell/login_dialog.h"
 #include "shell/mdi_app_desktop.h"
 #include "shell/serv_init.h"
+#include "shell/toolbar.h"
+#include "shell/toolbar_director.h"
 #include "shell/unattended_presenter.h"
 #include "shell/user.h"
 #include "store/data_recovery.h"
@@ -52,6 +54,10 @@ zzKesApp::StageObserver& Observer()
 // The menus that the test switch keeps: "Te&st" and "Debug", the fifth and sixth of menu bar 100.
 constexpr uint32_t kTestMenuPosition = 4;
 constexpr uint32_t kDebugMenuPosition = 5;
+
+// "Not Connected", the toolbar's status text while no session runs.
+constexpr uint16_t kStatusStrings = 100;
+constexpr uint16_t kNotConnectedText = 11272;
 
 }   // namespace
 
@@ -187,8 +193,11 @@ cView* zzKesApp::CreateMainWindow()
     SetMainWindow(theDesktop);
     zCommandDict::CreateCommandDict();
     zCmdList::CreateCommandList();
+    myToolbarDirector = std::make_unique<zKesTlbDirector>(theDesktop, zKesToolbar::kTemplateId, this);
     theDesktop->PlaceForScreen();
     myMainWindowHandle = theDesktop->GetHandle();
+    if (zKesToolbar* theToolbar = GetToolbar())
+        theToolbar->SetStatusText(cDynString::FromResource(kStatusStrings, kNotConnectedText).View());
     // Another copy of the client already takes the messages; this one goes without them.
     try {
         myClientLink = cProgramLink::Listen(zCompanionPrograms::kClientClass, *theDesktop);
@@ -440,5 +449,6 @@ int zzKesApp::IsEditorialMode() const
 
 zKesToolbar* zzKesApp::GetToolbar() const
 {
-    return nullptr;
+    cView* theWindow = GetMainWindow();
+    return theWindow ? dynamic_cast<zKesToolbar*>(theWindow->FindChild(zKesToolbar::kPaneId)) : nullptr;
 }

@@ -30,6 +30,7 @@ class cProfile;
 class cProgramLink;
 class cSubsystemInit;
 class zOID;
+class zKesTlbDirector;
 class zToolsInit;
 class zUnattendedPresenter;
 class zzTestObj;
@@ -193,6 +194,7 @@ private:
     std::unique_ptr<cCommConnection> myConnection;
     cPostable* myPostedDisconnected = nullptr;   // owned by the message queue until it runs
     std::unique_ptr<zUnattendedPresenter> myUnattendedPresenter;   // in a scheduled run
+    std::unique_ptr<zKesTlbDirector> myToolbarDirector;   // the toolbar's controls' handler, with the main window
     uint16_t myMainWindowHandle = 0;
     uint16_t myConnecting = 0;
     uint16_t myDisconnecting = 0;

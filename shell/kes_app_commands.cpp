@@ -28,15 +28,16 @@
 #include "shell/cmd_list.h"
 #include "shell/command_dict.h"
 #include "shell/about_box.h"
-#include "shell/command_router.h"
 #include "shell/companion_programs.h"
 #include "shell/info_box.h"
 #include "shell/mdi_app_desktop.h"
 #include "shell/connection_settings_dialog.h"
 #include "shell/user_preferences_dialog.h"
 #include "shell/user.h"
+#include "tasks/session_hooks.h"
 #include "store/object_store.h"
 #include "testharness/test_harness.h"
+#include "viewers/inspector_director.h"
 
 #include <string>
 
@@ -211,12 +212,12 @@ void zzKesApp::RouteThroughDictionary(uint16_t theCommand, cObject* theArgument)
 
 namespace {
 
-// The router behind the active desktop window: the object that owns it, when it routes.
-zCommandRouter* ActiveRouter(const cApplication& theApplication)
+// The inspector director behind the active desktop window, when an item window is active.
+zInspectorDirector* ActiveRouter(const cApplication& theApplication)
 {
     cMDIFrame* theFrame = theApplication.GetMDIFrame();
     cView* theChild = theFrame ? theFrame->GetActiveChild() : nullptr;
-    return theChild ? dynamic_cast<zCommandRouter*>(theChild->GetDocWindow()) : nullptr;
+    return theChild ? dynamic_cast<zInspectorDirector*>(theChild->GetDocWindow()) : nullptr;
 }
 
 }   // namespace
@@ -224,7 +225,7 @@ zCommandRouter* ActiveRouter(const cApplication& theApplication)
 uint16_t zzKesApp::RouteCommand(uint16_t theCommand, cObject* theArgument, uint16_t theQuery, uint16_t* theOut)
 {
     uint16_t theResult = zCommandDict::kNoHandler;
-    if (zCommandRouter* theRouter = ActiveRouter(*this))
+    if (zInspectorDirector* theRouter = ActiveRouter(*this))
         theResult = theRouter->RouteCommand(theCommand, theArgument, theQuery, theOut);
     if (zCommandDict::IsPassedOn(theResult))
         theResult = zCommandDict::Dispatch(theCommand, zCommandDict::Application, this, theArgument, theQuery, theOut);
@@ -235,8 +236,8 @@ uint16_t zzKesApp::RouteCommandAppFirst(uint16_t theCommand, cObject* theArgumen
 {
     uint16_t theResult = zCommandDict::Dispatch(theCommand, zCommandDict::Application, this, theArgument, theQuery, theOut);
     if (zCommandDict::IsPassedOn(theResult))
-        if (zCommandRouter* theRouter = ActiveRouter(*this))
-            theResult = theRouter->RouteCommandOuterFirst(theCommand, theArgument, theQuery, theOut);
+        if (zInspectorDirector* theRouter = ActiveRouter(*this))
+            theResult = theRouter->RouteCommandDictFirst(theCommand, theArgument, theQuery, theOut);
     return theResult;
 }
 
@@ -450,6 +451,7 @@ void zzKesApp::Connect(std::string_view theName, std::string_view thePassword, s
         return;
     }
     myConnecting = 1;
+    SessionConnecting();
     myConnectRequester = std::move(theRequester);
     SetAppConnection(nullptr);
     myConnection = std::make_unique<cCommConnection>();
@@ -476,6 +478,7 @@ void zzKesApp::OnConnectFailed(uint16_t theIsConnectionGone)
     if (!theIsConnectionGone) {
         SetAppConnection(nullptr);
         myConnection.reset();
+        ShowNotConnected();
     }
     // The requester's last call: it goes with it, so a later attempt cannot find it stale.
     if (std::unique_ptr<zCallback> theRequester = std::move(myConnectRequester))
@@ -485,8 +488,10 @@ void zzKesApp::OnConnectFailed(uint16_t theIsConnectionGone)
 void zzKesApp::OnConnectResult(uint16_t theCode)
 {
     myConnecting = 0;
-    if (RunUpgradeStep(theCode))
+    if (RunUpgradeStep(theCode)) {
+        ShowNotConnected();
         return;
+    }
     // The session can end between its welcome and this call: then it never started.
     if (!myConnection || !myConnection->IsEstablished()) {
         OnConnectFailed(0);
@@ -495,6 +500,7 @@ void zzKesApp::OnConnectResult(uint16_t theCode)
     StartCircuitManager(GetMainWindow(), zCircuitManager::kTickMs);
     if (zObjectStore* theStore = zObjectStore::Get())
         theStore->BeginSession();
+    SessionConnected();
     if (IsOnline())
         SetConnectItemText(kDisconnectText);
     // Every result that starts a session tells the requester, so nobody waits for an answer that
@@ -511,6 +517,7 @@ bool zzKesApp::IsLineComingUp() const
 void zzKesApp::Disconnect()
 {
     myDisconnecting = 1;
+    SessionDisconnecting();
     if (GetMainWindow())
         GetMainWindow()->Enable(0);
     CloseAllCircuits();
@@ -573,6 +580,10 @@ void zzKesApp::OnDisconnected()
     myConnection.reset();
     if (GetMainWindow())
         GetMainWindow()->Enable(1);
+    if (wasConnecting)
+        ShowNotConnected();
+    else
+        SessionDisconnected();
     if (wasConnecting) {
         myConnecting = 0;
         if (std::unique_ptr<zCallback> theRequester = std::move(myConnectRequester))

@@ -6,11 +6,15 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "items/folder_secondary.h"
 #include "items/item_secondary.h"
 #include "items/item_surrogate.h"
+#include "items/downloads_folder.h"
+#include "items/inbox_folder.h"
 #include "items/list_folder.h"
 #include "items/mail_box_folder.h"
 #include "items/mail_inbox_folder.h"
+#include "items/mail_outbox_folder.h"
 #include "items/archive_folder.h"
 #include "items/custom_folder.h"
 #include "items/package.h"
@@ -73,9 +77,13 @@ void zObjectStore::RegisterStoreClasses()
     zExtendedAttributeList::RegisterClass();
     zFolder::RegisterClass();
     zItemSecondary::RegisterClass();
+    zFolderSecondary::RegisterClass();
     zListFolder::RegisterClass();
+    zInboxFolder::RegisterClass();
     zMailBoxFolder::RegisterClass();
     zMailInboxFolder::RegisterClass();
+    zMailOutboxFolder::RegisterClass();
+    zDownloadsFolder::RegisterClass();
     zArchiveFolder::RegisterClass();
     zCustomFolder::RegisterClass();
     zPackage::RegisterClass();

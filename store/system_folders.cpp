@@ -1,6 +1,7 @@
 #include "store/object_store.h"
 
 #include "items/folder.h"
+#include "items/folder_secondary.h"
 #include "items/item_locker.h"
 
 namespace {
@@ -15,7 +16,7 @@ zFolder* MakeFolder(const zOID& theID, std::string_view theTitle, zItemLocker& t
     // A secondary record left behind by a folder that was deleted is kept.
     zFolder::CreateWithzOID(zItem::Secondary::Without, theID);
     if (!theID.IsInStore(kSecondaryIndex))
-        zItem::CreateSecondary(theID);
+        zFolderSecondary::Create(theID);
     theLocker.Lock(theID, kPrimaryIndex);
     auto* folder = theLocker.GetPtrAs<zFolder>();
     if (folder)

@@ -37,6 +37,15 @@ void zStylingSet::Remove(zStyling* theStyling)
     delete theStyling;
 }
 
+bool zStylingSet::Take(zStyling* theStyling)
+{
+    auto theFound = std::find(myMembers.begin(), myMembers.end(), theStyling);
+    if (theFound == myMembers.end())
+        return false;
+    myMembers.erase(theFound);
+    return true;
+}
+
 void zStylingSet::DeleteAll()
 {
     // Every base is released while all members live, so no styling releases a base already gone.

@@ -1,6 +1,7 @@
 #pragma once
 // The text engine's start-up object, made, started and stopped by the document layer's. Its start
-// registers the text aggregate element with the constructor table.
+// registers the text aggregate element with the constructor table and the three text viewers
+// (430 aggregate, 431 styled, 432 plain) with the inspector registry. It makes no controls.
 
 #include "platform/frame/subsystem_init.h"
 
@@ -11,6 +12,11 @@ class zTextInit : public cSubsystemInit {
     ~zTextInit() override;
 
     void Start() override;
-    // The registration alone, for programs and tests that start no text viewers.
+    void Stop() override {}
+    // Nothing: the next start-up object is asked.
+    cObject* CreateControl(const cTemplateItem&, uint16_t) override { return nullptr; }
+    // The registration of the stored classes alone, for programs and tests that start no viewers.
     static void RegisterClasses();
+    // The three viewer classes; a second call changes nothing.
+    static void RegisterViewerClasses();
 };

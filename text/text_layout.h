@@ -158,7 +158,7 @@ public:
     static COLORREF GetSelectionTextColor() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
     void Paint(cRect& theUpdate, bool theUnclipped);
     int32_t DrawLine(size_t theLine, int32_t theY);
-    uint16_t DrawOrMeasureText(std::string_view theText, int32_t theX, int32_t theY, int32_t theTabOrigin, uint16_t& theHeight,
+    virtual uint16_t DrawOrMeasureText(std::string_view theText, int32_t theX, int32_t theY, int32_t theTabOrigin, uint16_t& theHeight,
                                uint16_t& theAscent, bool theDraw, bool theSelected);
     void RedrawRange(const zPosition& theFirst, const zPosition& theSecond);
     void InvalidateLines(size_t theFirst, size_t theLast);

@@ -15,6 +15,7 @@
 #include "items/attribute_value.h"
 #include "items/oid.h"
 #include "platform/core/point.h"
+#include "platform/core/rect.h"
 #include "platform/ui/bureaucrat.h"
 #include "viewers/forward.h"
 
@@ -25,7 +26,7 @@ class cDynString;
 class cDynStringList;
 class cFont;
 class cPane;
-class cRect;
+class cString;
 class zBDElem;
 class zCmdList;
 class zItemHolder;
@@ -109,6 +110,39 @@ class zVWView : public cBureaucrat {
     void SetUpdatePending(bool theFlag) { SetState(VW_UPDATE_PENDING_STATE, theFlag); }
     // Posts one deferred update; further requests before it runs cost nothing.
     void PostUpdate();
+
+    // -- placement, fonts and colours
+    // The placement of the viewer's pane from the design: theWidth and theHeight come in as the
+    // viewer's defaults. Adds the border pane the design asks for (once), which then encloses the
+    // pane and gives the placement inside it.
+    struct Placement {
+        int16_t myUnit = -1;
+        uint16_t myVertSizing = 0;
+        uint16_t myHorzSizing = 0;
+        int32_t myY = 0;
+        int32_t myX = 0;
+        zVWView* myOwner = nullptr;
+        cPane* myEnclosingPane = nullptr;
+    };
+    void GetGeometryParams(Placement& thePlacement, int32_t& theHeight, int32_t& theWidth);
+    // The outer pane's rectangle in the enclosure's pane coordinates (an empty one without a pane).
+    cRect GetBounds() const;
+    // Moves the outer pane to theRect with repainting; nothing without a pane.
+    void SetBounds(const cRect& theRect);
+    // The design's background colour on thePane (null: FindPane).
+    void ApplyPaneColors(cPane* thePane = nullptr);
+    // The normal font (theFontKey FONTFAMILY) or the title font (TITLEFONTFAMILY), read from the
+    // design once and cached.
+    static constexpr uint16_t kFONTFAMILY = 267, kTITLEFONTFAMILY = 319;
+    const cFont& GetFont(uint8_t theDefaultStyle, uint16_t theDefaultFamily, uint32_t theDefaultSize,
+                         uint16_t theFontKey = kFONTFAMILY);
+    // The text's width and the font's line height.
+    void MeasureText(const cString& theText, const cPane& thePane, int32_t& theHeight, int32_t& theWidth,
+                     uint16_t theFontKey = kFONTFAMILY);
+    // Cuts theText to fit theRect's width with "..." (at a break when one fits well), then appends
+    // theSuffix (null: none).
+    void FitText(cString& theText, const cRect& theRect, const cString* theSuffix);
+    virtual bool IsGalley() const { return false; }
 
     // -- change tracking and saving
     virtual bool IsChanged() const { return IsState(VW_CHANGED_STATE); }

@@ -4,6 +4,8 @@
 #include "itemviewers/dummy_viewer.h"
 #include "platform/ui/application.h"
 #include "viewers/collection.h"
+#include "viewers/item_viewer.h"
+#include "viewers/link_viewer.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ void zViewInit::RegisterViewerClasses()
     zVWCollection::RegisterClass();
     zVWDummy::RegisterClass();
     zVWColDummy::RegisterClass();
+    zVWLink::RegisterClass();
+    zVWItem::RegisterClass();
 }
 
 void zViewInit::Start()

@@ -24,9 +24,10 @@ class cControl : public cView {
     void SetOwner(cBureaucrat* theOwner) { SetSupervisor(theOwner); }
 
     // Tells the owner (theCode with this control as the argument, word 1), then, for a change of
-    // a value, the enclosing dialog's control-changed hook. Answers the owner's result.
+    // a value, the enclosing dialog's control-changed hook. Answers the owner's result. A control
+    // that acts on its own notices first overrides it.
     enum class Change { Value, None };
-    int Notify(uint16_t theCode, Change theChange = Change::Value);
+    virtual int Notify(uint16_t theCode, Change theChange = Change::Value);
     // A check before the dialog accepts (OK): 1 accepts, 0 refuses and keeps the dialog open.
     virtual int Validate() { return 1; }
     // The keyboard focus stops at it (tab order).

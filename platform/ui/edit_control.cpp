@@ -2,9 +2,13 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/control_peer_p.h"
+#include "platform/ui/font.h"
+#include "platform/ui/font_peer.h"
 #include "platform/ui/template_item.h"
 
+#include <QColor>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -171,6 +175,26 @@ bool cEditControl::IsModified() const
 void cEditControl::SetModified(bool theIsModified)
 {
     myIsModified = theIsModified;
+}
+
+void cEditControl::SetColors(COLORREF theText, COLORREF theBackground)
+{
+    QWidget* theWidget = GetPeer()->GetWidget();
+    QPalette thePalette = theWidget->palette();
+    auto toQt = [](COLORREF theColor) {
+        const COLORREF theRgb = ResolveColor(theColor);
+        return QColor(GetRValue(theRgb), GetGValue(theRgb), GetBValue(theRgb));
+    };
+    if (!IsColorNone(theText))
+        thePalette.setColor(QPalette::Text, toQt(theText));
+    if (!IsColorNone(theBackground))
+        thePalette.setColor(QPalette::Base, toQt(theBackground));
+    theWidget->setPalette(thePalette);
+}
+
+void cEditControl::SetFont(const cFont& theFont)
+{
+    GetPeer()->GetWidget()->setFont(theFont.GetPeer().GetFont());
 }
 
 void cEditControl::SetReadOnly(bool theIsReadOnly)

@@ -4,7 +4,9 @@
 // (longer text is cut); setting the text clears the modified flag; a change that the user makes
 // sets it and tells the owner with notice 12.
 
+#include "platform/ui/colors.h"
 #include "platform/ui/control.h"
+#include "platform/ui/forward.h"
 
 class cEditControl : public cControl {
     OV_CLASS(cEditControl, cControl)
@@ -24,6 +26,10 @@ class cEditControl : public cControl {
     bool IsModified() const;
     void SetModified(bool theIsModified);
     void SetReadOnly(bool theIsReadOnly);
+    // The colours of the text and of the field behind it (colour values; kColorNone keeps the
+    // window system's), and the font of the text.
+    void SetColors(COLORREF theText, COLORREF theBackground);
+    void SetFont(const cFont& theFont);
     bool IsReadOnly() const;
     bool IsMultiLine() const { return (GetStyle() & ES_MULTILINE) != 0; }
     uint32_t GetLineCount() const;

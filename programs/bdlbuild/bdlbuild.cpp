@@ -14,7 +14,6 @@
 #include "items/item_locker.h"
 #include "platform/bdlc/bdl_entries.h"
 #include "platform/core/dyn_string.h"
-#include "platform/core/error.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/log_presenter.h"
@@ -34,10 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The design compiled through Compile alone: it has no row in the built-in table.
-constexpr uint16_t kADIDesign = 34;
-constexpr const char* kADISource = "adi.bdl";
 
 bool WriteDesign(const zOID& theID, const fs::path& theFile)
 {
@@ -121,9 +116,8 @@ int CountMissingDesigns(cProfile& theProfile, const fs::path& theRoot, const fs:
             ++missing;
         }
     };
-    for (const zBDCompiler::BuiltInDesign& design : zBDCompiler::GetBuiltInDesigns())
+    for (const zBDCompiler::BuiltInDesign& design : zBDCompiler::GetShippedDesigns())
         check(design.myNumber);
-    check(kADIDesign);
     CloseStore();
     return missing;
 }
@@ -134,7 +128,6 @@ int Build(const fs::path& theSources, const fs::path& theOutput)
     fs::create_directories(theOutput);
 
     cProfile profile(scratch.myPath / "bdlbuild.ini");
-    profile.ProfileWriteString("EDITORIAL", "bookDesignPath", fs::absolute(theSources).string());
     // The store reads its directory from the profile: the scratch directory, never the user's.
     profile.ProfileWriteString("ObjectStore", "RootDataDirectory", scratch.myPath.string());
     SetAppProfileObject(&profile);
@@ -151,25 +144,17 @@ int Build(const fs::path& theSources, const fs::path& theOutput)
     int failures = 0;
     {
         zBDCompiler compiler;
-        auto compile = [&](uint16_t theNumber, auto&& theRun) {
-            try {
-                theRun();
-            } catch (const cError& error) {
-                std::fprintf(stderr, "bdlbuild: design %u: %s\n", unsigned(theNumber), error.what());
-            }
+        compiler.CompileShippedDesigns(fs::absolute(theSources).string(), [](uint16_t theNumber, const char* theWhat) {
+            std::fprintf(stderr, "bdlbuild: design %u: %s\n", unsigned(theNumber), theWhat);
+        });
+        for (const zBDCompiler::BuiltInDesign& design : zBDCompiler::GetShippedDesigns()) {
             char name[16];
-            std::snprintf(name, sizeof name, "%02u.bditem", unsigned(theNumber));
-            if (!WriteDesign(zBookDesignID(int32_t(theNumber)).GetzOID(), theOutput / name)) {
-                std::fprintf(stderr, "bdlbuild: design %u was not made\n", unsigned(theNumber));
+            std::snprintf(name, sizeof name, "%02u.bditem", unsigned(design.myNumber));
+            if (!WriteDesign(zBookDesignID(int32_t(design.myNumber)).GetzOID(), theOutput / name)) {
+                std::fprintf(stderr, "bdlbuild: design %u was not made\n", unsigned(design.myNumber));
                 ++failures;
             }
-        };
-        for (const zBDCompiler::BuiltInDesign& design : zBDCompiler::GetBuiltInDesigns())
-            compile(design.myNumber, [&] { compiler.CompileDesign(zBookDesignID(int32_t(design.myNumber))); });
-        compile(kADIDesign, [&] {
-            zOID id = zBookDesignID(int32_t(kADIDesign)).GetzOID();
-            compiler.Compile((theSources / kADISource).string(), kADISource, &id);
-        });
+        }
     }
     for (const cLogPresenter::Record& record : boxes.GetRecords()) {
         std::fprintf(stderr, "bdlbuild: box \"%s\": %s\n", record.myTitle.Std().c_str(), record.myText.Std().c_str());

@@ -1,10 +1,11 @@
 // What the local service reads besides the wire: its members file, its id counters, its
-// service.ini, the lines of its control socket and its folder book. The first byte picks the
+// service.ini, the lines of its control socket, its folder book and its ledger. The first byte picks the
 // reader; the files go into a directory of the run's own that is removed at exit.
 
 #include "localservice/fault_command.h"
 #include "localservice/folder_book.h"
 #include "localservice/id_counters.h"
+#include "localservice/ledger.h"
 #include "localservice/member_table.h"
 #include "localservice/service_config.h"
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 0x10000)
         return 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
     case 0: {
         Write("members.txt", text);
         const lsMemberTable members = lsMemberTable::Load(TheRoot().GetPath());
@@ -61,10 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)lsFaultCommand::Parse(text, error);
         break;
     }
-    default: {
+    case 4: {
         Write("folders.txt", text);
-        const lsFolderBook book = lsFolderBook::Load(TheRoot().GetPath());
+        lsFolderBook book = lsFolderBook::Load(TheRoot().GetPath());
         (void)book.GetDelta(kSuperFolderzOID, 0, {kSuperFolderzOID});
+        (void)book.Reconcile(kSuperFolderzOID, {kSuperFolderzOID}, 1'700'000'000);
+        (void)book.Prune(1'700'000'000);
+        break;
+    }
+    default: {
+        Write("ledger.txt", text);
+        const lsLedger ledger = lsLedger::Load(TheRoot().GetPath());
+        for (const lsLedger::Entry& entry : ledger.GetEntries())
+            (void)ledger.GetTotal(entry.myMember);
         break;
     }
     }
@@ -80,5 +90,7 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
         seeds.push_back(std::string("\3") + line);
     seeds.push_back(std::string("\4") + "F 1005000000000001 contribute 1700000000\n"
                                          "E 1005000000000001 1700000100 added 1005000000002710 demo\n"
-                                         "E 1005000000000001 1700000200 removed 1005000000002710\n");
+                                         "E 1005000000000001 1700000200 removed 1005000000002710\n"
+                                         "K 1005000000000001 1005000000002711\n");
+    seeds.push_back(std::string("\5") + "1005000000002710 2 20 1700000300 demo\n1005000000002710 3 10 1700000400 Second Member\n");
 }

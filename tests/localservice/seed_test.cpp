@@ -6,10 +6,12 @@
 
 #include "localservice/content_tree.h"
 #include "localservice/id_counters.h"
+#include "localservice/service_config.h"
 #include "localservice/service_store.h"
 #include "bookdesign/bd_item.h"
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
+#include "items/data_dictionary.h"
 #include "items/folder.h"
 #include "items/item_type_definition_folder.h"
 #include "items/item_locker.h"
@@ -235,6 +237,82 @@ TEST_F(SeedTest, TheDataDictionaryIsSeededWithPermanentIdsThatRepeat)
         definitions.push_back(children);
     }
     EXPECT_EQ(definitions[0], definitions[1]);
+}
+
+TEST_F(SeedTest, AnItemFileNamesItsChannelsAndServiceTextGivesTheRootsFirstSettings)
+{
+    Files files = SmallTree();
+    files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channel Changer\nDesign: 33\n"
+                             "Channel: Orvane Central, top/\nChannel: Computing, top/20-computing\n";
+    files["service.txt"] = "Motd: Welcome to Orvane.\nMinClientVersion: 1.0\nCurrentClientVersion: 1.2\nCatalog: 4200 4101\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
+    const lsServiceConfig config = lsServiceConfig::Read(myHome / "root");
+    EXPECT_EQ(config.myMotd, "Welcome to Orvane.");
+    EXPECT_EQ(config.myMinClientVersion, 0x0100);
+    EXPECT_EQ(config.myCurrentClientVersion, 0x0102);
+    EXPECT_EQ(config.myCatalogOverrides, (std::map<uint16_t, uint16_t>{{4200, 4101}}));
+    {
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+        zItemLocker changer(kChannelChangerzOID);
+        auto* folder = changer.GetPtrAs<zFolder>();
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(folder->GetDesignID(), 33);
+        ASSERT_EQ(folder->GetChildList().GetCount(), 2u);
+        EXPECT_EQ(folder->GetChildList()[0], kSuperFolderzOID);
+        EXPECT_EQ(folder->GetChildList()[1], zOID(20'000'000u, uint16_t(4101)));
+        zItemLocker top(kSuperFolderzOID);
+        EXPECT_EQ(top.GetPtrAs<zFolder>()->GetParentCount(), 1);
+    }
+
+    // A root's own settings stay when it is seeded again.
+    myHome.WriteFile("root/service.ini", "[Service]\nMotd=Ours.\n");
+    ASSERT_EQ(Seed(WriteTree("content", files), "root", true), std::vector<std::string>{});
+    EXPECT_EQ(lsServiceConfig::Read(myHome / "root").myMotd, "Ours.");
+
+    files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channels\nChannel: Gone, top/90-gone\nClass: 6\n";
+    files["service.txt"] = "MinClientVersion: new\nCatalog: 4200\n";
+    EXPECT_EQ(Seed(WriteTree("bad", files), "bad"),
+              (std::vector<std::string>{"channels.item:4: Class of an item is 67 (a folder)",
+                                        "service.txt:1: MinClientVersion is a version such as 1.0",
+                                        "service.txt:2: Catalog is \"catalog application-id\""}));
+    files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channels\nChannel: Gone, top/90-gone\n";
+    files.erase("service.txt");
+    EXPECT_EQ(Seed(WriteTree("dangling", files), "dangling"),
+              std::vector<std::string>{"channels.item:3: Channel is \"title, path\" of an item of the tree"});
+}
+
+TEST_F(SeedTest, AProductNamedByAnItemGivesItsFirstLegalDesignAsTheDefault)
+{
+    Files files = SmallTree();
+    files["products.txt"] = "Product: Orvane Weather, 6, 12, 13\n";
+    files["top/10-news/10-storms.article"] = "Title: Spring Storms\nProduct: Orvane Weather\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root", false, BuiltInDesignsDirectory()), std::vector<std::string>{});
+    {
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+        const zOID storms(lsContentTree::HashNumber("top/10-news/10-storms.article"), lsContentTree::kHomeCatalog);
+        {
+            zItemLocker article(storms);
+            ASSERT_TRUE(article);
+            EXPECT_EQ(article.GetPtrAs<zItem>()->GetProduct().GetKind(), zOID::kServiceKind);
+        }
+        zBookDesignID design;
+        ASSERT_TRUE(GetDefaultDesignID(storms, design));
+        EXPECT_EQ(design.GetzOID(), zBookDesignID(int32_t(12)).GetzOID());
+    }
+
+    files["products.txt"] = "Product: Orvane Weather, six\nProduct: Orvane Sports, 6\nProduct: Orvane Sports, 6\n";
+    files["top/10-news/10-storms.article"] = "Title: Spring Storms\nProduct: Orvane Travel\n";
+    EXPECT_EQ(Seed(WriteTree("bad", files), "bad"),
+              (std::vector<std::string>{"products.txt:1: Product is \"title, item type, legal design, ...\"",
+                                        "products.txt:3: the product \"Orvane Sports\" is given twice",
+                                        "top/10-news/10-storms.article:2: Product \"Orvane Travel\" is not in products.txt"}));
+    // A legal design that is not seeded (no designs given) would be a dangling child.
+    files["products.txt"] = "Product: Orvane Weather, 6, 12\n";
+    files["top/10-news/10-storms.article"] = "Title: Spring Storms\n";
+    const std::vector<std::string> dangling = Seed(WriteTree("dangling", files), "dangling");
+    ASSERT_EQ(dangling.size(), 1u);
+    EXPECT_EQ(dangling[0].rfind("products.txt:1: names ", 0), 0u) << dangling[0];
+    EXPECT_NE(dangling[0].find("which is not seeded"), std::string::npos) << dangling[0];
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "localservice/service_store.h"
 #include "documents/article.h"
 #include "documents/article_secondary.h"
+#include "platform/comm/comm_payload.h"
 #include "protocol/cancel_requests.h"
 #include "protocol/delete_requests.h"
 #include "protocol/end_of_group.h"
@@ -23,6 +24,7 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -114,9 +116,13 @@ protected:
         } while (position < theSize);
         return messages;
     }
-    static void SendBytes(lsWireClient& theClient, const std::vector<uint8_t>& theBytes)
+    // A part as the client writes it; a session with the priority tag puts the code 4 in front.
+    void SendBytes(lsWireClient& theClient, const std::vector<uint8_t>& theBytes)
     {
-        theClient.SendFrame(cCommFrame::Data, kHome, theBytes);
+        std::vector<uint8_t> bytes = theBytes;
+        if (&theClient == &myTagged)
+            bytes.insert(bytes.begin(), {0x04, 0x00});
+        theClient.SendFrame(cCommFrame::Data, kHome, bytes);
     }
     // The parts of an article under theID: its record, and with a pod of thePodSize bytes (part 3)
     // also its secondary and that pod, leaving out the pod message theSkipped.
@@ -165,6 +171,11 @@ protected:
     std::vector<std::pair<uint16_t, uint16_t>> ArrivalsFor(lsWireClient& theClient, zServiceMessage& theRequest)
     {
         theClient.Send(kHome, theRequest);
+        return ArrivalsUntilAList(theClient);
+    }
+    // The same for what was sent already: a list request goes behind it.
+    std::vector<std::pair<uint16_t, uint16_t>> ArrivalsUntilAList(lsWireClient& theClient)
+    {
         zListRequestSM marker(kSuperFolderzOID, kChildren);
         theClient.Send(kHome, marker);
         std::vector<std::pair<uint16_t, uint16_t>> arrivals;
@@ -186,6 +197,7 @@ protected:
     std::map<std::string, zOID> myIDs;
     lsWireClient myClient;
     lsWireClient myEditor;
+    lsWireClient myTagged;   // logged in with the priority tag, when a test does
     std::vector<uint8_t> myRecordForm;
     std::vector<uint8_t> mySecondaryForm;
 };
@@ -278,6 +290,54 @@ TEST_F(UploadTest, EndOfGroupAnswersFollowTheGroupsShape)
     }
 }
 
+TEST_F(UploadTest, AnEditorsReuploadFromATaggedSessionReplacesTheItemAndItsPod)
+{
+    Start();
+    const zOID storms = myIDs.at("top/10-storms.article");
+    lsWireClient& client = myTagged;
+    LogIn(client, "host", "host-pw", cCommPayload::Hello::kPriorityTag);
+    client.SetPriorityTag(true);
+    // No add: an editor's group for an existing item opens with its first part.
+    SendParts(client, storms, 3000);
+    EXPECT_EQ(EndGroup(client), zStatusResponseSM::kSuccess);
+
+    // The copy of the seeding time is out of date now: the record comes flagged, then the pod.
+    zLinearizer update(0, zLinearizer::WireForm);
+    update.WriteUShort(zServiceMessage::kItemUpdateRequestID);
+    update.WriteUShort(0x0777);
+    update.WriteUShort(6);
+    update.WritezOID(storms);
+    update.WriteTime(cTimeStamp(1776159000));
+    update.WriteUShort(zItemUpdateRequestSM::MakeContentWord(0x02C0, 0));   // asks for the body, lacks nothing
+    myClient.SendFrame(cCommFrame::Data, kHome, std::span<const uint8_t>(update.GetBuffer(), update.GetLength()));
+    const std::vector<std::pair<uint16_t, uint16_t>> expected{
+        {zArticle::kClassID, 0}, {zArticleSecondary::kClassID, 0}, {zPodWire::kContentPod, 2048}, {zPodWire::kPodPart, 952}};
+    EXPECT_EQ(ArrivalsUntilAList(myClient), expected);
+    zItemRequestSM request(storms, 0x0040, 6);
+    myClient.Send(kHome, request);
+    std::optional<lsWireClient::Arrival> record = myClient.ReadMessage();
+    ASSERT_TRUE(record);
+    auto* article = dynamic_cast<zArticle*>(record->myObject.get());
+    ASSERT_NE(article, nullptr);
+    EXPECT_GT(article->GetLastModified().GetValue(), 1776159000u);
+    EXPECT_EQ(ChildrenOf(myClient, kSuperFolderzOID).size(), 4u);   // still where it was
+}
+
+TEST_F(UploadTest, AGroupOverTheLimitIsRefusedAsTooLargeAndLeavesNothing)
+{
+    myService.WriteServiceIni("[Limits]\nMaxGroupBytes=4096\n");
+    Start();
+    const zOID staff = myIDs.at("top/40-staff");
+    const zOID item = BeginUpload(myEditor, staff);
+    SendParts(myEditor, item, 5000);
+    EXPECT_EQ(EndGroup(myEditor), 41);
+    EXPECT_EQ(ChildrenOf(myEditor, staff), std::vector<zOID>{});
+    // The next group starts from nothing.
+    const zOID small = BeginUpload(myEditor, staff);
+    SendParts(myEditor, small, 0);
+    EXPECT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
+}
+
 TEST_F(UploadTest, ACommitDelayAnswers1002ThenTheOutcomeUnderTheSameNumber)
 {
     Start({"commit-delay 200"});
@@ -352,10 +412,17 @@ TEST_F(UploadTest, SurchargedContentIsWithheldBelowThePriceAndChargedOnceWhenCov
     for (std::string line; std::getline(ledger, line);)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 1u);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "demo %llx 2 20 ",
+    std::istringstream fields(lines[0]);
+    std::string item, member;
+    unsigned level = 0, amount = 0, time = 0;
+    fields >> item >> level >> amount >> time >> member;
+    char expected[24];
+    std::snprintf(expected, sizeof expected, "%llx",
                   static_cast<unsigned long long>((uint64_t(premium.GetSecondHalf()) << 32) | premium.GetFirstHalf()));
-    EXPECT_EQ(lines[0].substr(0, std::string(expected).size()), expected);
+    EXPECT_EQ(item, expected);
+    EXPECT_EQ(level, 2u);
+    EXPECT_EQ(amount, 20u);
+    EXPECT_EQ(member, "demo");
 }
 
 TEST_F(UploadTest, OnlyEditorsDeleteItemsAndPods)

@@ -1,4 +1,5 @@
 #include "shell/kes_app.h"
+#include "shell/toolbar.h"
 
 #include "items/folder.h"
 #include "items/item_locker.h"
@@ -18,9 +19,9 @@
 #include "platform/ui/win_constants.h"
 #include "shell/cmd_list.h"
 #include "shell/command_dict.h"
-#include "shell/command_router.h"
 #include "shell/post_do_command.h"
 #include "testharness/test_obj.h"
+#include "viewers/inspector_director.h"
 #include "tests/shell/connection_fixture.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -52,13 +53,13 @@ uint16_t AppPassesOn(cObject*, cObject*, uint16_t, uint16_t, uint16_t*)
     return Record("app", 2);
 }
 
-// The object behind a desktop window that routes through levels of its own, as the inspector
-// director does.
-class cRoutingDocument : public cDocWindow, public zCommandRouter {
+// An inspector director whose own levels answer as the test says.
+class cRoutingDocument : public zInspectorDirector {
 public:
-    explicit cRoutingDocument(cBureaucrat* theOwner, uint16_t theAnswer) : cDocWindow(theOwner), myAnswer(theAnswer) {}
+    cRoutingDocument(cApplication* theApplication, uint16_t theAnswer)
+        : zInspectorDirector(zOID(), theApplication), myAnswer(theAnswer) {}
     uint16_t RouteCommand(uint16_t, cObject*, uint16_t, uint16_t*) override { return Record("inner", myAnswer); }
-    uint16_t RouteCommandOuterFirst(uint16_t, cObject*, uint16_t, uint16_t*) override { return Record("inner", myAnswer); }
+    uint16_t RouteCommandDictFirst(uint16_t, cObject*, uint16_t, uint16_t*) override { return Record("inner", myAnswer); }
     uint16_t myAnswer;
 };
 
@@ -210,7 +211,7 @@ TEST_F(ShellTest, AnOrdinaryRunStaysOpenAndEnabled)
 TEST_F(ShellTest, RoutesInnermostFirstOrApplicationFirstByTheRouteFlag)
 {
     Start();
-    auto* theDocument = new cRoutingDocument(myApp->GetMainWindow(), 2);
+    auto* theDocument = new cRoutingDocument(myApp.get(), 2);
     auto* theView = new cView(myApp->GetMDIFrame(), "Routed", theDocument);
     theView->Show(1);
     theView->Activate();
@@ -412,11 +413,14 @@ TEST_F(ShellTest, TheFramingQuitEventRequestsTheClose)
     EXPECT_TRUE(RunLoopUntilQuit());
 }
 
-TEST_F(ShellTest, F6WithoutAToolbarIsTakenAndDoesNothing)
+TEST_F(ShellTest, F6PutsTheFocusOnTheToolbarsInboxButton)
 {
     Start();
-    EXPECT_EQ(myApp->GetToolbar(), nullptr);
+    ASSERT_NE(myApp->GetToolbar(), nullptr);
     EXPECT_EQ(myApp->HandleKey(0x75, 1, 0), 1);
+    cView* theButton = myApp->GetToolbar()->FindSubview(zKesToolbar::kInboxButton);
+    ASSERT_NE(theButton, nullptr);
+    EXPECT_TRUE(myDriver->RunUntil([&] { return theButton->HasFocus(); }));
 }
 
 TEST_F(ShellTest, TheDocumentWindowShowsOneTitledView)

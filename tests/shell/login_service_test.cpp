@@ -1,18 +1,24 @@
 // The login dialog's Connect against the real local service: the right password starts the
 // session and keeps only the digest; a refused login comes back to editing with the service's
-// reason shown and nothing stored.
+// reason shown and nothing stored; a service that requires a newer client starts the upgrade
+// program instead of a session; the password change goes to the service and only its acceptance
+// changes the local password.
 
 #include "items/transferable.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/push_button.h"
 #include "protocol/circuit_manager.h"
+#include "shell/change_password_dialog.h"
 #include "shell/login_dialog.h"
+#include "shell/user.h"
+#include "tests/shell/companion_fixture.h"
 #include "tests/shell/connection_fixture.h"
 #include "tests/support/local_service_process.h"
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +124,135 @@ TEST_F(LoginServiceTest, AfterAWrongPasswordTheRightOneConnects)
     EXPECT_TRUE(isEnded);
     EXPECT_TRUE(IsConnected());
     EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 0 member demo"));
+}
+
+TEST_F(LoginServiceTest, AServiceThatRequiresANewerClientStartsTheUpgradeProgramInsteadOfASession)
+{
+    cPrivateDesktop theDesktop;
+    const std::filesystem::path theArguments = theDesktop.WriteRecordingProgram("ovupg");
+    myService.Stop();
+    myService.WriteServiceIni("[Service]\nMinClientVersion=65535\n");
+    ASSERT_TRUE(myService.Start()) << myService.ReadLog();
+    myMark = myService.TraceMark();
+    bool isEnded = false;
+    StartAs("demo", [&](cDialogBox& d) {
+        ConnectWith(d, "orvane");
+        isEnded = d.IsEnded();
+    });
+    EXPECT_TRUE(isEnded) << "the upgrade answer closes the dialog";
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 5"));
+    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(theArguments); }));
+    EXPECT_FALSE(myApp->GetMainWindow()->IsEnabled()) << "no session; the upgrade runs";
+    EXPECT_FALSE(IsConnected());
+    EXPECT_EQ(Profile().find("HASH"), std::string::npos) << "no session started, so no password is taken";
+}
+
+class ChangePasswordServiceTest : public LoginServiceTest {
+protected:
+    zUser& User() { return *dynamic_cast<zUser*>(GetAppUser()); }
+
+    // Opens the dialog on the logged-in session, fills it in and presses Change; answers whether
+    // it waited with Change disabled and closed by itself once the service had answered.
+    bool ChangeTo(const std::string& theOld, const std::string& theNew)
+    {
+        bool wasWaiting = false;
+        bool isEnded = false;
+        myDriver->AnswerNextDialog([&](cDialogBox& d) {
+            for (auto [theId, theText] : {std::pair{zChangePasswordDialog::kOldField, theOld},
+                                          std::pair{zChangePasswordDialog::kNewField, theNew},
+                                          std::pair{zChangePasswordDialog::kConfirmField, theNew}})
+                cUiDriver::TypeText(*d.GetEditControl(theId), theText);
+            cUiDriver::PressButton(d, zChangePasswordDialog::kChangeButton);
+            auto& theDialog = dynamic_cast<zChangePasswordDialog&>(d);
+            wasWaiting = theDialog.IsWaiting() && !d.IsEnded();
+            isEnded = Eventually([&] { return d.IsEnded(); });
+        });
+        zChangePasswordDialog theDialog(myApp.get());
+        return wasWaiting && isEnded;
+    }
+};
+
+TEST_F(ChangePasswordServiceTest, TheServiceAcceptsTheChangeAndOnlyThenIsItTheLocalPassword)
+{
+    StartAs("demo", [&](cDialogBox& d) { ConnectWith(d, "orvane"); });
+    ASSERT_TRUE(IsConnected());
+    myMark = myService.TraceMark();
+    myRecorder->ClearRecords();
+    ASSERT_TRUE(ChangeTo("orvane", "fresh-pw"));
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change done"));
+    EXPECT_EQ(myRecorder->GetCount(), 0u);
+    EXPECT_EQ(User().CheckPassword("fresh-pw"), 1);
+    EXPECT_EQ(User().CheckPassword("orvane"), 0);
+    EXPECT_EQ(Profile().find("fresh-pw"), std::string::npos);
+}
+
+TEST_F(ChangePasswordServiceTest, AChangeThatFailsItsOwnChecksSendsNothingAndWaitsForTheNextEdit)
+{
+    StartAs("demo", [&](cDialogBox& d) { ConnectWith(d, "orvane"); });
+    ASSERT_TRUE(IsConnected());
+    myMark = myService.TraceMark();
+    myRecorder->ClearRecords();
+    struct Case {
+        const char* name;
+        const char* old;
+        const char* confirm;
+        uint16_t notice;
+    };
+    const Case kRefused[] = {
+        {"a wrong old password", "not-it", "fresh-pw", zChangePasswordDialog::kOldPasswordWrong},
+        {"a confirmation that differs", "orvane", "fresh-pq", zChangePasswordDialog::kNotTheSame},
+    };
+    std::vector<std::string> theFailures;
+    bool isClosed = false;
+    myDriver->AnswerNextDialog([&](cDialogBox& d) {
+        auto Fill = [&](const char* theOld, const char* theConfirm) {
+            d.SetControlText(zChangePasswordDialog::kOldField, theOld);
+            d.SetControlText(zChangePasswordDialog::kNewField, "fresh-pw");
+            d.SetControlText(zChangePasswordDialog::kConfirmField, theConfirm);
+            d.ControlChanged();
+        };
+        for (const Case& c : kRefused) {
+            myRecorder->ClearRecords();
+            Fill(c.old, c.confirm);
+            cUiDriver::PressButton(d, zChangePasswordDialog::kChangeButton);
+            const bool isTold = myRecorder->GetCount() == 1 && myRecorder->Last().myNumber == c.notice;
+            const bool isStopped = !d.GetPushButton(zChangePasswordDialog::kChangeButton)->IsEnabled() && !d.IsEnded();
+            if (!isTold || !isStopped)
+                theFailures.emplace_back(c.name);
+        }
+        // Blanks around the confirmation are not part of it.
+        Fill("orvane", " fresh-pw ");
+        if (!d.GetPushButton(zChangePasswordDialog::kChangeButton)->IsEnabled())
+            theFailures.emplace_back("Change stays off after an edit");
+        cUiDriver::PressButton(d, zChangePasswordDialog::kChangeButton);
+        isClosed = Eventually([&] { return d.IsEnded(); });
+    });
+    zChangePasswordDialog theDialog(myApp.get());
+    EXPECT_TRUE(theFailures.empty()) << theFailures.front();
+    EXPECT_TRUE(isClosed);
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change done"));
+    const std::vector<std::string> theTrace = myService.TraceSince(myMark);
+    EXPECT_EQ(std::count_if(theTrace.begin(), theTrace.end(), [](const std::string& t) { return t.find("password change") != std::string::npos; }), 1)
+        << "only the change that passed its checks went to the service";
+    EXPECT_EQ(User().CheckPassword("fresh-pw"), 1);
+}
+
+TEST_F(ChangePasswordServiceTest, ARefusedChangeShowsItsNoticeAndChangesNothingLocally)
+{
+    StartAs("demo", [&](cDialogBox& d) { ConnectWith(d, "orvane"); });
+    ASSERT_TRUE(IsConnected());
+    // The local password no longer matches the service's, so the service refuses the change.
+    User().SetPassword("local-only");
+    const std::string theBefore = Profile();
+    myMark = myService.TraceMark();
+    myRecorder->ClearRecords();
+    ASSERT_TRUE(ChangeTo("local-only", "fresh-pw"));
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change refused"));
+    ASSERT_EQ(myRecorder->GetCount(), 1u);
+    EXPECT_EQ(myRecorder->Last().myNumber, zChangePasswordDialog::kRefused);
+    EXPECT_EQ(User().CheckPassword("local-only"), 1);
+    EXPECT_EQ(User().CheckPassword("fresh-pw"), 0);
+    EXPECT_EQ(Profile(), theBefore);
 }
 
 }   // namespace

@@ -51,10 +51,12 @@ TEST_F(ShellTest, OpeningAPopupTakesItsItemsIntoTheCommandListWhileItOpens)
     theQueried.clear();
     cUiDriver::OpenMenu(*theEdit);
     EXPECT_EQ(theQueried, (std::vector<uint16_t>{8486}));
-    EXPECT_EQ(theListCount, 12);   // the Edit menu's items with ids, while it opens
+    // The toolbar's three drop buttons stay in the list; the Edit menu's items with ids join them
+    // while it opens.
+    EXPECT_EQ(theListCount, 3 + 12);
     EXPECT_TRUE(theEdit->IsItemEnabled(8486));
     EXPECT_FALSE(theEdit->IsItemEnabled(8500));
-    EXPECT_EQ(zCmdList::Get()->GetCount(), 0);   // removed again
+    EXPECT_EQ(zCmdList::Get()->GetCount(), 3);   // removed again
 }
 
 TEST_F(ShellTest, TheDesktopDisablesTheViewerCommandsAndTheFrameFlagFollowsTheFrameStart)

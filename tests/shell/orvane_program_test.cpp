@@ -123,6 +123,7 @@ TEST(OrvaneProgram, StartsToItsIdleMainWindowAndEndsCleanlyOnRequest)
         EXPECT_NE(theLog.find("stop zDBInit"), std::string::npos);
         EXPECT_TRUE(std::filesystem::is_directory(theHome / "data"));
         EXPECT_FALSE(std::filesystem::is_empty(theHome / "data"));
+        EXPECT_FALSE(std::filesystem::is_empty(theHome / "core")) << "the program installs the core store it came with";
         if (const char* theKeep = std::getenv("ORVANE_SNAPSHOT"); theKeep && *theKeep && theSignal == SIGTERM)
             std::filesystem::copy_file(theSnapshot, theKeep, std::filesystem::copy_options::overwrite_existing);
     }

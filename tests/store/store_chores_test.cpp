@@ -360,7 +360,7 @@ TEST_F(CompactionTest, SlidesLiveRecordsDownWithoutLosingAny)
         EXPECT_EQ(DeletionList(locker).GetFilesToCompact().count(kFile), 0u);
     }
     auto* object = held.GetPtrAs<TestStorable>();
-    object->myTitle = "object 31";   // shorter: rewritten in place, at the new address
+    object->myTitle = "object 31";   // written from the entry that followed the record
     object->SetStateFlags(zStorable::kMarkChanged, true);
     zHashTable::GetTable()->WriteBack(ServiceID(31), kPrimaryIndex);
     held.Unlock();

@@ -2,6 +2,7 @@
 // the stored item only when it should.
 #include "items/extended_attribute_list.h"
 #include "items/folder.h"
+#include "items/folder_secondary.h"
 #include "items/item_secondary.h"
 #include "items/item_surrogate.h"
 #include "items/null_item.h"
@@ -50,7 +51,7 @@ TEST_F(StoredClassesTest, EveryRecordReadsBackThroughTheConstructorTableAfterReo
         EXPECT_EQ(object->GetPartNumber(), keys.GetPart());
         classes.insert(object->GetClassID());
     }
-    const std::set<uint16_t> written = {zFolder::kFolderType,      zTransferable::kDefaultClassID, zItemSurrogate::kClassID,
+    const std::set<uint16_t> written = {zFolder::kFolderType,      zFolderSecondary::kClassID,     zItemSurrogate::kClassID,
                                         zNullItem::kClassID,       zPod::kClassID,                 zOIDTranslator::kClassID,
                                         zToBeDeletedList::kClassID, zGlobalData::kClassID,         zExtendedAttributeList::kClassID};
     EXPECT_EQ(classes, written);
@@ -60,8 +61,35 @@ TEST_F(StoredClassesTest, EveryRecordReadsBackThroughTheConstructorTableAfterReo
     const cDynString* keywords = item.GetPtrAs<zItem>()->GetKeywords();
     ASSERT_NE(keywords, nullptr);
     EXPECT_EQ(keywords->View(), "alpha beta");
-    zItemLocker desktopRecord(kDesktopzOID, kSecondaryIndex);
-    EXPECT_NE(desktopRecord.GetPtrAs<zItemSecondary>(), nullptr);
+    // Folders, the system folders among them, keep their records under the folder record's class.
+    for (const zOID& id : {folder, kDesktopzOID}) {
+        zItemLocker record(id, kSecondaryIndex);
+        EXPECT_NE(record.GetPtrAs<zFolderSecondary>(), nullptr);
+    }
+}
+
+// A folder's secondary record that the service sends under the folder's class is taken, and gives
+// its folder the secondary extent.
+TEST_F(StoredClassesTest, AFolderRecordFromTheServiceIsTaken)
+{
+    Open();
+    const zOID folder(0x3300u, uint16_t(4101));
+    zFolder::CreateWithzOID(zItem::Secondary::Without, folder);
+    zFolderSecondary record(folder);
+    record.SetKeywords("from the service");
+    zLinearizer wire(0, zLinearizer::WireForm);
+    record.Linearize(wire);
+    zDecompressor source(wire);
+    std::unique_ptr<zTransferable> made = CreateStorable(source);
+    ASSERT_NE(dynamic_cast<zFolderSecondary*>(made.get()), nullptr);
+    std::unique_ptr<zStorable> received(dynamic_cast<zStorable*>(made.release()));
+    EXPECT_EQ(zHashTable::GetTable()->AddReceivedObject(std::move(received)), 0);
+    Reopen();
+    zItemLocker item(folder);
+    EXPECT_TRUE(item.GetPtrAs<zItem>()->HasFlag(zItem::kSecondaryHeld));
+    const cDynString* keywords = item.GetPtrAs<zItem>()->GetKeywords();
+    ASSERT_NE(keywords, nullptr);
+    EXPECT_EQ(keywords->View(), "from the service");
 }
 
 // A stored folder and copies of it that arrive from the service in wire form.

@@ -60,19 +60,18 @@ class OwnHandlerLeaf : public TestLeaf {
     uint16_t myOwnAnswer = 3;
 };
 
+const TestViewerRegistration theChain([] {
+    zInspectorRegistry::Register("Child", kChild, nullptr, zViewClassNode::OneElement, kParent, 1);
+    zInspectorRegistry::Register("Parent", kParent, nullptr, zViewClassNode::OneElement, 443, 0);
+    zInspectorRegistry::Register("Orphan", kOrphan, nullptr, zViewClassNode::OneElement, kMissingParent, 0);
+});
+
 class RoutingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         zCommandDict::CreateCommandDict();
         RegisterTestViewers();
-        static bool theIsRegistered = false;
-        if (!theIsRegistered) {
-            theIsRegistered = true;
-            zInspectorRegistry::Register("Child", kChild, nullptr, zViewClassNode::OneElement, kParent, 1);
-            zInspectorRegistry::Register("Parent", kParent, nullptr, zViewClassNode::OneElement, 443, 0);
-            zInspectorRegistry::Register("Orphan", kOrphan, nullptr, zViewClassNode::OneElement, kMissingParent, 0);
-        }
         int16_t kind = 0;
         zInspectorRegistry::FindCtor(kTestLeaf, kind);   // links the parents
         theCalls.clear();

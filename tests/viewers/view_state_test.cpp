@@ -18,18 +18,12 @@ class ValueLeaf : public TestLeaf {
 };
 
 constexpr uint16_t kValueLeaf = 495;
+const TestViewerRegistration theValueLeaf([] {
+    zInspectorRegistry::Register("ValueLeaf", kValueLeaf, &CreateViewer<ValueLeaf>, zViewClassNode::OneElement, 442, 0);
+});
 
 class ViewStateTest : public ViewerTreeTest {
 protected:
-    void SetUp() override
-    {
-        ViewerTreeTest::SetUp();
-        static bool theIsRegistered = false;
-        if (!theIsRegistered) {
-            theIsRegistered = true;
-            zInspectorRegistry::Register("ValueLeaf", kValueLeaf, &CreateViewer<ValueLeaf>, zViewClassNode::OneElement, 442, 0);
-        }
-    }
     // A top, a galley with two leaves, and a leaf.
     TestItemViewer& ShowFour(const zOID& theItem = zOID())
     {

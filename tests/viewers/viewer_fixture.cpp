@@ -5,8 +5,21 @@
 #include "items/db_constructors.h"
 #include "store/object_cache.h"
 
+#include <vector>
+
 namespace {
 constexpr uint16_t kPlainItemClass = 1;
+
+std::vector<void (*)()>& Registrations()
+{
+    static std::vector<void (*)()> theRegistrations;
+    return theRegistrations;
+}
+}   // namespace
+
+TestViewerRegistration::TestViewerRegistration(void (*theRegister)())
+{
+    Registrations().push_back(theRegister);
 }
 
 std::unique_ptr<cObject> TestItemViewer::NewItemCommandTarget()
@@ -34,6 +47,8 @@ void RegisterTestViewers()
                                  zViewClassNode::OneElement, 442, 0);
     zInspectorRegistry::Register("TestEmbedded", kTestEmbedded, &FailingEmbeddedFactory, zViewClassNode::WholeItem,
                                  443, 1);
+    for (void (*registration)() : Registrations())
+        registration();
 }
 
 std::unique_ptr<zBDItem> ViewerTreeTest::Design(int32_t theNumber, std::unique_ptr<zBDLayout> theLayout)

@@ -107,8 +107,14 @@ private:
 std::unique_ptr<zVWView> FailingEmbeddedFactory(zVWCollection*, cBureaucrat*, const zBDElem*, uint16_t*, uint16_t,
                                                 zInspectParameters*);
 
-// Registers the program's viewer classes and the test classes, once per run.
+// Registers the program's viewer classes and the test classes, once per run. Parent links are
+// resolved on the registry's first lookup, so every test class must be registered before any
+// viewer is built in the run: a test file names its own classes with a static
+// TestViewerRegistration, and the first RegisterTestViewers registers them all.
 void RegisterTestViewers();
+struct TestViewerRegistration {
+    explicit TestViewerRegistration(void (*theRegister)());
+};
 
 class ViewerTreeTest : public DesignStoreTest {
 protected:

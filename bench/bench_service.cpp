@@ -1,0 +1,326 @@
+// The local service against its raw parts, over loopback TCP:
+//   ours: 1,000 item requests (2054, the record) for a 2 KB article, each sent by a wire client of
+//         a logged-in session and its answer read back whole: the real ovservice, seeded by
+//         itself, decoding the request with the client's classes and writing the record's
+//         transfer form from its store;
+//   raw:  1,000 reads of the same 2 KB record from LMDB by a thread at the other end of a loopback
+//         socket, which sends each record back for a 16-byte request.
+// The last line is "ratio: <ours / raw>"; the goal is at most 3.
+
+#include "bench/ratio_reporter.h"
+#include "platform/comm/comm_frame.h"
+#include "platform/comm/comm_frame_decoder.h"
+#include "platform/comm/comm_payload.h"
+#include "platform/core/process.h"
+#include "protocol/item_request.h"
+#include "store/linearizer.h"
+
+#include <benchmark/benchmark.h>
+#include <lmdb.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRequests = 1000;
+constexpr uint16_t kHome = 4101;
+
+void Fail(const std::string& theWhat)
+{
+    std::fprintf(stderr, "bench_service: %s\n", theWhat.c_str());
+    std::exit(1);
+}
+
+// A loopback TCP connection, with Nagle off as the client's channel has it.
+int Connect(uint16_t thePort)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(thePort);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int one = 1;
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0
+        || ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0)
+        Fail("cannot connect to port " + std::to_string(thePort));
+    return fd;
+}
+
+bool SendAll(int theFd, const void* theBytes, size_t theCount)
+{
+    const auto* at = static_cast<const uint8_t*>(theBytes);
+    for (ssize_t n = 0; theCount > 0; at += n, theCount -= size_t(n))
+        if ((n = ::send(theFd, at, theCount, MSG_NOSIGNAL)) <= 0)
+            return false;
+    return true;
+}
+
+bool ReceiveAll(int theFd, void* theBytes, size_t theCount)
+{
+    auto* at = static_cast<uint8_t*>(theBytes);
+    for (ssize_t n = 0; theCount > 0; at += n, theCount -= size_t(n))
+        if ((n = ::recv(theFd, at, theCount, 0)) <= 0)
+            return false;
+    return true;
+}
+
+// The service end: a seeded root, the program serving it, and one logged-in session.
+class ServiceSession {
+public:
+    ServiceSession()
+    {
+        char pattern[] = "/tmp/bench-service-XXXXXX";
+        if (!::mkdtemp(pattern))
+            Fail("no temporary directory");
+        myDirectory = pattern;
+        WriteContent();
+        const pid_t seeding = cProcess::Spawn(ORVANE_OVSERVICE_PATH, {"seed", "--content", (myDirectory / "content").string(),
+                                                                      "--root", (myDirectory / "root").string()});
+        if (seeding <= 0 || cProcess::Wait(seeding) != 0)
+            Fail("the seed failed");
+        myItem = ManifestID("top/10-guide.article");
+        const fs::path portFile = myDirectory / "port";
+        myService = cProcess::Spawn(ORVANE_OVSERVICE_PATH, {"serve", "--root", (myDirectory / "root").string(), "--port",
+                                                            "0", "--port-file", portFile.string()});
+        if (myService <= 0)
+            Fail("the service did not start");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(portFile) || fs::file_size(portFile) == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                Fail("the service gave no port");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::ifstream(portFile) >> myPort;
+        myFd = Connect(myPort);
+        cCommPayload::Hello hello;
+        hello.myProtocolVersion = cCommFrame::kProtocolVersion;
+        hello.myProgramVersion = 0x0100;
+        hello.myName = "bench";
+        hello.myPassword = "bench-pw";
+        Send(cCommFrame::Hello, 0, cCommPayload::Encode(hello));
+        if (Next().myType != cCommFrame::Welcome)
+            Fail("the login was refused");
+        Send(cCommFrame::Open, kHome, {});
+        if (Next().myType != cCommFrame::Opened)
+            Fail("the home channel did not open");
+    }
+    ~ServiceSession()
+    {
+        ::close(myFd);
+        ::kill(myService, SIGTERM);
+        cProcess::Wait(myService);
+        std::error_code error;
+        fs::remove_all(myDirectory, error);
+    }
+
+    // One item request and its record; the record's size.
+    size_t Request()
+    {
+        zItemRequestSM request(myItem, 0x0040, 6);
+        zLinearizer out(0, zLinearizer::WireForm);
+        out.SetPriorityTag(false);
+        request.Linearize(out);
+        Send(cCommFrame::Data, kHome, std::span<const uint8_t>(out.GetBuffer(), out.GetLength()));
+        const cCommFrame answer = Next();
+        if (answer.myType != cCommFrame::Data || answer.myPayload.size() < 2 || answer.myPayload[0] != 6)
+            Fail("the answer is not the article's record");
+        return answer.myPayload.size();
+    }
+
+private:
+    void WriteContent() const
+    {
+        fs::create_directories(myDirectory / "content/top");
+        fs::create_directories(myDirectory / "content/members");
+        std::ofstream(myDirectory / "content/top/folder.txt") << "Id: SUPERFOLDER\nTitle: Orvane Central\n";
+        // The keywords make the record about 2 KB.
+        std::ofstream(myDirectory / "content/top/10-guide.article")
+            << "Title: PC Buyer's Handbook\nKeywords: " << std::string(1900, 'k') << "\n";
+        std::ofstream(myDirectory / "content/members/bench.member") << "Password: bench-pw\n";
+    }
+    zOID ManifestID(const std::string& thePath) const
+    {
+        std::ifstream manifest(myDirectory / "root/manifest.txt");
+        std::string path, hex;
+        while (manifest >> path >> hex)
+            if (path == thePath)
+                return zOID::FromHalves(uint32_t(std::stoul(hex.substr(8), nullptr, 16)),
+                                        uint32_t(std::stoul(hex.substr(0, 8), nullptr, 16)));
+        Fail(thePath + " is not in the manifest");
+        return {};
+    }
+    void Send(uint8_t theType, uint16_t theChannel, std::span<const uint8_t> thePayload)
+    {
+        myOut.clear();
+        cCommFrame::Encode(theType, theChannel, thePayload, myOut);
+        if (!SendAll(myFd, myOut.data(), myOut.size()))
+            Fail("the service closed the line");
+    }
+    cCommFrame Next()
+    {
+        for (;;) {
+            cCommFrame frame;
+            size_t used = 0;
+            const cCommFrameDecoder::Status status = myDecoder.Decode(myIn, used, frame);
+            myIn.erase(myIn.begin(), myIn.begin() + std::ptrdiff_t(used));
+            if (status == cCommFrameDecoder::Status::Frame)
+                return frame;
+            if (status != cCommFrameDecoder::Status::NeedMore)
+                Fail("a frame does not decode");
+            uint8_t buffer[8192];
+            const ssize_t n = ::recv(myFd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                Fail("the service closed the line");
+            myIn.insert(myIn.end(), buffer, buffer + n);
+        }
+    }
+
+    fs::path myDirectory;
+    pid_t myService = -1;
+    uint16_t myPort = 0;
+    int myFd = -1;
+    zOID myItem;
+    cCommFrameDecoder myDecoder;
+    std::vector<uint8_t> myIn;
+    std::vector<uint8_t> myOut;
+};
+
+// The raw end: the record in LMDB, read by a thread per request that comes over loopback TCP.
+class RawServer {
+public:
+    explicit RawServer(size_t theRecordSize)
+    {
+        char pattern[] = "/tmp/bench-service-raw-XXXXXX";
+        if (!::mkdtemp(pattern))
+            Fail("no temporary directory");
+        myDirectory = pattern;
+        MDB_txn* txn = nullptr;
+        if (mdb_env_create(&myEnv) || mdb_env_set_mapsize(myEnv, 16 << 20)
+            || mdb_env_open(myEnv, (myDirectory / "raw.mdb").c_str(), MDB_NOSUBDIR, 0600)
+            || mdb_txn_begin(myEnv, nullptr, 0, &txn) || mdb_dbi_open(txn, nullptr, 0, &myDbi))
+            Fail("LMDB cannot be opened");
+        std::vector<uint8_t> record(theRecordSize, 0x6B);
+        uint64_t key = 0x1005000000002711;
+        MDB_val k{sizeof key, &key}, v{record.size(), record.data()};
+        if (mdb_put(txn, myDbi, &k, &v, 0) || mdb_txn_commit(txn))
+            Fail("LMDB cannot be written");
+        myListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (::bind(myListen, reinterpret_cast<sockaddr*>(&at), sizeof at) || ::listen(myListen, 1)
+            || ::getsockname(myListen, reinterpret_cast<sockaddr*>(&at), &size))
+            Fail("no loopback port");
+        myThread = std::thread([this] { Serve(); });
+        myFd = Connect(ntohs(at.sin_port));
+    }
+    ~RawServer()
+    {
+        ::shutdown(myFd, SHUT_WR);
+        myThread.join();
+        ::close(myFd);
+        ::close(myListen);
+        mdb_env_close(myEnv);
+        std::error_code error;
+        fs::remove_all(myDirectory, error);
+    }
+
+    size_t Request()
+    {
+        uint8_t request[16] = {0x10, 0x05};
+        uint32_t length = 0;
+        if (!SendAll(myFd, request, sizeof request) || !ReceiveAll(myFd, &length, sizeof length))
+            Fail("the raw server closed the line");
+        myRecord.resize(length);
+        if (!ReceiveAll(myFd, myRecord.data(), length))
+            Fail("the raw server closed the line");
+        return length;
+    }
+
+private:
+    void Serve()
+    {
+        const int fd = ::accept(myListen, nullptr, nullptr);
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        uint8_t request[16];
+        std::vector<uint8_t> reply;
+        while (ReceiveAll(fd, request, sizeof request)) {
+            MDB_txn* txn = nullptr;
+            uint64_t key = 0x1005000000002711;
+            MDB_val k{sizeof key, &key}, v{};
+            if (mdb_txn_begin(myEnv, nullptr, MDB_RDONLY, &txn) || mdb_get(txn, myDbi, &k, &v))
+                Fail("the record is not in LMDB");
+            const auto length = uint32_t(v.mv_size);
+            reply.assign(reinterpret_cast<const uint8_t*>(&length), reinterpret_cast<const uint8_t*>(&length) + 4);
+            reply.insert(reply.end(), static_cast<const uint8_t*>(v.mv_data), static_cast<const uint8_t*>(v.mv_data) + length);
+            mdb_txn_abort(txn);
+            if (!SendAll(fd, reply.data(), reply.size()))
+                break;
+        }
+        ::close(fd);
+    }
+
+    fs::path myDirectory;
+    MDB_env* myEnv = nullptr;
+    MDB_dbi myDbi = 0;
+    int myListen = -1;
+    int myFd = -1;
+    std::thread myThread;
+    std::vector<uint8_t> myRecord;
+};
+
+ServiceSession* theService = nullptr;
+size_t theRecordSize = 0;
+
+void BM_ServiceItemRequests(benchmark::State& theState)
+{
+    for (auto _ : theState)
+        for (int i = 0; i < kRequests; ++i)
+            benchmark::DoNotOptimize(theService->Request());
+}
+
+void BM_RawLmdbRoundTrips(benchmark::State& theState)
+{
+    RawServer raw(theRecordSize);
+    for (auto _ : theState)
+        for (int i = 0; i < kRequests; ++i)
+            benchmark::DoNotOptimize(raw.Request());
+}
+
+// Real time: most of the work is done in the service's process.
+BENCHMARK(BM_ServiceItemRequests)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawLmdbRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    ServiceSession service;
+    theService = &service;
+    theRecordSize = service.Request();
+    std::printf("record: %zu bytes on the wire\n", theRecordSize);
+    cRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("ratio: %.2f\n", reporter.TimeRatio("BM_ServiceItemRequests/real_time", "BM_RawLmdbRoundTrips/real_time"));
+    return 0;
+}

@@ -1,0 +1,312 @@
+#include "shell/ctrl_app_desktop.h"
+
+#include "items/holder.h"
+#include "items/item.h"
+#include "items/item_locker.h"
+#include "items/simple_oid_list.h"
+#include "platform/core/dyn_string.h"
+#include "platform/core/object_list.h"
+#include "platform/core/profile.h"
+#include "platform/frame/app_holders.h"
+#include "platform/frame/error_message.h"
+#include "platform/ui/menu.h"
+#include "shell/cmd_id.h"
+#include "shell/command_dict.h"
+#include "shell/kes_app.h"
+#include "shell/mdi_app_desktop.h"
+#include "shell/surcharge.h"
+#include "viewers/oid_collection.h"
+#include "viewers/view.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+zCtrlAppDesktop* theController = nullptr;
+
+// The class of the discussions, whose second level keeps the branches updated.
+constexpr uint16_t kDiscussionFolderClass = 69;
+// The notice of a feature that is not there yet.
+constexpr uint16_t kNotAvailableYet = 13258;
+
+struct cRegistration {
+    uint16_t myCommand;
+    uint16_t myTargetType;
+    zCommandHandlerValue::FunctionHandler myHandler;
+};
+
+const cRegistration kRegistrations[] = {
+    {zCtrlAppDesktop::kOpen, zCommandDict::Application, zCtrlAppDesktop::OnOpen},
+    {zCtrlAppDesktop::kOpen, zCtrlAppDesktop::kBrowserType, zCtrlAppDesktop::OnOpenSelection},
+    {zCtrlAppDesktop::kOpen, zCtrlAppDesktop::kLinkType, zCtrlAppDesktop::OnOpenLink},
+    {zCtrlAppDesktop::kKeepUpdated, zCommandDict::Application, zCtrlAppDesktop::OnKeepUpdated},
+    {zCtrlAppDesktop::kKeepBranchesUpdated, zCommandDict::Application, zCtrlAppDesktop::OnKeepBranchesUpdated},
+};
+
+cMenu* MenuBar()
+{
+    auto* theApp = dynamic_cast<zzKesApp*>(GetApplication());
+    zMDIAppDesktop* theDesktop = theApp ? theApp->GetDesktop() : nullptr;
+    return theDesktop ? theDesktop->GetMenuBar() : nullptr;
+}
+
+zSimplezOIDList ToList(const zOIDCollection& theSelection)
+{
+    zSimplezOIDList theIDs(uint16_t(theSelection.GetCount()));
+    for (int32_t i = 0; i < theSelection.GetCount(); ++i)
+        if (const auto* theID = dynamic_cast<const zOIDObject*>(theSelection.GetAt(i)))
+            theIDs.Append(theID->GetzOID());
+    return theIDs;
+}
+
+// The candidates (theBase, theActual) that every selected item keeps.
+void FilterBySelection(cObjectList& theCandidates, const zOIDCollection& theSelection)
+{
+    for (int32_t i = 0; i < theSelection.GetCount(); ++i) {
+        const auto* theID = dynamic_cast<const zOIDObject*>(theSelection.GetAt(i));
+        if (!theID)
+            continue;
+        zItemLocker theLocker(theID->GetzOID());
+        if (auto* theItem = theLocker.GetPtrAs<zItem>())
+            theItem->FilterCommands(theCandidates);
+    }
+}
+
+void AddCandidates(cObjectList& theList, uint16_t theBase, std::initializer_list<uint16_t> theActuals)
+{
+    for (uint16_t theActual : theActuals)
+        theList.Add(new zCmdId(theBase, theActual));
+}
+
+// Answers the ids of the selection's candidates that survived with base theBase, in list order.
+std::vector<uint16_t> Survivors(const cObjectList& theList, uint16_t theBase)
+{
+    std::vector<uint16_t> theActuals;
+    for (int32_t i = 0; i < theList.GetCount(); ++i)
+        if (const auto* theCandidate = dynamic_cast<const zCmdId*>(theList.GetAt(i)); theCandidate && theCandidate->GetBase() == theBase)
+            theActuals.push_back(theCandidate->GetActual());
+    return theActuals;
+}
+
+void DeleteCandidates(cObjectList& theList)
+{
+    while (theList.GetCount() > 0)
+        delete theList.RemoveAt(theList.GetCount() - 1);
+}
+
+}   // namespace
+
+void zCtrlAppDesktop::Create()
+{
+    if (!theController)
+        new zCtrlAppDesktop(GetApplication());
+}
+
+void zCtrlAppDesktop::Destroy()
+{
+    delete theController;
+    theController = nullptr;
+}
+
+zCtrlAppDesktop* zCtrlAppDesktop::Get()
+{
+    return theController;
+}
+
+zCtrlAppDesktop::zCtrlAppDesktop(cBureaucrat* theApplication) : cBureaucrat(theApplication)
+{
+    theController = this;
+    // Every construction registers: the destructor takes the commands away, so a controller
+    // made again after one went must put them back.
+    RegisterCommands();
+}
+
+zCtrlAppDesktop::~zCtrlAppDesktop()
+{
+    UnregisterCommands();
+    if (theController == this)
+        theController = nullptr;
+}
+
+void zCtrlAppDesktop::RegisterCommands()
+{
+    for (const cRegistration& r : kRegistrations)
+        zCommandDict::RegisterFunction(r.myCommand, r.myHandler, r.myTargetType, zCommandDict::ApplicationFirst, 0);
+}
+
+void zCtrlAppDesktop::UnregisterCommands()
+{
+    for (const cRegistration& r : kRegistrations)
+        zCommandDict::Unregister(r.myCommand, r.myTargetType);
+}
+
+uint16_t zCtrlAppDesktop::OnOpen(cObject*, cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)
+{
+    if (theQuery == 1) {
+        *theOut = 1;
+        return 0;
+    }
+    zOIDCollection theSelection;
+    CollectSelection(nullptr, theSelection);
+    zCheckSurcharge theCheck(theSelection, GetApplication(), 1);
+    // Confirmed, the command goes on to the viewers, which open the items.
+    return theCheck.Confirm(2) ? zCommandDict::kNoHandler : 0;
+}
+
+uint16_t zCtrlAppDesktop::OnOpenSelection(cObject* theTarget, cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)
+{
+    if (theQuery == 1) {
+        *theOut = 1;
+        return zCommandDict::kNoHandler;
+    }
+    auto* theBrowser = dynamic_cast<zVWView*>(theTarget);
+    if (!theBrowser)
+        return zCommandDict::kNoHandler;
+    zOIDCollection theSelection;
+    CollectSelection(theBrowser, theSelection);
+    const zSimplezOIDList theIDs = ToList(theSelection);
+    for (const zOID& theID : theIDs.GetIDs()) {
+        // One item that cannot open leaves the others to open.
+        try {
+            zItemLocker theLocker(theID);
+            if (auto* theItem = theLocker.GetPtrAs<zItem>())
+                theItem->OpenDefault(0);
+        } catch (...) {
+        }
+    }
+    return zCommandDict::kNoHandler;
+}
+
+uint16_t zCtrlAppDesktop::OnOpenLink(cObject*, cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)
+{
+    if (theQuery == 1) {
+        *theOut = 1;
+        return zCommandDict::kNoHandler;
+    }
+    // Opening a link's target is the link viewer's, which is not there yet.
+    cErrorMessage theNotice(kNotAvailableYet);
+    return zCommandDict::kNoHandler;
+}
+
+uint16_t zCtrlAppDesktop::OnKeepUpdated(cObject*, cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)
+{
+    zOIDCollection theSelection;
+    if (theQuery == 1) {
+        *theOut = 0;
+        if (!CollectSelection(nullptr, theSelection))
+            return 0;
+        cObjectList theCandidates;
+        AddCandidates(theCandidates, kKeepUpdated, {8501, 8502});
+        FilterBySelection(theCandidates, theSelection);
+        const std::vector<uint16_t> theLeft = Survivors(theCandidates, kKeepUpdated);
+        if (!theLeft.empty())
+            *theOut = 1;
+        const bool isChecked = std::find(theLeft.begin(), theLeft.end(), 8502) != theLeft.end();
+        if (cMenu* theBar = MenuBar())
+            theBar->CheckItem(kKeepUpdated, isChecked ? 1 : 0);
+        DeleteCandidates(theCandidates);
+        return 0;
+    }
+    if (!CollectSelection(nullptr, theSelection))
+        return 0;
+    ToggleKeepUpdated(ToList(theSelection));
+    return 0;
+}
+
+int zCtrlAppDesktop::ToggleKeepUpdated(const zSimplezOIDList& theIDs)
+{
+    if (theIDs.GetCount() == 0)
+        return 0;
+    zSimplezOIDList theNotKept(theIDs.GetCount());
+    for (const zOID& theID : theIDs.GetIDs()) {
+        zItemLocker theLocker(theID);
+        if (auto* theItem = theLocker.GetPtrAs<zItem>(); theItem && !theItem->IsExplicitProtection())
+            theNotKept.Append(theID);
+    }
+    // Any item not kept yet starts being kept; only when all are kept does the command stop it.
+    return theNotKept.GetCount() != 0 ? StartKeepingUpdated(theNotKept) : StopKeepingUpdated(theIDs);
+}
+
+int zCtrlAppDesktop::StartKeepingUpdated(const zSimplezOIDList& theIDs)
+{
+    const char* theKey = nullptr;
+    for (const zOID& theID : theIDs.GetIDs()) {
+        zItemLocker theLocker(theID);
+        if (auto* theItem = theLocker.GetPtrAs<zItem>()) {
+            theKey = theItem->GetClassID() == kDiscussionFolderClass ? "UpdateBranches" : "UpdateLinks";
+            break;
+        }
+    }
+    if (!theKey)
+        return 1;
+    const cProfile* theProfile = GetAppProfile();
+    const bool isLevelB = theProfile && theProfile->ProfileReadInt("Preferences", theKey, 0) != 0;
+    for (const zOID& theID : theIDs.GetIDs()) {
+        zItemLocker theLocker(theID);
+        if (auto* theItem = theLocker.GetPtrAs<zItem>())
+            theItem->SetExplicitProtection(true, isLevelB);
+    }
+    return 1;
+}
+
+int zCtrlAppDesktop::StopKeepingUpdated(const zSimplezOIDList& theIDs)
+{
+    for (const zOID& theID : theIDs.GetIDs()) {
+        zItemLocker theLocker(theID);
+        if (auto* theItem = theLocker.GetPtrAs<zItem>(); theItem && theItem->IsExplicitProtection())
+            theItem->SetExplicitProtection(false, false);
+    }
+    return 1;
+}
+
+uint16_t zCtrlAppDesktop::OnKeepBranchesUpdated(cObject*, cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)
+{
+    zOIDCollection theSelection;
+    if (theQuery == 1) {
+        *theOut = 0;
+        if (!CollectSelection(nullptr, theSelection))
+            return 0;
+        cObjectList theCandidates;
+        AddCandidates(theCandidates, kKeepBranchesUpdated, {8532, 8534, 8533, 8535});
+        FilterBySelection(theCandidates, theSelection);
+        const std::vector<uint16_t> theLeft = Survivors(theCandidates, kKeepBranchesUpdated);
+        const uint16_t theLast = theLeft.empty() ? 0 : theLeft.back();
+        if (!theLeft.empty())
+            *theOut = 1;
+        if (cMenu* theBar = MenuBar()) {
+            theBar->CheckItem(kKeepBranchesUpdated, theLast == 8532 || theLast == 8534 ? 1 : 0);
+            const uint16_t theText = theLast == 8532 || theLast == 8533 ? kKeepContentsText : kKeepBranchesText;
+            theBar->SetItemText(kKeepBranchesUpdated, cDynString::FromResource(kMenuTexts, theText).View());
+        }
+        DeleteCandidates(theCandidates);
+        return 0;
+    }
+    if (!CollectSelection(nullptr, theSelection))
+        return 0;
+    SwitchLevelB(ToList(theSelection));
+    return 0;
+}
+
+int zCtrlAppDesktop::SwitchLevelB(const zSimplezOIDList& theIDs)
+{
+    if (theIDs.GetCount() == 0)
+        return 0;
+    // The opposite of what the last state query showed.
+    const cMenu* theBar = MenuBar();
+    const bool isLevelB = !(theBar && theBar->IsItemChecked(kKeepBranchesUpdated));
+    for (const zOID& theID : theIDs.GetIDs()) {
+        zItemLocker theLocker(theID);
+        auto* theItem = theLocker.GetPtrAs<zItem>();
+        if (!theItem)
+            continue;
+        if (!theItem->IsExplicitProtection())
+            return 0;
+        const bool isMadeBusy = theItem->SetBusy();
+        theItem->SetExplicitProtection(false, false);
+        theItem->SetExplicitProtection(true, isLevelB);
+        if (isMadeBusy)
+            theItem->ClearBusy();
+    }
+    return 1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// zSMReplicateTask: the task that brings one item from the service into the local store up to a
+// content extent (an item the user keeps, or a library message with its files).
+//
+// Stored form after the task's: the item to bring in (zOID), replicate flags (16), priority (16),
+// surcharge (16; only in records of version 1 and up, else 0).
+
+#include "tasks/task.h"
+
+class zSMReplicateTask : public zSMTask {
+    OV_CLASS(zSMReplicateTask, zSMTask)
+
+    static constexpr uint16_t kClassID = 2100;
+    static constexpr uint16_t kItemExtent = 0x0040;
+
+    // The flags always ask for the item itself (0x40).
+    zSMReplicateTask(const zOID& theItem, uint16_t theFlags, uint16_t thePriority, bool theRepeating,
+                     uint16_t theSurcharge);
+    explicit zSMReplicateTask(zDecompressor& theSource);
+
+    // The task in the store; its id, or the null id when it could not be made.
+    static zOID Create(const zOID& theItem, uint16_t theFlags, uint16_t thePriority, bool theRepeating,
+                       uint16_t theSurcharge);
+
+    uint32_t GetSize() const override { return sizeof(zSMReplicateTask); }
+    uint16_t GetClassID() const override { return kClassID; }
+    void Linearize(zLinearizer& theLinearizer) override;
+
+    const zOID& GetReplicatezOID() const { return myReplicatezOID; }
+    uint16_t GetReplicateFlags() const { return myReplicateFlags; }
+    uint16_t GetPriority() const { return myPriority; }
+    uint16_t GetSurcharge() const { return mySurcharge; }
+
+private:
+    zOID myReplicatezOID;
+    uint16_t myReplicateFlags = 0;
+    uint16_t myPriority = 0;
+    uint16_t mySurcharge = 0;
+};

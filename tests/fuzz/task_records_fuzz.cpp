@@ -1,0 +1,95 @@
+// The read path of the task list's records as the store keeps them: one record in stored form read
+// through the constructor table as a task, a retrieve or subscribe task, a task list or a
+// subscription, and, when it reads, written again and read back to the same bytes.
+
+#include "items/db_constructors.h"
+#include "platform/core/error.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
+#include "tasks/replicate_task.h"
+#include "tasks/subscribe_task.h"
+#include "tasks/check_mail_task.h"
+#include "tasks/subscription.h"
+#include "tasks/task.h"
+#include "tasks/task_manager.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+void OrvaneFuzzSeeds(std::vector<std::string>& seeds);
+
+namespace {
+
+void EnsureReady()
+{
+    static bool isReady = false;
+    if (isReady)
+        return;
+    static zDBConstructors theTable;
+    RegisterTaskClasses();
+    zSMTaskManager::RegisterClass();
+    RegisterStorableClass(zReadTransferable<zSubscription>, zSubscription::kClassID);
+    RegisterStorableClass(zReadTransferable<zUpdateSubscription>, zUpdateSubscription::kClassID);
+    isReady = true;
+}
+
+std::vector<uint8_t> Stored(zTransferable& theObject)
+{
+    zLinearizer out(0, zLinearizer::StoreForm);
+    theObject.Linearize(out);
+    return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+}
+
+std::unique_ptr<zTransferable> Read(const uint8_t* theBytes, size_t theSize)
+{
+    zDecompressor source(theBytes, uint32_t(theSize), zLinearizer::StoreForm);
+    return CreateStorable(source);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0x10000)
+        return 0;
+    EnsureReady();
+    std::unique_ptr<zTransferable> read;
+    try {
+        read = Read(data, size);
+    } catch (const cError&) {
+        return 0;
+    }
+    if (!read)
+        return 0;
+    const std::vector<uint8_t> once = Stored(*read);
+    const std::vector<uint8_t> twice = Stored(*Read(once.data(), once.size()));
+    if (once != twice)
+        std::abort();
+    return 0;
+}
+
+void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
+{
+    EnsureReady();
+    auto add = [&](zTransferable& theObject) {
+        const std::vector<uint8_t> bytes = Stored(theObject);
+        seeds.emplace_back(bytes.begin(), bytes.end());
+    };
+    const zOID item(0x100u, uint16_t(4101));
+    zSMTask task("Update", item, {true, true, false});
+    add(task);
+    zSMReplicateTask retrieve(item, 0x0FC0, 3, false, 40);
+    add(retrieve);
+    zSMSubscribeTask subscribe(item, 0x22C0, 0);
+    add(subscribe);
+    zSMCheckMailTask checkMail;
+    add(checkMail);
+    zSMTaskManager list(kTaskManagerzOID);
+    add(list);
+    zSubscription subscription;
+    add(subscription);
+}

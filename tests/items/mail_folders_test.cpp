@@ -1,0 +1,193 @@
+// Outgoing Mail, Downloads and the mail top folder with real messages and task lists: the pending
+// work a message gives up when it leaves, the clean-up after a failed new-mail request, and a
+// new-mail list applied in date order after the fixed children.
+
+#include "items/attribute_ids.h"
+#include "messaging/library_msg.h"
+#include "messaging/mail_msg.h"
+#include "messaging/note_message.h"
+#include "protocol/list_response.h"
+#include "protocol/request_context.h"
+#include "tasks/replicate_task.h"
+#include "tests/items/inbox_fixture.h"
+
+namespace {
+
+class MailFoldersTest : public InboxTest {
+protected:
+    void SetUp() override
+    {
+        InboxTest::SetUp();
+        zNoteMessage::RegisterClass();
+        zMailOutboxFolder::CreateWithzOID(kMailOutgoingFolderzOID);
+    }
+    template <class T, class... Args>
+    static zOID NewMessage(uint32_t theSeconds = 0, Args... theArguments)
+    {
+        zItem* made = zItem::AddNew(std::make_unique<T>(theArguments...), zItem::Secondary::With);
+        const zOID id = made->GetzOID();
+        made->SetLastModified(cTimeStamp(theSeconds));
+        made->PostCreate();
+        return id;
+    }
+    // A task waiting in the Task List.
+    static zOID QueuedTask()
+    {
+        const zOID task = zSMReplicateTask::Create(ServiceID(0x300), 0x0FC0, 0, false, 0);
+        zItemLocker locker;
+        Get<zSMTaskManager>(locker, kTaskManagerzOID).AddTask(task, false, false);
+        return task;
+    }
+    static bool IsQueued(const zOID& theTask)
+    {
+        zItemLocker locker;
+        return Get<zSMTaskManager>(locker, kTaskManagerzOID).IndexOf(theTask) >= 0;
+    }
+    bool Add(const zOID& theFolder, const zOID& theChild)
+    {
+        zItemLocker locker;
+        return Get<zFolder>(locker, theFolder).AddChild(theChild, kEndPositionzOID, 1);
+    }
+    bool Remove(const zOID& theFolder, const zOID& theChild)
+    {
+        zItemLocker locker;
+        return Get<zFolder>(locker, theFolder).RemoveChild(theChild);
+    }
+    void AddFixedChildrenToTheMailTop()
+    {
+        zMailBoxFolder::CreateWithzOID(kMailDraftsFolderzOID);
+        zMailBoxFolder::CreateWithzOID(kMailSentFolderzOID);
+        for (const zOID& fixed : {kMailDraftsFolderzOID, kMailOutgoingFolderzOID, kMailSentFolderzOID})
+            ASSERT_TRUE(Add(kMailTopFolderzOID, fixed));
+    }
+};
+
+TEST_F(MailFoldersTest, LeavingOutgoingMailGivesUpThePendingSendOrUpload)
+{
+    const zOID mail = NewMessage<zMailMsg>(10);
+    const zOID library = NewMessage<zLibraryMsg>(20);
+    const zOID idle = NewMessage<zMailMsg>(30);
+    const zOID sendTask = QueuedTask();
+    const zOID uploadTask = QueuedTask();
+    {
+        zItemLocker locker;
+        Get<zMailMsg>(locker, mail).SetSendTaskzOID(sendTask);
+        Get<zLibraryMsg>(locker, library).SetPendingTaskzOID(uploadTask);
+    }
+    for (const zOID& id : {mail, library, idle})
+        ASSERT_TRUE(Add(kMailOutgoingFolderzOID, id));
+
+    EXPECT_TRUE(Remove(kMailOutgoingFolderzOID, mail));
+    EXPECT_TRUE(Remove(kMailOutgoingFolderzOID, library));
+    EXPECT_TRUE(Remove(kMailOutgoingFolderzOID, idle));
+    EXPECT_FALSE(Remove(kMailOutgoingFolderzOID, idle));
+    EXPECT_FALSE(IsQueued(sendTask));
+    EXPECT_FALSE(IsQueued(uploadTask));
+    zItemLocker locker;
+    EXPECT_TRUE(Get<zMailMsg>(locker, mail).GetSendTaskzOID().IsNull());
+    EXPECT_FALSE(Get<zLibraryMsg>(locker, library).HasPendingTask());
+    EXPECT_EQ(ChildrenOf(kMailOutgoingFolderzOID), std::vector<zOID>{});
+}
+
+TEST_F(MailFoldersTest, ASendGivenUpForDraftsKeepsTheMessageInAFolder)
+{
+    zMailBoxFolder::CreateWithzOID(kMailDraftsFolderzOID);
+    const zOID mail = NewMessage<zMailMsg>();
+    const zOID sendTask = QueuedTask();
+    ASSERT_TRUE(Add(kMailOutgoingFolderzOID, mail));
+    zItemLocker locker;
+    auto& message = Get<zMailMsg>(locker, mail);
+    message.SetSendTaskzOID(sendTask);
+    message.CancelSend(1);
+    EXPECT_EQ(ChildrenOf(kMailDraftsFolderzOID), std::vector<zOID>{mail});
+    EXPECT_EQ(ChildrenOf(kMailOutgoingFolderzOID), std::vector<zOID>{});
+    EXPECT_FALSE(IsToBeDeleted(mail));
+    EXPECT_TRUE(message.GetSendTaskzOID().IsNull());
+}
+
+TEST_F(MailFoldersTest, LeavingDownloadsTakesTheDownloadOutOfTheTaskList)
+{
+    const zOID library = NewMessage<zLibraryMsg>();
+    const zOID other = Document("Not a library message", 0);
+    const zOID download = QueuedTask();
+    {
+        zItemLocker locker;
+        Get<zLibraryMsg>(locker, library).SetPendingTaskzOID(download);
+    }
+    ASSERT_TRUE(Add(kDownloadsFolderzOID, library));
+    ASSERT_TRUE(Add(kDownloadsFolderzOID, other));
+    EXPECT_TRUE(Remove(kDownloadsFolderzOID, library));
+    EXPECT_TRUE(Remove(kDownloadsFolderzOID, other));
+    EXPECT_FALSE(IsQueued(download));
+    zItemLocker locker;
+    EXPECT_FALSE(Get<zLibraryMsg>(locker, library).HasPendingTask());
+    EXPECT_FALSE(Get<zDownloadsFolder>(locker, kDownloadsFolderzOID).IsModifiable());
+}
+
+TEST_F(MailFoldersTest, AFailedNewMailRequestDropsTheIncompleteMailAndKeepsItsDate)
+{
+    AddFixedChildrenToTheMailTop();
+    const zOID whole = NewMessage<zMailMsg>(10);
+    const zOID partial = NewMessage<zMailMsg>(20);
+    const zOID plain = Document("Not mail", 0);
+    {
+        // Its file content is on the service and not here.
+        zItemLocker locker;
+        Get<zMailMsg>(locker, partial).SetContentKind(0x0800);
+        Get(locker, plain).SetLastModified(cTimeStamp(30));
+    }
+    for (const zOID& id : {whole, partial, plain})
+        ASSERT_TRUE(Add(kMailTopFolderzOID, id));
+    cTimeStamp dateBefore;
+    {
+        zItemLocker locker;
+        dateBefore = Get<zMailInboxFolder>(locker, kMailTopFolderzOID).GetContentsUpdateDate();
+    }
+
+    zRequestContext(kMailTopFolderzOID, cTimeStamp(5000), 0x0FC0).Complete(true);
+    EXPECT_EQ(ChildrenOf(kMailTopFolderzOID).size(), 6u);
+    {
+        zItemLocker locker;
+        auto& top = Get<zMailInboxFolder>(locker, kMailTopFolderzOID);
+        dateBefore = top.GetContentsUpdateDate();
+        EXPECT_EQ(dateBefore, cTimeStamp(5000));
+    }
+
+    zRequestContext(kMailTopFolderzOID, cTimeStamp(9000), 0x0FC0).Complete(false);
+    EXPECT_EQ(ChildrenOf(kMailTopFolderzOID), (std::vector<zOID>{kMailDraftsFolderzOID, kMailOutgoingFolderzOID,
+                                                                   kMailSentFolderzOID, whole, plain}));
+    zItemLocker locker;
+    // The next request asks again for what this one did not bring.
+    EXPECT_EQ(Get<zMailInboxFolder>(locker, kMailTopFolderzOID).GetContentsUpdateDate(), dateBefore);
+}
+
+TEST_F(MailFoldersTest, ANewMailListPutsNewMailInDateOrderAfterTheFixedChildren)
+{
+    AddFixedChildrenToTheMailTop();
+    const zOID old = NewMessage<zMailMsg>(100);
+    ASSERT_TRUE(Add(kMailTopFolderzOID, old));
+    const zOID later = NewMessage<zMailMsg>(300);
+    const zOID earlier = NewMessage<zMailMsg>(50);
+    const zOID note = NewMessage<zNoteMessage>(10, uint16_t(4101), true);
+    const zOID absent = ServiceID(0x999);
+    zNewMailMessageListResponseSM answer(kMailTopFolderzOID, aidChildren);
+    for (const zOID& id : {later, earlier, note, absent})
+        answer.GetAddedList().Append(id);
+    zItemLocker locker;
+    EXPECT_TRUE(Get<zMailInboxFolder>(locker, kMailTopFolderzOID).ApplyListResponse(answer));
+    EXPECT_EQ(ChildrenOf(kMailTopFolderzOID), (std::vector<zOID>{kMailDraftsFolderzOID, kMailOutgoingFolderzOID,
+                                                                   kMailSentFolderzOID, earlier, old, later, absent}));
+    zItemLocker message;
+    EXPECT_EQ(Get(message, later).GetParents().GetCount(), 1);
+}
+
+TEST_F(MailFoldersTest, OutgoingMailAndDownloadsComeBackAsTheirOwnClasses)
+{
+    ReopenInbox();
+    zItemLocker locker;
+    EXPECT_FALSE(Get<zMailOutboxFolder>(locker, kMailOutgoingFolderzOID).IsModifiable());
+    EXPECT_NE(locker.GetPtrAs<zMailBoxFolder>(), nullptr);
+    EXPECT_FALSE(Get<zDownloadsFolder>(locker, kDownloadsFolderzOID).IsModifiable());
+}
+
+} // namespace

@@ -1,0 +1,329 @@
+#include "text/text_aggregate_viewer.h"
+
+#include "documents/clipboard_formats.h"
+#include "documents/link_element.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/clipboard_opener.h"
+#include "tests/text/linear_text_support.h"
+#include "tests/text/text_viewer_fixture.h"
+#include "text/embedded_styling.h"
+#include "text/run.h"
+#include "text/text_aggregate_element.h"
+#include "text/text_aggregate_scrap.h"
+#include "viewers/viewer_factory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint16_t kISEDITABLE = 280, kELEMENTID = 305;
+constexpr uint16_t kLinkViewerType = 380;
+
+// The viewer of an embedded link while the link viewers are not built: a 30 x 40 pane.
+class ObjectViewer : public zVWView {
+    OV_CLASS(ObjectViewer, zVWView)
+    using zVWView::zVWView;
+    void ConstructPane() override
+    {
+        SetPane(std::make_unique<cPane>(GetEnclosure()->FindPane(), this, PaneBox(10, 20, 30, 40)));
+        SetState(VW_PANE_CONSTRUCTED_STATE, true);
+    }
+    static std::unique_ptr<zVWView> Create(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const zBDElem* theElement,
+                                           uint16_t* theIndex, uint16_t theType, zInspectParameters* theParameters)
+    {
+        return CreateViewer<ObjectViewer>(theEnclosure, theSupervisor, theElement, theIndex, theType, theParameters);
+    }
+};
+
+class TextAggregateViewer : public TextViewerTest {
+protected:
+    void SetUp() override
+    {
+        TextViewerTest::SetUp();
+        RegisterProgramClipboardFormats();
+        static bool theIsRegistered = false;
+        if (!theIsRegistered)
+            zInspectorRegistry::Register("ObjectViewer", kLinkViewerType, &ObjectViewer::Create,
+                                         zViewClassNode::OneElement, 442, 0);
+        theIsRegistered = true;
+    }
+
+    zVWTextAggregate& Updated(TextTopViewer& theTop)
+    {
+        theTop.Update();
+        auto* theText = theTop.Viewer<zVWTextAggregate>();
+        EXPECT_NE(theText, nullptr);
+        return *theText;
+    }
+};
+
+// "a", link 10, "b", link 11, CR in text element 1; the text aggregate element 2 (the root) holds
+// the runs; the objects element 12 lists theChildren.
+TextViewerTest::BodySetUp TwoLinks(std::vector<uint16_t> theChildren, bool theSecondLink = true)
+{
+    return [theChildren, theSecondLink](zDocumentSecondary& theBody) {
+        auto* theText = zElement::CreateIn<zTextElement>(theBody, 1);
+        DocumentTest::SetContent(*theText, std::string("a\x01" "b\x01\r"));
+        zElement::CreateIn<zLinkElement>(theBody, 10);
+        if (theSecondLink)
+            zElement::CreateIn<zLinkElement>(theBody, 11);
+        auto* theObjects = zElement::CreateIn<zAggregateElement>(theBody, 12);
+        for (uint16_t theChild : theChildren)
+            theObjects->AddChild(theChild);
+        auto* theAggregate = zElement::CreateIn<zTextAggregateElement>(theBody, 2);
+        theAggregate->SetTextElement(*theText);
+        theAggregate->SetObjectsElement(*theObjects);
+        theBody.SetRootElement(2);
+
+        cText theStored;
+        auto theParagraph = std::make_unique<zTextAggregateParagraph>(0, 5, &theStored.myDefaultParagraph,
+                                                                      &theStored.myDefaultText);
+        for (auto [theAt, theId] : {std::pair<uint16_t, uint16_t>{1, 10}, {3, 11}}) {
+            auto* theObject = new zEmbeddedStyling();
+            theObject->SetObjectIndex(theId);
+            theParagraph->InsertEmbedded(theAt, theObject, theStored.mySet);
+        }
+        theStored.myParagraphs.push_back(std::move(theParagraph));
+        const Bytes theBytes = theStored.Write();
+        DocumentTest::SetContent(*theAggregate, std::string(theBytes.begin(), theBytes.end()));
+    };
+}
+
+TEST_F(TextAggregateViewer, ATextNeverStyledStaysAPlainTextElement)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {}, [](zDocumentSecondary&) {}));
+    EXPECT_NE(Body().GetRootElement(), 0) << "a new root text element";
+    EXPECT_TRUE(theText.GetAggregateFlags() & zVWTextAggregate::NewElement);
+    EXPECT_TRUE(theText.IsChanged());
+    EXPECT_TRUE(theText.IsPristine());
+    TextTopViewer& theTop = SaveAndRebuild();
+    EXPECT_EQ(mySaved, 0) << "nothing written";
+    theTop.Update();
+    ASSERT_EQ(Body().GetElements().size(), 1u);
+    EXPECT_EQ(Body().GetElements()[0]->GetClassID(), zTextElement::kClassID);
+}
+
+// Open: the linear form written into the text aggregate element that has just taken the text
+// element's place does not reach the store (the element comes back with no content).
+TEST_F(TextAggregateViewer, DISABLED_StylesAreStoredAndTheDesignsIdThenNamesTheAggregate)
+{
+    auto theSetUp = [](zDocumentSecondary& theBody) {
+        DocumentTest::SetContent(*zElement::CreateIn<zTextElement>(theBody, 7), "Hello world\r");
+    };
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kELEMENTID, 7u}}, theSetUp));
+    ASSERT_TRUE(theText.IsFlag(zVWPlainText::Consistent));
+    theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 6, 11);
+
+    zVWTextAggregate& theAgain = Updated(SaveAndRebuild());
+    EXPECT_EQ(mySaved, 1);
+    auto* theStored = dynamic_cast<zTextAggregateElement*>(Body().FindElementOfType(7, zTextAggregateElement::kClassID));
+    ASSERT_NE(theStored, nullptr) << "id 7 now designates the text aggregate element";
+    zElement* theCharacters = Body().FindElementOfType(theStored->GetTextElementId(), zTextElement::kClassID);
+    ASSERT_NE(theCharacters, nullptr);
+    EXPECT_NE(theStored->GetTextElementId(), 7);
+    EXPECT_EQ(ContentOf(static_cast<zBOBElement&>(*theCharacters)), "Hello world\r");
+
+    EXPECT_GT(ContentOf(*theStored).size(), 8u) << "the linear form";
+    EXPECT_EQ(theAgain.GetCharacters(), "Hello world\r");
+    EXPECT_FALSE(theAgain.GetAggregateFlags() & zVWTextAggregate::NewElement);
+    EXPECT_TRUE(theAgain.IsFlag(zVWPlainText::Consistent));
+    zStyledParagraph* theParagraph = theAgain.StyledParagraphAt(0);
+    ASSERT_NE(theParagraph, nullptr);
+    ASSERT_EQ(theParagraph->GetRunCount(), 3u);
+    EXPECT_EQ(theParagraph->GetRun(1)->myStart, 6);
+    EXPECT_EQ(theParagraph->GetRun(1)->GetTextStyling()->GetStyleBits(), zTextStyling::Bold);
+    EXPECT_EQ(theParagraph->GetRun(0)->GetTextStyling()->GetStyleBits(), 0);
+}
+
+TEST_F(TextAggregateViewer, ObjectsGetViewersOnTheirLineAndTheSaveOrdersThem)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks({11, 10})));
+    ASSERT_TRUE(theText.IsFlag(zVWPlainText::Consistent));
+    EXPECT_EQ(NoticeCount(zVWPlainText::kConsistencyNotice), 0u);
+    EXPECT_TRUE(theText.CanBreakAfter(1));
+    EXPECT_EQ(theText.FindEmbeddedChar(0, true, 10), 1);
+    EXPECT_EQ(theText.FindEmbeddedChar(2, true, 10), 3);
+    EXPECT_EQ(theText.FindEmbeddedChar(3, false, 0), 1);
+
+    // Laying the line out builds both viewers, parked out of sight until the line is drawn.
+    theText.LayOutThrough(0);
+    ASSERT_EQ(theText.GetSubviewerCount(), 2);
+    const cRect theParked = theText.GetSubviewerAt(0)->GetOuterPane()->GetBounds();
+    EXPECT_EQ(theParked.GetLeft(), -60);
+    EXPECT_EQ(theParked.GetTop(), -80);
+    const zLine& theLine = *theText.LineAt(0);
+    EXPECT_GE(theLine.myAscent, 40) << "the object stands on the baseline";
+
+    theText.SetChanged(true);
+    TextTopViewer& theTop = SaveAndRebuild();
+    (void)theTop;
+    auto* theObjects = dynamic_cast<zAggregateElement*>(Body().FindElementOfType(12, zAggregateElement::kClassID));
+    ASSERT_NE(theObjects, nullptr);
+    ASSERT_EQ(theObjects->GetChildCount(), 2);
+    EXPECT_EQ(theObjects->GetChild(0), 10) << "children follow the placeholders";
+    EXPECT_EQ(theObjects->GetChild(1), 11);
+}
+
+TEST_F(TextAggregateViewer, ObjectsThatDisagreeWithTheirElementsFailTheCheckAndAreNotSaved)
+{
+    struct Case {
+        const char* myName;
+        std::vector<uint16_t> myChildren;
+    };
+    const Case theCases[] = {
+        {"one child too many", {10, 11, 10}},
+        {"a child naming no element", {10, 99}},
+    };
+    for (const Case& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        const uint16_t theBefore = NoticeCount(zVWPlainText::kConsistencyNotice);
+        zVWTextAggregate& theText =
+            Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks(theCase.myChildren)));
+        EXPECT_FALSE(theText.IsFlag(zVWPlainText::Consistent));
+        EXPECT_GT(NoticeCount(zVWPlainText::kConsistencyNotice), theBefore);
+        theText.SetChanged(true);
+        EXPECT_EQ(theText.SaveToItem(), 0) << "a damaged text is not written";
+        LetGo();
+    }
+}
+
+TEST_F(TextAggregateViewer, AnObjectRunNamingNoElementGetsNoViewer)
+{
+    zVWTextAggregate& theText =
+        Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks({10}, false)));
+    EXPECT_FALSE(theText.IsFlag(zVWPlainText::Consistent)) << "the run of element 11 names nothing";
+    zPosition thePosition;
+    theText.OffsetToPosition(3, thePosition, true);
+    zEmbeddedStyling* theStyling = theText.EmbeddedStylingAt(thePosition);
+    ASSERT_NE(theStyling, nullptr);
+    EXPECT_EQ(theText.EnsureEmbeddedViewer(*theStyling), nullptr);
+    cRect theCell;
+    uint16_t theHeight = 0, theAscent = 0;
+    EXPECT_EQ(theText.MeasureOrPlaceEmbedded(*theStyling, theCell, 0, 0, theHeight, theAscent, false, false), 0);
+}
+
+TEST_F(TextAggregateViewer, DeletingARangeTakesItsObjectsWithTheirElements)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks({10, 11})));
+    theText.LayOutThrough(0);
+    ASSERT_EQ(theText.GetSubviewerCount(), 2);
+    // Element 11 already gone (a damaged body): the run goes all the same.
+    Body().RemoveElement(11);
+    theText.DeleteInParagraph(0, 0, 4);
+    EXPECT_EQ(theText.GetSubviewerCount(), 0);
+    EXPECT_EQ(Body().FindElement(10), nullptr);
+    EXPECT_EQ(theText.GetObjectsElement()->GetChildCount(), 0);
+    zStyledParagraph& theParagraph = *theText.StyledParagraphAt(0);
+    EXPECT_EQ(theParagraph.myLength, 1);
+    EXPECT_EQ(theParagraph.GetRunCount(), 1u);
+    EXPECT_TRUE(theParagraph.GetRun(0)->IsText());
+}
+
+std::vector<uint8_t> ClipboardBytes(uint16_t theIndex)
+{
+    cClipboardOpener theOpener;
+    HGLOBAL theBlock = cClipboard::Get().GetData(theIndex == 0 ? CF_TEXT : GetProgramClipboardFormat(theIndex));
+    if (!theBlock)
+        return {};
+    const auto* theBytes = static_cast<const uint8_t*>(GlobalLock(theBlock));
+    std::vector<uint8_t> theCopy(theBytes, theBytes + GlobalSize(theBlock));
+    GlobalUnlock(theBlock);
+    // Blocks are rounded up: the text ends at its NUL, the other formats say their sizes.
+    if (theIndex == 0)
+        theCopy.resize(std::find(theCopy.begin(), theCopy.end(), 0) - theCopy.begin() + 1);
+    else if (theIndex == kTAGClipboardFormat && theCopy.size() >= 4)
+        theCopy.resize(std::min<size_t>(theCopy.size(), theCopy[0] | theCopy[1] << 8 | theCopy[2] << 16));
+    else if (theCopy.size() >= 4)
+        theCopy.resize(std::min<size_t>(theCopy.size(), 8 + (theCopy[0] | theCopy[1] << 8 | theCopy[2] << 16)));
+    return theCopy;
+}
+
+uint32_t Word(const std::vector<uint8_t>& theBytes, size_t theAt)
+{
+    uint32_t theValue = 0;
+    std::memcpy(&theValue, theBytes.data() + theAt, 4);
+    return theValue;
+}
+
+TEST_F(TextAggregateViewer, CopyPutsTheFormatsTheSelectionNeeds)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks({10, 11})));
+    EXPECT_FALSE(theText.CopyRange(2, 2)) << "nothing selected";
+    EXPECT_EQ(NoticeCount(zVWTextAggregate::kCopyNotice), 0u);
+
+    // Plain characters only: "zTAG" with no element part, and plain text.
+    ASSERT_TRUE(theText.CopyRange(2, 3));
+    std::vector<uint8_t> theTag = ClipboardBytes(kTAGClipboardFormat);
+    ASSERT_GE(theTag.size(), 12u);
+    EXPECT_EQ(Word(theTag, 0), theTag.size());
+    EXPECT_EQ(Word(theTag, 4), 0u) << "E = 4: a single 0";
+    const uint32_t theC = Word(theTag, 8);
+    EXPECT_EQ(Word(theTag, 12 + theC), 1u);
+    EXPECT_EQ(theTag.back(), 'b');
+    EXPECT_EQ(ClipboardBytes(0), (std::vector<uint8_t>{'b', 0}));
+    EXPECT_TRUE(ClipboardBytes(kElementsClipboardFormat).empty());
+
+    // One object only: "zTAG", "zElements" and "zLinks", no plain text.
+    ASSERT_TRUE(theText.CopyRange(1, 2));
+    EXPECT_TRUE(ClipboardBytes(0).empty());
+    EXPECT_FALSE(ClipboardBytes(kElementsClipboardFormat).empty());
+    EXPECT_FALSE(ClipboardBytes(kLinksClipboardFormat).empty());
+
+    // A whole line through its CR: plain text with CR LF, no placeholder; the image reads back
+    // with its object numbered in the scrap.
+    ASSERT_TRUE(theText.CopyRange(0, 5));
+    EXPECT_EQ(ClipboardBytes(0), (std::vector<uint8_t>{'a', 'b', '\r', '\n', 0}));
+    zTextAggregateScrap theScrap(theText.GetParagraphStyling(), theText.GetTextStyling());
+    theScrap.ReadTagImage(ClipboardBytes(kTAGClipboardFormat));
+    EXPECT_EQ(theScrap.myCharacters, std::string("a\x01" "b\x01\r"));
+    ASSERT_EQ(theScrap.myElements.size(), 2u);
+    EXPECT_EQ(theScrap.myElements[0]->GetClassID(), zLinkElement::kClassID);
+    auto* theParagraph = dynamic_cast<zTextAggregateParagraph*>(theScrap.myParagraphs.at(0).get());
+    ASSERT_NE(theParagraph, nullptr);
+    zRun* theObject = theParagraph->GetRun(theParagraph->EmbeddedRunIndexAt(3, true));
+    ASSERT_NE(theObject, nullptr);
+    EXPECT_EQ(theObject->GetEmbeddedStyling()->GetObjectIndex(), 1) << "the scrap's numbering, not element 11";
+    EXPECT_EQ(theText.GetStylingSet().GetCount(), 4u) << "the viewer's stylings are its own still";
+    EXPECT_TRUE(theText.CheckConsistency());
+}
+
+TEST_F(TextAggregateViewer, ADamagedTagImageIsRefusedAndLeavesTheScrapEmpty)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks({10, 11})));
+    ASSERT_TRUE(theText.CopyRange(0, 5));
+    const std::vector<uint8_t> theGood = ClipboardBytes(kTAGClipboardFormat);
+    const size_t theTAt = theGood.size() - 5 - 4;
+    auto Changed = [&](auto theChange) {
+        std::vector<uint8_t> theBytes = theGood;
+        theChange(theBytes);
+        return theBytes;
+    };
+    struct Case {
+        const char* myName;
+        std::vector<uint8_t> myBytes;
+    };
+    const Case theCases[] = {
+        {"cut short", std::vector<uint8_t>(theGood.begin(), theGood.end() - 3)},
+        {"total past the block", Changed([](auto& b) { b[0] = uint8_t(b[0] + 1); })},
+        {"element part past the block", Changed([](auto& b) { b[5] = 0x7F; })},
+        {"characters counted past the block", Changed([&](auto& b) { b[theTAt] = 9; })},
+        {"a placeholder turned into a letter", Changed([](auto& b) { b[b.size() - 4] = 'x'; })},
+        {"a letter turned into a placeholder", Changed([](auto& b) { b[b.size() - 5] = 1; })},
+    };
+    for (const Case& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        zTextAggregateScrap theScrap(theText.GetParagraphStyling(), theText.GetTextStyling());
+        try {
+            theScrap.ReadTagImage(theCase.myBytes);
+            ADD_FAILURE() << "read";
+        } catch (const xKesGeneral& theError) {
+            EXPECT_EQ(theError.GetCode(), zTextAggregateScrap::kPasteFailed);
+        }
+        EXPECT_TRUE(theScrap.myParagraphs.empty());
+        EXPECT_TRUE(theScrap.myElements.empty());
+        EXPECT_TRUE(theScrap.myCharacters.empty());
+    }
+}
+
+}   // namespace

@@ -1,0 +1,321 @@
+#include "viewers/item_inspect.h"
+
+#include "bookdesign/bd_compiler.h"
+#include "bookdesign/bd_elem.h"
+#include "bookdesign/bd_exceptions.h"
+#include "bookdesign/bd_item.h"
+#include "bookdesign/bd_layout.h"
+#include "bookdesign/consistency.h"
+#include "documents/document.h"
+#include "items/folder.h"
+#include "items/item.h"
+#include "items/item_locker.h"
+#include "items/item_surrogate.h"
+#include "items/package.h"
+#include "items/registrar.h"
+#include "platform/core/profile.h"
+#include "platform/frame/app_holders.h"
+#include "platform/frame/error_message.h"
+#include "platform/ui/application.h"
+#include "platform/ui/mdi_frame.h"
+#include "shell/error_code.h"
+#include "viewers/inspect_parameters.h"
+#include "viewers/inspector_director.h"
+#include "viewers/inspector_registry.h"
+#include "viewers/item_viewer.h"
+#include "viewers/property_lookup.h"
+#include "viewers/viewer_window.h"
+
+#include <algorithm>
+#include <string>
+
+bool zInspectFlags::theAbandon = false;
+bool zInspectFlags::theNoRestore = false;
+
+namespace {
+
+constexpr const char* kSource = "inspect.cpp";
+constexpr uint16_t kRECTANGLE = 291, kMINBOUNDS = 353, kMAXBOUNDS = 354;
+constexpr uint16_t kViewerFailedNotice = 13402, kNotAvailableNotice = 13258;
+constexpr uint16_t kConsole = 1, kPrinter = 2;
+constexpr uint16_t kStateBitsToAdd = 5;
+// The item that the application opens at start-up has a window of its own kind.
+constexpr zOID kStartUpItemzOID{4101, 0, 0, 0, 0, 2};
+
+struct WindowDefaults {
+    cRect myRect;
+    uint16_t myStyle;
+};
+
+WindowDefaults DefaultsFor(const zOID& theItem)
+{
+    if (theItem == kStartUpItemzOID)
+        return {cRect(7, 26, 633, 387), zViewerWindow::kStartUpWindowStyle};
+    return {cRect(21, 40, 621, 378), zViewerWindow::kItemWindowStyle};
+}
+
+// A rectangle of the element (through its style) or theDefault.
+cRect ElementRect(const zBDElem& theElement, uint16_t theKey, const zBookDesignID& theDesign, const cRect& theDefault)
+{
+    zBDValue value;
+    if (!ResolveBDElemProperty(theElement, zBDKey(theKey), value, nullptr, &theDesign))
+        return theDefault;
+    const cRect* rect = value.GetPointer<cRect>();
+    return rect ? *rect : theDefault;
+}
+
+// The window's frame around theClient: half the extra width on each side and at the bottom, the
+// rest of the extra height on top.
+cRect AddFrame(const cRect& theClient, int32_t theExtraWidth, int32_t theExtraHeight)
+{
+    const int32_t border = theExtraWidth / 2;
+    const int32_t caption = theExtraHeight - border;
+    return cRect(theClient.GetLeft() - border, theClient.GetTop() - caption, theClient.GetRight() + border,
+                 theClient.GetBottom() + border);
+}
+
+// The design's rectangles come from the service: no negative extent, and the window inside the
+// desktop.
+cRect ClampToDesktop(const cRect& theRect, const cRect& theDesktop)
+{
+    const int32_t width = std::clamp(theRect.GetWidth(), 0, std::max(0, theDesktop.GetWidth()));
+    const int32_t height = std::clamp(theRect.GetHeight(), 0, std::max(0, theDesktop.GetHeight()));
+    const int32_t left = std::clamp(theRect.GetLeft(), 0, std::max(0, theDesktop.GetWidth() - width));
+    const int32_t top = std::clamp(theRect.GetTop(), 0, std::max(0, theDesktop.GetHeight() - height));
+    return cRect(left, top, left + width, top + height);
+}
+
+void SizeViewerWindowFromDesign(const zBDElem& theFirst, const zBookDesignID& theDesign, zViewerWindow& theWindow)
+{
+    const cRect window = theWindow.GetRect();
+    const cRect client = theWindow.GetClientRect();
+    const int32_t extraWidth = std::max(0, window.GetWidth() - client.GetWidth());
+    const int32_t extraHeight = std::max(0, window.GetHeight() - client.GetHeight());
+    const cRect requested = ElementRect(theFirst, kRECTANGLE, theDesign, cRect(21, 40, 621, 378));
+    cView* desktop = theWindow.GetParent();
+    const cRect bounds = desktop ? desktop->GetClientRect() : cRect(0, 0, 32767, 32767);
+    theWindow.SetRect(ClampToDesktop(AddFrame(requested, extraWidth, extraHeight), bounds), 1);
+    const cRect minimum = ElementRect(theFirst, kMINBOUNDS, theDesign, cRect(0, 0, 0, 0));
+    const cRect maximum = ElementRect(theFirst, kMAXBOUNDS, theDesign, cRect(0, 0, 32767, 32767));
+    const cRect anywhere(0, 0, 32767, 32767);
+    theWindow.SetMinTrackSize(ClampToDesktop(AddFrame(minimum, extraWidth, extraHeight), anywhere));
+    theWindow.SetMaxTrackSize(ClampToDesktop(AddFrame(maximum, extraWidth, extraHeight), anywhere));
+}
+
+// A top-level open's new window: placed and styled by the defaults, titled, shown unless printing.
+zViewerWindow* OpenNewViewerWindow(const zItem& theItem, zInspectorDirector& theDirector)
+{
+    const WindowDefaults defaults = DefaultsFor(theItem.GetzOID());
+    zViewerWindow* window = theDirector.CreateViewerWindow(defaults.myRect, defaults.myStyle);
+    if (!window)
+        return nullptr;
+    window->SetTitle(theItem.GetTitle().View());
+    if (!zInspectorDirector::IsPrinting()) {
+        window->Show(1);
+        window->Activate();
+    }
+    return window;
+}
+
+// What an open that failed or was given up made goes again: the new viewer, and the window and
+// director of a director made for it.
+void AbandonInspect(zInspectorDirector* theDirector, bool theIsMadeHere, zViewerWindow* theWindow, const zOID& theItem)
+{
+    if (theWindow)
+        theWindow->DestroyViewer();
+    if (!theDirector || !theIsMadeHere)
+        return;
+    zRegistrar::Unregister(theItem, theDirector);
+    if (theWindow && theDirector->IndexOf(theWindow) >= 0) {
+        theWindow->DestroyLater();
+        theDirector->LeaveWindow(theWindow);
+    }
+    theDirector->DeleteLater();
+}
+
+void ReportInspectFailure()
+{
+    try {
+        throw;
+    } catch (xBDGeneral& e) {
+        if (e.GetSpareWord() == 0) {
+            e.SetSpareWord(1);
+            cErrorMessage notice(kViewerFailedNotice);
+        }
+    } catch (const xKesGeneral& e) {
+        e.Report();
+    } catch (const cError& e) {
+        cErrorMessage notice(ErrorCodeFromException(cApplication::GetCurrent(), e));
+    } catch (...) {
+        cErrorMessage box("An exceptional condition occurred and a viewer for that document can't be opened!", "Error!");
+    }
+}
+
+// The design item, compiled here from its built-in source when the store lacks it.
+zItemLocker LockDesign(const zBookDesignID& theDesign)
+{
+    zItemLocker locker(theDesign.GetzOID());
+    if (locker.GetPtrAs<zBDItem>())
+        return locker;
+    if (zBDCompiler::IsBuiltInDesign(theDesign)) {
+        zBDCompiler compiler;
+        compiler.CompileDesign(theDesign);
+        locker.Lock(theDesign.GetzOID());
+    }
+    if (!locker.GetPtrAs<zBDItem>())
+        throw xBDBookDesignNotFound(uint16_t(theDesign.GetNumber()));
+    return locker;
+}
+
+// Builds the top viewer of theItem in theWindow of theDirector.
+void BuildTopViewer(zItem& theItem, const zInspectArguments& theArguments, zInspectorDirector& theDirector,
+                    zViewerWindow& theWindow)
+{
+    zBookDesignID design = theArguments.myDesign;
+    if (design.IsNull())
+        design = zBookDesignID(theItem.GetDesignID());
+    if (design.IsNull())
+        design = DefaultDesignForItem(theItem);
+    const zItemLocker designLocker = LockDesign(design);
+    const auto& designItem = *designLocker.GetPtrAs<zBDItem>();
+    const uint16_t device = zInspectorDirector::IsPrinting() ? kPrinter : kConsole;
+    std::unique_ptr<zBDLayout> layout = CopyDesignLayout(designItem, uint16_t(theArguments.myCriteria & 0xFFFF), device);
+    const zBDElem* first = layout->GetFirstElement();
+    if (!first)
+        throw xBDLayoutNotFound(device, uint16_t(theArguments.myCriteria & 0xFFFF));
+    const uint16_t type = first->GetViewerType();
+    int16_t kind = 0;
+    zViewerFactory factory = zInspectorRegistry::FindCtor(type, kind);
+    if (!zInspectorDirector::IsPrinting())
+        SizeViewerWindowFromDesign(*first, design, theWindow);
+    // Only a whole-item viewer makes a window's tree.
+    if (kind != zViewClassNode::WholeItem || !factory)
+        throw xKesGeneral(kNotAvailableNotice);
+    zInspectParameters record;
+    record.myDirector = &theDirector;
+    record.myItemzOID = theItem.GetzOID();
+    record.myBookDesignID = design.GetNumber();
+    record.myLayout = layout.get();
+    record.myNavigator = theArguments.myNavigator;
+    record.myCursor = theArguments.myCursor;
+    record.myWindowID = 0;
+    record.myTopLevel = 1;
+    record.myOwnsIndexBlock = 1;
+    record.myStateFlags = kStateBitsToAdd;
+    record.myStartLoadingArgument = theArguments.myOption;
+    record.myLinkzOID = theArguments.myPackage;
+    std::unique_ptr<zVWView> viewer = factory(nullptr, &theDirector, first, nullptr, type, &record);
+    if (auto* itemViewer = dynamic_cast<zVWItem*>(viewer.get()))
+        itemViewer->AdoptLayout(std::move(layout));
+    theWindow.TakeViewer(std::move(viewer));
+}
+
+}   // namespace
+
+zBookDesignID DefaultDesignForItem(const zItem& theItem)
+{
+    switch (theItem.GetClassID()) {
+    case 6: return zBookDesignID(int32_t(14));
+    case 8: return zBookDesignID(int32_t(15));
+    case 9: return zBookDesignID(int32_t(8));
+    case 10: return zBookDesignID(int32_t(17));
+    case 11: return zBookDesignID(int32_t(18));
+    case 57: return zBookDesignID(int32_t(9));
+    case 59: return zBookDesignID(int32_t(13));
+    case 61: return zBookDesignID(int32_t(10));
+    case 65: return zBookDesignID(int32_t(20));
+    case 67:
+    case 77: return zBookDesignID(int32_t(6));
+    case 69: return zBookDesignID(int32_t(12));
+    case 120: return zBookDesignID(int32_t(30));
+    default: break;
+    }
+    if (dynamic_cast<const zFolder*>(&theItem))
+        return zBookDesignID(int32_t(6));
+    if (dynamic_cast<const zDocument*>(&theItem))
+        return zBookDesignID(int32_t(7));
+    return zBookDesignID(int32_t(5));
+}
+
+int32_t ShouldCompileDesignLocally(zBookDesignID theDesign)
+{
+    try {
+        const cProfile* profile = GetAppProfile();
+        if (!profile || profile->ProfileReadInt("EDITORIAL", "ztools", 0) != 1)
+            return 0;
+        int32_t always = 0;
+        if (profile->ProfileReadInt("EDITORIAL", "AlwaysCompileBDLLocally", &always))
+            return always;
+        std::string fileName, designName;
+        zOID designzOID;
+        if (!zBDCompiler::LookupBuiltInDesign(theDesign, fileName, designName, designzOID))
+            return 0;
+        const std::string key = fileName.substr(0, fileName.find('.'));
+        return profile->ProfileReadInt("EDITORIAL", key, 0);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::unique_ptr<zBDLayout> CopyDesignLayout(const zBDItem& theDesign, uint16_t theCriteria, uint16_t theDevice)
+{
+    BD_CHECK(theDevice == kConsole || theDevice == kPrinter, kSource);
+    // Only the layout of this device and criteria: a design without one cannot show the item.
+    const zBDLayout* found = nullptr;
+    const ListOfzBDLayout& layouts = theDesign.GetLayouts();
+    for (uint16_t i = 0; i < layouts.GetCount() && !found; ++i)
+        if (layouts.Get(i)->GetDeviceType() == theDevice && layouts.Get(i)->GetLayoutNumber() == theCriteria)
+            found = layouts.Get(i);
+    if (!found)
+        throw xBDLayoutNotFound(theDevice, theCriteria);
+    auto copy = std::make_unique<zBDLayout>(theDevice, theCriteria);
+    found->CopyElements(*copy);
+    return copy;
+}
+
+void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
+{
+    cApplication* application = cApplication::GetCurrent();
+    cMDIFrame* frame = application ? application->GetMDIFrame() : nullptr;
+    const bool isTopLevel = theArguments.mySupervisor == application && application;
+    const bool isDesktop = !theArguments.myEnclosure || (frame && (theArguments.myEnclosure == frame->GetClient()
+                                                                   || theArguments.myEnclosure == frame));
+    if (!isTopLevel || !isDesktop || !frame) {
+        // Opening into an existing window or inside another viewer is not built.
+        cErrorMessage notice(kNotAvailableNotice);
+        return;
+    }
+    const zOID item = theItem.GetzOID();
+    zInspectorDirector* director = zInspectorDirector::FindForItem(item);
+    if (director) {
+        cView* window = director->GetFrame();
+        if (window && window->IsIconic() && !zInspectFlags::theNoRestore)
+            director->Activate();
+        if (director->GetViewer(0)) {
+            director->Activate();
+            return;
+        }
+    }
+    const bool isMadeHere = director == nullptr;
+    if (isMadeHere)
+        director = new zInspectorDirector(item, application);
+    zViewerWindow* window = director->GetViewerWindow();
+    try {
+        if (isMadeHere || !window)
+            window = OpenNewViewerWindow(theItem, *director);
+        if (zRegistrar::FindzOIDOf(director, zRegistrar::Registry::Windows).IsNull())
+            zRegistrar::RegisterWindow(item, director, zInspectorDirector::kCmdItemChanged);
+        if (zInspectFlags::theAbandon) {
+            zInspectFlags::theAbandon = false;
+            AbandonInspect(director, isMadeHere, window, item);
+            return;
+        }
+        // Surrogates and packages are fetched from the service first, which is not built.
+        if (dynamic_cast<zItemSurrogate*>(&theItem) || dynamic_cast<zPackage*>(&theItem) || !window)
+            throw xKesGeneral(kNotAvailableNotice);
+        BuildTopViewer(theItem, theArguments, *director, *window);
+    } catch (...) {
+        AbandonInspect(director, isMadeHere, window, item);
+        ReportInspectFailure();
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Opening an item in a viewer window: the work of the item's inspect operation for a top-level
+// open. It finds or makes the item's inspector director and its window, chooses the book design
+// (the one asked for, the item's own, else the default of its type), copies the layout for the
+// screen (the printer while printing), sizes the window from the design and builds the top item
+// viewer through the inspector registry. An item that is open already is only brought to the
+// top. A failure leaves no window that this open made and is reported once.
+//
+// The opens that wait for the service (surrogates, packages, designs the store lacks) and the
+// re-inspect of an existing window are not built: they end in the notice that the item is not
+// available.
+
+#include "bookdesign/book_design_id.h"
+#include "items/oid.h"
+
+#include <cstdint>
+#include <memory>
+
+class cBureaucrat;
+class cObject;
+class cView;
+class zBDItem;
+class zBDLayout;
+class zItem;
+
+struct zInspectArguments {
+    cView* myEnclosure = nullptr;        // the desktop for a top-level open
+    cBureaucrat* mySupervisor = nullptr; // the application for a top-level open
+    cObject* myNavigator = nullptr;
+    uint32_t myCriteria = 1;             // the low 16 bits select the layout
+    zBookDesignID myDesign;              // 0: the item's own
+    int32_t myCursor = -1;
+    uint16_t myOption = 0;
+    const zOID* myPackage = nullptr;
+};
+
+// The process-wide flags that the open path and the item notifyees share.
+struct zInspectFlags {
+    // Set to give up an open: the next inspect clears it and only cleans up.
+    static bool theAbandon;
+    // An iconic window is not restored while set.
+    static bool theNoRestore;
+};
+
+void InspectItem(zItem& theItem, const zInspectArguments& theArguments);
+
+// The design of an item that names none, by its type.
+zBookDesignID DefaultDesignForItem(const zItem& theItem);
+// Non-zero when designs are compiled on this machine rather than fetched ([EDITORIAL]).
+int32_t ShouldCompileDesignLocally(zBookDesignID theDesign);
+// A copy of theDesign's layout for theDevice (1 screen, 2 printer) and theCriteria; raises
+// xBDLayoutNotFound (13125) when the design has none.
+std::unique_ptr<zBDLayout> CopyDesignLayout(const zBDItem& theDesign, uint16_t theCriteria, uint16_t theDevice);

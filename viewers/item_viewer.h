@@ -1,0 +1,136 @@
+#pragma once
+// zVWItem: the viewer of a whole item (type 407), the root of every viewer window's tree and,
+// embedded, the viewer of a linked item inside another item's view. It knows its item, its book
+// design and the layout of that design; at the top it is the viewer of its director's window and
+// answers the commands that act on the whole item: close, save, save draft, the close that the
+// design's criteria ask for, and the question about changes that would be uploaded.
+
+#include "items/holder.h"
+#include "items/item_locker.h"
+#include "viewers/collection.h"
+#include "viewers/inspect_parameters.h"
+
+#include <cstdint>
+
+class zInspectorDirector;
+class zViewerWindow;
+
+// The answer record of command 9187: 0 left open, 1 closed, 2 asked to close but still open.
+class zCloseCriteriaResult : public cObject {
+    OV_CLASS(zCloseCriteriaResult, cObject)
+public:
+    uint16_t myStatus = 0;
+};
+
+class zVWItem : public zVWCollection {
+    OV_CLASS(zVWItem, zVWCollection)
+
+    static constexpr uint16_t kViewerType = 407;
+    static constexpr uint16_t kCmdClose = 258, kCmdSave = 259, kCmdSaveAlso = 8626, kCmdSaveDraft = 8520,
+                              kCmdCloseCriteria = 9187, kCmdItemChanged = 8658;
+    // What the question about uploading changes answers.
+    enum UploadAnswer : uint16_t { kCancel = 0, kYes = 1, kNo = 2, kOther = 3 };
+    static constexpr uint16_t kUploadStrings = 12086, kUploadTitle = 8, kUploadText = 9, kUploadBox = 13647;
+    static constexpr uint16_t kYesButton = 13654, kNoButton = 13652, kCancelButton = 3;
+
+    zVWItem(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const zBDElem* theElement, uint16_t* theIndex,
+            uint16_t theViewerType, const zInspectParameters& theRecord);
+    ~zVWItem() override;
+
+    // The kind-3 factory: the viewer, loaded when its item is held (else it fails with the
+    // notice that loading is not available yet); destroyed again when that fails.
+    static std::unique_ptr<zVWView> Create(zVWCollection* theEnclosure, cBureaucrat* theSupervisor,
+                                           const zBDElem* theElement, uint16_t* theIndex, uint16_t theViewerType,
+                                           zInspectParameters* theRecord);
+    // Registers the class with the inspector registry (once).
+    static void RegisterClass();
+
+    // State bits of the item viewer.
+    static constexpr uint32_t kLoadPending = 0x0001, kSetDesignLock = 0x0080, kNeedsRebuild = 0x0800,
+                              kNewContent = 0x800000, kReplaced = 0x1000000, kHasPrevious = 0x2000000,
+                              kHasNext = 0x4000000, kBeingReplaced = 0x80000000;
+    static constexpr uint16_t kCmdRebuild = 8622, kCmdFocusAfterBuild = 8675;
+    static constexpr uint16_t kNotEnoughResources = 13410;
+
+    bool IsLoadPending() const { return IsState(kLoadPending); }
+    void SetLoadPending(bool theFlag) { SetState(kLoadPending, theFlag); }
+    // Whether the program has the memory and window resources to build a viewer.
+    virtual bool HasEnoughResources() const;
+    // Builds the pane and the tree from the layout and, at the top (or below a laid-out viewer),
+    // lays it out and finds the field to focus.
+    virtual void Build();
+    void ConstructPane() override;
+
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
+    int HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags) override;
+    int QueryCommand(uint16_t theCommand) override;
+    bool HasSelection() const override { return GetSelectionCount() >= 0; }
+    // The object the viewer stands for in commands: the link it shows, else its item.
+    std::unique_ptr<cObject> NewItemCommandTarget() override;
+    const zOID* GetAssociatedzOID() const override { return myLinkzOID.IsNull() ? nullptr : &myLinkzOID; }
+    // A viewer at the document's level: no item viewer above it.
+    virtual bool IsDocumentLevel() const { return GetEnclosure() == nullptr; }
+    // 514 at type 407: a link to what the viewer stands for goes on the clipboard ("zLinks"); the
+    // query answers the item's copy permission.
+    virtual uint16_t CopyItemLink(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
+    // At the top the window's title first, then the tree.
+    void Update() override;
+    void Refresh() override;
+    // A change notice from the director (a zChange after a save); nothing here.
+    virtual void HandleAction(uint16_t theWord, cObject* theAction);
+
+    // -- the item viewer's answers
+    bool IsItemViewer() const override { return true; }
+    zVWView* GetDesignItemViewer() override { return this; }
+    zVWView* GetItemViewer() override { return this; }
+    const zItemHolder* GetPropertyContext() const override { return &myHolder; }
+    zBookDesignID GetBookDesignID() const override { return myBookDesignID; }
+    uint16_t GetSectionMode() const override { return myTopLevel; }
+    const zBDLayout* GetLayout() const override;
+    // The top viewer owns the layout copy that the open made for it.
+    void AdoptLayout(std::unique_ptr<zBDLayout> theLayout) { myOwnedLayout = std::move(theLayout); }
+    cObject* GetNavigator() const override { return myNavigator; }
+
+    // The director of the window (the top viewer's, for embedded viewers); null when none.
+    zInspectorDirector* GetInspectorDirector() const;
+    // The window the viewer lives in; null when none.
+    zViewerWindow* GetViewerWindow() const;
+    int16_t GetWindowID() const { return myWindowID; }
+
+    // -- whole-item commands
+    virtual void CloseWindow(uint16_t theWord);
+    virtual void Save();
+    virtual void SaveDraft();
+    virtual void HandleCloseCriteria(zCloseCriteriaResult* theResult);
+    // The item changed in the store: a laid-out tree that is not being edited shows it anew.
+    virtual void RefreshFromItem();
+    // The action buttons of the tree take the enable state of their commands (ACTION), then the
+    // application's menus and toolbar theirs.
+    virtual void UpdateCommandStates();
+    // At the top a change also updates the command states.
+    void SetChanged(bool theFlag) override;
+    // The window's title: NEWTITLEPROP for an item never stored, else TITLE, else the item's title.
+    virtual void SetWindowTitle();
+    // "Upload Changes" about the item's title: 1 Yes, 2 No, 0 Cancel, 3 anything else.
+    virtual uint16_t ConfirmUploadChanges();
+
+private:
+    // The first laid-out viewer with FIRSTFOCUS, else the first that takes the focus.
+    zVWView* FindFocusTarget();
+    // 8675: the field takes the focus now, or at the window's next activation.
+    void FocusAfterBuild(std::unique_ptr<cObject> theChange);
+    // 8622: builds now, or marks the viewer for its window's restore while the window is an icon.
+    void Rebuild();
+
+    zInspectorDirector* myDirector;   // top level only; not owned
+    cObject* myNavigator;
+    int32_t myCursor;
+    int16_t myWindowID;
+    zItemHolder myHolder;
+    zBookDesignID myBookDesignID;
+    zItemLocker myDesignLocker;
+    const zBDLayout* myLayout;
+    std::unique_ptr<zBDLayout> myOwnedLayout;
+    uint16_t myTopLevel;
+    zOID myLinkzOID;
+};
