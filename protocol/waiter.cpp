@@ -1,4 +1,5 @@
 #include "protocol/waiter.h"
+#include "protocol/waiter_p.h"
 
 #include "items/item.h"
 #include "items/item_locker.h"
@@ -12,6 +13,8 @@
 #include <exception>
 
 namespace {
+
+uint32_t theClaimedResponses = 0;
 
 // The program-wide hold flag is raised while a waiter handles an arrival or a message.
 class cHoldGuard {
@@ -30,6 +33,10 @@ private:
 };
 
 }   // namespace
+
+uint32_t GetClaimedResponseCount() { return theClaimedResponses; }
+
+void NoteClaimedResponse() { ++theClaimedResponses; }
 
 zWaiter::~zWaiter()
 {
@@ -229,6 +236,7 @@ void zWaiter::OnResponse(zServiceMessage& theMessage)
     SetAnswer(&theMessage);
     cHoldGuard hold;
     if (HandleResponse(theMessage)) {
+        NoteClaimedResponse();
         Deliver();
         if (!HasPending()) {
             hold.Release();

@@ -6,6 +6,7 @@
 // service does not know.
 
 #include "documents/article.h"
+#include "protocol/folder_request.h"
 #include "protocol/item_request.h"
 #include "protocol/list_request.h"
 #include "protocol/status_response.h"
@@ -28,6 +29,7 @@ const std::map<std::string, std::string> kTree{
     {"top/10-news/10-storms.article", "Title: Spring Storms\n\nRain all week.\n"},
     {"top/10-news/20-rail.article", "Title: Light Rail\n\nThe line opens.\n"},
     {"top/30-uploads/folder.txt", "Title: New Uploads\nAccess: contribute\n"},
+    {"top/40-premium.article", "Title: Market Outlook\nSurcharge: 20\n\nThe figures.\n"},
 };
 
 std::string Pattern(size_t theCount)
@@ -214,6 +216,37 @@ TEST_F(ReplicationEndToEndTest, AChangeOnTheServiceIsFetchedAsADeltaOfTheFolders
     EXPECT_NE(std::find(children.begin(), children.end(), added), children.end());
 }
 
+TEST_F(ReplicationEndToEndTest, AnItemPlacedFirstHereIsAddedFirstOnTheService)
+{
+    StartService();
+    StartEditor();
+    const zOID news = myIDs.at("top/10-news");
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    const zOID rail = myIDs.at("top/10-news/20-rail.article");
+    const zOID premium = myIDs.at("top/40-premium.article");
+    ASSERT_EQ(Fetch(news), 0);
+    Fetch(premium);   // its record is enough here
+    ASSERT_TRUE(IsStored(premium));
+    {
+        zItemLocker folder(news);
+        ASSERT_TRUE(folder.GetPtrAs<zFolder>()->AddChild(premium, kNullzOID));
+    }
+    ASSERT_EQ(ChildrenOf(news), (std::vector<zOID>{premium, storms, rail}));
+    const uint64_t mark = myService.TraceMark();
+    {
+        zItemLocker locker(premium);
+        ASSERT_NE(locker.GetPtrAs<zItem>()->SendAddToFolderNow(news, kNullzOID), nullptr);
+    }
+    ASSERT_TRUE(Eventually([&] { return RequestsSince(mark, zAddItemToFolderAtPositionSR::kClassID) == 1; }));
+
+    // A store that knows nothing of it gets the service's order.
+    StopClient();
+    ForgetStore();
+    StartClient();
+    EXPECT_EQ(Fetch(news), 0);
+    EXPECT_EQ(ChildrenOf(news), (std::vector<zOID>{premium, storms, rail}));
+}
+
 TEST_F(ReplicationEndToEndTest, ALineDroppedInTheMiddleOfAPodLeavesNoPodThatCountsAsCompleteAndTheNextFetchCompletesIt)
 {
     StartService();
@@ -363,6 +396,48 @@ TEST_F(FetchFailureEndToEndTest, AStalledAnswerEndsTheFetchWhenItsCircuitTimesOu
     zCircuitManager::Get()->Tick();
     EXPECT_TRUE(Eventually([&] { return zReplicateWaiter::GetLiveCount() == 0; }));
     EXPECT_EQ(myFetchStatus, zStatusResponseSM::kCircuitAborted);
+}
+
+TEST_F(FetchFailureEndToEndTest, ContentWithheldForItsSurchargeEndsTheFetchAsIncomplete)
+{
+    StartService();
+    StartClient();
+    const zOID premium = myIDs.at("top/40-premium.article");
+    // Without the surcharge accepted the service sends the record and says that nothing more
+    // comes: the fetch ends there, as incomplete.
+    EXPECT_EQ(Fetch(premium), zStatusResponseSM::kIncompleteArrival);
+    EXPECT_TRUE(IsStored(premium));
+    EXPECT_FALSE(IsStored(premium, kSecondaryIndex));
+    EXPECT_EQ(zReplicateWaiter::GetLiveCount(), 0);
+}
+
+TEST_F(FetchFailureEndToEndTest, AnAnswerAfterItsWindowWentTellsNobodyAndLeavesNoWaiter)
+{
+    StartService();
+    StartClient();
+    const zOID rail = myIDs.at("top/10-news/20-rail.article");
+    uint16_t status = 0;
+    zReplicateWaiter* waiter = zReplicateWaiter::StartFor(rail, zReplicateParameters(0x2FC0, 6), 6, status);
+    ASSERT_NE(waiter, nullptr);
+    myFetchStatus = 0xFFFF;
+    waiter->AddBureaucratNotifyee(&myWatcher, kFetchDone, 1);
+    // The window that asked goes before any answer is read.
+    zCircuitManager::Get()->ForgetBureaucrat(&myWatcher);
+    EXPECT_TRUE(Eventually([&] { return zReplicateWaiter::GetLiveCount() == 0; }));
+    EXPECT_EQ(myFetchStatus, 0xFFFF) << "nobody is told";
+    EXPECT_TRUE(IsConnected());
+}
+
+TEST_F(FetchFailureEndToEndTest, AStatusForARequestNobodyMadeIsTracedAndDropped)
+{
+    StartService();
+    StartClient();
+    // Status 14 for #30583, which the client never sent.
+    ASSERT_EQ(myService.Control("raw 4101 270877770e0000000000000000000000").back(), "ok");
+    const std::string trace = "status 14 for #30583, which nothing awaits: dropped";
+    EXPECT_TRUE(Eventually([&] { return myHome.ReadFile("ov1.log").find(trace) != std::string::npos; }));
+    // The session goes on.
+    EXPECT_EQ(Fetch(myIDs.at("top/10-news/10-storms.article")), 0);
 }
 
 }   // namespace
