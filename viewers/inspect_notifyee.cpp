@@ -41,7 +41,8 @@ constexpr uint32_t kCriteriaDeferred = 0x2, kCriteriaAsIs = 0x4;
 zWaiter* Fetch(const zOID& theID)
 {
     uint16_t status = 0;
-    return ReplicateWithParameters(theID, zReplicateParameters(kDefinitionFlags, kOpenPriority), kOpenPriority, status);
+    return zReplicateWaiter::ReplicateWithParameters(theID, zReplicateParameters(kDefinitionFlags, kOpenPriority),
+                                                     kOpenPriority, status);
 }
 
 bool IsStored(const zOID& theID)

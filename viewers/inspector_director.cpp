@@ -81,12 +81,12 @@ zInspectorDirector::~zInspectorDirector()
 {
     // The viewers go first, while the director is whole: their destructors ask it about saving.
     for (cView* window : GetWindows())
-        if (auto* viewerWindow = dynamic_cast<zViewerWindow*>(window)) {
-            // While the director is whole: the windows find the item of a waiting open through it.
-            zItemNotifyee::ForgetDirectorItem(viewerWindow);
+        if (auto* viewerWindow = dynamic_cast<zViewerWindow*>(window))
             viewerWindow->DestroyViewer();
-        }
     myViewers.clear();
+    // An open of the item that still waits has no window to show it in any more (a window that
+    // waited had no viewer and left the director as it closed).
+    zItemNotifyee::ForgetItem(myItem);
     const zOID registered = zRegistrar::FindzOIDOf(this, zRegistrar::Registry::Windows);
     if (!registered.IsNull())
         zRegistrar::Unregister(registered, this);

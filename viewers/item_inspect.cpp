@@ -44,7 +44,7 @@ namespace {
 constexpr const char* kSource = "inspect.cpp";
 constexpr uint16_t kRECTANGLE = 291, kMINBOUNDS = 353, kMAXBOUNDS = 354;
 constexpr uint16_t kViewerFailedNotice = 13402, kNotAvailableNotice = 13258, kReplicateFailure = 13397,
-                   kUserDeclinedNotice = 13395, kNotConnectedStatus = 1004;
+                   kUserDeclinedNotice = 13395;
 // Surrogates: extent 2, depth 2, live; designs: extent 2, depth 1, live.
 constexpr uint16_t kSurrogateFlags = 0x22C0, kDesignFlags = 0x12C0, kFetchPriority = 6;
 constexpr uint16_t kConsole = 1, kPrinter = 2;
@@ -198,7 +198,8 @@ zWaiter* FetchDefinition(const zOID& theID)
     if (theID.IsNull() || theID.IsInStore())
         return nullptr;
     uint16_t status = 0;
-    return ReplicateWithParameters(theID, zReplicateParameters(kDesignFlags, kFetchPriority), kFetchPriority, status);
+    return zReplicateWaiter::ReplicateWithParameters(theID, zReplicateParameters(kDesignFlags, kFetchPriority),
+                                                     kFetchPriority, status);
 }
 
 // A surrogate stands for an item still on the service: it is fetched, and the open goes on when
@@ -290,29 +291,6 @@ void BuildTopViewer(zItem& theItem, const zInspectArguments& theArguments, zInsp
 }
 
 }   // namespace
-
-zWaiter* ReplicateWithParameters(const zOID& theID, const zReplicateParameters& theParameters, uint16_t thePriority,
-                                 uint16_t& theStatus)
-{
-    theStatus = 0;
-    {
-        zItemLocker locker(theID);
-        if (auto* item = locker.GetPtrAs<zItem>())
-            return item->StartReplication(theParameters, theStatus, thePriority);
-    }
-    if (!IsConnected()) {
-        theStatus = kNotConnectedStatus;
-        return nullptr;
-    }
-    auto waiter = std::make_unique<zReplicateWaiter>(theID, theParameters, thePriority, nullptr);
-    waiter->Start();
-    theStatus = waiter->GetStatus();
-    // A waiter that awaits nothing, or that no circuit holds, could tell no one anything.
-    if (!waiter->HasPending() || !waiter->GetCircuit())
-        return nullptr;
-    // From here on the waiter lives on its circuit and deletes itself.
-    return waiter.release();
-}
 
 zBookDesignID DefaultDesignForItem(const zItem& theItem)
 {

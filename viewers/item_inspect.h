@@ -23,8 +23,6 @@ class cView;
 class zBDItem;
 class zBDLayout;
 class zItem;
-class zReplicateParameters;
-class zWaiter;
 
 struct zInspectArguments {
     cView* myEnclosure = nullptr;        // the desktop for a top-level open
@@ -49,12 +47,6 @@ struct zInspectFlags {
 };
 
 void InspectItem(zItem& theItem, const zInspectArguments& theArguments);
-
-// Brings theID up to date from the service: through the item when the store has it, else, while
-// connected, through a new replicate waiter. Answers the waiter, or null (theStatus set: 1004 when
-// not connected) when nothing is awaited.
-zWaiter* ReplicateWithParameters(const zOID& theID, const zReplicateParameters& theParameters, uint16_t thePriority,
-                                 uint16_t& theStatus);
 
 // The design of an item that names none, by its type.
 zBookDesignID DefaultDesignForItem(const zItem& theItem);

@@ -158,10 +158,14 @@ void zItemNotifyee::ForgetDirectorItem(const cView* theWindow)
     auto* director = theWindow ? dynamic_cast<const zInspectorDirector*>(theWindow->GetDocWindow()) : nullptr;
     if (!director)
         return;
-    const zOID item = *director->GetzOID();
+    ForgetItem(*director->GetzOID());
+}
+
+void zItemNotifyee::ForgetItem(const zOID& theItem)
+{
     for (;;) {
         PendingList& list = PendingItemNotifyees();
-        auto found = std::find_if(list.begin(), list.end(), [&](const auto& n) { return IsSame(n->myItem, item); });
+        auto found = std::find_if(list.begin(), list.end(), [&](const auto& n) { return IsSame(n->myItem, theItem); });
         if (found == list.end())
             return;
         DestroyIfPending(found->get());

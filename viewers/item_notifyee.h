@@ -49,6 +49,8 @@ class zItemNotifyee : public cBureaucrat {
     static void ForgetSupervisor(const cBureaucrat* theViewer);
     // Destroys the pending notifyees of the item of theWindow's director (a viewer window going).
     static void ForgetDirectorItem(const cView* theWindow);
+    // Destroys the pending notifyees of theItem (its director going).
+    static void ForgetItem(const zOID& theItem);
     // 1 to go on; 0 when theWaiter ended with a failure: quietly for a lost or refused connection
     // (the notifyee is destroyed), with the notice 13400 for an error the service reported.
     int CheckWaiterOutcome(const cObject* theWaiter);

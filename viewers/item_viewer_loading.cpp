@@ -20,7 +20,6 @@
 #include "protocol/waiter_notifyee.h"
 #include "shell/surcharge.h"
 #include "viewers/inspector_director.h"
-#include "viewers/item_inspect.h"
 #include "viewers/viewer_window.h"
 
 namespace {
@@ -90,7 +89,7 @@ zWaiter* zVWItem::SendReplicateRequest(const ReplicateRequest& theRequest, uint1
 {
     zReplicateParameters parameters(theRequest.myFlags, theRequest.myPriority);
     parameters.SetDepth(theDepth);
-    return ReplicateWithParameters(GetItemzOID(), parameters, theRequest.myPriority, theStatus);
+    return zReplicateWaiter::ReplicateWithParameters(GetItemzOID(), parameters, theRequest.myPriority, theStatus);
 }
 
 zWaiter* zVWItem::FindSharedWaiter()
