@@ -264,6 +264,11 @@ void BuildTopViewer(zItem& theItem, const zInspectArguments& theArguments, zInsp
     if (!first)
         throw xBDLayoutNotFound(device, uint16_t(theArguments.myCriteria & 0xFFFF));
     const uint16_t type = first->GetViewerType();
+    // A top viewer whose class is not built yet: opening such an item is not available, which is
+    // said once, without the registry's box about a design that names an unknown viewer.
+    const zViewClassNode* node = zInspectorRegistry::FindNode(type);
+    if (!node || !node->factory)
+        throw xKesGeneral(kNotAvailableNotice);
     int16_t kind = 0;
     zViewerFactory factory = zInspectorRegistry::FindCtor(type, kind);
     if (!zInspectorDirector::IsPrinting())
