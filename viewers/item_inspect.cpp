@@ -156,7 +156,9 @@ void ReportInspectFailure()
         }
     } catch (const xKesGeneral& e) {
         // The user chose not to connect or not to pay: nothing more to say.
-        if (e.GetCode() != kUserDeclinedNotice)
+        if (e.GetCode() == kNotAvailableNotice)
+            cErrorMessage notice(kNotAvailableNotice);
+        else if (e.GetCode() != kUserDeclinedNotice)
             e.Report();
     } catch (const cError& e) {
         cErrorMessage notice(ErrorCodeFromException(cApplication::GetCurrent(), e));
