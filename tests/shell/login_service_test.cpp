@@ -180,6 +180,8 @@ TEST_F(ChangePasswordServiceTest, TheServiceAcceptsTheChangeAndOnlyThenIsItTheLo
     myRecorder->ClearRecords();
     ASSERT_TRUE(ChangeTo("orvane", "fresh-pw"));
     EXPECT_TRUE(myService.WaitForTrace(myMark, "password change done"));
+    for (size_t i = 0; i < myRecorder->GetCount(); ++i)
+        std::fprintf(stderr, "notice %u\n", unsigned(myRecorder->GetRecords()[i].myNumber));
     EXPECT_EQ(myRecorder->GetCount(), 0u);
     EXPECT_EQ(User().CheckPassword("fresh-pw"), 1);
     EXPECT_EQ(User().CheckPassword("orvane"), 0);
