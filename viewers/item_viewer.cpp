@@ -557,17 +557,25 @@ void zVWItem::Update()
     if (!hasRectangle && pane)
         LookupOwnEnumOrDefault(zBDKey(kSNAPTOHEIGHT), snap, 0, 1);
     if (!hasRectangle && pane && snap) {
-        // The viewer takes the size of its content: the union of its subviewers' rectangles.
+        // The viewer takes the size of its content: the union of its subviewers' rectangles. A
+        // subviewer without a pane of its own draws in this one and has no rectangle to give.
         int32_t right = 0, bottom = 0;
+        bool hasContent = false;
         for (int32_t i = 0; i < GetSubviewerCount(); ++i) {
-            const cRect bounds = GetSubviewerAt(i)->GetBounds();
+            zVWView* subviewer = GetSubviewerAt(i);
+            if (!subviewer->GetOuterPane())
+                continue;
+            const cRect bounds = subviewer->GetBounds();
             right = std::max(right, bounds.GetRight());
             bottom = std::max(bottom, bounds.GetBottom());
+            hasContent = true;
         }
-        if (inPanorama)
-            bottom += kPanoramaRow - bottom % kPanoramaRow;
-        const cRect bounds = GetBounds();
-        SetBounds(cRect(bounds.GetLeft(), bounds.GetTop(), bounds.GetLeft() + right, bounds.GetTop() + bottom));
+        if (hasContent) {
+            if (inPanorama)
+                bottom += kPanoramaRow - bottom % kPanoramaRow;
+            const cRect bounds = GetBounds();
+            SetBounds(cRect(bounds.GetLeft(), bounds.GetTop(), bounds.GetLeft() + right, bounds.GetTop() + bottom));
+        }
     }
     if (isTop && pane) {
         pane->InvalidateAll();

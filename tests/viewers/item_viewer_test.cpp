@@ -46,7 +46,7 @@ const TestViewerRegistration theButtonRegistration([] {
 });
 
 constexpr uint16_t kTestPanorama = 477, kTestBox = 478, kTestRefreshedLeaf = 479;
-constexpr uint16_t kSNAPTOHEIGHT = 356, kUNITSPEC = 271;
+constexpr uint16_t kSNAPTOHEIGHT = 356, kUNITSPEC = 271, kYPOS = 300;
 
 // A collection that draws in a panorama, as a galley does.
 class TestPanorama : public zVWCollection {
@@ -408,6 +408,21 @@ TEST_F(ItemViewerTest, AViewerTakesTheSizeOfItsContentUnlessTheDesignFixesIt)
     zVWView* top = OpenThroughTheRegistry(item);
     EXPECT_EQ(top->GetBounds().GetWidth(), 60);
     EXPECT_EQ(top->GetBounds().GetHeight(), 37);
+    // A field drawn in the viewer's own pane gives no rectangle: the size holds, update after update.
+    CloseAllWindows();
+    const zOID plain = StoreDesignAndItem(
+        Design(99, Layout(1, 1, {{zVWItem::kViewerType, 1, {{kUNITSPEC, 0u}}},
+                                 {zVWItem::kViewerType, 2, {{kZOIDPROP, linked}, {kRECTANGLE, cRect(5, 5, 205, 105)}}},
+                                 {zVWItem::kViewerType, 3, {{kZOIDPROP, linked}, {kXPOS, 5u}, {kYPOS, 5u}}},
+                                 {kTestLeaf, 4, {}}})),
+        "Minutes");
+    auto* outer = static_cast<zVWItem*>(OpenThroughTheRegistry(plain));
+    auto* holder = static_cast<zVWItem*>(outer->GetSubviewerAt(0));
+    zVWView* inner = holder->GetSubviewerAt(0);
+    const cRect before = inner->GetBounds();
+    inner->Update();
+    inner->Update();
+    EXPECT_EQ(inner->GetBounds(), before);
 }
 
 TEST_F(ItemViewerTest, ARefreshFromTheItemIsNoChangeOfTheUsers)
