@@ -13,6 +13,8 @@
 #include "text/text_init.h"
 #include "tests/documents/document_fixture.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/edit_control.h"
+#include "platform/ui/push_button.h"
 #include "viewers/oid_collection.h"
 #include "platform/core/global_memory.h"
 #include "tests/viewers/item_window_fixture.h"
@@ -91,7 +93,33 @@ class TestRefreshedLeaf : public TestLeaf {
     int myRefreshes = 0;
 };
 
+constexpr uint16_t kTestField = 481, kTestButtonField = 482, kFIRSTFOCUS = 331;
+
+// A field whose pane holds a control: an edit control, or a push button, which never takes the
+// focus after a build.
+template <bool IsButton>
+class TestControlField : public zVWView {
+    OV_CLASS(TestControlField, zVWView)
+    using zVWView::zVWView;
+    void ConstructPane() override
+    {
+        cPaneGeometry geometry;
+        geometry.myWidth = 60;
+        geometry.myHeight = 20;
+        SetPane(std::make_unique<cPane>(GetEnclosure()->FindPane(), this, geometry));
+        if constexpr (IsButton)
+            new cPushButton(GetOwnPane(), cRect(0, 0, 60, 20), "OK", 1);
+        else
+            new cEditControl(GetOwnPane(), cRect(0, 0, 60, 20), 1);
+        SetState(VW_PANE_CONSTRUCTED_STATE, true);
+    }
+};
+
 const TestViewerRegistration theLayoutRegistration([] {
+    zInspectorRegistry::Register("TestField", kTestField, &CreateViewer<TestControlField<false>>,
+                                 zViewClassNode::OneElement, 442, 0);
+    zInspectorRegistry::Register("TestButtonField", kTestButtonField, &CreateViewer<TestControlField<true>>,
+                                 zViewClassNode::OneElement, 442, 0);
     zInspectorRegistry::Register("TestPanorama", kTestPanorama, &CreateViewer<TestPanorama>, zViewClassNode::Collection,
                                  443, 0);
     zInspectorRegistry::Register("TestBox", kTestBox, &CreateViewer<TestBox>, zViewClassNode::OneElement, 442, 0);
@@ -586,4 +614,41 @@ TEST(OIDCollectionTest, EntriesHoldAFirstAndASecondIdThatCanBeReadAndReplaced)
     }
     EXPECT_EQ(first, c);
     EXPECT_EQ(ids.GetCount(), 2);
+}
+
+TEST_F(ItemViewerTest, AfterABuildTheFocusGoesToTheFirstFieldTheDesignNamesElseToTheFirstThatTakesIt)
+{
+    struct Case {
+        const char* myName;
+        uint16_t myFirst, mySecond, myThird;
+        uint32_t myFocusOnThird;
+        int32_t myFocused;
+    };
+    const Case cases[] = {
+        {"the first field", kTestField, kTestField, kTestField, 0, 0},
+        {"FIRSTFOCUS before an earlier field", kTestField, kTestField, kTestField, 1, 2},
+        {"push buttons passed over", kTestButtonField, kTestField, kTestField, 0, 1},
+        {"fields without a control passed over", kTestLeaf, kTestLeaf, kTestField, 0, 2},
+    };
+    int32_t number = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        const zOID item = StoreDesignAndItem(
+            Design(number++, Layout(1, 1, {{zVWItem::kViewerType, 1, {}},
+                                           {c.myFirst, 2, {}},
+                                           {c.mySecond, 2, {}},
+                                           {c.myThird, 2, {{kFIRSTFOCUS, c.myFocusOnThird}}}})),
+            "Minutes");
+        auto* viewer = static_cast<zVWItem*>(OpenThroughTheRegistry(item));
+        zViewerWindow* window = WindowOf(*viewer);
+        // Delivered after the build, to the field now or at the window's next activation.
+        myDriver->RunUntilIdle();
+        zVWView* expected = viewer->GetSubviewerAt(c.myFocused);
+        const bool isFocused = window->GetFocusViewer() == expected || expected->GetOwnPane()->HasFocusWithin();
+        EXPECT_TRUE(isFocused);
+        for (int32_t i = 0; i < viewer->GetSubviewerCount(); ++i)
+            if (i != c.myFocused && viewer->GetSubviewerAt(i)->GetOwnPane())
+                EXPECT_FALSE(viewer->GetSubviewerAt(i)->GetOwnPane()->HasFocusWithin()) << i;
+        CloseAllWindows();
+    }
 }
