@@ -24,14 +24,19 @@
 #include "platform/ui/pane.h"
 #include "platform/ui/panorama.h"
 
+#include <type_traits>
+
 namespace {
 
 constexpr uint16_t kREPLICATEPARAMSPROP = 364, kACTION = 261;
 constexpr uint16_t kTestButton = 476;
 
-// A leaf with a pane of its own in its enclosure's pane, as a button viewer has.
-class TestButton : public zVWView {
-    OV_CLASS(TestButton, zVWView)
+// A leaf with a pane of its own in its enclosure's pane, as a button viewer has; with a control in
+// it when Control names one (an edit control, or a push button, which never takes the focus after
+// a build).
+template <class Control>
+class TestPaneLeaf : public zVWView {
+    OV_CLASS(TestPaneLeaf, zVWView)
     using zVWView::zVWView;
     void ConstructPane() override
     {
@@ -39,9 +44,15 @@ class TestButton : public zVWView {
         geometry.myWidth = 40;
         geometry.myHeight = 20;
         SetPane(std::make_unique<cPane>(GetEnclosure()->FindPane(), this, geometry));
+        const cRect whole(0, 0, 40, 20);
+        if constexpr (std::is_same_v<Control, cEditControl>)
+            new cEditControl(GetOwnPane(), whole, 1);
+        else if constexpr (std::is_same_v<Control, cPushButton>)
+            new cPushButton(GetOwnPane(), whole, "OK", 1);
         SetState(VW_PANE_CONSTRUCTED_STATE, true);
     }
 };
+using TestButton = TestPaneLeaf<void>;
 
 const TestViewerRegistration theButtonRegistration([] {
     zInspectorRegistry::Register("TestButton", kTestButton, &CreateViewer<TestButton>, zViewClassNode::OneElement, 442, 0);
@@ -95,30 +106,10 @@ class TestRefreshedLeaf : public TestLeaf {
 
 constexpr uint16_t kTestField = 481, kTestButtonField = 482, kFIRSTFOCUS = 331;
 
-// A field whose pane holds a control: an edit control, or a push button, which never takes the
-// focus after a build.
-template <bool IsButton>
-class TestControlField : public zVWView {
-    OV_CLASS(TestControlField, zVWView)
-    using zVWView::zVWView;
-    void ConstructPane() override
-    {
-        cPaneGeometry geometry;
-        geometry.myWidth = 60;
-        geometry.myHeight = 20;
-        SetPane(std::make_unique<cPane>(GetEnclosure()->FindPane(), this, geometry));
-        if constexpr (IsButton)
-            new cPushButton(GetOwnPane(), cRect(0, 0, 60, 20), "OK", 1);
-        else
-            new cEditControl(GetOwnPane(), cRect(0, 0, 60, 20), 1);
-        SetState(VW_PANE_CONSTRUCTED_STATE, true);
-    }
-};
-
 const TestViewerRegistration theLayoutRegistration([] {
-    zInspectorRegistry::Register("TestField", kTestField, &CreateViewer<TestControlField<false>>,
+    zInspectorRegistry::Register("TestField", kTestField, &CreateViewer<TestPaneLeaf<cEditControl>>,
                                  zViewClassNode::OneElement, 442, 0);
-    zInspectorRegistry::Register("TestButtonField", kTestButtonField, &CreateViewer<TestControlField<true>>,
+    zInspectorRegistry::Register("TestButtonField", kTestButtonField, &CreateViewer<TestPaneLeaf<cPushButton>>,
                                  zViewClassNode::OneElement, 442, 0);
     zInspectorRegistry::Register("TestPanorama", kTestPanorama, &CreateViewer<TestPanorama>, zViewClassNode::Collection,
                                  443, 0);
