@@ -399,7 +399,11 @@ void zVWItem::FocusAfterBuild(std::unique_ptr<cObject> theChange)
 
 int zVWItem::HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags)
 {
-    if (theKey == kEscapeKey && !GetEnclosure()) {
+    if (theKey == kEscapeKey) {
+        // Only the top closes the window; an embedded viewer's Escape goes no further up, where
+        // the top would take it.
+        if (GetEnclosure())
+            return 0;
         HandleCommand(kCmdClose, nullptr, 1);
         return 1;
     }

@@ -284,11 +284,20 @@ TEST_F(ItemViewerTest, AnswersTheStateOfItsWholeItemCommands)
     viewer.SetChanged(false);
 }
 
-TEST_F(ItemViewerTest, EscapeInTheTopViewerClosesTheWindow)
+TEST_F(ItemViewerTest, EscapeInTheTopViewerClosesTheWindowAndInAnEmbeddedOneDoesNot)
 {
-    const zOID item = StoreDesignAndItem(WindowDesign(), "Minutes");
-    zVWItem& viewer = OpenWindow(item);
-    EXPECT_EQ(viewer.HandleKey(27, 1, 0), 1);
+    const zOID linked = StoreItem("Agenda");
+    const zOID item = StoreDesignAndItem(Design(110, Layout(1, 1, {{zVWItem::kViewerType, 1, {}},
+                                                                 {zVWItem::kViewerType, 2, {{kZOIDPROP, linked}}},
+                                                                 {kTestLeaf, 3, {}}})),
+                                         "Minutes");
+    zVWView* viewer = OpenThroughTheRegistry(item);
+    auto* embedded = dynamic_cast<zVWItem*>(static_cast<zVWItem*>(viewer)->GetSubviewerAt(0));
+    ASSERT_NE(embedded, nullptr);
+    embedded->HandleKey(27, 1, 0);
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(zViewerWindow::GetWindowCount(), 1u);
+    EXPECT_EQ(viewer->HandleKey(27, 1, 0), 1);
     myDriver->RunUntilIdle();
     EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
 }
