@@ -18,6 +18,7 @@
 #include "viewers/oid_collection.h"
 #include "platform/core/global_memory.h"
 #include "tests/viewers/item_window_fixture.h"
+#include "tests/viewers/test_link.h"
 #include "viewers/doc_pane.h"
 #include "viewers/windless_pane.h"
 #include "viewers/viewer_factory.h"
@@ -651,4 +652,32 @@ TEST_F(ItemViewerTest, AfterABuildTheFocusGoesToTheFirstFieldTheDesignNamesElseT
                 EXPECT_FALSE(viewer->GetSubviewerAt(i)->GetOwnPane()->HasFocusWithin()) << i;
         CloseAllWindows();
     }
+}
+
+TEST_F(ItemViewerTest, CopyIsOfferedToTheSelectionFirst)
+{
+    RegisterProgramClipboardFormats();
+    cClipboard::Get().AddConverter(std::make_unique<zLinkScrapConverter>());
+    cClipboard::Get().SetText("");
+    const zOID linked = StoreItem("Agenda");
+    const zOID item = StoreDesignAndItem(
+        Design(111, Layout(1, 1, {{zVWItem::kViewerType, 1, {}},
+                                  {kTestLink, 2, {{kZOIDPROP, linked}, {kTITLE, std::string("Agenda")}}}})),
+        "Minutes");
+    zDocInit::RegisterClasses();
+    auto* viewer = static_cast<zVWItem*>(OpenThroughTheRegistry(item));
+    auto copied = [&]() {
+        uint16_t state = 0;
+        viewer->DoCommand(514, nullptr, 0, &state);
+        const uint16_t formats[] = {GetProgramClipboardFormat(kLinksClipboardFormat)};
+        std::unique_ptr<cObject> scrap = cClipboard::Get().GetScrap(formats);
+        auto* links = dynamic_cast<zOrderedCollection*>(scrap.get());
+        auto* link = links && links->GetCount() == 1 ? dynamic_cast<zLinkElement*>(links->GetAt(0)) : nullptr;
+        return link && link->GetTargetzOID() ? *link->GetTargetzOID() : zOID();
+    };
+    viewer->GetSubviewerAt(0)->Select();
+    EXPECT_EQ(copied(), linked) << "the selected link";
+    viewer->ClearSelection();
+    EXPECT_EQ(copied(), item) << "without a selection, the item";
+    cClipboard::Get().SetText("");
 }
