@@ -75,6 +75,8 @@ class zVWTextAggregate : public zVWStyledText {
     zVWView* EnsureEmbeddedViewer(zEmbeddedStyling& theStyling);
     void ParkEmbeddedViewer(zVWView& theViewer);
     void ParkEmbeddedViewers(size_t theParagraph);
+    // The objects of a paragraph broken again are parked until their lines are drawn.
+    void WillBreakParagraph(size_t theParagraph) override { ParkEmbeddedViewers(theParagraph); }
     uint16_t MeasureOrPlaceEmbedded(zEmbeddedStyling& theStyling, cRect& theRect, int32_t theX, int32_t theY,
                                     uint16_t& theHeight, uint16_t& theAscent, bool theDraw, bool theSelected) override;
     // Deletes theCount characters at theOffset of the paragraph with the objects among them:

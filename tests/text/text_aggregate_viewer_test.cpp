@@ -13,6 +13,7 @@
 #include "text/run.h"
 #include "text/text_aggregate_element.h"
 #include "text/text_aggregate_scrap.h"
+#include "text/text_panorama.h"
 #include "viewers/viewer_factory.h"
 
 #include <algorithm>
@@ -166,6 +167,16 @@ TEST_F(TextAggregateViewer, ObjectsGetViewersOnTheirLineAndTheSaveOrdersThem)
     EXPECT_EQ(theParked.GetTop(), -80);
     const zLine& theLine = *theText.LineAt(0);
     EXPECT_GE(theLine.myAscent, 40) << "the object stands on the baseline";
+
+    // Drawn, the objects stand on their line; broken again, the paragraph parks them until the
+    // line is drawn once more.
+    zTextPanorama& thePanorama = *theText.GetTextPanorama();
+    thePanorama.InvalidateAll(true);
+    thePanorama.Update();
+    EXPECT_GE(theText.GetSubviewerAt(0)->GetOuterPane()->GetBounds().GetLeft(), 0);
+    theText.BreakParagraph(0);
+    EXPECT_LT(theText.GetSubviewerAt(0)->GetOuterPane()->GetBounds().GetLeft(), 0);
+    EXPECT_LT(theText.GetSubviewerAt(1)->GetOuterPane()->GetBounds().GetLeft(), 0);
 
     theText.SetChanged(true);
     TextTopViewer& theTop = SaveAndRebuild();
