@@ -5,6 +5,7 @@
 #include "localservice/member_table.h"
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
+#include "documents/article_secondary.h"
 #include "documents/document_secondary.h"
 #include "documents/highlights_document.h"
 #include "documents/link_element.h"
@@ -257,6 +258,11 @@ void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
                 Error(theContext, theEntry, "status", "Status is withdrawn");
         }
     }
+    if (const lsContentValue* copyright = theEntry.Find("copyright")) {
+        zItemLocker body(made, kSecondaryIndex);
+        if (auto* secondary = body.GetPtrAs<zArticleSecondary>())
+            secondary->SetCopyright(Utf8ToCp1252(copyright->myText));
+    }
     // An article's body is its text alone: its links show as their words.
     MakePermanentWithBody(theContext, theEntry, made, false);
 }
@@ -399,10 +405,12 @@ void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
         Error(theContext, theEntry, "passworddigest", "the member's name is not acceptable or PasswordDigest is no Argon2id digest");
 }
 
+const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Publication", "PubDate", "Copyright", "Surcharge"};
+
 const std::array<lsContentType, 8> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard"}, true, BuildFolder},
-    {"article", ".article", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildArticle},
-    {"infobase", ".infobase", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildInfobase},
+    {"article", ".article", kArticleKeys, true, BuildArticle},
+    {"infobase", ".infobase", kArticleKeys, true, BuildInfobase},
     {"member", ".member", {"Name", "Password", "PasswordDigest", "Editor"}, false, BuildMember},
     {"highlights", ".highlights", {}, true, BuildHighlights},
     {"item", ".item", {"Class", "Channel"}, true, BuildItem},
