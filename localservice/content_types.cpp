@@ -186,9 +186,8 @@ bool WriteBody(lsSeedContext& theContext, const zOID& theDocument, const lsConte
         auto* root = zElement::CreateIn<zTextElement>(*body, 1);
         body->SetRootElement(root->GetElementID());
         for (const lsContentBody::Link& link : theWithLinks ? theBody.myLinks : std::vector<lsContentBody::Link>{}) {
-            const lsContentEntry* target = theContext.myTree.Find(link.myPath);
             auto* element = zElement::CreateIn<zLinkElement>(*body);
-            element->SetTargetzOID(target ? target->myID : kNullzOID);
+            element->SetTargetzOID(theContext.myTree.Find(link.myPath)->myID);   // checked to be an item
             element->SetLinkText(link.myText);
         }
         // An attached element's editable content is a text stream of the body.
@@ -215,6 +214,16 @@ bool MakePermanentWithBody(lsSeedContext& theContext, const lsContentEntry& theE
         return false;
     }
     const lsContentBody body = ReadContentBody(theEntry.myBody);
+    bool isLinkable = true;
+    for (const lsContentBody::Link& link : theWithLinks ? body.myLinks : std::vector<lsContentBody::Link>{}) {
+        const lsContentEntry* target = theContext.myTree.Find(link.myPath);
+        if (!target || !target->myType->myIsItem) {
+            theContext.myErrors.push_back({theEntry.myFile, 0, "links to \"" + link.myPath + "\", which is no item"});
+            isLinkable = false;
+        }
+    }
+    if (!isLinkable)
+        return false;
     if (!body.myText.empty() && !WriteBody(theContext, theEntry.myID, body, theWithLinks)) {
         theContext.myErrors.push_back({theEntry.myFile, 0, "its body could not be written"});
         return false;

@@ -411,6 +411,12 @@ TEST_F(SeedTest, HighlightsLinkTheItemsTheirBodyNamesInOrderAndInfobasesAreArtic
     files["top/07-own.infobase"] = "Title: Own\nDesign: 17\n";
     files["top/05-today.highlights"] = "Title: Today\n\nStorms: [[top/10-news/10-storms.article|Spring Storms]], and\n"
                                        "[[top/10-news/20-rail.article|Light Rail \xC3\xA0 la carte]] [[top/10-news|all news]].\n";
+    // A link to what is no item (a member) refuses the seed.
+    Files bad = files;
+    bad["members/demo.member"] = "Name: demo\nPassword: secret\n";
+    bad["top/05-today.highlights"] = "Title: Today\n\n[[members/demo.member|Demo]]\n";
+    EXPECT_EQ(Seed(WriteTree("bad", bad), "bad"),
+              std::vector<std::string>{"top/05-today.highlights: links to \"members/demo.member\", which is no item"});
     ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
     lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
     const zOID today(lsContentTree::HashNumber("top/05-today.highlights"), lsContentTree::kHomeCatalog);
