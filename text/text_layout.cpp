@@ -395,6 +395,7 @@ void zTextLayout::BreakParagraphAt(size_t theParagraph, const Place& thePlace)
     if (myLayoutInProgress || theParagraph >= myParagraphs.size())
         return;
     myLayoutInProgress = true;
+    WillBreakParagraph(theParagraph);
     zParagraph& theEntry = *myParagraphs[theParagraph];
     const uint32_t theStart = thePlace.myStart;
     const size_t theFirst = thePlace.myFirstLine;
@@ -765,6 +766,7 @@ void zTextLayout::RebreakFromLine(size_t theParagraph, size_t theLine, size_t& t
     theHeight = theEntry.myHeight;
     if (theStyling && theStyling->GetLineType() == zParagraphStyling::NoBreak)
         return;
+    WillBreakParagraph(theParagraph);
     theEntry.myFlags &= uint16_t(~zParagraph::NeedsBreaking);
     const size_t theFirstLine = FirstLineOf(theParagraph);
     size_t theLastLine = theFirstLine + std::max<uint16_t>(theEntry.myLineCount, 1) - 1;

@@ -63,6 +63,8 @@ public:
     // A band of the document needs repainting.
     virtual void InvalidateBand(int32_t theTop, int32_t theBottom);
     virtual bool CanBreakAfter(uint32_t theOffset) const { (void)theOffset; return false; }
+    // A paragraph is about to be broken into lines again: what stood on its lines may move.
+    virtual void WillBreakParagraph(size_t theParagraph) { (void)theParagraph; }
     virtual std::unique_ptr<zParagraph> NewParagraphObject(uint16_t theStart, uint16_t theLength);
     // The panorama's notices: its size changed; whether its caret may exist (a ready, editable
     // viewer); it became or stopped being the active pane.

@@ -320,6 +320,8 @@ void zVWItem::Build()
         TakeSectionDesign();
     if (item && IsEditable())
         item->SetBusy();
+    // A rebuild replaces the tree: the old subviewers go before the pane they draw in.
+    DestroyOwnTree();
     ConstructPane();
     SetState(VW_BEING_BUILT_STATE, false);
     BuildOwnSubviewers();
@@ -729,6 +731,16 @@ void zVWItem::TakeSectionDesign()
     mySecondDesignLocker.Lock(design);
 }
 
+void zVWItem::DestroyOwnTree()
+{
+    ForEachViewer([this](zVWView& theViewer) {
+        if (&theViewer != this)
+            theViewer.SetState(VW_BEING_DESTROYED_STATE, true);
+        return 0;
+    });
+    DestroySubviewers();
+}
+
 void zVWItem::BuildOwnSubviewers()
 {
     // A top viewer's element is the layout's first; an embedded one starts at its own, which its
@@ -761,12 +773,7 @@ bool zVWItem::MakeDormant()
 {
     if (IsEditable())
         return true;
-    ForEachViewer([this](zVWView& theViewer) {
-        if (&theViewer != this)
-            theViewer.SetState(VW_BEING_DESTROYED_STATE, true);
-        return 0;
-    });
-    DestroySubviewers();
+    DestroyOwnTree();
     const cRect kept = GetBounds();
     SetState(VW_BEING_BUILT_STATE | VW_RELEASING_PANES_STATE, true);
     SetPane(nullptr);

@@ -142,6 +142,8 @@ private:
     void TakeSectionDesign();
     // The subviewers from the layout, starting at the viewer's own element.
     void BuildOwnSubviewers();
+    // Every subviewer, each marked as being destroyed first.
+    void DestroyOwnTree();
 
     zInspectorDirector* myDirector;   // top level only; not owned
     cObject* myNavigator;

@@ -171,6 +171,12 @@ TEST_F(ItemViewerTest, TheFactoryBuildsTheViewerInItsWindowAndMarksTheItemRead)
     EXPECT_EQ(pane->GetParent(), WindowOf(*itemViewer));
     EXPECT_EQ(WindowOf(*itemViewer)->GetTitle().View(), "Minutes");
     EXPECT_TRUE(IsRead(item));
+
+    // A rebuild, as when a later answer of the service comes, replaces the tree.
+    viewer->HandleCommand(zVWItem::kCmdRebuild, nullptr, 0);
+    EXPECT_EQ(itemViewer->GetSubviewerCount(), 1);
+    EXPECT_TRUE(viewer->IsState(zVWView::VW_LAID_OUT_STATE));
+    EXPECT_NE(dynamic_cast<zDocPane*>(viewer->GetOwnPane()), nullptr);
 }
 
 TEST_F(ItemViewerTest, ADesignThatSaysSoShowsTheItemWithoutMarkingItRead)
@@ -531,4 +537,38 @@ TEST_F(ItemViewerTest, ATopViewerTakesTheDesignOfItsItemsSectionAsItsSecondAndAn
     EXPECT_TRUE(embedded->GetSecondDesignID().IsNull());
     CloseAllWindows();
     zSectionTable::Destroy();
+}
+
+TEST(OIDCollectionTest, EntriesHoldAFirstAndASecondIdThatCanBeReadAndReplaced)
+{
+    const zOID a(11u, uint16_t(4101)), b(12u, uint16_t(4101)), c(13u, uint16_t(4101));
+    zOIDCollection ids;
+    ids.AddzOID(a);
+    ids.AddPair(b, c);
+    zOID first, second;
+    ASSERT_TRUE(ids.GetzOIDAt(0, first));
+    ASSERT_TRUE(ids.GetSecondAt(0, second));
+    EXPECT_EQ(first, a);
+    EXPECT_TRUE(second.IsNull());
+    ASSERT_TRUE(ids.GetSecondAt(1, second));
+    EXPECT_EQ(second, c);
+
+    EXPECT_TRUE(ids.SetzOIDAt(1, a));
+    EXPECT_TRUE(ids.SetSecondAt(0, b));
+    ids.GetzOIDAt(1, first);
+    ids.GetSecondAt(1, second);
+    EXPECT_EQ(first, a);
+    EXPECT_EQ(second, c) << "the other id of the entry stays";
+    ids.GetSecondAt(0, second);
+    EXPECT_EQ(second, b);
+
+    // No entry there: nothing is read or written.
+    first = c;
+    for (int32_t index : {-1, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(ids.GetzOIDAt(index, first));
+        EXPECT_FALSE(ids.SetSecondAt(index, a));
+    }
+    EXPECT_EQ(first, c);
+    EXPECT_EQ(ids.GetCount(), 2);
 }
