@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+class zListRequestSM;
 class zListResponse;
 class zServiceMessage;
 class zRequestContext;
@@ -146,9 +147,10 @@ class zFolder : public zItem {
     void SetListRequestFailed(bool theFailed);
     // The request for the child list that a replication at theDepth (1-3) with thePriority needs
     // now, or null: the whole list, or the changes since the contents date.
-    std::unique_ptr<zServiceMessage> BuildChildListRequest(uint16_t theDepth, uint16_t thePriority);
-    // Sends that request for theWaiter; answers its class id, 0 when none was needed.
-    virtual uint16_t RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority);
+    std::unique_ptr<zListRequestSM> BuildChildListRequest(uint16_t theDepth, uint16_t thePriority);
+    // Sends that request for theWaiter (a replicate waiter keeps it, for the walk at theLevel);
+    // answers its class id, 0 when none was needed.
+    virtual uint16_t RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority, int16_t theLevel = 0);
     // Applies a list answer: the children present learn what it removes and adds, then the list
     // changes. A change list that names a place beyond the list or an id twice is refused: the
     // folder then counts as unlisted, so that the next request asks for the whole list.
@@ -159,6 +161,13 @@ class zFolder : public zItem {
     // Records the outcome of a request for the children: on success the date, session and held
     // extents; the failed flag; the children present recounted.
     virtual void OnRequestComplete(const zRequestContext& theContext);
+    void OnRequestCompleted(const zRequestContext& theContext) override { OnRequestComplete(theContext); }
+    // The walk of a replication: the folder's list, then its children as the parameters ask.
+    uint16_t OnPartArrived(zReplicateWaiter& theWaiter, uint16_t theArrived, int16_t theLevel, uint16_t theWord) override;
+    virtual void ReplicateChildren(zListResponse* theResponse, zReplicateWaiter& theWaiter, int16_t theLevel);
+    void RequestListedChildren(zReplicateWaiter& theWaiter, uint16_t theFlags, zRequestContext* theContext, int16_t theLevel);
+    void RequestDeltaChildren(const zListResponse& theDelta, zReplicateWaiter& theWaiter, uint16_t theFlags,
+                              zRequestContext* theContext, uint16_t theMissing, int16_t theLevel);
 
     // Tree operations.
     void PruneContent() override;
@@ -173,6 +182,7 @@ class zFolder : public zItem {
     static constexpr uint16_t kNoDepthLimit = uint16_t(-100);
 
 protected:
+    uint16_t SendChildListRequest(std::unique_ptr<zListRequestSM> theRequest, zWaiter* theWaiter, int16_t theLevel);
     // The children present in the store, each locked while theVisit runs.
     void ForEachPresentChild(const std::function<void(zItem&)>& theVisit);
     zSimplezOIDList& GetChildListForChange() { return myChildren; }

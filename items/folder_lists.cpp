@@ -10,6 +10,7 @@
 #include "protocol/list_request.h"
 #include "protocol/list_response.h"
 #include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
 #include "protocol/request_context.h"
 #include "store/object_cache.h"
 #include "store/object_store_settings.h"
@@ -63,7 +64,7 @@ void zFolder::SetListRequestFailed(bool theFailed)
     SetStateFlags(kChanged, true);
 }
 
-std::unique_ptr<zServiceMessage> zFolder::BuildChildListRequest(uint16_t theDepth, uint16_t thePriority)
+std::unique_ptr<zListRequestSM> zFolder::BuildChildListRequest(uint16_t theDepth, uint16_t thePriority)
 {
     if (GetzOID().GetKind() == zOID::kLocalKind)
         return nullptr;
@@ -84,13 +85,23 @@ std::unique_ptr<zServiceMessage> zFolder::BuildChildListRequest(uint16_t theDept
     return request;
 }
 
-uint16_t zFolder::RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority)
+uint16_t zFolder::RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority, int16_t theLevel)
 {
-    std::unique_ptr<zServiceMessage> request = BuildChildListRequest(theDepth, thePriority);
+    std::unique_ptr<zListRequestSM> request = BuildChildListRequest(theDepth, thePriority);
     if (!request)
         return 0;
-    const uint16_t classID = request->GetClassID();
-    request->Send(theWaiter, 1);
+    return SendChildListRequest(std::move(request), theWaiter, theLevel);
+}
+
+uint16_t zFolder::SendChildListRequest(std::unique_ptr<zListRequestSM> theRequest, zWaiter* theWaiter, int16_t theLevel)
+{
+    const uint16_t classID = theRequest->GetClassID();
+    if (auto* replicate = dynamic_cast<zReplicateWaiter*>(theWaiter)) {
+        if (!replicate->RequestList(std::move(theRequest), theLevel))
+            return 0;   // asked for already within this replication
+    } else {
+        theRequest->Send(theWaiter, 1);
+    }
     return classID;
 }
 
@@ -163,6 +174,88 @@ uint16_t zFolder::ComputeRequestFlags(const zReplicateParameters& theParameters,
     else
         flags |= myHeldChildExtents;
     return flags;
+}
+
+uint16_t zFolder::OnPartArrived(zReplicateWaiter& theWaiter, uint16_t theArrived, int16_t theLevel, uint16_t)
+{
+    if (theWaiter.GetArrivedzOID() == GetzOID()) {
+        if (theWaiter.GetArrivalFlag())
+            return 0;
+        const zOID manager = GetQueryManager();
+        if (manager.GetKind() == zOID::kServiceKind && !manager.IsInStore()) {
+            {
+                zItemLocker managers(kQueryManagersFolderzOID);
+                if (auto* folder = managers.GetPtrAs<zFolder>())
+                    folder->AddChild(manager, kNullzOID, 1);
+            }
+            auto context = std::make_unique<zRequestContext>(kQueryManagersFolderzOID);
+            theWaiter.RequestItemWithOwnDepth(context.get(), theLevel, manager, kExtentBits, 0);
+            if (theWaiter.HasRequestContext(context.get()))
+                context.release();   // its group owns it now
+        }
+        if (IsListKnown())
+            FetchDefinitions(theWaiter);
+        // A fresh copy that replaced the stored folder keeps the list it had.
+        if (HasFlag(kFreshCopy))
+            return 0;
+    }
+    if (ComputeRequestFlags(theWaiter.GetParameters(), theLevel) == 0)
+        return 0;
+    if (theArrived == 0) {
+        const uint16_t sent = RequestChildList(&theWaiter, theWaiter.GetParameters().GetDepth(), theWaiter.GetPriority(), theLevel);
+        if (!IsListKnown())
+            FetchDefinitions(theWaiter);
+        if (sent != 0)
+            return 0;   // the children follow the list
+    }
+    zListResponse* response = theArrived != 0 ? dynamic_cast<zListResponse*>(theWaiter.GetAnswer()) : nullptr;
+    ReplicateChildren(response, theWaiter, theLevel);
+    for (const zOID& id : GetChildIDs()) {
+        zItemLocker child(id);
+        if (auto* item = child.GetPtrAs<zItem>())
+            item->OnPartArrived(theWaiter, 0, int16_t(theLevel + 1), 0);
+    }
+    return 0;
+}
+
+void zFolder::ReplicateChildren(zListResponse* theResponse, zReplicateWaiter& theWaiter, int16_t theLevel)
+{
+    const uint16_t flags = ComputeRequestFlags(theWaiter.GetParameters(), theLevel);
+    const uint16_t missing = uint16_t(flags & kExtentBits & ~myHeldChildExtents);
+    if (!theResponse && (flags & 0x3000) < 0x2000 && myFolderSession == GetCurrentSession() && missing == 0)
+        return;   // the children are up to date
+    const cTimeStamp time = theResponse ? theResponse->GetTime() : myContentsUpdateDate;
+    auto context = std::make_unique<zRequestContext>(GetzOID(), time, flags);
+    if (theResponse && dynamic_cast<zListDeltaContentsSM*>(theResponse))
+        RequestDeltaChildren(*theResponse, theWaiter, flags, context.get(), missing, theLevel);
+    else
+        RequestListedChildren(theWaiter, flags, context.get(), theLevel);
+    if (theWaiter.HasRequestContext(context.get())) {
+        context.release();   // its group owns it now
+        return;
+    }
+    context->Complete(true);
+}
+
+void zFolder::RequestListedChildren(zReplicateWaiter& theWaiter, uint16_t theFlags, zRequestContext* theContext,
+                                    int16_t theLevel)
+{
+    for (const zOID& child : GetChildIDs())
+        theWaiter.RequestItemWithOwnDepth(theContext, theLevel, child, uint16_t(theFlags & kExtentBits), 0);
+}
+
+void zFolder::RequestDeltaChildren(const zListResponse& theDelta, zReplicateWaiter& theWaiter, uint16_t theFlags,
+                                   zRequestContext* theContext, uint16_t theMissing, int16_t theLevel)
+{
+    const uint16_t extents = uint16_t(theFlags & kExtentBits);
+    const zSimplezOIDList& added = theDelta.GetAddedIds();
+    for (const zOID& id : std::vector<zOID>(added.GetIDs().begin(), added.GetIDs().end()))
+        theWaiter.RequestItem(theContext, theLevel, id, extents, 0, 2);
+    if (theMissing == 0 && theWaiter.GetParameters().GetFetchCount() == 0)
+        return;
+    for (const zOID& child : GetChildIDs())
+        if (!added.Contains(child))
+            theWaiter.RequestItem(theContext, theLevel, child, extents, 0, 0);
 }
 
 void zFolder::OnRequestComplete(const zRequestContext& theContext)

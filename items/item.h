@@ -26,6 +26,8 @@ class cObjectList;
 class zItemRequestSM;
 class zOIDPairCollection;
 class zReplicateParameters;
+class zReplicateWaiter;
+class zRequestContext;
 
 class zItem : public zStorable {
     OV_CLASS(zItem, zStorable)
@@ -291,9 +293,23 @@ class zItem : public zStorable {
     virtual bool PrepareReplication() { return true; }
     // The request that refreshes the stored item, or null when there is nothing to ask.
     std::unique_ptr<zItemRequestSM> BuildRefreshRequest(uint16_t theFlags, uint16_t thePriority);
-    // Asks for the item's book design (into "BOOKDESIGNS") once per waiter; without a waiter the
-    // request goes out on its own.
-    void FetchDefinitions(zWaiter* theWaiter);
+    // Asks through theWaiter, once per waiter, for the item's book design and its product's
+    // section design, each kept in "BOOKDESIGNS".
+    void FetchDefinitions(zReplicateWaiter& theWaiter);
+    // The item's step of a replication walk: theArrived 0 when its record or a part arrived, 1 when
+    // its child list did; theLevel is the folder level of the walk.
+    virtual void ContinueReplication(zReplicateWaiter& theWaiter, uint16_t theArrived, int16_t theLevel, uint16_t theWord)
+    {
+        OnPartArrived(theWaiter, theArrived, theLevel, theWord);
+    }
+    // The reaction to an arrival during a replication: with theWord set, the definitions are fetched
+    // once the item holds its level-2 content. Folders walk on to their children.
+    virtual uint16_t OnPartArrived(zReplicateWaiter& theWaiter, uint16_t theArrived, int16_t theLevel, uint16_t theWord);
+    // A request context with a flag word completed for this item.
+    virtual void OnRequestCompleted(const zRequestContext& theContext) { (void)theContext; }
+    // The record of the item arrived for the child list of theFolder, which lists it.
+    virtual void NoteContainingFolder(const zOID& theFolder) { AddParent(theFolder); }
+    virtual bool IsInAnyFolder() const { return HasParents(); }
     // Opens the item's viewer, a Stationery item after refreshing it. Not for mail waiting to be
     // sent (with theFlags 0x2 or 0x4).
     virtual void Open(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags);

@@ -16,6 +16,12 @@
 #include "protocol/item_request.h"
 #include "protocol/operation_parameters.h"
 #include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
+#include "protocol/response_waiter.h"
+#include "protocol/upload_waiter.h"
+#include "documents/document.h"
+#include "protocol/request_context.h"
+#include "store/pod.h"
 #include "store/global_data.h"
 
 #include <memory>
@@ -27,7 +33,6 @@ constexpr uint16_t kDiscontinuedStatus = 34;
 constexpr uint16_t kOutgoingMailNotice = 13171;
 constexpr uint16_t kNotAvailableNotice = 13258;
 constexpr uint16_t kDefinitionExtents = 0x2C0;
-constexpr uint16_t kDefinitionPriority = zItemRequestSM::kDefaultPriority;
 
 void ShowNotice(uint16_t theCode) { cErrorMessage notice(theCode); }
 
@@ -43,13 +48,13 @@ void AddAsFirstChild(const zOID& theFolder, const zOID& theChild)
 zWaiter* zItem::Replicate(uint16_t theFlags, uint16_t, uint16_t thePriority, uint16_t* theStatus)
 {
     uint16_t status = 0;
-    zWaiter* waiter = StartReplication(zReplicateParameters(theFlags, thePriority), status, 0);
+    zWaiter* waiter = StartReplication(zReplicateParameters(theFlags, thePriority), status, thePriority);
     if (theStatus)
         *theStatus = status;
     return waiter;
 }
 
-zWaiter* zItem::StartReplication(const zReplicateParameters& theParameters, uint16_t& theStatus, uint16_t)
+zWaiter* zItem::StartReplication(const zReplicateParameters& theParameters, uint16_t& theStatus, uint16_t theValue)
 {
     PrepareReplication();
     theStatus = 0;
@@ -74,21 +79,26 @@ zWaiter* zItem::StartReplication(const zReplicateParameters& theParameters, uint
             }
         }
     }
-    // The request the replicate waiter starts with: an update for a stored service copy, else the
-    // item itself. The waiter that would carry on with the answer belongs to the service layer's
-    // waiters; until they exist the request goes out on its own and no waiter comes back.
-    const uint16_t flags = theParameters.GetFlags();
-    std::unique_ptr<zItemRequestSM> request;
-    if (HasState(kFromService)) {
-        auto update = std::make_unique<zItemUpdateRequestSM>(GetzOID(), flags, theParameters.GetPriority());
-        if (update->GetContentWord() != 0)
-            request = std::move(update);
-    } else {
-        request = std::make_unique<zItemRequestSM>(GetzOID(), flags, theParameters.GetPriority());
+    return zReplicateWaiter::StartFor(GetzOID(), theParameters, theValue != 0 ? theValue : theParameters.GetPriority(),
+                                      theStatus);
+}
+
+uint16_t zItem::OnPartArrived(zReplicateWaiter& theWaiter, uint16_t, int16_t, uint16_t theWord)
+{
+    if (theWord == 0 || theWaiter.GetArrivedzOID() != GetzOID())
+        return 0;
+    const uint16_t part = theWaiter.GetArrivedPart();
+    if (part == kSecondaryIndex)
+        return 0;
+    if (part >= kFirstPodIndex) {
+        zItemLocker locker(GetzOID(), part);
+        const auto* pod = locker.GetPtrAs<zPod>();
+        if (!pod || (pod->GetFlags() & 0x200) == 0)
+            return 0;
     }
-    if (request)
-        request->Send(nullptr, 1);
-    return nullptr;
+    if (GetMissingContent(0x2C0) == 0)
+        FetchDefinitions(theWaiter);
+    return 0;
 }
 
 std::unique_ptr<zItemRequestSM> zItem::BuildRefreshRequest(uint16_t theFlags, uint16_t thePriority)
@@ -108,17 +118,21 @@ std::unique_ptr<zItemRequestSM> zItem::BuildRefreshRequest(uint16_t theFlags, ui
     return update;
 }
 
-void zItem::FetchDefinitions(zWaiter*)
+void zItem::FetchDefinitions(zReplicateWaiter& theWaiter)
 {
+    if (!theWaiter.MarkDefinitionsFetched())
+        return;
     // The item's own design and the one its product's section uses instead, each kept in
-    // "BOOKDESIGNS" and asked for.
+    // "BOOKDESIGNS" and asked for under one context for that folder.
+    auto context = std::make_unique<zRequestContext>(kBookDesignsFolderzOID, cTimeStamp::Now(), 0);
     for (const zOID& definition : {zBookDesignID(myDesignID).GetzOID(), zSectionTable::Lookup(myProduct)}) {
         if (definition.IsNull())
             continue;
         AddAsFirstChild(kBookDesignsFolderzOID, definition);
-        if (IsConnected())
-            zItemRequestSM(definition, kDefinitionExtents, kDefinitionPriority).Send(nullptr, 1);
+        theWaiter.RequestItem(context.get(), 0, definition, kDefinitionExtents, 0, 0);
     }
+    if (theWaiter.HasRequestContext(context.get()))
+        context.release();   // its group owns it now
 }
 
 void zItem::Open(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags)
@@ -244,22 +258,20 @@ void zItem::FilterCommands(cObjectList& theCommands)
 zWaiter* zItem::SendAddToFolderNow(const zOID& theFolder, const zOID& thePosition)
 {
     const zOID folder = theFolder.IsNull() ? zItemCreationContextCollection::Find(GetzOID()).GetFolder() : theFolder;
-    if (folder.IsNull())
-        return nullptr;
-    if (GetContentToUpload() != 0) {
-        // The parts changed here travel with the add through the upload waiter, which the service
-        // layer does not have yet.
-        ShowNotice(kNotAvailableNotice);
-        return nullptr;
-    }
-    std::unique_ptr<zAddItemToFolderSR> request;
-    if (thePosition.IsNull())
-        request = std::make_unique<zAddItemToFolderSR>(GetzOID(), folder, zAddItemToFolderSR::kAppend);
+    if (GetContentToUpload() == 0)
+        return folder.IsNull() ? nullptr : zAddResponseWaiter::AddToFolderOnService(GetzOID(), folder, thePosition);
+    // The parts changed here travel with the add (or alone, without a folder).
+    std::unique_ptr<zServiceMessage> request;
+    if (!folder.IsNull())
+        request = zAddItemToFolderAtPositionSR::MakeAdd(GetzOID(), folder, thePosition);
+    std::unique_ptr<zUploadWaiter> waiter;
+    if (dynamic_cast<zDocument*>(this))
+        waiter = std::make_unique<zUploadDocumentWaiter>(GetzOID(), std::move(request));
     else
-        request = std::make_unique<zAddItemToFolderAtPositionSR>(
-            GetzOID(), folder, thePosition == kEndPositionzOID ? kGlobalNullzOID : thePosition, 0);
-    request->Send(nullptr, 1);
-    return nullptr;
+        waiter = std::make_unique<zUploadWaiter>(GetzOID(), std::move(request));
+    waiter->Start();
+    // It lives on its circuits from here on and goes when the service has answered.
+    return waiter.release();
 }
 
 void zItem::QueueAddRemove(const zOID&, const zOID&, const zOID&, const zOID&)

@@ -40,13 +40,12 @@ bool zMailInboxFolder::RemoveChild(const zOID& theChild)
     return !IsFixedChild(theChild) && zMailBoxFolder::RemoveChild(theChild);
 }
 
-uint16_t zMailInboxFolder::RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t)
+uint16_t zMailInboxFolder::RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t, int16_t theLevel)
 {
     if (theDepth < 2 && GetFolderSession() == GetCurrentSession())
         return 0;
-    zNewMailMessageListRequestSR request(GetzOID(), GetContentsUpdateDate().GetValue());
-    request.Send(theWaiter, 1);
-    return zNewMailMessageListRequestSR::kClassID;
+    return SendChildListRequest(std::make_unique<zNewMailMessageListRequestSR>(GetzOID(), GetContentsUpdateDate().GetValue()),
+                                theWaiter, theLevel);
 }
 
 void zMailInboxFolder::OnRequestComplete(const zRequestContext& theContext)

@@ -24,7 +24,7 @@ class zMailInboxFolder : public zMailBoxFolder {
     bool RemoveChild(const zOID& theChild) override;
     // Always the new-mail list since the contents date, also for this local folder; nothing at
     // depth 1 once the list was refreshed in this session.
-    uint16_t RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority) override;
+    uint16_t RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority, int16_t theLevel = 0) override;
     // After a failed request the mail messages that did not arrive whole are taken out; the
     // contents date stays, so the next request asks for them again.
     void OnRequestComplete(const zRequestContext& theContext) override;

@@ -233,10 +233,11 @@ Messages AddToFolder(const Shared& theBooks, Request& theRequest)
     auto* folder = folderLocker.GetPtrAs<zFolder>();
     if (!folder)
         return status(zStatusResponseSM::kNonexistentFolder);
-    // A plain add, and the wire's stand-in for the end position, go last.
+    // A plain add, and the wire's stand-in for the end position, go last; any other position is
+    // taken as the client's zFolder::AddChild takes it (the null one first).
     zOID position = kEndPositionzOID;
     if (auto* at = dynamic_cast<zAddItemToFolderAtPositionSR*>(&request))
-        if (!at->GetPosition().IsNull() && at->GetPosition() != kGlobalNullzOID)
+        if (at->GetPosition() != kGlobalNullzOID)
             position = at->GetPosition();
     if (request.GetOptions() & zAddItemToFolderSR::kMadeLocally) {
         // A new item follows in an upload group: the add runs when the group commits, and is

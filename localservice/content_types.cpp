@@ -6,6 +6,8 @@
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
 #include "documents/document_secondary.h"
+#include "documents/highlights_document.h"
+#include "documents/link_element.h"
 #include "documents/text_element.h"
 #include "store/text_stream.h"
 #include "items/data_dictionary.h"
@@ -166,9 +168,11 @@ void BuildFolder(lsSeedContext& theContext, const lsContentEntry& theEntry)
     theContext.myFolders.AddFolder(theEntry.myID, access.value_or(lsFolderBook::Access::Read), theContext.mySeedTime);
 }
 
-// Writes theText as the root text element of theDocument's body, through the document's commit
-// as the client's editor saves a body; false when the body cannot be had or written.
-bool WriteBody(const zOID& theDocument, const std::string& theText)
+// Writes the body's text as the root text element of theDocument's body (element 1, the "body"
+// flow that the designs show) and, when theWithLinks, a link element for each of its links,
+// through the document's commit as the client's editor saves a body; false when the body cannot
+// be had or written.
+bool WriteBody(lsSeedContext& theContext, const zOID& theDocument, const lsContentBody& theBody, bool theWithLinks)
 {
     zItemLocker locker(theDocument);
     auto* document = locker.GetPtrAs<zDocument>();
@@ -180,10 +184,16 @@ bool WriteBody(const zOID& theDocument, const std::string& theText)
     if (body && body->LoadElements()) {
         auto* root = zElement::CreateIn<zTextElement>(*body, 1);
         body->SetRootElement(root->GetElementID());
+        for (const lsContentBody::Link& link : theWithLinks ? theBody.myLinks : std::vector<lsContentBody::Link>{}) {
+            const lsContentEntry* target = theContext.myTree.Find(link.myPath);
+            auto* element = zElement::CreateIn<zLinkElement>(*body);
+            element->SetTargetzOID(target ? target->myID : kNullzOID);
+            element->SetLinkText(link.myText);
+        }
         // An attached element's editable content is a text stream of the body.
         auto* stream = dynamic_cast<zTextStream*>(root->GetContentStream());
-        uint32_t count = uint32_t(theText.size());
-        isWritten = stream && stream->WriteAt(theText.data(), count, 0) && count == theText.size()
+        uint32_t count = uint32_t(theBody.myText.size());
+        isWritten = stream && stream->WriteAt(theBody.myText.data(), count, 0) && count == theBody.myText.size()
                     && document->Commit() == 1;
     }
     if (body)
@@ -191,6 +201,24 @@ bool WriteBody(const zOID& theDocument, const std::string& theText)
     document->ClearBusy();
     lsItemPods::NormalizeHeldFlags(theDocument);
     return isWritten;
+}
+
+// Gives the document made under theMade the entry's id, as the client's translator does with the
+// answer to a new-id request, then writes its body; false after an error.
+bool MakePermanentWithBody(lsSeedContext& theContext, const lsContentEntry& theEntry, const zOID& theMade,
+                           bool theWithLinks)
+{
+    zOIDTranslator* translator = GetStoreTranslator();
+    if (!translator || !translator->ApplyNewzOID(theMade, theEntry.myID)) {
+        theContext.myErrors.push_back({theEntry.myFile, 0, "its temporary id could not be made permanent"});
+        return false;
+    }
+    const lsContentBody body = ReadContentBody(theEntry.myBody);
+    if (!body.myText.empty() && !WriteBody(theContext, theEntry.myID, body, theWithLinks)) {
+        theContext.myErrors.push_back({theEntry.myFile, 0, "its body could not be written"});
+        return false;
+    }
+    return true;
 }
 
 // An article is made as the client makes one, under a temporary id, which the translator then
@@ -229,14 +257,30 @@ void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
                 Error(theContext, theEntry, "status", "Status is withdrawn");
         }
     }
-    zOIDTranslator* translator = GetStoreTranslator();
-    if (!translator || !translator->ApplyNewzOID(made, theEntry.myID)) {
-        theContext.myErrors.push_back({theEntry.myFile, 0, "its temporary id could not be made permanent"});
-        return;
+    // An article's body is its text alone: its links show as their words.
+    MakePermanentWithBody(theContext, theEntry, made, false);
+}
+
+// An infobase is an article shown with the "Generic Infobase" design unless it names another.
+void BuildInfobase(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    constexpr int32_t kInfobaseDesign = 16;
+    BuildArticle(theContext, theEntry);
+    zItemLocker locker(theEntry.myID);
+    if (auto* infobase = locker.GetPtrAs<zItem>(); infobase && !theEntry.Find("design"))
+        infobase->SetDesignID(kInfobaseDesign);
+}
+
+// A highlights document (design 9, dynamic): its body text, and a link element for each link in
+// it, in order, to the item the link's path names.
+void BuildHighlights(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const zOID made = zHighlightsDocument::CreateNew(true, zHighlightsDocument::kClassID, theEntry.myID.GetType());
+    {
+        zItemLocker locker(made);
+        SetCommon(theContext, theEntry, *locker.GetPtrAs<zItem>());
     }
-    const std::string text = ContentBodyText(theEntry.myBody);
-    if (!text.empty() && !WriteBody(theEntry.myID, text))
-        theContext.myErrors.push_back({theEntry.myFile, 0, "its body could not be written"});
+    MakePermanentWithBody(theContext, theEntry, made, true);
 }
 
 // Any other item, by its class; so far the folders that are not directories of the tree, such as
@@ -355,10 +399,12 @@ void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
         Error(theContext, theEntry, "passworddigest", "the member's name is not acceptable or PasswordDigest is no Argon2id digest");
 }
 
-const std::array<lsContentType, 6> theTypes{{
+const std::array<lsContentType, 8> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard"}, true, BuildFolder},
     {"article", ".article", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildArticle},
+    {"infobase", ".infobase", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildInfobase},
     {"member", ".member", {"Name", "Password", "PasswordDigest", "Editor"}, false, BuildMember},
+    {"highlights", ".highlights", {}, true, BuildHighlights},
     {"item", ".item", {"Class", "Channel"}, true, BuildItem},
     {"service", "service.txt", {"MinClientVersion", "CurrentClientVersion", "Motd", "Catalog"}, false, BuildService},
     {"products", "products.txt", {"Product"}, false, BuildProducts},
@@ -366,16 +412,14 @@ const std::array<lsContentType, 6> theTypes{{
 
 } // namespace
 
-// A body's text as the client's text element holds it: the paragraphs (separated by blank lines)
-// each on one line ending in CR, a link [[path|text]] as its text, in Windows-1252.
-std::string ContentBodyText(const std::string& theBody)
+lsContentBody ReadContentBody(const std::string& theBody)
 {
-    std::string text;
+    lsContentBody body;
     std::string paragraph;
     std::stringstream lines(theBody);
     auto flush = [&] {
         if (!paragraph.empty())
-            text += paragraph + '\r';
+            body.myText += paragraph + '\r';
         paragraph.clear();
     };
     for (std::string line; std::getline(lines, line);) {
@@ -389,13 +433,17 @@ std::string ContentBodyText(const std::string& theBody)
             const size_t end = line.find("]]", at);
             if (bar == std::string::npos || end == std::string::npos || bar > end)
                 break;   // the tree's reader refused such a link already
-            line.replace(at, end + 2 - at, line.substr(bar + 1, end - bar - 1));
+            const std::string text = line.substr(bar + 1, end - bar - 1);
+            body.myLinks.push_back({line.substr(at + 2, bar - at - 2), Utf8ToCp1252(text)});
+            line.replace(at, end + 2 - at, text);
+            at += text.size();
         }
         const size_t last = line.find_last_not_of(" \t");
         paragraph += (paragraph.empty() ? "" : " ") + line.substr(first, last + 1 - first);
     }
     flush();
-    return Utf8ToCp1252(text);
+    body.myText = Utf8ToCp1252(body.myText);
+    return body;
 }
 
 std::optional<lsFolderFlags> ParseFolderFlags(const std::string& theText)

@@ -54,9 +54,18 @@ const lsContentType& FolderContentType();
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" (UTC) as seconds since 1970; nothing when it is neither.
 std::optional<uint32_t> ParseContentDate(const std::string& theText);
 // The values of the content files, read without a store.
-// A body as the client's text element holds it: each paragraph (paragraphs are separated by blank
-// lines) one line ending in CR, a link [[path|text]] as its text, in Windows-1252.
-std::string ContentBodyText(const std::string& theBody);
+// A body: its text as the client's text element holds it, each paragraph (paragraphs are
+// separated by blank lines) one line ending in CR, a link [[path|text]] as its text, in
+// Windows-1252; and its links in order, with their tree paths and texts.
+struct lsContentBody {
+    struct Link {
+        std::string myPath;
+        std::string myText;
+    };
+    std::string myText;
+    std::vector<Link> myLinks;
+};
+lsContentBody ReadContentBody(const std::string& theBody);
 // Flags: topic, upload, modifiable, childlistless, separated by commas; nothing when one is none.
 struct lsFolderFlags {
     bool myIsTopic = false;

@@ -29,13 +29,23 @@ void zOODBCatIDWaiter::OnResponse(zServiceMessage& theMessage)
     }
     myIsDone = true;
     zCircuitManager* manager = zCircuitManager::Get();
+    bool isUnserved = false;
     if (auto* mapping = dynamic_cast<zOODBApplicationIDMappingSM*>(&theMessage)) {
         if (mapping->GetApplicationID() == 0) {
             cErrorMessage notice(kNoMappingNotice);
+            isUnserved = true;
         } else if (manager && myNewCircuit) {
             manager->ApplyMapping(myNewCircuit, myCatalog, mapping->GetApplicationID());
         }
     }
     if (manager)
         manager->RequestAnswered(GetCircuit(), myMessageNumber, zOODBApplicationIDMappingSR::kRequestCode);
+    // No circuit serves the catalog: what waits on the circuit made for it ends now rather than
+    // at that circuit's time-out.
+    if (isUnserved && manager && myNewCircuit && manager->HasCircuit(myNewCircuit)) {
+        zCircuitKeeper* circuit = myNewCircuit;
+        myNewCircuit = nullptr;
+        circuit->NotifyLocalStatus(zStatusResponseSM::kCircuitAborted);
+        circuit->Close(false);
+    }
 }

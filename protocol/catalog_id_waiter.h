@@ -2,7 +2,8 @@
 // zOODBCatIDWaiter: waits for the service to say which circuit serves a catalog, for the circuit
 // that was opened for that catalog without an id. It sends the mapping request on the home
 // circuit; the answer gives the new circuit its id (or merges it into the circuit that has the id
-// already). A mapping of 0 is reported with notice 13298 and changes nothing.
+// already). A mapping of 0 is reported with notice 13298; the waiters of the new circuit are then
+// told 1003 and the circuit closes.
 
 #include "protocol/waiter.h"
 

@@ -1,4 +1,5 @@
 #include "protocol/db_comm_queue_entry.h"
+#include "protocol/waiter_p.h"
 
 #include "items/storable.h"
 #include "platform/comm/comm_channel.h"
@@ -10,6 +11,7 @@
 #include "protocol/oodb_chore.h"
 #include "protocol/service_classes.h"
 #include "protocol/service_message.h"
+#include "protocol/status_response.h"
 #include "protocol/waiter.h"
 #include "store/decompressor.h"
 #include "store/object_cache.h"
@@ -192,8 +194,14 @@ void zDBReadQueueEntry::DispatchArrival()
     }
     message->SetCatalogID(uint16_t(circuit->GetCircuitID()));
     message->HandleReceived();
-    if (classID != zServiceMessage::kDebugMessageID && zCircuitManager::Get() && zCircuitManager::Get()->HasCircuit(circuit))
-        circuit->NotifyWaitersOfMessage(*message);
+    if (classID == zServiceMessage::kDebugMessageID || !zCircuitManager::Get() || !zCircuitManager::Get()->HasCircuit(circuit))
+        return;
+    const uint32_t claimed = GetClaimedResponseCount();
+    circuit->NotifyWaitersOfMessage(*message);
+    // A status for a request that nobody waits for any more (or never did) changes nothing.
+    if (auto* status = dynamic_cast<zStatusResponseSM*>(message); status && GetClaimedResponseCount() == claimed)
+        Trace("status " + std::to_string(status->GetStatus()) + " for #" + std::to_string(status->GetMessageNumber())
+              + ", which nothing awaits: dropped");
 }
 
 // Write

@@ -19,6 +19,7 @@
 #include "protocol/service_message.h"
 
 #include <cstdint>
+#include <memory>
 
 class zAddItemToFolderSR : public zServiceRequest {
     OV_CLASS(zAddItemToFolderSR, zServiceRequest)
@@ -67,6 +68,10 @@ class zAddItemToFolderAtPositionSR : public zAddItemToFolderSR {
 
     // The child after which the item goes.
     const zOID& GetPosition() const { return myPositionzOID; }
+
+    // The add of theItem after thePosition; without a position, the plain add. An item the local
+    // folder holds already goes to the place it has there.
+    static std::unique_ptr<zAddItemToFolderSR> MakeAdd(const zOID& theItem, const zOID& theFolder, const zOID& thePosition);
 
 private:
     zOID myPositionzOID;

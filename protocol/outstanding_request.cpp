@@ -1,15 +1,25 @@
 #include "protocol/outstanding_request.h"
 
+#include "items/attribute_ids.h"
+#include "items/folder.h"
 #include "items/item.h"
+#include "items/registrar.h"
 #include "items/item_locker.h"
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/item_request.h"
 #include "protocol/list_request.h"
+#include "protocol/list_response.h"
+#include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "protocol/status_response.h"
 
 #include <algorithm>
+
+namespace {
+// The service's refusal of content whose surcharge was not accepted.
+constexpr uint16_t kRefusedSurcharge = 41;
+}
 
 zOutstandingRequest::zOutstandingRequest(std::unique_ptr<zServiceRequest> theRequest, int16_t theLevel)
     : myRequest(std::move(theRequest)), myNumber(myRequest->GetMessageNumber()), myLevel(theLevel)
@@ -49,7 +59,19 @@ bool zOutstandingItemRequest::CheckComplete()
 {
     zItemLocker locker(GetItem());
     auto* item = locker.GetPtrAs<zItem>();
-    const bool complete = item && item->GetMissingContent(myItemRequest->GetExtentBits()) == 0;
+    if (!item) {
+        SetAnswered(false);
+        return false;
+    }
+    const uint16_t extent = myItemRequest->GetExtentBits();
+    // Content whose surcharge the request did not cover is withheld by the service: the request
+    // is complete without it, and fails as incomplete when it was not already held.
+    const int16_t price = item->GetSurcharge(zReplicateParameters::FlagsToExtent(extent));
+    const auto uncovered = price > 0 && int32_t(myItemRequest->GetSurcharge()) < price ? uint16_t(item->GetSurchargeFlags()) : uint16_t(0);
+    const uint16_t missing = item->GetMissingContent(extent);
+    if (missing & uncovered)
+        SetFailure(zStatusResponseSM::kIncompleteArrival);
+    const bool complete = (missing & ~uncovered) == 0;
     SetAnswered(complete);
     return complete;
 }
@@ -77,14 +99,27 @@ bool zOutstandingItemRequest::OnStatus(zReplicateWaiter& theWaiter, zStatusRespo
         break;
     }
     case zStatusResponseSM::kUpToDate:
-        CheckComplete();
+        StampConnection();
+        // The service's last word on the request: content still missing then never comes.
+        if (!CheckComplete())
+            SetFailure(zStatusResponseSM::kIncompleteArrival);
+        SetAnswered(true);
         if (own && GetFailureStatus() == zStatusResponseSM::kIncompleteArrival)
             theWaiter.SetStatus(zStatusResponseSM::kIncompleteArrival);
         break;
-    default:
-        // 40 and 41 as refused; every other code (no such item, invalid or unsupported request...)
-        // ends the request the same way: no further answer will come for it.
+    case zStatusResponseSM::kRefused:
+    case kRefusedSurcharge:
         theWaiter.SetStatus(code);
+        SetFailure(code);
+        SetAnswered(true);
+        break;
+    default:
+        // Every other code (no such item, invalid or unsupported request...) ends the request the
+        // same way, since no further answer will come for it, and fails its context. It is the
+        // waiter's outcome only for the waiter's own item: a definition or a child that the
+        // service lacks does not make the item itself fail.
+        if (own)
+            theWaiter.SetStatus(code);
         SetFailure(code);
         SetAnswered(true);
         break;
@@ -98,10 +133,27 @@ bool zOutstandingItemRequest::OnStatus(zReplicateWaiter& theWaiter, zStatusRespo
 bool zOutstandingItemRequest::OnItemArrived(zReplicateWaiter& theWaiter, uint16_t thePart)
 {
     CheckComplete();
-    if (thePart != 0) {
+    if (GetItem() == theWaiter.GetItem() && GetFailureStatus() == zStatusResponseSM::kIncompleteArrival)
+        theWaiter.SetStatus(zStatusResponseSM::kIncompleteArrival);
+    if (thePart == kPrimaryIndex) {
+        // Asked for as a folder's child: the item learns of the folder that lists it.
+        if (myContext && !myContext->GetObject().IsNull()) {
+            zItemLocker folder(myContext->GetObject());
+            auto* container = folder.GetPtrAs<zItem>();
+            const std::vector<zOID> children = container ? container->GetChildIDs() : std::vector<zOID>();
+            if (std::find(children.begin(), children.end(), GetItem()) != children.end()) {
+                zItemLocker locker(GetItem());
+                if (auto* item = locker.GetPtrAs<zItem>())
+                    item->NoteContainingFolder(myContext->GetObject());
+            }
+        }
+    } else {
+        StampConnection();
+    }
+    {
         zItemLocker locker(GetItem());
         if (auto* item = locker.GetPtrAs<zItem>())
-            item->SetStateFlags(zStorable::kChanged, true);
+            item->ContinueReplication(theWaiter, 0, int16_t(GetLevel() + 1), 1);
     }
     TellDuplicates(theWaiter, thePart, nullptr);
     if (myDuplicate)
@@ -111,6 +163,15 @@ bool zOutstandingItemRequest::OnItemArrived(zReplicateWaiter& theWaiter, uint16_
         return true;
     }
     return false;
+}
+
+void zOutstandingItemRequest::StampConnection()
+{
+    zItemLocker locker(GetItem());
+    if (auto* item = locker.GetPtrAs<zItem>()) {
+        item->SetSessionNumber(zItem::GetCurrentSession());
+        item->SetStateFlags(zStorable::kChanged, true);
+    }
 }
 
 void zOutstandingItemRequest::TellDuplicates(zReplicateWaiter& theWaiter, uint16_t thePart, zStatusResponseSM* theStatus)
@@ -138,6 +199,11 @@ zOutstandingListRequest::zOutstandingListRequest(std::unique_ptr<zListRequestSM>
 {
 }
 
+const zListRequestSM& zOutstandingListRequest::GetListRequest() const
+{
+    return static_cast<const zListRequestSM&>(GetRequest());
+}
+
 bool zOutstandingListRequest::OnResponse(zReplicateWaiter& theWaiter, zServiceMessage& theMessage)
 {
     if (auto* status = dynamic_cast<zStatusResponseSM*>(&theMessage)) {
@@ -146,8 +212,19 @@ bool zOutstandingListRequest::OnResponse(zReplicateWaiter& theWaiter, zServiceMe
         theWaiter.RemoveOutstanding(this);
         return true;
     }
-    // The list response: the folder applies it as it is read.
     SetAnswered(true);
+    if (auto* response = dynamic_cast<zListResponse*>(&theMessage)) {
+        zItemLocker locker(response->GetFolder());
+        if (auto* folder = locker.GetPtrAs<zFolder>()) {
+            const bool applied = folder->ApplyListResponse(*response);
+            if (applied && response->GetAttribute() == aidChildren) {
+                zRegistrar::NotifyChildListArrived(response->GetFolder(), &theWaiter);
+                const int16_t level = GetLevel();
+                // The step may register further requests; this one is finished afterwards.
+                folder->ContinueReplication(theWaiter, 1, level, 1);
+            }
+        }
+    }
     theWaiter.RemoveOutstanding(this);
     return true;
 }

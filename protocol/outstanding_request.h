@@ -78,6 +78,8 @@ public:
 private:
     // Whether the stored copy now holds what was asked for.
     bool CheckComplete();
+    // The stored item counts as brought up to date in this connection.
+    void StampConnection();
     void TellDuplicates(zReplicateWaiter& theWaiter, uint16_t thePart, zStatusResponseSM* theStatus);
 
     zItemRequestSM* myItemRequest;                   // the request again, typed
@@ -91,8 +93,11 @@ public:
     zOutstandingListRequest(std::unique_ptr<zListRequestSM> theRequest, int16_t theLevel);
 
     zRequestContext* GetContext() const override;
+    // A status ends the request; a list response is applied by its folder, which then takes the
+    // walk's step for its children.
     bool OnResponse(zReplicateWaiter& theWaiter, zServiceMessage& theMessage) override;
     bool OnStatus(zReplicateWaiter& theWaiter, zStatusResponseSM& theStatus) override;
+    const zListRequestSM& GetListRequest() const;
 };
 
 // The requests of one context, by message number; owns the context.

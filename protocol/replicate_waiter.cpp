@@ -3,6 +3,7 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "items/transferable.h"
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/item_request.h"
@@ -47,8 +48,47 @@ void zReplicateWaiter::Start()
             delete myContext;
         myContext = nullptr;
     }
+    {
+        zItemLocker locker(myItem);
+        if (auto* item = locker.GetPtrAs<zItem>())
+            item->ContinueReplication(*this, 0, 0, 1);
+    }
     if (myParameters.GetDepth() == 3)
         myParameters.SetDepth(2);
+}
+
+zReplicateWaiter* zReplicateWaiter::StartFor(const zOID& theItem, const zReplicateParameters& theParameters,
+                                             uint16_t thePriority, uint16_t& theStatus)
+{
+    auto waiter = std::make_unique<zReplicateWaiter>(theItem, theParameters, thePriority, nullptr);
+    waiter->Start();
+    theStatus = waiter->GetStatus();
+    if (!waiter->HasPending())
+        return nullptr;
+    // On no circuit (there is no connection) no answer can ever reach it.
+    if (!waiter->GetCircuit()) {
+        if (theStatus == 0)
+            theStatus = zStatusResponseSM::kCircuitClosed;
+        return nullptr;
+    }
+    // From here on the waiter lives on its circuit and deletes itself.
+    return waiter.release();
+}
+
+zWaiter* zReplicateWaiter::ReplicateWithParameters(const zOID& theItem, const zReplicateParameters& theParameters,
+                                                   uint16_t thePriority, uint16_t& theStatus)
+{
+    theStatus = 0;
+    {
+        zItemLocker locker(theItem);
+        if (auto* item = locker.GetPtrAs<zItem>())
+            return item->StartReplication(theParameters, theStatus, thePriority);
+    }
+    if (!IsConnected()) {
+        theStatus = zStatusResponseSM::kCircuitClosed;
+        return nullptr;
+    }
+    return StartFor(theItem, theParameters, thePriority, theStatus);
 }
 
 bool zReplicateWaiter::RequestItem(zRequestContext* theContext, int16_t theLevel, const zOID& theID, uint16_t theExtent,
@@ -129,12 +169,19 @@ void zReplicateWaiter::Register(std::unique_ptr<zOutstandingRequest> theRecord, 
     myByNumber[number] = std::move(theRecord);
 }
 
-void zReplicateWaiter::RequestList(std::unique_ptr<zListRequestSM> theRequest, int16_t theLevel)
+bool zReplicateWaiter::RequestList(std::unique_ptr<zListRequestSM> theRequest, int16_t theLevel)
 {
+    for (auto& [number, record] : myByNumber) {
+        auto* list = dynamic_cast<zOutstandingListRequest*>(record.get());
+        if (list && list->GetListRequest().GetFolder() == theRequest->GetFolder()
+            && list->GetListRequest().GetAttribute() == theRequest->GetAttribute())
+            return false;
+    }
     theRequest->Send(nullptr, 1);
     if (auto* circuit = dynamic_cast<zCircuitKeeper*>(theRequest->GetCircuit(false)))
         circuit->AddWaiter(this);
     Register(std::make_unique<zOutstandingListRequest>(std::move(theRequest), theLevel), nullptr);
+    return true;
 }
 
 void zReplicateWaiter::RemoveOutstanding(zOutstandingRequest* theRequest)

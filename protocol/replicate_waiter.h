@@ -37,10 +37,23 @@ class zReplicateWaiter : public zWaiter {
         return RequestItem(theContext, theLevel, theID, theExtent, theSurcharge, myParameters.GetDepth());
     }
     virtual void RegisterRequest(std::unique_ptr<zItemRequestSM> theRequest, int16_t theLevel, zRequestContext* theContext);
-    virtual void RequestList(std::unique_ptr<zListRequestSM> theRequest, int16_t theLevel);
+    // Sends a list request and keeps it; false, sending nothing, when one for the same folder and
+    // list is outstanding already (every part of a folder that arrives takes the walk's step).
+    virtual bool RequestList(std::unique_ptr<zListRequestSM> theRequest, int16_t theLevel);
     // True when the waiter holds theContext (it then completes and frees it).
     bool HasRequestContext(const zRequestContext* theContext) const { return myByContext.count(theContext) != 0; }
     void RemoveOutstanding(zOutstandingRequest* theRequest);
+
+    // Makes a waiter for theItem and starts it. A waiter that has nothing to wait for leaves its
+    // status in theStatus and goes at once: null.
+    static zReplicateWaiter* StartFor(const zOID& theItem, const zReplicateParameters& theParameters,
+                                      uint16_t thePriority, uint16_t& theStatus);
+    // Brings theItem up to date as its own replication does when it is stored; otherwise, on line,
+    // through a new waiter. Off line: null and status 1004.
+    static zWaiter* ReplicateWithParameters(const zOID& theItem, const zReplicateParameters& theParameters,
+                                            uint16_t thePriority, uint16_t& theStatus);
+    // True the first time: the definitions are fetched once per waiter.
+    bool MarkDefinitionsFetched() { return myDefinitionsFetched++ == 0; }
 
     const zOID& GetItem() const { return myItem; }
     const zReplicateParameters& GetParameters() const { return myParameters; }
@@ -63,4 +76,5 @@ private:
     std::map<const zRequestContext*, std::unique_ptr<zOutstandingRequestsForContext>> myByContext;
     std::map<std::pair<uint32_t, uint32_t>, zOutstandingItemRequest*> myByItem;
     std::map<uint16_t, std::unique_ptr<zOutstandingRequest>> myByNumber;
+    uint16_t myDefinitionsFetched = 0;
 };

@@ -1,6 +1,6 @@
 #include "protocol/request_context.h"
 
-#include "items/folder.h"
+#include "items/item.h"
 #include "items/item_locker.h"
 
 zRequestContext::~zRequestContext()
@@ -21,6 +21,6 @@ void zRequestContext::Complete(bool theSuccess)
     if (myFlags == 0)
         return;
     zItemLocker locker(myObject);
-    if (auto* folder = locker.GetPtrAs<zFolder>())
-        folder->OnRequestComplete(*this);
+    if (auto* item = locker.GetPtrAs<zItem>())
+        item->OnRequestCompleted(*this);
 }

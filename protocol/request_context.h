@@ -1,7 +1,7 @@
 #pragma once
 // zRequestContext: what goes with the requests for an object's children: the object, the time the
 // answer stands for and the replicate flag word the children were asked with. It completes once,
-// handing itself to the folder's completion when the folder is present and the flag word is not
+// handing itself to the item's completion when the item is present and the flag word is not
 // 0; a context that goes without completing completes as failed, so a folder never waits for an
 // outcome that nobody will report.
 

@@ -80,12 +80,27 @@ void zAddResponseWaiter::SendRequest()
         return;
     if (zCircuitKeeper* circuit = GetCircuit())
         circuit->TakeTurn(this);
+    else
+        TakeTurn();   // a circuit that keeps no turns
 }
 
 int zAddResponseWaiter::TakeTurn()
 {
-    if (!IsSent())
+    // The turn goes round every waiter of the circuit: a request goes out once.
+    if (!IsSent() || myWritten)
         return 0;
+    myWritten = true;
     zResponseWaiter::SendRequest();
     return 1;
+}
+
+zAddResponseWaiter* zAddResponseWaiter::AddToFolderOnService(const zOID& theItem, const zOID& theFolder,
+                                                             const zOID& thePosition)
+{
+    if (theFolder.GetKind() == zOID::kLocalKind)
+        return nullptr;
+    auto waiter = std::make_unique<zAddResponseWaiter>(zAddItemToFolderAtPositionSR::MakeAdd(theItem, theFolder, thePosition));
+    waiter->Start();
+    // It lives on its circuit from here on and goes when answered.
+    return waiter.release();
 }

@@ -50,6 +50,13 @@ class zAddResponseWaiter : public zResponseWaiter {
 
     explicit zAddResponseWaiter(std::unique_ptr<zServiceMessage> theRequest) : zResponseWaiter(std::move(theRequest)) {}
 
+    // Adds theItem to theFolder on the service, placed as zFolder::AddChild places it here; the
+    // started waiter, or null for a local folder (the service knows nothing of it).
+    static zAddResponseWaiter* AddToFolderOnService(const zOID& theItem, const zOID& theFolder, const zOID& thePosition);
+
     void SendRequest() override;
     int TakeTurn() override;
+
+private:
+    bool myWritten = false;
 };

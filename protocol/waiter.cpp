@@ -1,14 +1,20 @@
 #include "protocol/waiter.h"
+#include "protocol/waiter_p.h"
 
+#include "items/item.h"
+#include "items/item_locker.h"
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/status_response.h"
 #include "protocol/waiter_notifyee.h"
+#include "store/to_be_deleted_list.h"
 
 #include <algorithm>
 #include <exception>
 
 namespace {
+
+uint32_t theClaimedResponses = 0;
 
 // The program-wide hold flag is raised while a waiter handles an arrival or a message.
 class cHoldGuard {
@@ -27,6 +33,10 @@ private:
 };
 
 }   // namespace
+
+uint32_t GetClaimedResponseCount() { return theClaimedResponses; }
+
+void NoteClaimedResponse() { ++theClaimedResponses; }
 
 zWaiter::~zWaiter()
 {
@@ -195,10 +205,26 @@ void zWaiter::OnItemArrived(const zOID& theID, uint16_t thePartNumber)
     myArrivalFlag = completed;
     Deliver();
     hold.Release();
+    if (thePartNumber == kPrimaryIndex)
+        CollectIfInNoFolder(theID);
     SetArrival(zOID(), 0);
     myArrivalFlag = false;
     if (!HasPending())
         delete this;
+}
+
+void zWaiter::CollectIfInNoFolder(const zOID& theID)
+{
+    // A fetched item that no folder holds is only passing through the store.
+    {
+        zItemLocker locker(theID);
+        const auto* item = locker.GetPtrAs<zItem>();
+        if (!item || item->IsInAnyFolder())
+            return;
+    }
+    zItemLocker list(kRemoveListzOID);
+    if (auto* deletions = list.GetPtrAs<zToBeDeletedList>())
+        deletions->Add(theID, 0);
 }
 
 void zWaiter::OnResponse(zServiceMessage& theMessage)
@@ -210,6 +236,7 @@ void zWaiter::OnResponse(zServiceMessage& theMessage)
     SetAnswer(&theMessage);
     cHoldGuard hold;
     if (HandleResponse(theMessage)) {
+        NoteClaimedResponse();
         Deliver();
         if (!HasPending()) {
             hold.Release();
@@ -259,9 +286,9 @@ bool zWaiter::HandleLocalStatus(zServiceMessage& theMessage)
         return false;
     auto* status = dynamic_cast<zStatusResponseSM*>(&theMessage);
     if (status && (status->GetStatus() == zStatusResponseSM::kCircuitAborted || status->GetStatus() == zStatusResponseSM::kCircuitClosed)) {
-        zCircuitManager* manager = zCircuitManager::Get();
-        const uint32_t circuit = manager ? manager->LookupCatalog(status->GetCatalogID()) : status->GetCatalogID();
-        if (!UsesCircuit(circuit))
+        // A circuit's own status carries the circuit's id, not a catalog: looked up as a catalog,
+        // the id of a circuit that serves other catalogs than its own would name no circuit.
+        if (!UsesCircuit(status->GetCatalogID()))
             return false;
         myCancelled = true;
         myStatus = status->GetStatus();

@@ -116,6 +116,7 @@ private:
     using NotifyeeList = std::vector<std::shared_ptr<zWaiterNotifyee>>;
     void AddNotifyee(std::shared_ptr<zWaiterNotifyee> theNotifyee);
     void Detach();
+    void CollectIfInNoFolder(const zOID& theID);
 
     std::shared_ptr<NotifyeeList> myNotifyees;   // shared with the followers
     std::vector<zWaiter*> myFollowers;           // owned: deleted with this waiter

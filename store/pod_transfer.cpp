@@ -158,8 +158,13 @@ void zPodFirstPart::CreateOrIgnore(zDecompressor& theSource, zPodWire::Layout th
 {
     const uint32_t carried = zPodWire::CarriedBytes(theSource, myHead);
     if (GetzOID().IsInStore(GetPartNumber())) {
-        theSource.Skip(carried);
-        return;
+        // A pod whose receive broke off (the line went in the middle) is taken anew: left as it
+        // is, it could never be completed. A complete stored pod stays.
+        if (!IsIncompleteInStore()) {
+            theSource.Skip(carried);
+            return;
+        }
+        GetzOID().DeletePartFromStore(GetPartNumber());
     }
     uint16_t flags = myHead.myFlags;
     if (carried < myHead.myTotalSize)
@@ -172,6 +177,13 @@ void zPodFirstPart::CreateOrIgnore(zDecompressor& theSource, zPodWire::Layout th
         ~cUnlock() { myObject->Unlock(); }
     } unlock{stored};
     ReceiveBytes(theSource, static_cast<zPod&>(*stored), 0, carried);
+}
+
+bool zPodFirstPart::IsIncompleteInStore() const
+{
+    zItemLocker locker(GetzOID(), GetPartNumber());
+    const auto* pod = locker.GetPtrAs<zPod>();
+    return pod && (pod->GetFlags() & zPod::kIncomplete);
 }
 
 zPodPart::zPodPart(const zOID& theOwner, uint16_t thePart) : zPodIO(theOwner, thePart) {}

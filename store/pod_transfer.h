@@ -8,7 +8,8 @@
 // taken the reader goes and HasSentAll answers true.
 //
 // Receiving: a first message makes the pod (incomplete while bytes are missing) unless that part
-// is in the store already, in which case it is ignored. A part is taken only for a pod that is
+// is in the store already and complete, in which case it is ignored; a stored pod that is still
+// incomplete (its receive broke off) is replaced. A part is taken only for a pod that is
 // incomplete and still has the receive of its first message going (its transfer writer), only at
 // an offset within what has arrived, and never past the total size: a part could otherwise
 // overwrite a complete local pod, or grow a file far past its size, or count a gap as arrived.
@@ -78,6 +79,7 @@ protected:
 
 private:
     void CreateOrIgnore(zDecompressor& theSource, zPodWire::Layout theLayout);
+    bool IsIncompleteInStore() const;
 };
 
 class zContentPod : public zPodFirstPart {

@@ -151,7 +151,7 @@ class zVWPlainText : public zVWCollection, public zTextLayout {
     // Handlers of the command dictionary (514 and 8536, and the named styles' menu entries).
     uint16_t CopyCommand(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
     uint16_t ToggleStyleMenuCommand(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
-    uint16_t EnableStyleCommand(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
+    virtual uint16_t EnableStyleCommand(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
 
     // -- style changes of the whole text (the styled viewer's apply to the selection)
     virtual void ClearTextStyle();

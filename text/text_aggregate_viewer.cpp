@@ -1171,6 +1171,18 @@ uint16_t zVWTextAggregate::RouteToSelectedObjects(uint16_t theCommand, cObject* 
     return theResult;
 }
 
+uint16_t zVWTextAggregate::EnableStyleCommand(cObject* theArgument, uint16_t theCommand, uint16_t theQuery,
+                                             uint16_t* theOut)
+{
+    uint32_t theStart = 0, theEnd = 0;
+    GetSelectionRange(theStart, theEnd);
+    if (theStart == theEnd || HasCharacterSelection())
+        return zVWStyledText::EnableStyleCommand(theArgument, theCommand, theQuery, theOut);
+    if (theOut)
+        *theOut = 0;
+    return kNotHandled;
+}
+
 void zVWTextAggregate::UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord)
 {
     zVWStyledText::UpdateCommandState(theStatus, theWord);

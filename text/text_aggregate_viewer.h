@@ -134,6 +134,8 @@ class zVWTextAggregate : public zVWStyledText {
     uint16_t HandleOwnCommandLast(uint16_t theCommand, cObject* theArgument, uint16_t thePhase,
                                   uint16_t* theOut) override;
     void UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord) override;
+    // The named styles' menu entries are off for objects alone: they carry no text style.
+    uint16_t EnableStyleCommand(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut) override;
     // The first offset of the top visible line and the last of the bottom one.
     void GetVisibleRange(uint32_t& theFirst, uint32_t& theLast) const;
     // Link navigation of a read-only text; 1 when the key was taken.

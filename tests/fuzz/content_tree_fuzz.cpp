@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const lsContentTree tree = lsContentTree::Read(TheRoot().GetPath(), errors);
     for (const lsContentEntry& entry : tree.GetEntries()) {
         (void)entry.Get("title");
-        (void)ContentBodyText(entry.myBody);
+        (void)ReadContentBody(entry.myBody);
         for (const auto& [key, values] : entry.myKeys)
             for (const lsContentValue& value : values) {
                 (void)ParseContentDate(value.myText);

@@ -19,11 +19,6 @@ const zOID kA{0x701u, 4101};
 const zOID kB{0x702u, 4101};
 const zOID kC{0x703u, 4101};
 
-uint16_t ClassOf(const cRecordingCircuit::Sent& theSent)
-{
-    return uint16_t(theSent.myBytes[0] | (theSent.myBytes[1] << 8));
-}
-
 std::vector<zOID> Children(const zFolder& theFolder)
 {
     return {theFolder.GetChildList().GetIDs().begin(), theFolder.GetChildList().GetIDs().end()};
@@ -89,7 +84,7 @@ TEST_F(FolderListsTest, TheListRequestIsTheWholeListOrTheChangesAsTheFolderNeeds
         ASSERT_EQ(circuit.mySent.size(), c.myClass ? 1u : 0u);
         if (!c.myClass)
             continue;
-        EXPECT_EQ(ClassOf(circuit.mySent[0]), c.myClass);
+        EXPECT_EQ(circuit.mySent[0].GetClassID(), c.myClass);
         EXPECT_EQ(circuit.mySent[0].myRequestCode, 6);
         if (c.myClass == zListDeltaRequestSR::kClassID) {
             // The since-date closes the change request.

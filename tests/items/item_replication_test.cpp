@@ -9,6 +9,7 @@
 #include "protocol/item_request.h"
 #include "protocol/operation_parameters.h"
 #include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
 #include "shell/cmd_id.h"
 #include "tests/fixtures/client/linear_bytes.h"
 #include "tests/fixtures/client/recording_circuit.h"
@@ -21,10 +22,6 @@ namespace {
 const zOID kItem{0x400u, 4101};
 const zOID kFolder{0x401u, 4101};
 
-uint16_t ClassOf(const cRecordingCircuit::Sent& theSent)
-{
-    return uint16_t(theSent.myBytes[0] | (theSent.myBytes[1] << 8));
-}
 // The last theCount bytes of a message, as hex.
 std::string TailOf(const cRecordingCircuit::Sent& theSent, size_t theCount)
 {
@@ -81,12 +78,20 @@ TEST_F(ItemReplicationTest, ReplicationIsRefusedBeforeAnythingIsSent)
     }
 }
 
-TEST_F(ItemReplicationTest, AReceivedItemIsRefreshedByAnUpdateRequestAtItsPriority)
+TEST_F(ItemReplicationTest, AReceivedItemMissingContentIsRefreshedByAnUpdateRequestAtItsPriority)
 {
     Connect();
     NewFolder(kFolder);
     zItemLocker locker;
     zItem& item = Received(locker, kItem);
+    // Complete, a plain item needs nothing: no request, no waiter.
+    uint16_t status = 99;
+    EXPECT_EQ(item.Replicate(0x2FC0, 0, 5, &status), nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(myCircuit->mySent.empty());
+    // Content of kind 0x200 exists on the service and is not held.
+    item.SetContentKind(0x200);
+    item.ChangeFlags(zItem::kContent200Held, false);
     item.AppendParentEntry(kFolder);
     item.SetSessionNumber(uint16_t(zItem::GetCurrentSession() + 1));
     {
@@ -94,12 +99,13 @@ TEST_F(ItemReplicationTest, AReceivedItemIsRefreshedByAnUpdateRequestAtItsPriori
         zItemLocker folder;
         Get<zFolder>(folder, kFolder).SetFolderSession(zItem::GetCurrentSession());
     }
-    uint16_t status = 99;
+    // The recording circuit is no circuit of the manager's: the waiter could hear no answer
+    // there, so it does not stay once its request is out.
     EXPECT_EQ(item.Replicate(0x2FC0, 0, 5, &status), nullptr);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(zReplicateWaiter::GetLiveCount(), 0);
     EXPECT_EQ(item.GetSessionNumber(), zItem::GetCurrentSession());
     ASSERT_EQ(myCircuit->mySent.size(), 1u);
-    EXPECT_EQ(ClassOf(myCircuit->mySent[0]), zItemUpdateRequestSM::kClassID);
+    EXPECT_EQ(myCircuit->mySent[0].GetClassID(), zItemUpdateRequestSM::kClassID);
     EXPECT_EQ(myCircuit->mySent[0].myRequestCode, 5);
 }
 
@@ -159,6 +165,8 @@ TEST_F(ItemReplicationTest, OpeningRefreshesStationeryAndRefusesMailWaitingToBeS
     EXPECT_EQ(myNotices.Last().myNumber, 13258);   // the viewers cannot open it yet
 
     item.SetStationery(true);
+    item.SetContentKind(0x200);                    // something to refresh
+    item.ChangeFlags(zItem::kContent200Held, false);
     item.OpenDefault(0x4);                         // the open flag 0x4 opens at once
     EXPECT_TRUE(myCircuit->mySent.empty());
     item.OpenDefault(0);
@@ -183,19 +191,66 @@ TEST_F(ItemReplicationTest, AddingToAFolderNowSendsTheAddWithItsPosition)
         record.GetPtr()->SetStateFlags(zStorable::kFromService, true);
     }
     ASSERT_EQ(item.GetContentToUpload(), 0);
-    item.SendAddToFolderNow(kFolder, kNullzOID);
-    item.SendAddToFolderNow(kFolder, kEndPositionzOID);
+    // A folder that is not here: the position goes as the caller gave it.
+    delete item.SendAddToFolderNow(kFolder, kNullzOID);
+    delete item.SendAddToFolderNow(kFolder, kEndPositionzOID);
     ASSERT_EQ(myCircuit->mySent.size(), 2u);
-    EXPECT_EQ(ClassOf(myCircuit->mySent[0]), zAddItemToFolderSR::kClassID);
+    EXPECT_EQ(myCircuit->mySent[0].GetClassID(), zAddItemToFolderSR::kClassID);
     EXPECT_EQ(TailOf(myCircuit->mySent[0], 10), "01 04 00 00 00 00 05 10 02 00");   // the folder, option 2
-    EXPECT_EQ(ClassOf(myCircuit->mySent[1]), zAddItemToFolderAtPositionSR::kClassID);
+    EXPECT_EQ(myCircuit->mySent[1].GetClassID(), zAddItemToFolderAtPositionSR::kClassID);
     EXPECT_EQ(TailOf(myCircuit->mySent[1], 8), "01 00 00 00 00 00 00 00");          // "GLOBALNULLZOID"
 
-    // Changed here: the change would travel with the add, which is not available yet.
-    item.SetTitle("renamed");
-    EXPECT_EQ(item.SendAddToFolderNow(kFolder, kNullzOID), nullptr);
+    // A local folder is not the service's: nothing goes out.
+    EXPECT_EQ(item.SendAddToFolderNow(kArchiveFolderzOID, kNullzOID), nullptr);
     EXPECT_EQ(myCircuit->mySent.size(), 2u);
-    EXPECT_EQ(myNotices.Last().myNumber, 13258);
+
+    // Changed here: the change travels with the add, through an upload that sends the add first.
+    item.SetTitle("renamed");
+    zWaiter* upload = item.SendAddToFolderNow(kFolder, kNullzOID);
+    ASSERT_NE(upload, nullptr);
+    ASSERT_EQ(myCircuit->mySent.size(), 3u);
+    EXPECT_EQ(myCircuit->mySent[2].GetClassID(), zAddItemToFolderSR::kClassID);
+    delete upload;
+}
+
+TEST_F(ItemReplicationTest, TheServiceIsToldTheChildAfterWhichTheAddGoesAsTheLocalListHasIt)
+{
+    const zOID a{0x410u, 4101}, b{0x411u, 4101}, c{0x412u, 4101};
+    NewFolder(kFolder);
+    struct Case {
+        const char* myName;
+        std::vector<zOID> myLocalList;   // the stored folder's children when the add is made
+        zOID myPosition;
+        uint16_t myClass;
+        zOID mySentPosition;
+    };
+    const Case kCases[] = {
+        {"no position: the plain add appends", {a, b}, kNullzOID, zAddItemToFolderSR::kClassID, {}},
+        {"after a child", {a, b}, a, zAddItemToFolderAtPositionSR::kClassID, a},
+        {"the end", {a, b}, kEndPositionzOID, zAddItemToFolderAtPositionSR::kClassID, kGlobalNullzOID},
+        {"a position not in the list goes as given", {a, b}, c, zAddItemToFolderAtPositionSR::kClassID, c},
+        // Placed locally first: the service learns the place the local list gave it.
+        {"placed here first", {kItem, a, b}, kNullzOID, zAddItemToFolderAtPositionSR::kClassID, kNullzOID},
+        {"placed here second for a position not in the list", {a, kItem, b}, c,
+         zAddItemToFolderAtPositionSR::kClassID, a},
+        {"placed here last", {a, b, kItem}, kEndPositionzOID, zAddItemToFolderAtPositionSR::kClassID, b},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.myName);
+        {
+            zItemLocker folder;
+            zFolder& f = Get<zFolder>(folder, kFolder);
+            f.ChangeChildList([&](zSimplezOIDList& theList) {
+                theList.Clear();
+                for (const zOID& id : k.myLocalList)
+                    theList.Append(id);
+            });
+        }
+        std::unique_ptr<zAddItemToFolderSR> add = zAddItemToFolderAtPositionSR::MakeAdd(kItem, kFolder, k.myPosition);
+        ASSERT_EQ(add->GetClassID(), k.myClass);
+        if (auto* at = dynamic_cast<zAddItemToFolderAtPositionSR*>(add.get()))
+            EXPECT_EQ(at->GetPosition(), k.mySentPosition);
+    }
 }
 
 TEST_F(ItemReplicationTest, DefinitionsGoToTheBookDesignsFolderAndAreAskedFor)
@@ -203,15 +258,21 @@ TEST_F(ItemReplicationTest, DefinitionsGoToTheBookDesignsFolderAndAreAskedFor)
     Connect();
     zItemLocker locker;
     zItem& item = Received(locker, kItem);
-    item.FetchDefinitions(nullptr);
-    EXPECT_TRUE(myCircuit->mySent.empty());   // no design, nothing to fetch
+    {
+        zReplicateWaiter waiter(kItem, zReplicateParameters(0x40, 6), 6, nullptr);
+        item.FetchDefinitions(waiter);
+        EXPECT_TRUE(myCircuit->mySent.empty());   // no design, nothing to fetch
+    }
     item.SetDesignID(7);
-    item.FetchDefinitions(nullptr);
+    zReplicateWaiter waiter(kItem, zReplicateParameters(0x40, 6), 6, nullptr);
+    item.FetchDefinitions(waiter);
+    item.FetchDefinitions(waiter);   // once per waiter
     const zOID design(7u, uint16_t(4105));
     zItemLocker folder;
     EXPECT_TRUE(Get<zFolder>(folder, kBookDesignsFolderzOID).HasChild(design));
     ASSERT_EQ(myCircuit->mySent.size(), 1u);
     EXPECT_EQ(TailOf(myCircuit->mySent[0], 10), "07 00 00 00 00 00 09 10 C0 02");
+    EXPECT_TRUE(waiter.IsWaitingFor(design));
 }
 
 TEST_F(ItemReplicationTest, ItemCommandsAnswerWhetherTheyMayBeDoneAndFileIntoSystemFolders)

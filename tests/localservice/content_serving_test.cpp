@@ -8,6 +8,7 @@
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
 #include "documents/article_secondary.h"
+#include "documents/highlights_document.h"
 #include "items/folder.h"
 #include "protocol/folder_request.h"
 #include "protocol/item_request.h"
@@ -34,6 +35,8 @@ protected:
         const std::map<std::string, std::string> tree{
             {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
             {"top/10-news/folder.txt", "Title: News\n"},
+            {"top/10-news/10-today.highlights",
+             "Title: Today\n\n[[top/20-storms.article|Storms]] and [[top/40-rain.article|rain]].\n"},
             {"top/20-storms.article", "Title: Spring Storms\nDate: 2026-04-14 09:30\n\nRain.\n"},
             {"top/30-old.article", "Title: Old News\nStatus: withdrawn\n"},
             {"top/40-rain.article", "Title: More Rain\n"},
@@ -132,6 +135,27 @@ TEST_F(ContentServingTest, AnItemGoesOutRecordSecondaryAndBodyPodWhichConcludeTh
     myClient.Send(kHome, plain);
     EXPECT_TRUE(Expect<zArticle>(myClient));
     EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
+    ExpectNothingMoreThanTheList();
+}
+
+TEST_F(ContentServingTest, AHighlightsDocumentsLinksTravelInItsBodyRecordAndReadBackAsTheClientsLinks)
+{
+    const zOID today = myIDs.at("top/10-news/10-today.highlights");
+    zItemRequestSM request(today, 0x02C0, 6);
+    myClient.Send(kHome, request);
+    std::unique_ptr<zHighlightsDocument> record = Expect<zHighlightsDocument>(myClient);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetDesignID(), zHighlightsDocument::kDesign);
+    std::unique_ptr<zHighlightsDocumentSecondary> body = Expect<zHighlightsDocumentSecondary>(myClient);
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetLinks().GetCount(), 2u);
+    EXPECT_EQ(*body->GetLinks().Get(0)->GetTargetzOID(), myIDs.at("top/20-storms.article"));
+    EXPECT_EQ(std::string(body->GetLinks().Get(0)->GetLinkText()->View()), "Storms");
+    EXPECT_EQ(*body->GetLinks().Get(1)->GetTargetzOID(), myIDs.at("top/40-rain.article"));
+    std::optional<lsWireClient::Arrival> pod = Next();
+    ASSERT_TRUE(pod && pod->myBytes.size() > 22);
+    EXPECT_EQ(pod->myBytes[0] | (pod->myBytes[1] << 8), zPodWire::kContentPod);
+    EXPECT_NE(std::string(pod->myBytes.begin() + 22, pod->myBytes.end()).find("Storms and rain.\r"), std::string::npos);
     ExpectNothingMoreThanTheList();
 }
 
@@ -346,6 +370,59 @@ TEST_F(LocalServiceTest, AClientThatAsksForABuiltInDesignGetsItsStoredItem)
     ASSERT_TRUE(item);
     EXPECT_EQ(item->GetzOID(), design);
     EXPECT_EQ(std::string(item->GetTitle().View()), "channels.bditem");
+}
+
+TEST_F(LocalServiceTest, ADeltaThatWouldNotFitOneMessageIsAnsweredWithTheWholeList)
+{
+    // 400 added (10 bytes each with its position) and 10 removed take 4,104 bytes as a delta, over
+    // the 4,096 of a message; the whole list of 400 fits.
+    constexpr int kKept = 400;
+    constexpr int kGone = 10;
+    std::map<std::string, std::string> tree{
+        {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+        {"top/a/folder.txt", "Title: A\n"},
+        {"top/b/folder.txt", "Title: B\n"},
+        {"top/picks/folder.txt", "Title: Member Picks\nAccess: contribute\n"},
+    };
+    auto path = [](const char* theFolder, int theIndex) {
+        return "top/" + std::string(theFolder) + "/" + std::to_string(1000 + theIndex) + ".article";
+    };
+    for (int i = 0; i < kKept; ++i)
+        tree[path("a", i)] = "Title: T\n";
+    for (int i = 0; i < kGone; ++i)
+        tree[path("b", i)] = "Title: T\n";
+    const std::map<std::string, zOID> ids = Seed(tree);
+    StartService();
+    lsWireClient client;
+    LogIn(client);
+    const zOID picks = ids.at("top/picks");
+    auto succeeds = [&](zServiceMessage& theRequest) {
+        client.Send(kHome, theRequest);
+        std::unique_ptr<zStatusResponseSM> status = Expect<zStatusResponseSM>(client);
+        return status && status->GetStatus() == zStatusResponseSM::kSuccess;
+    };
+    zListRequestSM first(picks, 46);
+    client.Send(kHome, first);
+    std::unique_ptr<zListContentsSM> before = Expect<zListContentsSM>(client);
+    ASSERT_TRUE(before);
+    for (int i = 0; i < kGone; ++i) {
+        zAddItemToFolderSR add(ids.at(path("b", i)), picks, 0);
+        ASSERT_TRUE(succeeds(add));
+        zRemoveItemFromFolderSR remove(ids.at(path("b", i)), picks);
+        ASSERT_TRUE(succeeds(remove));
+    }
+    for (int i = 0; i < kKept; ++i) {
+        zAddItemToFolderSR add(ids.at(path("a", i)), picks, 0);
+        ASSERT_TRUE(succeeds(add));
+    }
+    zListDeltaRequestSR delta(picks, 46, before->GetTime().GetValue());
+    client.Send(kHome, delta);
+    std::unique_ptr<zListContentsSM> whole = Expect<zListContentsSM>(client);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->GetMessageNumber(), delta.GetMessageNumber());
+    ASSERT_EQ(whole->GetIDs().GetCount(), uint16_t(kKept));
+    for (int i = 0; i < kKept; ++i)
+        EXPECT_EQ(whole->GetIDs()[uint16_t(i)], ids.at(path("a", i)));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
 #include "documents/document_secondary.h"
+#include "documents/highlights_document.h"
+#include "documents/link_element.h"
 #include "documents/text_element.h"
 #include "items/attribute_ids.h"
 #include "items/item_secondary.h"
@@ -396,6 +398,50 @@ TEST_F(SeedTest, AnArticlesBodyIsItsRootTextAndAFoldersSettingsGoToItsFlagsAndSe
               (std::vector<std::string>{"top/10-news/folder.txt:2: Flags are topic, upload, modifiable or childlistless",
                                         "top/10-news/folder.txt:3: UploadFolder names no folder of the tree",
                                         "top/10-news/folder.txt:4: DaysBeforeDiscard is a number up to 32767"}));
+}
+
+TEST_F(SeedTest, HighlightsLinkTheItemsTheirBodyNamesInOrderAndInfobasesAreArticlesOfTheirDesign)
+{
+    Files files = SmallTree();
+    files["top/06-guide.infobase"] = "Title: Guide\nAuthor: Staff\n\nSection one.\n";
+    files["top/07-own.infobase"] = "Title: Own\nDesign: 17\n";
+    files["top/05-today.highlights"] = "Title: Today\n\nStorms: [[top/10-news/10-storms.article|Spring Storms]], and\n"
+                                       "[[top/10-news/20-rail.article|Light Rail \xC3\xA0 la carte]] [[top/10-news|all news]].\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
+    lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+    const zOID today(lsContentTree::HashNumber("top/05-today.highlights"), lsContentTree::kHomeCatalog);
+    {
+        zItemLocker locker(today);
+        auto* highlights = locker.GetPtrAs<zHighlightsDocument>();
+        ASSERT_NE(highlights, nullptr);
+        EXPECT_EQ(highlights->GetClassID(), zHighlightsDocument::kClassID);
+        EXPECT_EQ(highlights->GetDesignID(), zHighlightsDocument::kDesign);
+        EXPECT_TRUE(highlights->IsDynamic());
+        EXPECT_EQ(highlights->GetParentCount(), 1);
+    }
+    EXPECT_EQ(RootTextOf(today), "Storms: Spring Storms, and Light Rail \xE0 la carte all news.\r");
+    // An infobase is an article with the infobase design, unless it names its own.
+    for (const auto& [path, design] : {std::pair("top/06-guide.infobase", 16), std::pair("top/07-own.infobase", 17)}) {
+        zItemLocker infobase(zOID(lsContentTree::HashNumber(path), lsContentTree::kHomeCatalog));
+        ASSERT_TRUE(infobase.GetPtrAs<zArticle>()) << path;
+        EXPECT_EQ(infobase.GetPtrAs<zArticle>()->GetDesignID(), design) << path;
+    }
+    zItemLocker secondary(today, kSecondaryIndex);
+    auto* body = secondary.GetPtrAs<zHighlightsDocumentSecondary>();
+    ASSERT_NE(body, nullptr);
+    const struct {
+        const char* myPath;
+        const char* myText;
+    } theLinks[] = {{"top/10-news/10-storms.article", "Spring Storms"},
+                    {"top/10-news/20-rail.article", "Light Rail \xE0 la carte"},
+                    {"top/10-news", "all news"}};
+    ASSERT_EQ(body->GetLinks().GetCount(), std::size(theLinks));
+    for (size_t i = 0; i < std::size(theLinks); ++i) {
+        SCOPED_TRACE(theLinks[i].myPath);
+        const zLinkElement* link = body->GetLinks().Get(uint16_t(i));
+        EXPECT_EQ(*link->GetTargetzOID(), zOID(lsContentTree::HashNumber(theLinks[i].myPath), lsContentTree::kHomeCatalog));
+        EXPECT_EQ(std::string(link->GetLinkText()->View()), theLinks[i].myText);
+    }
 }
 
 TEST_F(SeedTest, AMemberGivesAPasswordOrAnArgon2idDigestAndOnlyADigestIsKept)

@@ -20,11 +20,6 @@ namespace {
 const zOID kItem{0x500u, 4101};
 const zOID kOther{0x501u, 4101};
 
-uint16_t ClassOf(const cRecordingCircuit::Sent& theSent)
-{
-    return uint16_t(theSent.myBytes[0] | (theSent.myBytes[1] << 8));
-}
-
 class ReplicateWaiterTest : public ItemStoreTest {
 protected:
     void SetUp() override
@@ -66,7 +61,7 @@ TEST_F(ReplicateWaiterTest, AnItemNotStoredIsAskedForWithItsDepthExtentAndPriori
 {
     zReplicateWaiter* waiter = Started(kItem, 0x2FC0);
     ASSERT_EQ(myCircuit->mySent.size(), 1u);
-    EXPECT_EQ(ClassOf(myCircuit->mySent[0]), zItemRequestSM::kClassID);
+    EXPECT_EQ(myCircuit->mySent[0].GetClassID(), zItemRequestSM::kClassID);
     EXPECT_EQ(myCircuit->mySent[0].myRequestCode, 6);
     EXPECT_EQ(myCircuit->mySent[0].myAnswerExpected, 1);
     EXPECT_TRUE(waiter->IsWaitingFor(kItem));
@@ -174,7 +169,7 @@ TEST_F(ReplicateWaiterTest, AnItemMadeHereIsAskedForOnlyWithDepthThree)
     delete shallow;
     zReplicateWaiter* forced = Started(kItem, 0x3040);
     ASSERT_EQ(myCircuit->mySent.size(), 1u);
-    EXPECT_EQ(ClassOf(myCircuit->mySent[0]), zItemRequestSM::kClassID) << "a full request, not an update";
+    EXPECT_EQ(myCircuit->mySent[0].GetClassID(), zItemRequestSM::kClassID) << "a full request, not an update";
     zItemLocker locker;
     EXPECT_EQ(Get(locker, kItem).GetLastModified().GetValue(), 0);
     delete forced;

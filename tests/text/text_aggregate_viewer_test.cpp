@@ -6,11 +6,13 @@
 #include "documents/link_element.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/clipboard_opener.h"
+#include "platform/ui/command_status.h"
 #include "platform/ui/win_constants.h"
 #include "tests/text/linear_text_support.h"
 #include "tests/text/text_viewer_fixture.h"
 #include "text/embedded_styling.h"
 #include "text/run.h"
+#include "text/style_commands.h"
 #include "text/text_aggregate_element.h"
 #include "text/text_aggregate_scrap.h"
 #include "text/text_panorama.h"
@@ -600,4 +602,34 @@ TEST_F(TextAggregateViewer, APressOnAnObjectPutsTheCaretBeforeItOrExtendsTheSele
     EXPECT_EQ(Ends(theText), std::make_pair(3u, 3u));
     EXPECT_EQ(theLink->SelectByClick(nullptr, nullptr, theInside, theInside, MK_CONTROL, nullptr), 1);
     EXPECT_TRUE(theLink->IsSelected());
+}
+
+TEST_F(TextAggregateViewer, ObjectsAloneTakeNoTextStyle)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks({10, 11})));
+    constexpr uint16_t kNamedStyleEntry = 4876;
+    struct Case {
+        const char* myName;
+        uint32_t myStart, myEnd;
+        bool myEnabled;
+    };
+    // "a", link, "b", link, CR.
+    const Case theCases[] = {
+        {"a caret", 2, 2, true},
+        {"a link alone", 1, 2, false},
+        {"both links and the character between", 1, 4, true},
+        {"a character and a link", 0, 2, true},
+    };
+    for (const Case& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        theText.SetSelection(At(theText, theCase.myStart), At(theText, theCase.myEnd), false, false);
+        cCommandStatus theStatus;
+        theText.UpdateCommandState(theStatus, 0);
+        EXPECT_EQ(theStatus.IsEnabled(zStyleCommands::ID_CMD_BOLD), theCase.myEnabled);
+        EXPECT_EQ(theStatus.IsEnabled(zStyleCommands::ID_CMD_ALIGN_LEFT), theCase.myEnabled);
+        uint16_t theOut = 7;
+        EXPECT_EQ(theText.EnableStyleCommand(nullptr, kNamedStyleEntry, 1, &theOut),
+                  theCase.myEnabled ? 1 : zVWView::kNotHandled);
+        EXPECT_EQ(theOut, theCase.myEnabled ? 1 : 0);
+    }
 }

@@ -1,0 +1,364 @@
+// The client's download of a 1 MB file pod against a plain loopback transfer of the same bytes:
+//   ours: the real client in this process (offscreen), logged in to the real ovservice over
+//         loopback TCP, fetches the file pod of an item it uploaded there first, through a
+//         replicate waiter: the pod comes in 2048-byte parts, each in its own message, and is
+//         written into the client's store; between fetches the stored pod is deleted again;
+//   raw:  a thread writes the same 1 MB to a plain loopback socket; the reader reads it all.
+// The last line is "ratio: <ours / raw>"; the goal is at most 4.
+
+#include "bench/ratio_reporter.h"
+#include "documents/article.h"
+#include "items/item.h"
+#include "items/item_locker.h"
+#include "platform/core/process.h"
+#include "platform/ui/dialog_box.h"
+#include "platform/ui/postable.h"
+#include "protocol/circuit_keeper.h"
+#include "protocol/circuit_manager.h"
+#include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
+#include "resources/program_resources.h"
+#include "shell/callback.h"
+#include "shell/kes_app.h"
+#include "store/object_store.h"
+#include "store/oid_translator.h"
+#include "store/pod.h"
+#include "store/pod_info.h"
+#include "store/pod_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kPodSize = 1024 * 1024;
+constexpr uint16_t kHome = 4101;
+
+void Fail(const std::string& theWhat)
+{
+    std::fprintf(stderr, "bench_download: %s\n", theWhat.c_str());
+    std::exit(1);
+}
+
+std::vector<uint8_t> Pattern()
+{
+    std::vector<uint8_t> bytes(kPodSize);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 131 + (i >> 11));
+    return bytes;
+}
+
+// The service: a root seeded with an uploads folder and an editor who may upload there, served
+// on a free loopback port.
+class Service {
+public:
+    explicit Service(const fs::path& theDirectory) : myDirectory(theDirectory)
+    {
+        const fs::path content = myDirectory / "content";
+        fs::create_directories(content / "top/10-uploads");
+        fs::create_directories(content / "members");
+        std::ofstream(content / "top/folder.txt") << "Id: SUPERFOLDER\nTitle: Orvane Central\n";
+        std::ofstream(content / "top/10-uploads/folder.txt") << "Title: New Uploads\nAccess: contribute\n";
+        std::ofstream(content / "members/bench.member") << "Password: bench-pw\nEditor: yes\n";
+        const fs::path root = myDirectory / "root";
+        const pid_t seeding = cProcess::Spawn(ORVANE_OVSERVICE_PATH, {"seed", "--content", content.string(), "--root", root.string()});
+        if (seeding <= 0 || cProcess::Wait(seeding) != 0)
+            Fail("the seed failed");
+        const fs::path portFile = myDirectory / "port";
+        myChild = cProcess::Spawn(ORVANE_OVSERVICE_PATH,
+                                  {"serve", "--root", root.string(), "--port", "0", "--port-file", portFile.string()});
+        if (myChild <= 0)
+            Fail("the service did not start");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(portFile) || fs::file_size(portFile) == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                Fail("the service gave no port");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::ifstream(portFile) >> myPort;
+        std::ifstream manifest(root / "manifest.txt");
+        std::string path, hex;
+        while (manifest >> path >> hex)
+            if (path == "top/10-uploads")
+                myUploads = zOID::FromHalves(uint32_t(std::stoul(hex.substr(8), nullptr, 16)),
+                                             uint32_t(std::stoul(hex.substr(0, 8), nullptr, 16)));
+        if (myUploads.IsNull())
+            Fail("the uploads folder is not in the manifest");
+    }
+    ~Service()
+    {
+        ::kill(myChild, SIGTERM);
+        cProcess::Wait(myChild);
+    }
+
+    uint16_t GetPort() const { return myPort; }
+    const zOID& GetUploads() const { return myUploads; }
+
+private:
+    fs::path myDirectory;
+    pid_t myChild = -1;
+    uint16_t myPort = 0;
+    zOID myUploads;
+};
+
+// Ends a dialog from inside its own loop: the login (worked off line, the bench connects itself)
+// and any notice.
+class cEndDialog : public cPostable {
+public:
+    explicit cEndDialog(cDialogBox& theDialog) : myDialog(&theDialog) {}
+    int HandlePosted() override
+    {
+        myDialog->EndDialog(3);
+        return 1;
+    }
+
+private:
+    cDialogBox* myDialog;
+};
+
+class cCodeKeeper : public zCallback {
+public:
+    explicit cCodeKeeper(uint16_t& theCode) : myCode(theCode) {}
+    void Invoke(uint16_t theCode) override { myCode = theCode; }
+
+private:
+    uint16_t& myCode;
+};
+
+// The client in this process, logged in; it holds the uploaded item whose pod it fetches.
+class Client {
+public:
+    Client(const fs::path& theHome, const Service& theService)
+    {
+        fs::create_directories(theHome);
+        ::setenv("ORVANE_HOME", theHome.c_str(), 1);
+        std::ofstream(theHome / "orvane.ini") << "[COMM]\nServicePort=" << theService.GetPort() << "\n[Security]\nUSER=bench\n";
+        InstallProgramResources();
+        myApp = std::make_unique<zzKesApp>();
+        myApp->SetModalObserver([this](cDialogBox& theDialog) { myApp->PostLater(std::make_unique<cEndDialog>(theDialog)); });
+        if (!myApp->InitInstance())
+            Fail("the client did not start");
+        myApp->ParseCommandLine();
+        RunUntil([&] { return myApp->GetActiveDialog() == nullptr; }, "the login dialog did not close");
+        uint16_t code = 0;
+        myApp->Connect("bench", "bench-pw", std::make_unique<cCodeKeeper>(code));
+        RunUntil([&] { return code != 0; }, "no answer to the login");
+        if (code != zzKesApp::ID_CMD_CONNECTED)
+            Fail("the login failed with " + std::to_string(code));
+        RunUntil([] {
+            zCircuitManager* manager = zCircuitManager::Get();
+            zCircuitKeeper* home = manager ? manager->FindCircuitByIDAny(kHome, true) : nullptr;
+            return home && home->HasFlag(zCircuitKeeper::kOpen) && home->HasFlag(zCircuitKeeper::kPendArmed);
+        }, "the home circuit did not open");
+        Upload(theService.GetUploads());
+    }
+    ~Client()
+    {
+        myApp->ExitInstance();
+        myApp.reset();
+    }
+
+    // One fetch of the pod into the store; its size there.
+    uint32_t Fetch()
+    {
+        myItem.DeletePod(myPart);
+        uint16_t status = 0;
+        if (!zReplicateWaiter::StartFor(myItem, zReplicateParameters(0x0FC0, 6), 6, status))
+            Fail("no fetch was started (status " + std::to_string(status) + ")");
+        RunUntil([] { return zReplicateWaiter::GetLiveCount() == 0; }, "the fetch did not end");
+        zItemLocker locker(myItem, myPart);
+        const auto* pod = locker.GetPtrAs<zPod>();
+        if (!pod || (pod->GetFlags() & zPod::kIncomplete))
+            Fail("the pod did not arrive whole");
+        return const_cast<zPod*>(pod)->RefreshSize();
+    }
+
+private:
+    void RunUntil(const std::function<bool()>& theCondition, const char* theFailure)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!theCondition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                Fail(theFailure);
+            myApp->RunOneStep(myApp->GetMainLoop(), 20);
+        }
+    }
+
+    // A new article with the 1 MB file pod, sent into the uploads folder; waits for the service's
+    // end of group.
+    void Upload(const zOID& theFolder)
+    {
+        const std::vector<uint8_t> bytes = Pattern();
+        const zOID made = zArticle::CreateNew(true, zArticle::kClassID, kHome);
+        {
+            zItemLocker locker(made);
+            auto* item = locker.GetPtrAs<zItem>();
+            if (!item)
+                Fail("the article could not be made");
+            item->SetTitle("Benchmark file");
+            zPodInfo info;
+            zPod* pod = CreatePod(made, zPod::kPlainContent, info);
+            myPart = pod->GetPartNumber();
+            {
+                zPodWriter writer(made, myPart);
+                uint32_t count = uint32_t(bytes.size());
+                if (!writer.Open() || !writer.WriteAt(bytes.data(), count, 0))
+                    Fail("the pod could not be written");
+            }
+            pod->ChangeFlags(zPod::kFileKind);
+            item->SetContentKind(zPod::kFileKind);
+            if (!item->SendAddToFolderNow(theFolder, kNullzOID))
+                Fail("the upload did not start");
+        }
+        myItem = made;
+        RunUntil([&] {
+            if (zObjectStore* store = zObjectStore::Get())
+                if (zOIDTranslator* translator = store->GetTranslator())
+                    translator->Translate(myItem);
+            zItemLocker locker(myItem);
+            auto* item = locker.GetPtrAs<zItem>();
+            return item && item->HasState(zStorable::kFromService);
+        }, "the upload was not taken");
+    }
+
+    std::unique_ptr<zzKesApp> myApp;
+    zOID myItem;
+    uint16_t myPart = 0;
+};
+
+// The raw end: a thread that writes the bytes to a plain loopback socket for each request.
+class RawTransfer {
+public:
+    RawTransfer() : myBytes(Pattern())
+    {
+        myListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (::bind(myListen, reinterpret_cast<sockaddr*>(&at), sizeof at) || ::listen(myListen, 1)
+            || ::getsockname(myListen, reinterpret_cast<sockaddr*>(&at), &size))
+            Fail("no loopback port");
+        myThread = std::thread([this] { Serve(); });
+        myFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        if (::connect(myFd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0
+            || ::setsockopt(myFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0)
+            Fail("cannot connect to the raw end");
+        myIn.resize(myBytes.size());
+    }
+    ~RawTransfer()
+    {
+        ::shutdown(myFd, SHUT_WR);
+        myThread.join();
+        ::close(myFd);
+        ::close(myListen);
+    }
+
+    size_t Fetch()
+    {
+        const uint8_t request = 1;
+        if (::send(myFd, &request, 1, MSG_NOSIGNAL) != 1)
+            Fail("the raw end closed the line");
+        size_t have = 0;
+        while (have < myIn.size()) {
+            const ssize_t n = ::recv(myFd, myIn.data() + have, myIn.size() - have, 0);
+            if (n <= 0)
+                Fail("the raw end closed the line");
+            have += size_t(n);
+        }
+        return have;
+    }
+
+private:
+    void Serve()
+    {
+        const int fd = ::accept(myListen, nullptr, nullptr);
+        uint8_t request = 0;
+        while (::recv(fd, &request, 1, 0) == 1) {
+            const uint8_t* at = myBytes.data();
+            for (size_t left = myBytes.size(); left > 0;) {
+                const ssize_t n = ::send(fd, at, left, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                at += n;
+                left -= size_t(n);
+            }
+        }
+        ::close(fd);
+    }
+
+    std::vector<uint8_t> myBytes;
+    std::vector<uint8_t> myIn;
+    int myListen = -1;
+    int myFd = -1;
+    std::thread myThread;
+};
+
+Client* theClient = nullptr;
+
+void BM_ClientPodDownload(benchmark::State& theState)
+{
+    for (auto _ : theState)
+        benchmark::DoNotOptimize(theClient->Fetch());
+    theState.SetBytesProcessed(int64_t(theState.iterations()) * int64_t(kPodSize));
+}
+
+void BM_RawLoopbackTransfer(benchmark::State& theState)
+{
+    RawTransfer raw;
+    for (auto _ : theState)
+        benchmark::DoNotOptimize(raw.Fetch());
+    theState.SetBytesProcessed(int64_t(theState.iterations()) * int64_t(kPodSize));
+}
+
+// Real time: the service's part of the work is done in its own process.
+BENCHMARK(BM_ClientPodDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawLoopbackTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char pattern[] = "/tmp/bench-download-XXXXXX";
+    if (!::mkdtemp(pattern))
+        Fail("no temporary directory");
+    const fs::path directory = pattern;
+    int result = 0;
+    {
+        Service service(directory / "service");
+        Client client(directory / "home", service);
+        theClient = &client;
+        std::printf("pod: %u bytes\n", client.Fetch());
+        cRatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        const double ratio = reporter.TimeRatio("BM_ClientPodDownload/real_time", "BM_RawLoopbackTransfer/real_time");
+        std::printf("ratio: %.2f\n", ratio);
+        result = ratio > 0 ? 0 : 1;
+        theClient = nullptr;
+    }
+    std::error_code error;
+    fs::remove_all(directory, error);
+    return result;
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The client in this process, offscreen, against the real local service: the service's root seeded
+// from a small content tree, the program started in a fresh home and logged in through its login
+// dialog, and the loop run until what the test waits for has come into the client's store. A
+// restart keeps the home, so the store is read back as the program left it.
+
+#include "items/folder.h"
+#include "items/item.h"
+#include "items/item_locker.h"
+#include "platform/core/process.h"
+#include "platform/ui/bureaucrat.h"
+#include "platform/ui/edit_control.h"
+#include "platform/ui/push_button.h"
+#include "protocol/circuit_manager.h"
+#include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
+#include "shell/login_dialog.h"
+#include "tests/fixtures/core/temp_home.h"
+#include "tests/shell/connection_fixture.h"
+#include "tests/support/local_service_process.h"
+
+#include <fstream>
+#include <map>
+#include <string>
+
+class EndToEndTest : public ConnectionTest {
+protected:
+    void TearDown() override
+    {
+        StopClient();
+        ConnectionTest::TearDown();
+    }
+
+    // Seeds the service from theTree (path under the content tree -> text); answers the ids of
+    // its manifest by path.
+    std::map<std::string, zOID> Seed(const std::map<std::string, std::string>& theTree)
+    {
+        // Beside the service's store; a home of its own would be taken for the program's home.
+        const std::filesystem::path content = myService.GetRoot() / "content";
+        for (const auto& [path, text] : theTree) {
+            std::filesystem::create_directories((content / path).parent_path());
+            std::ofstream(content / path, std::ios::binary) << text;
+        }
+        // The service's own program seeds, so that nothing of the service's side stays in this process.
+        const pid_t child = cProcess::Spawn(ORVANE_OVSERVICE_PATH, {"seed", "--content", content.string(),
+                                                                   "--root", myService.GetRoot().string()});
+        EXPECT_GT(child, 0);
+        EXPECT_EQ(child > 0 ? cProcess::Wait(child) : -1, 0) << "ovservice seed failed";
+        std::map<std::string, zOID> ids;
+        std::ifstream manifest(myService.GetRoot() / "manifest.txt");
+        std::string path, hex;
+        while (manifest >> path >> hex)
+            ids[path] = zOID::FromHalves(uint32_t(std::stoul(hex.substr(8), nullptr, 16)),
+                                         uint32_t(std::stoul(hex.substr(0, 8), nullptr, 16)));
+        return ids;
+    }
+
+    void StartService(const std::vector<std::string>& theFaults = {})
+    {
+        ASSERT_TRUE(myService.Start(theFaults)) << myService.ReadLog();
+    }
+
+    // Starts the program in its home (its login dialog closed) and, with theConnect, connects as
+    // theMember through the application's own connect operation.
+    void StartClient(bool theConnect = true, const std::string& theMember = "demo", const std::string& thePassword = "orvane")
+    {
+        myClosesLogin = true;
+        StartWith(ServiceProfile(myService.GetPort()) + "[Security]\nUSER=" + theMember + "\n");
+        if (!theConnect)
+            return;
+        myCodes.clear();
+        myApp->Connect(theMember, thePassword, std::make_unique<cCodeRecorder>(myCodes));
+        ASSERT_TRUE(EventuallyTold()) << myService.ReadLog();
+        ASSERT_EQ(myCodes.front(), zzKesApp::ID_CMD_CONNECTED) << Notices() << myService.ReadLog();
+        ASSERT_TRUE(Eventually(IsHomeCircuitArmed)) << myService.ReadLog();
+    }
+
+    // Ends the program as the user would; the home and its store stay.
+    void StopClient()
+    {
+        if (!myApp)
+            return;
+        myDriver->RunUntilIdle();
+        if (myIsStarted)
+            myApp->ExitInstance();
+        myRecorder.reset();
+        myDriver.reset();
+        myApp.reset();
+        myIsStarted = false;
+    }
+
+    // Replicates theItem as opening it does (extent 3, depth 2, priority 6) and runs the loop
+    // until the waiter has gone; answers its status, or 0xFFFF when it never finished.
+    uint16_t Fetch(const zOID& theItem, uint16_t theFlags = 0x2FC0)
+    {
+        uint16_t status = 0;
+        zReplicateWaiter* waiter = zReplicateWaiter::StartFor(theItem, zReplicateParameters(theFlags, 6), 6, status);
+        if (!waiter)
+            return status;
+        myFetchStatus = 0xFFFF;
+        waiter->AddBureaucratNotifyee(&myWatcher, kFetchDone, 1);
+        if (!Eventually([&] { return zReplicateWaiter::GetLiveCount() == 0; }))
+            return 0xFFFF;
+        return myFetchStatus;
+    }
+
+    std::string Notices() const
+    {
+        std::string text;
+        for (const cLogPresenter::Record& r : myRecorder->GetRecords())
+            text += std::to_string(r.myNumber) + " " + r.myText.Std() + "\n";
+        return text;
+    }
+
+    static bool IsStored(const zOID& theID, uint16_t thePart = kPrimaryIndex) { return theID.IsInStore(thePart); }
+
+    static std::vector<zOID> ChildrenOf(const zOID& theFolder)
+    {
+        zItemLocker locker(theFolder);
+        auto* folder = locker.GetPtrAs<zFolder>();
+        return folder ? folder->GetChildIDs() : std::vector<zOID>{};
+    }
+
+    // The trace lines since theMark that name a request of theClassID arriving at the service.
+    size_t RequestsSince(uint64_t theMark, uint16_t theClassID)
+    {
+        size_t count = 0;
+        for (const std::string& line : myService.TraceSince(theMark))
+            if (line.find(" class " + std::to_string(theClassID) + " #") != std::string::npos)
+                ++count;
+        return count;
+    }
+
+    // Told when a fetch's waiter is done; keeps the status the waiter recorded.
+    class cFetchWatcher : public cBureaucrat {
+    public:
+        explicit cFetchWatcher(uint16_t& theStatus) : myStatus(theStatus) {}
+        int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t) override
+        {
+            if (theCommand == kFetchDone)
+                if (auto* waiter = dynamic_cast<zWaiter*>(theArgument))
+                    myStatus = waiter->GetStatus();
+            return 1;
+        }
+
+    private:
+        uint16_t& myStatus;
+    };
+    static constexpr uint16_t kFetchDone = 30001;
+
+    lsLocalServiceProcess myService;
+    uint16_t myFetchStatus = 0;
+    cFetchWatcher myWatcher{myFetchStatus};
+};

@@ -1,0 +1,443 @@
+// Fetching and sending through the channel, the real client against the real local service: a
+// folder's list and its children come into the store and are read back after a restart without a
+// request; a new item goes up with its file pod, and a fresh store then fetches it with its
+// secondary record and pod; a change on the service is fetched as a delta of the folder's list;
+// and the failures: the line dropped in the middle of a pod, a refused channel, a catalog the
+// service does not know.
+
+#include "documents/article.h"
+#include "protocol/folder_request.h"
+#include "protocol/item_request.h"
+#include "protocol/list_request.h"
+#include "protocol/status_response.h"
+#include "store/object_store.h"
+#include "store/oid_translator.h"
+#include "store/pod.h"
+#include "store/pod_info.h"
+#include "store/pod_reader.h"
+#include "store/pod_writer.h"
+#include "tests/e2e/e2e_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+const std::map<std::string, std::string> kTree{
+    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+    {"top/10-news/folder.txt", "Title: News\nAccess: contribute\n"},
+    {"top/10-news/10-storms.article", "Title: Spring Storms\n\nRain all week.\n"},
+    {"top/10-news/20-rail.article", "Title: Light Rail\n\nThe line opens.\n"},
+    {"top/30-uploads/folder.txt", "Title: New Uploads\nAccess: contribute\n"},
+    {"top/40-premium.article", "Title: Market Outlook\nSurcharge: 20\n\nThe figures.\n"},
+};
+
+std::string Pattern(size_t theCount)
+{
+    std::string bytes(theCount, '\0');
+    for (size_t i = 0; i < theCount; ++i)
+        bytes[i] = char('a' + (i * 7) % 26);
+    return bytes;
+}
+
+class ReplicationEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        myIDs = Seed(kTree);
+    }
+
+    static std::string TitleOf(const zOID& theID)
+    {
+        zItemLocker locker(theID);
+        auto* item = locker.GetPtrAs<zItem>();
+        return item ? std::string(item->GetTitle().View()) : "<absent>";
+    }
+
+    // The id the service gave an item made here under a temporary one.
+    static zOID Permanent(zOID theID)
+    {
+        if (zObjectStore* store = zObjectStore::Get())
+            if (zOIDTranslator* translator = store->GetTranslator())
+                translator->Translate(theID);
+        return theID;
+    }
+
+    // A new article made here with a file pod of theContent; answers its (temporary) id.
+    static zOID NewArticleWithFile(const std::string& theContent)
+    {
+        const zOID made = zArticle::CreateNew(true, zArticle::kClassID, 4101);
+        zItemLocker locker(made);
+        auto* item = locker.GetPtrAs<zItem>();
+        item->SetTitle("Field notes");
+        zPodInfo info;
+        zPod* pod = CreatePod(made, zPod::kPlainContent, info);
+        {
+            zPodWriter writer(made, pod->GetPartNumber());
+            EXPECT_TRUE(writer.Open());
+            uint32_t count = uint32_t(theContent.size());
+            EXPECT_TRUE(writer.WriteAt(theContent.data(), count, 0));
+        }
+        pod->ChangeFlags(zPod::kFileKind);
+        item->SetContentKind(zPod::kFileKind);
+        return made;
+    }
+
+    // Uploads theItem into theFolder and runs the loop until the service has answered the group.
+    bool Upload(const zOID& theItem, const zOID& theFolder)
+    {
+        {
+            zItemLocker locker(theItem);
+            auto* item = locker.GetPtrAs<zItem>();
+            if (!item || !item->SendAddToFolderNow(theFolder, kNullzOID))
+                return false;
+        }
+        return Eventually([&] {
+            zItemLocker locker(Permanent(theItem));
+            auto* item = locker.GetPtrAs<zItem>();
+            return item && item->HasState(zStorable::kFromService);
+        });
+    }
+
+    // The content of theOwner's pod thePart, read through the store.
+    static std::string PodContent(const zOID& theOwner, uint16_t thePart)
+    {
+        zPodReader reader(theOwner, thePart);
+        std::string bytes(reader.GetSize(), '\0');
+        uint32_t count = uint32_t(bytes.size());
+        if (count > 0 && !reader.Read(0, count, bytes.data()))
+            return "<unreadable>";
+        return bytes;
+    }
+
+    // An editor of the service, who may put a document into any folder open to contributions.
+    void StartEditor() { StartClient(true, "host", "host-pw"); }
+
+    // The client's store goes; the next start begins with an empty one.
+    void ForgetStore()
+    {
+        for (const char* directory : {"data", "backup"})
+            std::filesystem::remove_all(myHome.GetPath() / directory);
+    }
+
+    std::map<std::string, zOID> myIDs;
+};
+
+TEST_F(ReplicationEndToEndTest, AFolderAndItsChildrenComeIntoTheStoreAndAreReadBackAfterARestart)
+{
+    StartService();
+    StartClient();
+    const zOID news = myIDs.at("top/10-news");
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    const zOID rail = myIDs.at("top/10-news/20-rail.article");
+    const uint64_t mark = myService.TraceMark();
+    EXPECT_EQ(Fetch(news), 0);
+    EXPECT_EQ(RequestsSince(mark, zListRequestSM::kClassID), 1u);
+    EXPECT_EQ(ChildrenOf(news), (std::vector<zOID>{storms, rail}));
+    for (const zOID& child : {storms, rail}) {
+        EXPECT_TRUE(IsStored(child));
+        EXPECT_TRUE(IsStored(child, kSecondaryIndex));
+    }
+    EXPECT_EQ(TitleOf(storms), "Spring Storms");
+    {
+        zItemLocker locker(news);
+        auto* folder = locker.GetPtrAs<zFolder>();
+        ASSERT_NE(folder, nullptr);
+        EXPECT_TRUE(folder->IsListKnown());
+        EXPECT_TRUE(folder->IsContentHeld());
+    }
+
+    // Off line after a restart: all of it is read from the store.
+    StopClient();
+    const uint64_t restart = myService.TraceMark();
+    StartClient(false);
+    EXPECT_FALSE(IsConnected());
+    EXPECT_EQ(ChildrenOf(news), (std::vector<zOID>{storms, rail}));
+    EXPECT_EQ(TitleOf(rail), "Light Rail");
+    EXPECT_TRUE(IsStored(storms, kSecondaryIndex));
+    EXPECT_TRUE(myService.TraceSince(restart).empty());
+}
+
+TEST_F(ReplicationEndToEndTest, ANewItemGoesUpWithItsFilePodAndAFreshStoreFetchesItBack)
+{
+    StartService();
+    StartEditor();
+    const zOID uploads = myIDs.at("top/30-uploads");
+    const std::string content = Pattern(5000);
+    const zOID made = NewArticleWithFile(content);
+    const uint64_t mark = myService.TraceMark();
+    ASSERT_TRUE(Upload(made, uploads)) << myService.ReadLog();
+    const zOID item = Permanent(made);
+    EXPECT_EQ(item.GetKind(), zOID::kServiceKind);
+    EXPECT_TRUE(myService.WaitForTrace(mark, "end of group: 0"));
+
+    // Another store asks the service, which holds the item now.
+    StopClient();
+    ForgetStore();
+    StartClient();
+    EXPECT_FALSE(IsStored(item));
+    EXPECT_EQ(Fetch(uploads), 0);
+    const std::vector<zOID> children = ChildrenOf(uploads);
+    EXPECT_NE(std::find(children.begin(), children.end(), item), children.end());
+    EXPECT_EQ(TitleOf(item), "Field notes");
+    EXPECT_TRUE(IsStored(item, kSecondaryIndex));
+    ASSERT_TRUE(IsStored(item, kFirstPodIndex));
+    {
+        zItemLocker locker(item, kFirstPodIndex);
+        auto* pod = locker.GetPtrAs<zPod>();
+        ASSERT_NE(pod, nullptr);
+        EXPECT_EQ(pod->GetFlags() & zPod::kIncomplete, 0);
+    }
+    EXPECT_TRUE(PodContent(item, kFirstPodIndex) == content) << "the pod's content as uploaded";
+}
+
+TEST_F(ReplicationEndToEndTest, AChangeOnTheServiceIsFetchedAsADeltaOfTheFoldersList)
+{
+    StartService();
+    StartEditor();
+    const zOID news = myIDs.at("top/10-news");
+    ASSERT_EQ(Fetch(news), 0);
+    // The change: a new child on the service's side, which this store's list does not have.
+    const zOID made = NewArticleWithFile("x");
+    ASSERT_TRUE(Upload(made, news));
+    const zOID added = Permanent(made);
+    EXPECT_EQ(ChildrenOf(news).size(), 2u);
+
+    // The next session asks for the changes since the list's date.
+    StopClient();
+    StartClient();
+    const uint64_t mark = myService.TraceMark();
+    EXPECT_EQ(Fetch(news), 0);
+    EXPECT_EQ(RequestsSince(mark, zListDeltaRequestSR::kClassID), 1u);
+    EXPECT_EQ(RequestsSince(mark, zListRequestSM::kClassID), 0u);
+    const std::vector<zOID> children = ChildrenOf(news);
+    EXPECT_EQ(children.size(), 3u);
+    EXPECT_NE(std::find(children.begin(), children.end(), added), children.end());
+}
+
+TEST_F(ReplicationEndToEndTest, AnItemPlacedFirstHereIsAddedFirstOnTheService)
+{
+    StartService();
+    StartEditor();
+    const zOID news = myIDs.at("top/10-news");
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    const zOID rail = myIDs.at("top/10-news/20-rail.article");
+    const zOID premium = myIDs.at("top/40-premium.article");
+    ASSERT_EQ(Fetch(news), 0);
+    Fetch(premium);   // its record is enough here
+    ASSERT_TRUE(IsStored(premium));
+    {
+        zItemLocker folder(news);
+        ASSERT_TRUE(folder.GetPtrAs<zFolder>()->AddChild(premium, kNullzOID));
+    }
+    ASSERT_EQ(ChildrenOf(news), (std::vector<zOID>{premium, storms, rail}));
+    const uint64_t mark = myService.TraceMark();
+    {
+        zItemLocker locker(premium);
+        ASSERT_NE(locker.GetPtrAs<zItem>()->SendAddToFolderNow(news, kNullzOID), nullptr);
+    }
+    ASSERT_TRUE(Eventually([&] { return RequestsSince(mark, zAddItemToFolderAtPositionSR::kClassID) == 1; }));
+
+    // A store that knows nothing of it gets the service's order.
+    StopClient();
+    ForgetStore();
+    StartClient();
+    EXPECT_EQ(Fetch(news), 0);
+    EXPECT_EQ(ChildrenOf(news), (std::vector<zOID>{premium, storms, rail}));
+}
+
+TEST_F(ReplicationEndToEndTest, ALineDroppedInTheMiddleOfAPodLeavesNoPodThatCountsAsCompleteAndTheNextFetchCompletesIt)
+{
+    StartService();
+    StartEditor();
+    const std::string content = Pattern(5000);
+    const zOID made = NewArticleWithFile(content);
+    ASSERT_TRUE(Upload(made, myIDs.at("top/30-uploads")));
+    const zOID item = Permanent(made);
+    StopClient();
+    ForgetStore();
+    StartClient();
+    // The item record, its secondary record and the pod's first message; then the line goes.
+    ASSERT_EQ(myService.Control("drop after 3 msgs").back(), "ok");
+    EXPECT_EQ(Fetch(item), zStatusResponseSM::kCircuitAborted);
+    zItemLocker locker(item, kFirstPodIndex);
+    if (auto* pod = locker.GetPtrAs<zPod>()) {
+        EXPECT_NE(pod->GetFlags() & zPod::kIncomplete, 0);
+    }
+    {
+        zItemLocker owner(item);
+        if (auto* stored = owner.GetPtrAs<zItem>()) {
+            EXPECT_NE(stored->GetMissingContent(0x0FC0), 0) << "the item must not count its content as held";
+        }
+    }
+    locker.Unlock();
+
+    // The next session (the service started again, without the fault) fetches the pod anew over
+    // the half-written one.
+    StopClient();
+    ASSERT_EQ(myService.Stop(), 0);
+    StartService();
+    StartClient();
+    EXPECT_EQ(Fetch(item), 0);
+    {
+        zItemLocker pod(item, kFirstPodIndex);
+        ASSERT_NE(pod.GetPtrAs<zPod>(), nullptr);
+        EXPECT_EQ(pod.GetPtrAs<zPod>()->GetFlags() & zPod::kIncomplete, 0);
+    }
+    EXPECT_TRUE(PodContent(item, kFirstPodIndex) == content) << "the pod's content as uploaded";
+}
+
+TEST_F(ReplicationEndToEndTest, ACatalogTheServiceDoesNotKnowIsReportedAndEndsTheFetch)
+{
+    StartService();
+    StartClient();
+    ASSERT_EQ(myService.Control("map 4200 0").back(), "ok");
+    EXPECT_EQ(Fetch(zOID(0x777u, uint16_t(4200))), zStatusResponseSM::kCircuitAborted);
+    EXPECT_TRUE(std::any_of(myRecorder->GetRecords().begin(), myRecorder->GetRecords().end(),
+                            [](const cLogPresenter::Record& r) { return r.myNumber == 13298; }));
+    EXPECT_TRUE(IsConnected());
+}
+
+// The failures below come through the client's own road: the service's answer (or its silence)
+// reaches the waiter, which records the status its notifyees read.
+class FetchFailureEndToEndTest : public ReplicationEndToEndTest {
+protected:
+    // An item of a catalog that the service is made to serve on the query circuit, 4115, a
+    // circuit of its own beside the home circuit.
+    static constexpr uint16_t kOtherCatalog = 4200;
+    const zOID myElsewhere{0x777u, kOtherCatalog};
+
+    void TearDown() override
+    {
+        ReplicationEndToEndTest::TearDown();
+        zCircuitManager::SetClock({});
+    }
+    void MapOtherCatalog() { ASSERT_EQ(myService.Control("map 4200 4115").back(), "ok"); }
+    // The circuits' time-outs run on this clock from here on.
+    void TakeClock()
+    {
+        myNow = cTimeStamp::Now();
+        zCircuitManager::SetClock([this] { return myNow; });
+    }
+
+    cTimeStamp myNow;
+};
+
+TEST_F(FetchFailureEndToEndTest, AFailureStatusEndsTheFetchAtOnceWithThatStatus)
+{
+    StartService();
+    StartClient();
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    const zOID news = myIDs.at("top/10-news");
+    struct Case {
+        const char* myName;
+        zOID myItem;
+        uint16_t myClassID;
+        uint16_t myStatus;
+    };
+    const Case kCases[] = {
+        {"the item request: no such item", storms, zItemRequestSM::kClassID, 14},
+        {"the item request: invalid", storms, zItemRequestSM::kClassID, 38},
+        {"the item request: not supported", storms, zItemRequestSM::kClassID, 39},
+        {"the folder's list: no such folder", news, zListRequestSM::kClassID, 15},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.myName);
+        const std::string fault = "status " + std::to_string(k.myClassID) + " " + std::to_string(k.myStatus) + " once";
+        ASSERT_EQ(myService.Control(fault).back(), "ok");
+        // Answered at once: the loop is never run up to a time-out for it.
+        EXPECT_EQ(Fetch(k.myItem), k.myStatus);
+        EXPECT_EQ(zReplicateWaiter::GetLiveCount(), 0);
+    }
+    EXPECT_TRUE(IsConnected());
+}
+
+TEST_F(FetchFailureEndToEndTest, ARefusedChannelFailsTheFetchAndLeavesTheSessionUp)
+{
+    StartService();
+    StartClient();
+    MapOtherCatalog();
+    ASSERT_EQ(myService.Control("open refuse 4115").back(), "ok");
+    EXPECT_EQ(Fetch(myElsewhere), zStatusResponseSM::kCircuitAborted);
+    EXPECT_FALSE(IsStored(myElsewhere));
+    EXPECT_TRUE(IsConnected());
+    // The home circuit still serves.
+    EXPECT_EQ(Fetch(myIDs.at("top/10-news/20-rail.article")), 0);
+}
+
+TEST_F(FetchFailureEndToEndTest, AStalledAnswerEndsTheFetchWhenItsCircuitTimesOut)
+{
+    StartService();
+    StartClient();
+    TakeClock();
+    MapOtherCatalog();
+    ASSERT_EQ(myService.Control("stall 4115").back(), "ok");
+    const uint64_t mark = myService.TraceMark();
+    uint16_t status = 0;
+    zReplicateWaiter* waiter = zReplicateWaiter::StartFor(myElsewhere, zReplicateParameters(0x2FC0, 6), 6, status);
+    ASSERT_NE(waiter, nullptr);
+    myFetchStatus = 0xFFFF;
+    waiter->AddBureaucratNotifyee(&myWatcher, kFetchDone, 1);
+    ASSERT_TRUE(Eventually([&] {
+        for (const std::string& line : myService.TraceSince(mark))
+            if (line.find("stalled:") != std::string::npos)
+                return true;
+        return false;
+    }));
+    // The request's write has finished: from here on nothing happens on the circuit.
+    ASSERT_TRUE(Eventually([&] { return !waiter->GetCircuit()->HasFlag(zCircuitKeeper::kWriting); }));
+    // Just short of the circuit's time-out the fetch still waits.
+    myNow.AddSeconds(600);
+    zCircuitManager::Get()->Tick();
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(zReplicateWaiter::GetLiveCount(), 1);
+    myNow.AddSeconds(1);
+    zCircuitManager::Get()->Tick();
+    EXPECT_TRUE(Eventually([&] { return zReplicateWaiter::GetLiveCount() == 0; }));
+    EXPECT_EQ(myFetchStatus, zStatusResponseSM::kCircuitAborted);
+}
+
+TEST_F(FetchFailureEndToEndTest, ContentWithheldForItsSurchargeEndsTheFetchAsIncomplete)
+{
+    StartService();
+    StartClient();
+    const zOID premium = myIDs.at("top/40-premium.article");
+    // Without the surcharge accepted the service sends the record and says that nothing more
+    // comes: the fetch ends there, as incomplete.
+    EXPECT_EQ(Fetch(premium), zStatusResponseSM::kIncompleteArrival);
+    EXPECT_TRUE(IsStored(premium));
+    EXPECT_FALSE(IsStored(premium, kSecondaryIndex));
+    EXPECT_EQ(zReplicateWaiter::GetLiveCount(), 0);
+}
+
+TEST_F(FetchFailureEndToEndTest, AnAnswerAfterItsWindowWentTellsNobodyAndLeavesNoWaiter)
+{
+    StartService();
+    StartClient();
+    const zOID rail = myIDs.at("top/10-news/20-rail.article");
+    uint16_t status = 0;
+    zReplicateWaiter* waiter = zReplicateWaiter::StartFor(rail, zReplicateParameters(0x2FC0, 6), 6, status);
+    ASSERT_NE(waiter, nullptr);
+    myFetchStatus = 0xFFFF;
+    waiter->AddBureaucratNotifyee(&myWatcher, kFetchDone, 1);
+    // The window that asked goes before any answer is read.
+    zCircuitManager::Get()->ForgetBureaucrat(&myWatcher);
+    EXPECT_TRUE(Eventually([&] { return zReplicateWaiter::GetLiveCount() == 0; }));
+    EXPECT_EQ(myFetchStatus, 0xFFFF) << "nobody is told";
+    EXPECT_TRUE(IsConnected());
+}
+
+TEST_F(FetchFailureEndToEndTest, AStatusForARequestNobodyMadeIsTracedAndDropped)
+{
+    StartService();
+    StartClient();
+    // Status 14 for #30583, which the client never sent.
+    ASSERT_EQ(myService.Control("raw 4101 270877770e0000000000000000000000").back(), "ok");
+    const std::string trace = "status 14 for #30583, which nothing awaits: dropped";
+    EXPECT_TRUE(Eventually([&] { return myHome.ReadFile("ov1.log").find(trace) != std::string::npos; }));
+    // The session goes on.
+    EXPECT_EQ(Fetch(myIDs.at("top/10-news/10-storms.article")), 0);
+}
+
+}   // namespace
