@@ -1,11 +1,13 @@
 // The book-design compiler against a plain word splitter on the same bytes:
 //   ours:      every built-in design source of resources/bookdesigns, each compiled through the
 //              compiler's entries as the glue drives them (init, input, parse, tables, end of the
-//              run), with callbacks that answer every name from small tables;
+//              run), with the glue's name dictionaries (named styles and titled items answered
+//              with fixed values, since they live in a store);
 //   tokenizer: the same bytes split into words at blanks and line ends, each word kept as a view.
 // The last line is "ratio: <ours / tokenizer time>".
 
 #include "bench/ratio_reporter.h"
+#include "bookdesign/bd_dictionaries.h"
 #include "platform/bdlc/bdl_entries.h"
 
 #include <benchmark/benchmark.h>
@@ -27,23 +29,17 @@ namespace {
 
 constexpr const char* kSourceDirectory = ORVANE_SOURCE_DIR "/resources/bookdesigns";
 
-uint16_t AttributeId(const char* theName)
-{
-    static const std::map<std::string, uint16_t> kIds = {{"TITLE", 1}, {"LASTMODIFIEDDATE", 7}, {"AUTHOR", 30},
-                                                         {"CHILDREN", 46}};
-    auto found = kIds.find(theName);
-    if (found != kIds.end())
-        return found->second;
-    // Any other attribute the designs name: a stable id of its own.
-    return uint16_t(100 + std::hash<std::string_view>{}(theName) % 900);
-}
-uint16_t CommandId(const char*) { return 8800; }
 uint16_t NamedStyle(const char*) { return 300; }
-int ReportError(const char*) { return -1; }
+int ReportError(const char* theMessage)
+{
+    std::fprintf(stderr, "bdlc: %s\n", theMessage);
+    return -1;
+}
 uint8_t theId[8] = {5, 0, 0, 0, 0xFE, 0xFF, 0xFF, 5};
-const uint8_t* ObjectId(const char*) { return theId; }
+const uint8_t* TitledItemId(const char*) { return theId; }
 void ReportWarning(const char*, const char*) {}
-const BDLCallbacks kCallbacks = {AttributeId, CommandId, NamedStyle, ReportError, ObjectId, ReportWarning, ObjectId};
+const BDLCallbacks kCallbacks = {AttributeIDFromName, CommandIDFromName, NamedStyle,  ReportError,
+                                  ObjectIDFromName,    ReportWarning,     TitledItemId};
 
 const std::vector<std::string>& Sources()
 {

@@ -246,7 +246,25 @@ void zBDCompiler::GetBookDesignPath(cString& thePath)
             thePath += "/";
         return;
     }
-    thePath = GetProgramDirectory().View();
+    // The program's directory is the home here, where nothing puts the sources.
+    std::error_code error;
+    const std::string installed = FindInstalledSources(std::filesystem::read_symlink("/proc/self/exe", error));
+    if (!installed.empty())
+        thePath = installed;
+    else
+        thePath = GetProgramDirectory().View();
+}
+
+std::string zBDCompiler::FindInstalledSources(const std::filesystem::path& theProgram)
+{
+    const std::filesystem::path prefix = theProgram.lexically_normal().parent_path().parent_path();
+    for (const std::filesystem::path& candidate : {prefix / "share" / "orvane" / "bookdesigns", prefix / "bookdesigns"}) {
+        std::error_code error;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(candidate, error))
+            if (entry.path().extension() == ".bdl" && entry.is_regular_file(error))
+                return candidate.string() + "/";
+    }
+    return {};
 }
 
 std::string zBDCompiler::TitleFromPath(std::string_view thePath)

@@ -15,6 +15,7 @@
 #include "platform/frame/library.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -65,8 +66,13 @@ class zBDCompiler : public cLibrary {
     // The rows of the built-in table, then kADIDesign: every design the program ships.
     static std::vector<BuiltInDesign> GetShippedDesigns();
     // The directory of the sources: [EDITORIAL] bookDesignPath with a '/' appended unless it ends
-    // in '/' or '\' (empty stays empty); without the setting, the program's directory.
+    // in '/' or '\' (empty stays empty); without the setting, the sources installed with the
+    // program (FindInstalledSources), else the program's directory.
     static void GetBookDesignPath(cString& thePath);
+    // The directory, ending in '/', of the design sources installed with theProgram:
+    // <prefix>/share/orvane/bookdesigns for <prefix>/bin/orvane, or bookdesigns/ of the build tree
+    // for <build>/programs/orvane; empty when neither holds a source.
+    static std::string FindInstalledSources(const std::filesystem::path& theProgram);
     // The title of a design compiled from thePath: the last path component up to its first dot,
     // then ".bditem".
     static std::string TitleFromPath(std::string_view thePath);

@@ -30,8 +30,9 @@ zDocument::AttachDialog& DetachDialogHook()
     return theDialog;
 }
 
-// The notice for an operation this program does not provide yet.
-constexpr uint16_t kUnsupportedNotice = 13150;
+// Without the attach and detach dialogs of the program (a program without windows) the commands
+// say that they are not available.
+constexpr uint16_t kUnsupportedNotice = 13258;
 
 zAttributeValue GetDynamic(zStorable& theObject, uint16_t) { return static_cast<zDocument&>(theObject).IsDynamic(); }
 void SetDynamicAttribute(zStorable& theObject, uint16_t, zAttributeValue theValue)

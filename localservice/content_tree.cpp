@@ -271,6 +271,8 @@ std::optional<zOID> lsContentTree::ParseID(const std::string& theText)
         {"SUPERFOLDER", kSuperFolderzOID},
         {"CHANNELCHANGERZOID", kChannelChangerzOID},
         {"QUERYMANAGERFOLDER", zOID(12u, kHomeCatalog)},
+        {"SERFFOLDER", zOID(19u, kHomeCatalog)},
+        {"PRODUCTIONAREAFOLDER", zOID(23u, kHomeCatalog)},
         {"MEMBERDIRECTORYSERFZOID", zOID(26u, kHomeCatalog)},
         {"DEFAULTQUERYMANAGER", zOID(0u, uint16_t(4107))},
     };

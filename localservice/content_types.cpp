@@ -5,14 +5,25 @@
 #include "localservice/member_table.h"
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
+#include "documents/document_secondary.h"
+#include "documents/highlights_document.h"
+#include "documents/link_element.h"
+#include "documents/text_element.h"
+#include "store/text_stream.h"
 #include "items/data_dictionary.h"
 #include "items/item_product_definition_folder.h"
 #include "items/folder.h"
+#include "items/attribute_ids.h"
 #include "items/item_locker.h"
+#include "items/item_secondary.h"
+#include "localservice/item_pods.h"
+#include "platform/core/codepage.h"
 #include "platform/frame/time_stamp.h"
 #include "store/oid_translator.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <cctype>
 #include <ctime>
@@ -35,6 +46,23 @@ uint32_t DateOf(lsSeedContext& theContext, const lsContentEntry& theEntry)
     return seconds ? *seconds : theContext.mySeedTime;
 }
 
+// How the table spells a key that the entry holds in lower case, for messages.
+std::string KeyName(const lsContentEntry& theEntry, const std::string& theKey)
+{
+    static const char* const theCommon[] = {"Title", "Id", "Date", "Design", "Product", "Keywords"};
+    auto same = [&](const char* theName) {
+        return std::equal(theKey.begin(), theKey.end(), theName, theName + std::strlen(theName),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    for (const char* name : theEntry.myType->myKeys)
+        if (same(name))
+            return name;
+    for (const char* name : theCommon)
+        if (same(name))
+            return name;
+    return theKey;
+}
+
 // An unsigned number key within theLimit; theDefault when absent, an error when it does not read.
 uint32_t NumberOf(lsSeedContext& theContext, const lsContentEntry& theEntry, const std::string& theKey,
                   uint32_t theDefault, uint32_t theLimit)
@@ -50,23 +78,23 @@ uint32_t NumberOf(lsSeedContext& theContext, const lsContentEntry& theEntry, con
         number = number * 10 + uint64_t(c - '0');
     }
     if (!isGood || number > theLimit) {
-        Error(theContext, theEntry, theKey, theKey + " is a number up to " + std::to_string(theLimit));
+        Error(theContext, theEntry, theKey, KeyName(theEntry, theKey) + " is a number up to " + std::to_string(theLimit));
         return theDefault;
     }
     return uint32_t(number);
 }
 
-// What every item takes from the common keys.
+// What every item takes from the common keys. The tree is UTF-8; the store's texts are Windows-1252.
 void SetCommon(lsSeedContext& theContext, const lsContentEntry& theEntry, zItem& theItem)
 {
     const std::string title = theEntry.Get("title");
     if (title.empty())
         Error(theContext, theEntry, "title", "has no Title");
-    theItem.SetTitle(title);
+    theItem.SetTitle(Utf8ToCp1252(title));
     if (theEntry.Find("design"))
         theItem.SetDesignID(int32_t(NumberOf(theContext, theEntry, "design", 0, 0x7FFF)));
     if (const lsContentValue* keywords = theEntry.Find("keywords"))
-        theItem.SetKeywords(keywords->myText);
+        theItem.SetKeywords(Utf8ToCp1252(keywords->myText));
     if (const lsContentValue* product = theEntry.Find("product")) {
         const auto found = theContext.myProducts.find(product->myText);
         if (found == theContext.myProducts.end())
@@ -78,15 +106,119 @@ void SetCommon(lsSeedContext& theContext, const lsContentEntry& theEntry, zItem&
     theItem.SetStateFlags(zStorable::kMarkChanged, true);
 }
 
+// A folder named by theEntry's theKey: a path relative to the entry's directory, else to the tree.
+const lsContentEntry* FolderNamed(lsSeedContext& theContext, const lsContentEntry& theEntry, const std::string& theKey)
+{
+    const lsContentValue* value = theEntry.Find(theKey);
+    if (!value)
+        return nullptr;
+    std::string path = value->myText;
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    const lsContentEntry* found = path.empty() ? nullptr : theContext.myTree.Find(theEntry.myPath + "/" + path);
+    if (!found && !path.empty())
+        found = theContext.myTree.Find(path);
+    if (!found || found->myType != &FolderContentType()) {
+        Error(theContext, theEntry, theKey, KeyName(theEntry, theKey) + " names no folder of the tree");
+        return nullptr;
+    }
+    return found;
+}
+
 void BuildFolder(lsSeedContext& theContext, const lsContentEntry& theEntry)
 {
     zFolder::CreateWithzOID(zItem::Secondary::With, theEntry.myID);
     zItemLocker locker(theEntry.myID);
-    SetCommon(theContext, theEntry, *locker.GetPtrAs<zItem>());
+    auto* folder = locker.GetPtrAs<zFolder>();
+    SetCommon(theContext, theEntry, *folder);
+    if (const lsContentValue* text = theEntry.Find("flags")) {
+        const std::optional<lsFolderFlags> flags = ParseFolderFlags(text->myText);
+        if (!flags) {
+            Error(theContext, theEntry, "flags", "Flags are topic, upload, modifiable or childlistless");
+        } else {
+            folder->SetTopicFolder(flags->myIsTopic);
+            folder->SetContainsUploadFolder(flags->myHasUpload);
+            folder->SetModifiable(flags->myIsModifiable);
+            folder->SetChildlistless(flags->myIsChildlistless);
+        }
+    }
+    // The upload folder and the days before discard travel in the folder's secondary record.
+    const lsContentEntry* upload = FolderNamed(theContext, theEntry, "uploadfolder");
+    const bool hasDiscard = theEntry.Find("daysbeforediscard") != nullptr;
+    const uint32_t discard = NumberOf(theContext, theEntry, "daysbeforediscard", 0, 0x7FFF);
+    if (upload || hasDiscard) {
+        zItemLocker secondaryLocker(theEntry.myID, kSecondaryIndex);
+        auto* secondary = secondaryLocker.GetPtrAs<zItemSecondary>();
+        if (!secondary) {
+            theContext.myErrors.push_back({theEntry.myFile, 0, "its secondary record could not be made"});
+        } else {
+            if (upload) {
+                zOID target = upload->myID;
+                secondary->SetProperty(zAttributeValue(&target), aidUploadFolder);
+                folder->SetContainsUploadFolder(true);
+            }
+            if (hasDiscard)
+                secondary->SetProperty(zAttributeValue(discard), aidDefaultDiscard);
+            secondary->SetStateFlags(zStorable::kMarkChanged, true);
+        }
+    }
     const std::optional<lsFolderBook::Access> access = lsFolderBook::ParseAccess(theEntry.Get("access", "read"));
     if (!access)
         Error(theContext, theEntry, "access", "Access is members, contribute or editors");
     theContext.myFolders.AddFolder(theEntry.myID, access.value_or(lsFolderBook::Access::Read), theContext.mySeedTime);
+}
+
+// Writes the body's text as the root text element of theDocument's body (element 1, the "body"
+// flow that the designs show) and, when theWithLinks, a link element for each of its links,
+// through the document's commit as the client's editor saves a body; false when the body cannot
+// be had or written.
+bool WriteBody(lsSeedContext& theContext, const zOID& theDocument, const lsContentBody& theBody, bool theWithLinks)
+{
+    zItemLocker locker(theDocument);
+    auto* document = locker.GetPtrAs<zDocument>();
+    if (!document)
+        return false;
+    document->SetBusy();
+    zDocumentSecondary* body = document->OpenSecondary();
+    bool isWritten = false;
+    if (body && body->LoadElements()) {
+        auto* root = zElement::CreateIn<zTextElement>(*body, 1);
+        body->SetRootElement(root->GetElementID());
+        for (const lsContentBody::Link& link : theWithLinks ? theBody.myLinks : std::vector<lsContentBody::Link>{}) {
+            const lsContentEntry* target = theContext.myTree.Find(link.myPath);
+            auto* element = zElement::CreateIn<zLinkElement>(*body);
+            element->SetTargetzOID(target ? target->myID : kNullzOID);
+            element->SetLinkText(link.myText);
+        }
+        // An attached element's editable content is a text stream of the body.
+        auto* stream = dynamic_cast<zTextStream*>(root->GetContentStream());
+        uint32_t count = uint32_t(theBody.myText.size());
+        isWritten = stream && stream->WriteAt(theBody.myText.data(), count, 0) && count == theBody.myText.size()
+                    && document->Commit() == 1;
+    }
+    if (body)
+        document->CloseSecondary();
+    document->ClearBusy();
+    lsItemPods::NormalizeHeldFlags(theDocument);
+    return isWritten;
+}
+
+// Gives the document made under theMade the entry's id, as the client's translator does with the
+// answer to a new-id request, then writes its body; false after an error.
+bool MakePermanentWithBody(lsSeedContext& theContext, const lsContentEntry& theEntry, const zOID& theMade,
+                           bool theWithLinks)
+{
+    zOIDTranslator* translator = GetStoreTranslator();
+    if (!translator || !translator->ApplyNewzOID(theMade, theEntry.myID)) {
+        theContext.myErrors.push_back({theEntry.myFile, 0, "its temporary id could not be made permanent"});
+        return false;
+    }
+    const lsContentBody body = ReadContentBody(theEntry.myBody);
+    if (!body.myText.empty() && !WriteBody(theContext, theEntry.myID, body, theWithLinks)) {
+        theContext.myErrors.push_back({theEntry.myFile, 0, "its body could not be written"});
+        return false;
+    }
+    return true;
 }
 
 // An article is made as the client makes one, under a temporary id, which the translator then
@@ -104,9 +236,9 @@ void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
         SetCommon(theContext, theEntry, article);
         if (auto* typed = dynamic_cast<zArticle*>(&article)) {
             if (const lsContentValue* author = theEntry.Find("author"))
-                typed->SetAuthor(author->myText);
+                typed->SetAuthor(Utf8ToCp1252(author->myText));
             if (const lsContentValue* publication = theEntry.Find("publication"))
-                typed->SetPublication(publication->myText);
+                typed->SetPublication(Utf8ToCp1252(publication->myText));
             if (const lsContentValue* published = theEntry.Find("pubdate")) {
                 if (const std::optional<uint32_t> seconds = ParseContentDate(published->myText))
                     typed->SetPubDate(cTimeStamp(*seconds));
@@ -125,9 +257,30 @@ void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
                 Error(theContext, theEntry, "status", "Status is withdrawn");
         }
     }
-    zOIDTranslator* translator = GetStoreTranslator();
-    if (!translator || !translator->ApplyNewzOID(made, theEntry.myID))
-        theContext.myErrors.push_back({theEntry.myFile, 0, "its temporary id could not be made permanent"});
+    // An article's body is its text alone: its links show as their words.
+    MakePermanentWithBody(theContext, theEntry, made, false);
+}
+
+// An infobase is an article shown with the "Generic Infobase" design unless it names another.
+void BuildInfobase(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    constexpr int32_t kInfobaseDesign = 16;
+    BuildArticle(theContext, theEntry);
+    zItemLocker locker(theEntry.myID);
+    if (auto* infobase = locker.GetPtrAs<zItem>(); infobase && !theEntry.Find("design"))
+        infobase->SetDesignID(kInfobaseDesign);
+}
+
+// A highlights document (design 9, dynamic): its body text, and a link element for each link in
+// it, in order, to the item the link's path names.
+void BuildHighlights(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const zOID made = zHighlightsDocument::CreateNew(true, zHighlightsDocument::kClassID, theEntry.myID.GetType());
+    {
+        zItemLocker locker(made);
+        SetCommon(theContext, theEntry, *locker.GetPtrAs<zItem>());
+    }
+    MakePermanentWithBody(theContext, theEntry, made, true);
 }
 
 // Any other item, by its class; so far the folders that are not directories of the tree, such as
@@ -171,56 +324,30 @@ void BuildProducts(lsSeedContext& theContext, const lsContentEntry& theEntry)
         return;
     for (const lsContentValue& line : products->second) {
         auto error = [&](const std::string& theText) { theContext.myErrors.push_back({theEntry.myFile, line.myLine, theText}); };
-        std::vector<std::string> fields;
-        std::stringstream parts(line.myText);
-        for (std::string field; std::getline(parts, field, ',');) {
-            field.erase(0, field.find_first_not_of(' '));
-            field.erase(field.find_last_not_of(' ') + 1);
-            fields.push_back(field);
-        }
-        std::vector<uint32_t> numbers;
-        for (size_t i = 1; i < fields.size(); ++i) {
-            char* end = nullptr;
-            const unsigned long number = std::strtoul(fields[i].c_str(), &end, 10);
-            if (fields[i].empty() || *end || number == 0 || number > 0x7FFF)
-                break;
-            numbers.push_back(uint32_t(number));
-        }
-        if (fields.size() < 2 || fields[0].empty() || numbers.size() + 1 != fields.size()) {
+        const std::optional<lsProductLine> parsed = ParseProductLine(line.myText);
+        if (!parsed) {
             error("Product is \"title, item type, legal design, ...\"");
             continue;
         }
-        if (theContext.myProducts.count(fields[0])) {
-            error("the product \"" + fields[0] + "\" is given twice");
+        if (theContext.myProducts.count(parsed->myTitle)) {
+            error("the product \"" + parsed->myTitle + "\" is given twice");
             continue;
         }
         zOID product;
-        AddProductDefinitionForType(uint16_t(numbers[0]), zItemProductDefinitionFolder::kUniversalCatalog, fields[0],
+        AddProductDefinitionForType(parsed->myItemType, zItemProductDefinitionFolder::kUniversalCatalog, parsed->myTitle,
                                     kNullzOID, product);
         if (product.IsNull()) {
-            error("the data dictionary has no item type " + std::to_string(numbers[0]));
+            error("the data dictionary has no item type " + std::to_string(parsed->myItemType));
             continue;
         }
         zItemLocker locker(product);
         auto* definition = locker.GetPtrAs<zItemProductDefinitionFolder>();
         definition->SetActualProductFolder(product);
-        for (size_t i = 1; i < numbers.size(); ++i)
-            theContext.myNamedChildren.push_back({definition->GetLegalBookDesignList(),
-                                                  zBookDesignID(int32_t(numbers[i])).GetzOID(), theEntry.myFile, line.myLine});
-        theContext.myProducts[fields[0]] = product;
+        for (const int32_t design : parsed->myDesigns)
+            theContext.myNamedChildren.push_back({definition->GetLegalBookDesignList(), zBookDesignID(design).GetzOID(),
+                                                  theEntry.myFile, line.myLine});
+        theContext.myProducts[parsed->myTitle] = product;
     }
-}
-
-// "N.M" or a plain number, as the client's version word.
-std::optional<uint16_t> ParseVersionText(const std::string& theText)
-{
-    unsigned major = 0, minor = 0;
-    char extra = 0;
-    if (std::sscanf(theText.c_str(), "%3u.%3u%c", &major, &minor, &extra) == 2 && major < 256 && minor < 256)
-        return uint16_t(major << 8 | minor);
-    if (std::sscanf(theText.c_str(), "%5u%c", &major, &extra) == 1 && major <= 0xFFFF)
-        return uint16_t(major);
-    return std::nullopt;
 }
 
 // service.txt: the settings a seeded root starts with.
@@ -230,25 +357,24 @@ void BuildService(lsSeedContext& theContext, const lsContentEntry& theEntry)
     for (const char* key : {"MinClientVersion", "CurrentClientVersion"}) {
         const std::string lower = key == std::string("MinClientVersion") ? "minclientversion" : "currentclientversion";
         if (const lsContentValue* value = theEntry.Find(lower)) {
-            if (const std::optional<uint16_t> version = ParseVersionText(value->myText))
+            if (const std::optional<uint16_t> version = ParseContentVersion(value->myText))
                 ini += std::string(key) + "=" + std::to_string(*version) + "\n";
             else
                 Error(theContext, theEntry, lower, std::string(key) + " is a version such as 1.0");
         }
     }
+    // The notice goes out as the client reads texts, in Windows-1252.
     if (const lsContentValue* motd = theEntry.Find("motd"))
-        ini += "Motd=" + motd->myText + "\n";
+        ini += "Motd=" + Utf8ToCp1252(motd->myText) + "\n";
     ini += "[Catalogs]\n";
     if (const auto catalogs = theEntry.myKeys.find("catalog"); catalogs != theEntry.myKeys.end())
         for (const lsContentValue& catalog : catalogs->second) {
-            unsigned number = 0, application = 0;
-            char extra = 0;
-            if (std::sscanf(catalog.myText.c_str(), "%5u %5u%c", &number, &application, &extra) != 2 || number == 0
-                || number > 0xFFFF || application > 0xFFFF) {
+            const std::optional<std::pair<uint16_t, uint16_t>> mapping = ParseCatalogLine(catalog.myText);
+            if (!mapping) {
                 theContext.myErrors.push_back({theEntry.myFile, catalog.myLine, "Catalog is \"catalog application-id\""});
                 continue;
             }
-            ini += std::to_string(number) + "=" + std::to_string(application) + "\n";
+            ini += std::to_string(mapping->first) + "=" + std::to_string(mapping->second) + "\n";
         }
     theContext.myServiceIni = ini;
 }
@@ -260,25 +386,131 @@ void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
     const std::string editor = theEntry.Get("editor", "no");
     if (editor != "yes" && editor != "no")
         Error(theContext, theEntry, "editor", "Editor is yes or no");
+    // Only a digest is ever kept; a digest in the tree keeps the password itself out of it.
     const lsContentValue* password = theEntry.Find("password");
-    if (!password) {
-        Error(theContext, theEntry, "name", "has no Password");
+    const lsContentValue* digest = theEntry.Find("passworddigest");
+    if (!password == !digest) {
+        Error(theContext, theEntry, password ? "passworddigest" : "name", "gives either a Password or a PasswordDigest");
         return;
     }
-    if (!theContext.myMembers.Add(name, password->myText, editor == "yes"))
+    if (password && !theContext.myMembers.Add(name, password->myText, editor == "yes"))
         Error(theContext, theEntry, "password", "the member's name or password is not acceptable");
+    if (digest && !theContext.myMembers.AddWithDigest(name, digest->myText, editor == "yes"))
+        Error(theContext, theEntry, "passworddigest", "the member's name is not acceptable or PasswordDigest is no Argon2id digest");
 }
 
-const std::array<lsContentType, 6> theTypes{{
-    {"folder", "folder.txt", {"Access"}, true, BuildFolder},
+const std::array<lsContentType, 8> theTypes{{
+    {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard"}, true, BuildFolder},
     {"article", ".article", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildArticle},
-    {"member", ".member", {"Name", "Password", "Editor"}, false, BuildMember},
+    {"infobase", ".infobase", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildInfobase},
+    {"member", ".member", {"Name", "Password", "PasswordDigest", "Editor"}, false, BuildMember},
+    {"highlights", ".highlights", {}, true, BuildHighlights},
     {"item", ".item", {"Class", "Channel"}, true, BuildItem},
     {"service", "service.txt", {"MinClientVersion", "CurrentClientVersion", "Motd", "Catalog"}, false, BuildService},
     {"products", "products.txt", {"Product"}, false, BuildProducts},
 }};
 
 } // namespace
+
+lsContentBody ReadContentBody(const std::string& theBody)
+{
+    lsContentBody body;
+    std::string paragraph;
+    std::stringstream lines(theBody);
+    auto flush = [&] {
+        if (!paragraph.empty())
+            body.myText += paragraph + '\r';
+        paragraph.clear();
+    };
+    for (std::string line; std::getline(lines, line);) {
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) {
+            flush();
+            continue;
+        }
+        for (size_t at = line.find("[["); at != std::string::npos; at = line.find("[[", at)) {
+            const size_t bar = line.find('|', at);
+            const size_t end = line.find("]]", at);
+            if (bar == std::string::npos || end == std::string::npos || bar > end)
+                break;   // the tree's reader refused such a link already
+            const std::string text = line.substr(bar + 1, end - bar - 1);
+            body.myLinks.push_back({line.substr(at + 2, bar - at - 2), Utf8ToCp1252(text)});
+            line.replace(at, end + 2 - at, text);
+            at += text.size();
+        }
+        const size_t last = line.find_last_not_of(" \t");
+        paragraph += (paragraph.empty() ? "" : " ") + line.substr(first, last + 1 - first);
+    }
+    flush();
+    body.myText = Utf8ToCp1252(body.myText);
+    return body;
+}
+
+std::optional<lsFolderFlags> ParseFolderFlags(const std::string& theText)
+{
+    lsFolderFlags flags;
+    std::stringstream words(theText);
+    for (std::string word; std::getline(words, word, ',');) {
+        word.erase(0, word.find_first_not_of(' '));
+        word.erase(word.find_last_not_of(' ') + 1);
+        bool* flag = word == "topic"           ? &flags.myIsTopic
+                     : word == "upload"        ? &flags.myHasUpload
+                     : word == "modifiable"    ? &flags.myIsModifiable
+                     : word == "childlistless" ? &flags.myIsChildlistless
+                                               : nullptr;
+        if (!flag)
+            return std::nullopt;
+        *flag = true;
+    }
+    return flags;
+}
+
+std::optional<lsProductLine> ParseProductLine(const std::string& theText)
+{
+    std::vector<std::string> fields;
+    std::stringstream parts(theText);
+    for (std::string field; std::getline(parts, field, ',');) {
+        field.erase(0, field.find_first_not_of(' '));
+        field.erase(field.find_last_not_of(' ') + 1);
+        fields.push_back(field);
+    }
+    if (fields.size() < 2 || fields[0].empty())
+        return std::nullopt;
+    lsProductLine line{fields[0], 0, {}};
+    for (size_t i = 1; i < fields.size(); ++i) {
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(fields[i].c_str(), &end, 10);
+        if (fields[i].empty() || !std::isdigit(static_cast<unsigned char>(fields[i][0])) || *end || number == 0
+            || number > 0x7FFF)
+            return std::nullopt;
+        if (i == 1)
+            line.myItemType = uint16_t(number);
+        else
+            line.myDesigns.push_back(int32_t(number));
+    }
+    return line;
+}
+
+std::optional<uint16_t> ParseContentVersion(const std::string& theText)
+{
+    unsigned major = 0, minor = 0;
+    char extra = 0;
+    if (std::sscanf(theText.c_str(), "%3u.%3u%c", &major, &minor, &extra) == 2 && major < 256 && minor < 256)
+        return uint16_t(major << 8 | minor);
+    if (std::sscanf(theText.c_str(), "%5u%c", &major, &extra) == 1 && major <= 0xFFFF)
+        return uint16_t(major);
+    return std::nullopt;
+}
+
+std::optional<std::pair<uint16_t, uint16_t>> ParseCatalogLine(const std::string& theText)
+{
+    unsigned number = 0, application = 0;
+    char extra = 0;
+    if (std::sscanf(theText.c_str(), "%5u %5u%c", &number, &application, &extra) != 2 || number == 0
+        || number > 0xFFFF || application > 0xFFFF)
+        return std::nullopt;
+    return std::pair(uint16_t(number), uint16_t(application));
+}
 
 std::optional<uint32_t> ParseContentDate(const std::string& theText)
 {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class lsFolderBook;
@@ -52,5 +53,37 @@ const lsContentType* FindContentType(std::string_view theFileName);
 const lsContentType& FolderContentType();
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" (UTC) as seconds since 1970; nothing when it is neither.
 std::optional<uint32_t> ParseContentDate(const std::string& theText);
+// The values of the content files, read without a store.
+// A body: its text as the client's text element holds it, each paragraph (paragraphs are
+// separated by blank lines) one line ending in CR, a link [[path|text]] as its text, in
+// Windows-1252; and its links in order, with their tree paths and texts.
+struct lsContentBody {
+    struct Link {
+        std::string myPath;
+        std::string myText;
+    };
+    std::string myText;
+    std::vector<Link> myLinks;
+};
+lsContentBody ReadContentBody(const std::string& theBody);
+// Flags: topic, upload, modifiable, childlistless, separated by commas; nothing when one is none.
+struct lsFolderFlags {
+    bool myIsTopic = false;
+    bool myHasUpload = false;
+    bool myIsModifiable = false;
+    bool myIsChildlistless = false;
+};
+std::optional<lsFolderFlags> ParseFolderFlags(const std::string& theText);
+// A products.txt line: "title, item type, legal design, ...".
+struct lsProductLine {
+    std::string myTitle;
+    uint16_t myItemType = 0;
+    std::vector<int32_t> myDesigns;
+};
+std::optional<lsProductLine> ParseProductLine(const std::string& theText);
+// "N.M" or a plain number, as the client's version word.
+std::optional<uint16_t> ParseContentVersion(const std::string& theText);
+// service.txt's "catalog application-id".
+std::optional<std::pair<uint16_t, uint16_t>> ParseCatalogLine(const std::string& theText);
 // The keys every item file may carry.
 bool IsCommonContentKey(std::string_view theKey);

@@ -104,11 +104,28 @@ bool lsMemberTable::Add(std::string_view theName, std::string_view thePassword, 
     std::optional<std::string> digest = MakeDigest(thePassword);
     if (!digest)
         return false;
-    Member made{std::string(theName), *digest, theIsEditor, theIsSuspended};
-    if (Member* old = FindMutable(theName))
-        *old = std::move(made);
+    return Put({std::string(theName), *digest, theIsEditor, theIsSuspended});
+}
+
+bool lsMemberTable::AddWithDigest(std::string_view theName, std::string_view theDigest, bool theIsEditor,
+                                  bool theIsSuspended)
+{
+    // A digest that libsodium cannot read as Argon2id would let nobody in, or break the file.
+    const std::string digest(theDigest);
+    if (!IsAcceptableName(theName) || !EnsureSodium() || digest.size() >= crypto_pwhash_STRBYTES
+        || !digest.starts_with(crypto_pwhash_argon2id_STRPREFIX) || digest.find_first_of("\t\r\n") != std::string::npos
+        || crypto_pwhash_str_needs_rehash(digest.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+        return false;
+    return Put({std::string(theName), digest, theIsEditor, theIsSuspended});
+}
+
+bool lsMemberTable::Put(Member theMember)
+{
+    if (Member* old = FindMutable(theMember.myName))
+        *old = std::move(theMember);
     else
-        myMembers.push_back(std::move(made));
+        myMembers.push_back(std::move(theMember));
     return Save();
 }
 

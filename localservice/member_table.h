@@ -31,6 +31,9 @@ public:
     // Adds or replaces a member with the digest of thePassword; false when the name or password is
     // not acceptable or the file could not be written.
     bool Add(std::string_view theName, std::string_view thePassword, bool theIsEditor = false, bool theIsSuspended = false);
+    // The same with a digest made elsewhere; false also when it is no Argon2id digest.
+    bool AddWithDigest(std::string_view theName, std::string_view theDigest, bool theIsEditor = false,
+                       bool theIsSuspended = false);
     Check Verify(std::string_view theName, std::string_view thePassword) const;
     // Checks theCurrent and replaces the digest by theNew's, written back before it answers true.
     bool ChangePassword(std::string_view theName, std::string_view theCurrent, std::string_view theNew);
@@ -44,6 +47,7 @@ public:
 
 private:
     bool Save() const;
+    bool Put(Member theMember);
     Member* FindMutable(std::string_view theName);
 
     std::filesystem::path myFile;

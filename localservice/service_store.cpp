@@ -224,6 +224,7 @@ void lsServiceStore::RegisterClasses()
     // whenever it is made anew.
     if (zAttributeList::CreateGlobal()) {
         zItem::RegisterAttributes();
+        zFolder::RegisterAttributes();
         zDocInit::RegisterAttributes();
         zBDItem::RegisterAttributes();
     }
@@ -316,6 +317,13 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
             }
             zItemLocker locker(named.myParent);
             locker.GetPtrAs<zFolder>()->AdoptChild(named.myChild, kEndPositionzOID);
+        }
+        // An item's record claims the content kinds of its pods, which is what a client asks for.
+        for (const lsContentEntry& entry : tree.GetEntries()) {
+            const uint16_t present = entry.myType->myIsItem ? lsItemPods::PresentExtents(entry.myID) : 0;
+            zItemLocker locker(entry.myID);
+            if (present && locker.GetPtrAs<zItem>())
+                locker.GetPtrAs<zItem>()->SetContentKind(present);
         }
         serviceIni = context.myServiceIni;
         if (zOIDTranslator* translator = GetStoreTranslator())

@@ -58,6 +58,8 @@ void zLinearizer::Release(uint8_t* theBlock)
 
 uint32_t zLinearizer::GetLimit() const
 {
+    if (myIsContent)
+        return kContentMaxSize;
     return std::min(Settings().GetMaxSize(), zLinearizerSettings::kHardMaxSize);
 }
 

@@ -52,6 +52,11 @@ class zLinearizer : public cObject {
     // a password); it stays so for the linearizer's life.
     void SetSensitive() { mySensitive = true; }
     bool IsSensitive() const { return mySensitive; }
+    // The bytes go into an element's content, whose length is 32-bit, not into a record or a
+    // message: the record limits ("LinearizerMaxSize", 65535) do not apply, only kContentMaxSize.
+    void SetContentForm() { myIsContent = true; }
+    bool IsContentForm() const { return myIsContent; }
+    static constexpr uint32_t kContentMaxSize = 0x10000000;
     // Largest number of bytes this linearizer may hold.
     uint32_t GetLimit() const;
 
@@ -111,4 +116,5 @@ private:
     uint16_t myLengthMark = 0;
     bool myPriorityTag = false;
     bool mySensitive = false;
+    bool myIsContent = false;
 };

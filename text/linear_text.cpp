@@ -231,6 +231,7 @@ void WriteStyleTable(zLinearizer& theLinearizer, zStylingSet& theSet, uint16_t t
 
 void WriteLinearText(zLinearizer& theLinearizer, const zParagraphList& theParagraphs, zStylingSet& theSet)
 {
+    theLinearizer.SetContentForm();
     try {
         theLinearizer.WriteUShort(kLinearTextVersion);
         uint16_t theCounter = 0;

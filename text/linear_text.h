@@ -34,6 +34,8 @@ constexpr uint16_t kLinearTextVersion = 1;
 
 [[noreturn]] void RaiseLinearTextError(uint16_t theCode, std::string_view theWhat);
 
+// The form goes into an element's content or a clipboard block, whose lengths are 32-bit, never
+// into a record: the linearizer is given the content bounds.
 void WriteLinearText(zLinearizer& theLinearizer, const zParagraphList& theParagraphs, zStylingSet& theSet);
 // Numbers the set's counted stylings of theKind and writes their table; theCounter runs on
 // across the three tables.

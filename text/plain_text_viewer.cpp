@@ -6,12 +6,14 @@
 #include "documents/text_element.h"
 #include "itemviewers/color_table.h"
 #include "items/item_locker.h"
+#include "platform/core/dyn_string.h"
 #include "platform/core/stream.h"
 #include "platform/frame/error_message.h"
 #include "platform/frame/kes_general.h"
 #include "platform/ui/scroller_pane.h"
 #include "text/font_set.h"
 #include "text/text_panorama.h"
+#include "shell/command_dict.h"
 #include "viewers/view_init.h"
 #include "viewers/viewer_factory.h"
 
@@ -24,7 +26,7 @@ constexpr uint16_t kBodyPart = 1;
 constexpr uint16_t kFIRSTINDENT = 266, kFONTFAMILY = 267, kFONTSIZE = 272, kFONTSTYLE = 273, kHAS_HSCROLL = 274,
                    kHAS_VSCROLL = 275, kMARGINLEFT = 277, kMARGINRIGHT = 278, kJUSTIFICATION = 281,
                    kELEMENTID = 305, kFORGROUNDCOLOR = 311, kBACKGROUNDCOLOR = 312, kLINETYPE = 346,
-                   kSNAPTOHEIGHT = 356;
+                   kSNAPTOHEIGHT = 356, kELEMENTNAME = 345;
 constexpr uint16_t kLeft = 704, kRight = 705, kCentred = 706;
 constexpr uint16_t kWrapAtPane = 515, kFixedWidth = 516, kNoBreak = 517;
 constexpr uint16_t kDefaultFamily = 1044, kDefaultSize = 12, kDefaultColor = 8;
@@ -61,6 +63,14 @@ zVWPlainText::zVWPlainText(zVWCollection* theEnclosure, cBureaucrat* theSupervis
     // The lock is let go at once: the body stays resident while the item's viewers exist.
     zItemLocker theLocker(GetItemzOID(), kBodyPart);
     myBody = theLocker.GetPtrAs<zDocumentSecondary>();
+    RegisterCommands();
+}
+
+void zVWPlainText::RegisterCommands()
+{
+    // Once per dictionary: a second registration changes nothing.
+    zCommandDict::RegisterMethod(ID_CMD_TOGGLE_STYLE_MENU, &zVWPlainText::ToggleStyleMenuCommand, kViewerType, 1, 0);
+    zCommandDict::RegisterMethod(ID_CMD_COPY, &zVWPlainText::CopyCommand, kViewerType, 1, 1);
 }
 
 zVWPlainText::~zVWPlainText()
@@ -190,6 +200,11 @@ uint16_t zVWPlainText::GetElementId()
 {
     uint16_t theId = 0;
     GetUShortOrDefault(zBDKey(kELEMENTID), theId, 0);
+    if (theId == 0) {
+        std::unique_ptr<cDynString> theName;
+        if (GetString(zBDKey(kELEMENTNAME), theName) && theName)
+            theId = zDocumentSecondary::LookupFlowName(theName->Std());
+    }
     if (theId == 0 && myBody)
         theId = myBody->GetRootElement();
     return theId;
@@ -233,9 +248,13 @@ void zVWPlainText::LoadText()
     myTextStore = IsEditable() ? theElement->GetContentStream() : theElement->GetContentReader(nullptr, 0);
     ReadTextStore();
     if (IsEditable() && (myText.empty() || myText.back() != '\r')) {
-        myTextStore->Seek(myTextStore->GetLength());
+        // A stream writes only within its length: it grows by the mark first.
+        const uint32_t theLength = myTextStore->GetLength();
+        myTextStore->SetLength(theLength + 1);
+        myTextStore->Seek(theLength);
         uint32_t theCount = 1;
         myTextStore->Write("\r", theCount);
+        myTextStore->Seek(0);
         myText.push_back('\r');
         SetChanged(true);
         myFlags |= AppendedMark;
@@ -274,6 +293,8 @@ void zVWPlainText::Update()
     GetEnumOrDefault(zBDKey(kSNAPTOHEIGHT), theValue, theValue);
     myFlags = uint16_t((myFlags & ~SnapsToHeight) | (theValue ? SnapsToHeight : 0));
     SnapToHeight();
+    // Every load puts the caret at the start: the old selection may lie past the new text.
+    SetCaretAtOffset(0);
     if (myPanorama && IsFlag(Selectable))
         ScrollToCaret();
     myFlags |= Ready;
@@ -340,9 +361,9 @@ bool zVWPlainText::FontMatches(const zTextStyling& theStyling) const
            myFont->GetSize() == theStyling.GetSize() && myFont->GetStyle() == theStyling.GetStyleBits();
 }
 
-void zVWPlainText::BuildFont(const zTextStyling& theStyling)
+void zVWPlainText::BuildFont(const zTextStyling& theStyling, bool theRefresh)
 {
-    if (FontMatches(theStyling))
+    if (!theRefresh && FontMatches(theStyling))
         return;
     myFont = std::make_unique<zFont>(zFontSet::FamilyNumber(theStyling.GetFamily()), theStyling.GetSize(),
                                      theStyling.GetStyleBits());
@@ -350,21 +371,111 @@ void zVWPlainText::BuildFont(const zTextStyling& theStyling)
         myPanorama->SetFontMetrics(*myFont);
         myPanorama->SetLineMetrics(*myFont);
     }
+    // New metrics: the whole text is laid out again (lazily), the caret on its new line.
+    if (theRefresh && IsFlag(Ready) && myPanorama) {
+        RecomputeWrapParameters();
+        RebuildLayout(true);
+        ResyncSelection();
+        myPanorama->SetScrollUnits();
+        myPanorama->RecreateCaret();
+        myPanorama->InvalidateAll(true);
+    }
 }
 
 void zVWPlainText::SetParagraphStyling(const zParagraphStyling& theStyling)
 {
-    *myParagraphStyling = theStyling;
-    if (IsFlag(Ready))
-        RewrapToFit();
+    zParagraphStyling theCopy(*myParagraphStyling);
+    theCopy.MergeFrom(theStyling);
+    // The viewer's stylings are roots, which compare equal by their style number alone: the
+    // values decide here.
+    uint8_t theLeft, theRight, theNewLeft, theNewRight;
+    int8_t theIndent, theNewIndent;
+    myParagraphStyling->GetMargins(theLeft, theRight, theIndent);
+    theCopy.GetMargins(theNewLeft, theNewRight, theNewIndent);
+    if (theCopy.GetAlignment() == myParagraphStyling->GetAlignment() &&
+        theCopy.GetLineType() == myParagraphStyling->GetLineType() &&
+        theCopy.GetLineTypeValue() == myParagraphStyling->GetLineTypeValue() && theLeft == theNewLeft &&
+        theRight == theNewRight && theIndent == theNewIndent)
+        return;
+    *myParagraphStyling = theCopy;
+    if (!IsFlag(Ready))
+        return;
+    RecomputeWrapParameters();
+    RewrapAll();
+    ResyncSelection();
+    if (myPanorama)
+        myPanorama->InvalidateAll(true);
 }
 
 void zVWPlainText::SetTextStyling(const zTextStyling& theStyling)
 {
-    *myTextStyling = theStyling;
-    BuildFont(*myTextStyling);
-    if (IsFlag(Ready))
-        RewrapToFit();
+    zTextStyling theCopy(*myTextStyling);
+    theCopy.MergeFrom(theStyling);
+    if (theCopy.EqualResolved(*myTextStyling))
+        return;
+    *myTextStyling = theCopy;
+    BuildFont(*myTextStyling, true);
+    if (myPanorama)
+        myPanorama->InvalidateAll(true);
+}
+
+void zVWPlainText::ClearTextStyle()
+{
+    if (myTextStyling->GetStyleBits() != 0)
+        myTextStyling->ClearStyle();
+    BuildFont(*myTextStyling, true);
+}
+
+void zVWPlainText::ToggleTextStyle(uint8_t theBits)
+{
+    myTextStyling->ToggleStyle(theBits);
+    BuildFont(*myTextStyling, true);
+}
+
+void zVWPlainText::RefreshFont()
+{
+    ApplyDesignStyle();
+    BuildFont(*myTextStyling, true);
+}
+
+bool zVWPlainText::GetStylings(const zPosition&, const zPosition&, uint16_t, zTextStyling& theText,
+                               zParagraphStyling& theParagraph)
+{
+    theText = *myTextStyling;
+    theParagraph = *myParagraphStyling;
+    return true;
+}
+
+void zVWPlainText::ApplyStyleElement(zBasedStyling& theStyling)
+{
+    const auto theStyle = uint32_t(theStyling.GetStyleId());
+    if (auto* theText = dynamic_cast<zTextStyling*>(&theStyling)) {
+        uint16_t theFamily = kDefaultFamily;
+        uint32_t theSize = kDefaultSize, theBits = 0;
+        uint8_t theColor = kDefaultColor, theBackground = 0;
+        LookupEnumOrDefault(zBDKey(kFONTFAMILY), theFamily, theStyle, kDefaultFamily);
+        LookupULongOrDefault(zBDKey(kFONTSIZE), theSize, theStyle, kDefaultSize);
+        LookupULongOrDefault(zBDKey(kFONTSTYLE), theBits, theStyle, 0);
+        LookupColorOrDefault(zBDKey(kFORGROUNDCOLOR), theColor, theStyle, kDefaultColor);
+        LookupColorOrDefault(zBDKey(kBACKGROUNDCOLOR), theBackground, theStyle, 0);
+        theText->SetFamily(zFontSet::FamilyCode(theFamily == 1 ? kDefaultFamily : theFamily));
+        theText->SetSize(uint8_t(theSize));
+        theText->SetStyleBits(uint8_t(theBits));
+        theText->SetColor(theColor);
+        if (zColorTable* theTable = zViewInit::GetColorTable(); theTable && myPanorama)
+            myPanorama->SetBackground(COLORREF(theTable->GetColor(theBackground)));
+    } else if (auto* theParagraph = dynamic_cast<zParagraphStyling*>(&theStyling)) {
+        uint16_t theJustification = kLeft, theLineType = kWrapAtPane;
+        int16_t theLeft = int16_t(myTabInterval / 4), theRight = int16_t(myTabInterval / 4), theIndent = 0;
+        LookupEnumOrDefault(zBDKey(kJUSTIFICATION), theJustification, theStyle, kLeft);
+        LookupEnumOrDefault(zBDKey(kLINETYPE), theLineType, theStyle, kWrapAtPane);
+        LookupDistanceOrDefault(zBDKey(kMARGINLEFT), theLeft, theStyle, theLeft);
+        LookupDistanceOrDefault(zBDKey(kMARGINRIGHT), theRight, theStyle, theRight);
+        LookupDistanceOrDefault(zBDKey(kFIRSTINDENT), theIndent, theStyle, 0);
+        theParagraph->SetAlignment(AlignmentOf(theJustification));
+        theParagraph->SetLineType(LineTypeOf(theLineType), 0xFFFF);
+        theParagraph->SetMargins(uint8_t(theLeft), uint8_t(theRight), int8_t(theIndent));
+    }
 }
 
 COLORREF zVWPlainText::GetTextColor() const

@@ -3,12 +3,15 @@
 #include "itemviewers/color_table.h"
 #include "platform/ui/device_context.h"
 #include "platform/core/rect.h"
+#include "platform/ui/win_constants.h"
 #include "text/embedded_styling.h"
 #include "text/font.h"
 #include "text/font_set.h"
 #include "text/run.h"
+#include "text/style_commands.h"
 #include "text/styled_paragraph.h"
 #include "text/text_panorama.h"
+#include "text/text_scrap.h"
 #include "viewers/view_init.h"
 #include "viewers/viewer_factory.h"
 
@@ -31,6 +34,8 @@ constexpr ModificationKey kModificationKeys[] = {
     {372, zVWStyledText::ModifyNamedStyles, false},  // TEXTALLOWMODNAMEDSTYLES
 };
 
+constexpr uint8_t kTab = 9;
+
 // A styling given to a named style's root: every attribute at its inherit marker.
 constexpr uint8_t kNamedFamily = 255, kNamedSize = 0, kNamedColor = 255;
 
@@ -51,8 +56,8 @@ zVWStyledText::~zVWStyledText()
     myTypingStyling = nullptr;
     myCurrentFont = nullptr;
     myFonts.clear();
-    mySet.Take(GetParagraphStyling());
-    mySet.Take(GetTextStyling());
+    mySet.Release(GetParagraphStyling());
+    mySet.Release(GetTextStyling());
     mySet.DeleteAll();
 }
 
@@ -86,19 +91,67 @@ void zVWStyledText::ApplyDesignStyle()
 void zVWStyledText::ResetAllowedModifications()
 {
     zVWPlainText::ResetAllowedModifications();
-    myModifications = 0;
+    uint16_t theGroups = 0;
     for (const ModificationKey& theEntry : kModificationKeys) {
         uint16_t theValue = theEntry.myDefault ? 1 : 0;
         GetEnumOrDefault(zBDKey(theEntry.myKey), theValue, theValue);
         if (theValue)
-            myModifications |= theEntry.myBit;
+            theGroups |= theEntry.myBit;
     }
+    SetAllowedModifications(theGroups);
 }
 
 void zVWStyledText::Update()
 {
     zVWPlainText::Update();
     ResetAllowedModifications();
+}
+
+// -- commands, keys and the mouse
+
+int zVWStyledText::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
+{
+    int theAnswer = 0;
+    // Ctrl+I is Italic's accelerator, and the window layer sends the Tab key as that command:
+    // right after a Tab it is a tab typed.
+    if (theCommand == zStyleCommands::ID_CMD_ITALIC && GetLastKey() == VK_TAB) {
+        HandleChar(kTab, 1, 0);
+        theAnswer = 1;
+    } else if (IsEditable()) {
+        theAnswer = zStyleCommands::HandleStyleCommand(*this, theCommand, theArgument, theWord);
+    } else {
+        theAnswer = zVWPlainText::HandleCommand(theCommand, theArgument, theWord);
+    }
+    myLastKey = 0;
+    return theAnswer;
+}
+
+void zVWStyledText::UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord)
+{
+    if (IsEditable())
+        zStyleCommands::EnableStyleCommands(*this, theStatus, theWord);
+    else
+        zVWPlainText::UpdateCommandState(theStatus, theWord);
+}
+
+int zVWStyledText::HandleNavigationKey(uint16_t theKey)
+{
+    // Moving the caret or deleting ends what was being typed in the chosen styling.
+    if ((theKey >= VK_PRIOR && theKey <= VK_DOWN) || theKey == VK_DELETE)
+        SetBaseStyling(nullptr);
+    return zVWPlainText::HandleNavigationKey(theKey);
+}
+
+int zVWStyledText::MouseDown(const cPoint& thePoint, uint16_t theFlags)
+{
+    SetBaseStyling(nullptr);
+    return zVWPlainText::MouseDown(thePoint, theFlags);
+}
+
+void zVWStyledText::DoubleClick(const cPoint& thePoint, uint16_t theFlags)
+{
+    SetBaseStyling(nullptr);
+    zVWPlainText::DoubleClick(thePoint, theFlags);
 }
 
 // -- fonts
@@ -113,12 +166,12 @@ zFont* zVWStyledText::FindFont(const zTextStyling& theStyling) const
     return nullptr;
 }
 
-void zVWStyledText::BuildFont(const zTextStyling& theStyling)
+void zVWStyledText::BuildFont(const zTextStyling& theStyling, bool theRefresh)
 {
-    BuildFont(theStyling, false);
+    FontFor(theStyling, theRefresh);
 }
 
-zFont* zVWStyledText::BuildFont(const zTextStyling& theStyling, bool theApply)
+zFont* zVWStyledText::FontFor(const zTextStyling& theStyling, bool theApply)
 {
     zFont* theFont = FindFont(theStyling);
     zTextPanorama* thePanorama = GetTextPanorama();
@@ -152,7 +205,7 @@ zFont* zVWStyledText::BuildFont(const zTextStyling& theStyling, bool theApply)
     }
     // The plain viewer's checks ask for its own font: it is the one of the viewer's styling.
     if (theOwn && &theStyling == theOwn)
-        zVWPlainText::BuildFont(theStyling);
+        zVWPlainText::BuildFont(theStyling, false);
     return theFont;
 }
 
@@ -171,6 +224,17 @@ zStyledParagraph* zVWStyledText::StyledParagraphAt(size_t theIndex) const
 std::unique_ptr<zParagraph> zVWStyledText::NewParagraphObject(uint16_t theStart, uint16_t theLength)
 {
     return std::make_unique<zStyledParagraph>(theStart, theLength, GetParagraphStyling(), GetTextStyling());
+}
+
+int zVWStyledText::InsertScrap(zTextScrap& theScrap)
+{
+    for (auto& theParagraph : theScrap.GetParagraphs())
+        if (!dynamic_cast<zStyledParagraph*>(theParagraph.get())) {
+            std::unique_ptr<zParagraph> theStyled = NewParagraphObject(theParagraph->myStart, theParagraph->myLength);
+            theStyled->SetEndFlag(theParagraph->IsEndFlagSet());
+            theParagraph = std::move(theStyled);
+        }
+    return zVWPlainText::InsertScrap(theScrap);
 }
 
 zParagraphStyling* zVWStyledText::GetParagraphStylingAt(size_t theParagraph) const
@@ -218,6 +282,12 @@ void zVWStyledText::ReleaseStyling(zStyling* theStyling)
         mySet.Remove(theStyling);
 }
 
+void zVWStyledText::RemoveIfUnused(zStyling* theStyling)
+{
+    if (theStyling && theStyling->GetRefCount() <= 0)
+        mySet.Remove(theStyling);
+}
+
 void zVWStyledText::PurgeUnusedStylings()
 {
     // Repeated: deleting a based styling releases its base, which may then be unused too.
@@ -232,8 +302,9 @@ void zVWStyledText::PurgeUnusedStylings()
     }
 }
 
-void zVWStyledText::SetBaseStyling(zTextStyling* theStyling)
+void zVWStyledText::SetBaseStyling(zStyling* theGiven)
 {
+    auto* theStyling = dynamic_cast<zTextStyling*>(theGiven);
     if (theStyling == myTypingStyling)
         return;
     if (theStyling && myTypingStyling && myTypingStyling->EqualValues(*theStyling)) {
@@ -317,9 +388,10 @@ void zVWStyledText::ApplyParagraphStylingToRange(const zParagraphStyling& theCom
         zParagraphStyling* theOld = theEntry->GetParagraphStyling();
         auto* theTaken = static_cast<zParagraphStyling*>(Intern(theNew));
         theEntry->SetParagraphStyling(theTaken);
-        // Intern counted the styling once for the paragraph, which counted it again.
+        // Intern counted the styling once for the paragraph, which counted it again; the
+        // paragraph has already let go of the old one.
         theTaken->Release();
-        ReleaseStyling(theOld);
+        RemoveIfUnused(theOld);
         theEntry->myFlags |= zParagraph::NeedsBreaking;
     }
     RelayOut(size_t(theFirst.myParagraphIndex), size_t(theLast.myParagraphIndex));
@@ -333,6 +405,37 @@ void zVWStyledText::ToggleTextStyle(uint8_t theBits)
 void zVWStyledText::ClearTextStyle()
 {
     ApplyTextStylingToSelection(zTextStyling(), zTextStyling::Plain);
+}
+
+void zVWStyledText::RefreshFont()
+{
+    ApplyTextStylingToSelection(zTextStyling(), zTextStyling::Revert);
+    uint32_t theStart = 0, theEnd = 0;
+    GetSelectionRange(theStart, theEnd);
+    zPosition theFirst, theLast;
+    OffsetToPosition(theStart, theFirst, true);
+    OffsetToPosition(theEnd, theLast, false);
+    for (int32_t theIndex = theFirst.myParagraphIndex; theIndex <= theLast.myParagraphIndex; ++theIndex) {
+        zStyledParagraph* theEntry = StyledParagraphAt(size_t(theIndex));
+        zParagraphStyling* theOld = theEntry ? theEntry->GetParagraphStyling() : nullptr;
+        auto* theBase = theOld ? static_cast<zParagraphStyling*>(theOld->GetBaseRaw()) : nullptr;
+        if (!theBase)
+            continue;
+        theEntry->SetParagraphStyling(theBase);
+        RemoveIfUnused(theOld);
+        theEntry->myFlags |= zParagraph::NeedsBreaking;
+    }
+    RelayOut(size_t(std::max(theFirst.myParagraphIndex, 0)), size_t(std::max(theLast.myParagraphIndex, 0)));
+}
+
+void zVWStyledText::SetParagraphStyling(const zParagraphStyling& theStyling)
+{
+    ApplyParagraphStylingToSelection(theStyling, zTextStyling::Merge);
+}
+
+void zVWStyledText::SetTextStyling(const zTextStyling& theStyling)
+{
+    ApplyTextStylingToSelection(theStyling, zTextStyling::Merge);
 }
 
 void zVWStyledText::RelayOut(size_t theFirst, size_t theLast)
@@ -396,6 +499,12 @@ bool zVWStyledText::GetStylings(uint32_t theStart, uint32_t theEnd, uint16_t the
     return true;
 }
 
+bool zVWStyledText::GetStylings(const zPosition& theStart, const zPosition& theEnd, uint16_t theMask,
+                                zTextStyling& theText, zParagraphStyling& theParagraph)
+{
+    return GetStylings(theStart.myOffset, theEnd.myOffset, theMask, theText, theParagraph);
+}
+
 // -- named styles
 
 zStyling* zVWStyledText::FindRoot(uint16_t theKind, uint16_t theNumber) const
@@ -411,15 +520,15 @@ void zVWStyledText::CreateNamedStyleStylings(uint16_t theNumber)
 {
     auto* theText = new zTextStyling(theNumber, nullptr, 0, kNamedFamily, kNamedSize, kNamedColor);
     auto* theParagraph = new zParagraphStyling(theNumber);
-    // The named style's own values come with the named-style commands; until then the roots
-    // inherit everything from the viewer's stylings when they are resolved.
+    ApplyStyleElement(*theText);
+    ApplyStyleElement(*theParagraph);
     mySet.Add(theText);
     theText->AddRef();
     mySet.Add(theParagraph);
     theParagraph->AddRef();
 }
 
-void zVWStyledText::ApplyNamedTextStyle(uint16_t theNumber)
+uint16_t zVWStyledText::ApplyNamedTextStyle(uint16_t theNumber)
 {
     zStyling* theRoot = theNumber == 0 ? GetTextStyling() : FindRoot(zStyling::TextKind, theNumber);
     if (!theRoot) {
@@ -428,9 +537,10 @@ void zVWStyledText::ApplyNamedTextStyle(uint16_t theNumber)
     }
     if (theRoot)
         ApplyTextStylingToSelection(*static_cast<zTextStyling*>(theRoot), zTextStyling::Replace);
+    return theNumber;
 }
 
-void zVWStyledText::ApplyNamedParagraphStyle(uint16_t theNumber)
+uint16_t zVWStyledText::ApplyNamedParagraphStyle(uint16_t theNumber)
 {
     zStyling* theRoot = theNumber == 0 ? GetParagraphStyling() : FindRoot(zStyling::ParagraphKind, theNumber);
     if (!theRoot) {
@@ -439,6 +549,7 @@ void zVWStyledText::ApplyNamedParagraphStyle(uint16_t theNumber)
     }
     if (theRoot)
         ApplyParagraphStylingToSelection(*static_cast<zParagraphStyling*>(theRoot), zTextStyling::Replace);
+    return theNumber;
 }
 
 // -- measuring and drawing, run by run
@@ -485,7 +596,7 @@ uint16_t zVWStyledText::DrawOrMeasureText(std::string_view theText, int32_t theX
     const uint16_t theEnd = uint16_t(theAt + theText.size());
     if (theText.empty()) {
         if (zRun* theRun = theEntry->GetRun(theEntry->TextRunIndexAt(theAt, true)))
-            theMeasureFont(*BuildFont(*theRun->GetTextStyling(), false));
+            theMeasureFont(*FontFor(*theRun->GetTextStyling(), false));
         return 0;
     }
     zColorTable* theColors = zViewInit::GetColorTable();
@@ -509,7 +620,7 @@ uint16_t zVWStyledText::DrawOrMeasureText(std::string_view theText, int32_t theX
             }
             theX += theWidth;
         } else if (zTextStyling* theStyling = theRun->GetTextStyling()) {
-            zFont& theFont = *BuildFont(*theStyling, false);
+            zFont& theFont = *FontFor(*theStyling, false);
             cFontSelection theSelection(theDC, theFont);
             theMeasureFont(theFont);
             const uint16_t theWidth = thePanorama->MeasureTabbedText(theDC, thePiece, theX, theTabOrigin, myTabStops);

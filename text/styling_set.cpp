@@ -28,6 +28,13 @@ bool zStylingSet::Contains(const zStyling* theStyling) const
     return std::find(myMembers.begin(), myMembers.end(), theStyling) != myMembers.end();
 }
 
+void zStylingSet::Release(zStyling* theStyling)
+{
+    auto theFound = std::find(myMembers.begin(), myMembers.end(), theStyling);
+    if (theFound != myMembers.end())
+        myMembers.erase(theFound);
+}
+
 void zStylingSet::Remove(zStyling* theStyling)
 {
     auto theFound = std::find(myMembers.begin(), myMembers.end(), theStyling);
@@ -35,15 +42,6 @@ void zStylingSet::Remove(zStyling* theStyling)
         return;
     myMembers.erase(theFound);
     delete theStyling;
-}
-
-bool zStylingSet::Take(zStyling* theStyling)
-{
-    auto theFound = std::find(myMembers.begin(), myMembers.end(), theStyling);
-    if (theFound == myMembers.end())
-        return false;
-    myMembers.erase(theFound);
-    return true;
 }
 
 void zStylingSet::DeleteAll()

@@ -22,8 +22,8 @@ public:
     bool Contains(const zStyling* theStyling) const;
     // Deletes a member; a styling that is not one is left alone.
     void Remove(zStyling* theStyling);
-    // Takes a member out without deleting it, for a member owned elsewhere; false when it is none.
-    bool Take(zStyling* theStyling);
+    // Takes a member out without deleting it: a styling another set owns, held here for a while.
+    void Release(zStyling* theStyling);
     void DeleteAll();
 
     size_t GetCount() const { return myMembers.size(); }

@@ -58,7 +58,7 @@ private:
 }   // namespace
 
 zTextAggregateScrap::zTextAggregateScrap(zParagraphStyling* theParagraphStyling, zTextStyling* theTextStyling)
-    : myParagraphStyling(theParagraphStyling), myTextStyling(theTextStyling)
+    : zTextScrap(512), myParagraphStyling(theParagraphStyling), myTextStyling(theTextStyling)
 {
 }
 
@@ -71,14 +71,31 @@ void zTextAggregateScrap::Clear()
 {
     // The runs count the stylings: they go first; then the shared stylings leave the set
     // undeleted, and the set deletes what the scrap made.
-    myParagraphs.clear();
+    GetParagraphs().clear();
     for (zStyling* theShared : myShared)
-        mySet.Take(theShared);
+        mySet.Release(theShared);
     myShared.clear();
     mySet.DeleteAll();
     myElements.clear();
-    myCharacters.clear();
+    GetCharacters().clear();
     myTagImage.clear();
+    myLinearText.clear();
+}
+
+void zTextAggregateScrap::RebindTo(zStylingSet& theSet)
+{
+    GetParagraphs().clear();
+    for (zStyling* theShared : myShared)
+        mySet.Release(theShared);
+    myShared.clear();
+    mySet.DeleteAll();
+    try {
+        zDecompressor theSource(myLinearText.data(), uint32_t(myLinearText.size()), 1);
+        ReadLinearText(theSource, GetParagraphs(), theSet, true, myParagraphStyling, myTextStyling);
+    } catch (const xKesGeneral& theError) {
+        GetParagraphs().clear();
+        FailPaste(theError.what());
+    }
 }
 
 void zTextAggregateScrap::AddShared(zStyling* theStyling)
@@ -117,7 +134,7 @@ std::vector<uint8_t> zTextAggregateScrap::MakeElementBlock(bool theLinksOnly) co
 void zTextAggregateScrap::BuildTagImage()
 {
     zLinearizer theText(256, 1);
-    WriteLinearText(theText, myParagraphs, mySet);
+    WriteLinearText(theText, GetParagraphs(), mySet);
     std::vector<uint8_t> theImage;
     Put32(theImage, 0);
     if (myElements.empty()) {
@@ -128,8 +145,8 @@ void zTextAggregateScrap::BuildTagImage()
     }
     Put32(theImage, theText.GetLength());
     theImage.insert(theImage.end(), theText.GetBuffer(), theText.GetBuffer() + theText.GetLength());
-    Put32(theImage, uint32_t(myCharacters.size()));
-    theImage.insert(theImage.end(), myCharacters.begin(), myCharacters.end());
+    Put32(theImage, uint32_t(GetCharacters().size()));
+    theImage.insert(theImage.end(), GetCharacters().begin(), GetCharacters().end());
     const uint32_t theTotal = uint32_t(theImage.size());
     for (int theByte = 0; theByte < 4; ++theByte)
         theImage[size_t(theByte)] = uint8_t(theTotal >> (8 * theByte));
@@ -181,10 +198,11 @@ void zTextAggregateScrap::ReadTagImage(std::span<const uint8_t> theBlock)
         const std::span<const uint8_t> theText = theBounded.Take(theTextBytes, "a zTAG text longer than the block");
         const uint32_t theCharacters = theBounded.Read32("a zTAG block ends before its characters");
         const std::span<const uint8_t> theChars = theBounded.Take(theCharacters, "zTAG characters longer than the block");
-        myCharacters.assign(theChars.begin(), theChars.end());
+        GetCharacters().assign(theChars.begin(), theChars.end());
+        myLinearText.assign(theText.begin(), theText.end());
         try {
             zDecompressor theSource(theText.data(), uint32_t(theText.size()), 1);
-            ReadLinearText(theSource, myParagraphs, mySet, false, myParagraphStyling, myTextStyling);
+            ReadLinearText(theSource, GetParagraphs(), mySet, false, myParagraphStyling, myTextStyling);
         } catch (const xKesGeneral& theError) {
             FailPaste(theError.what());
         }
@@ -201,7 +219,7 @@ void zTextAggregateScrap::CheckDecoded() const
     // longer be checked or saved.
     uint64_t theLength = 0;
     std::vector<bool> theUsed(myElements.size(), false);
-    for (const auto& theParagraph : myParagraphs) {
+    for (const auto& theParagraph : GetParagraphs()) {
         const auto* theEntry = dynamic_cast<const zTextAggregateParagraph*>(theParagraph.get());
         if (!theEntry)
             FailPaste("a zTAG paragraph of the wrong kind");
@@ -209,9 +227,9 @@ void zTextAggregateScrap::CheckDecoded() const
             const zRun& theRun = *theEntry->GetRun(theIndex);
             for (uint16_t theAt = 0; theAt < theRun.myLength; ++theAt) {
                 const uint64_t theOffset = theLength + theRun.myStart + theAt;
-                if (theOffset >= myCharacters.size())
+                if (theOffset >= GetCharacters().size())
                     FailPaste("zTAG paragraphs longer than its characters");
-                const bool thePlaceholder = myCharacters[size_t(theOffset)] == zTextAggregateParagraph::kPlaceholder;
+                const bool thePlaceholder = GetCharacters()[size_t(theOffset)] == zTextAggregateParagraph::kPlaceholder;
                 if (thePlaceholder != theRun.IsEmbedded())
                     FailPaste("a zTAG placeholder without its object run");
             }
@@ -224,6 +242,6 @@ void zTextAggregateScrap::CheckDecoded() const
         }
         theLength += theEntry->myLength;
     }
-    if (theLength != myCharacters.size())
+    if (theLength != GetCharacters().size())
         FailPaste("zTAG paragraphs and characters differ in length");
 }

@@ -19,9 +19,9 @@
 // characters (lengths, one object run per placeholder, each element used once). Anything else is
 // the paste error 13375, and the scrap is left empty.
 
-#include "platform/core/object.h"
 #include "text/paragraph.h"
 #include "text/styling_set.h"
+#include "text/text_scrap.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,8 +31,8 @@
 
 class zElement;
 
-class zTextAggregateScrap : public cObject {
-    OV_CLASS(zTextAggregateScrap, cObject)
+class zTextAggregateScrap : public zTextScrap {
+    OV_CLASS(zTextAggregateScrap, zTextScrap)
 
     static constexpr uint16_t kPasteFailed = 13375;
 
@@ -55,9 +55,11 @@ class zTextAggregateScrap : public cObject {
     void ReadElementBlock(std::span<const uint8_t> theBlock);
     bool HasLink() const;
     void Clear();
+    // Reads the text of the last ReadTagImage again with its stylings in theSet (equal ones
+    // merged), so that the paragraphs can go into a viewer that owns theSet. Embedded stylings
+    // are always new.
+    void RebindTo(zStylingSet& theSet);
 
-    std::string myCharacters;
-    zParagraphList myParagraphs;
     zStylingSet mySet;
     std::vector<std::unique_ptr<zElement>> myElements;
     std::vector<uint8_t> myTagImage;
@@ -72,4 +74,5 @@ private:
     zParagraphStyling* myParagraphStyling;
     zTextStyling* myTextStyling;
     std::vector<zStyling*> myShared;
+    std::vector<uint8_t> myLinearText;   // the text part of the block last read
 };

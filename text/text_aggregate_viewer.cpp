@@ -4,6 +4,7 @@
 #include "documents/aggregate_element.h"
 #include "documents/clipboard_formats.h"
 #include "documents/document_secondary.h"
+#include "documents/metafile_element.h"
 #include "documents/text_element.h"
 #include "items/item_locker.h"
 #include "platform/core/global_memory.h"
@@ -11,7 +12,14 @@
 #include "platform/frame/error_message.h"
 #include "platform/frame/kes_general.h"
 #include "platform/ui/clipboard_opener.h"
+#include "platform/ui/command_status.h"
 #include "platform/ui/pane.h"
+#include "platform/ui/panorama.h"
+#include "platform/ui/system_metrics.h"
+#include "platform/ui/win_constants.h"
+#include "store/text_stream.h"
+#include "text/style_commands.h"
+#include "shell/command_dict.h"
 #include "shell/deferred_clipboard.h"
 #include "platform/core/rect.h"
 #include "store/decompressor.h"
@@ -264,7 +272,13 @@ bool zVWTextAggregate::LoadLinearText()
     theBytes.resize(theCount);
     try {
         zDecompressor theSource(theBytes.data(), uint32_t(theBytes.size()), 1);
-        ReadLinearText(theSource, myParagraphs, GetStylingSet(), false, GetParagraphStyling(), GetTextStyling());
+        ReadLinearText(theSource, myParagraphs, Stylings(), false, GetParagraphStyling(), GetTextStyling());
+        // A named style is stored as its number alone: its values come from the design.
+        for (zStyling* theMember : Stylings()) {
+            auto* theBased = dynamic_cast<zBasedStyling*>(theMember);
+            if (theBased && theBased->IsRoot() && theMember != GetTextStyling() && theMember != GetParagraphStyling())
+                ApplyStyleElement(*theBased);
+        }
         return true;
     } catch (const xKesGeneral&) {
         myParagraphs.clear();
@@ -274,7 +288,7 @@ bool zVWTextAggregate::LoadLinearText()
 
 bool zVWTextAggregate::IsPristine() const
 {
-    return GetStylingSet().GetCount() == 2 && (!myAggregate || myAggregate->GetObjectsElementId() == 0);
+    return Stylings().GetCount() == 2 && (!myAggregate || myAggregate->GetObjectsElementId() == 0);
 }
 
 int zVWTextAggregate::SaveToItem()
@@ -311,28 +325,28 @@ void zVWTextAggregate::OrderObjectsElement()
     if (!theObjects || theObjects->GetChildCount() == 0)
         return;
     uint16_t theChild = 0;
-    const uint32_t theLength = GetTextLength();
-    for (int64_t theAt = FindEmbeddedChar(0, true, theLength); theAt >= 0;
-         theAt = FindEmbeddedChar(uint32_t(theAt + 1), true, theLength)) {
-        zPosition thePosition;
-        OffsetToPosition(uint32_t(theAt), thePosition, true);
-        const zEmbeddedStyling* theStyling = EmbeddedStylingAt(thePosition);
-        if (theStyling && theChild < theObjects->GetChildCount())
-            theObjects->SetChild(theChild++, theStyling->GetObjectIndex());
-    }
+    FindObject(0, GetTextLength(), [&](uint32_t, zEmbeddedStyling& theStyling) {
+        if (theChild < theObjects->GetChildCount())
+            theObjects->SetChild(theChild++, theStyling.GetObjectIndex());
+        return false;
+    });
 }
 
 void zVWTextAggregate::StoreLinearText()
 {
     zLinearizer theLinearizer(256, 1);
-    WriteLinearText(theLinearizer, myParagraphs, GetStylingSet());
+    WriteLinearText(theLinearizer, myParagraphs, Stylings());
     cStream* theStream = myAggregate->GetContentStream();
     if (!theStream)
         throw xKesGeneral(kLinearTextWriteError, xKesGeneral::KeepRunning, "the text aggregate element has no content");
+    // A stream writes only over bytes it holds: it is emptied, sized to the form, then written.
+    const uint32_t theLength = theLinearizer.GetLength();
+    uint32_t theCount = theLength;
     theStream->SetLength(0);
+    theStream->SetLength(theLength);
     theStream->Seek(0);
-    uint32_t theCount = theLinearizer.GetLength();
-    theStream->Write(theLinearizer.GetBuffer(), theCount);
+    if (!theStream->Write(theLinearizer.GetBuffer(), theCount) || theCount != theLength)
+        throw xKesGeneral(kLinearTextWriteError, xKesGeneral::KeepRunning, "the text's linear form could not be stored");
 }
 
 // -- consistency
@@ -414,6 +428,19 @@ int64_t zVWTextAggregate::FindEmbeddedChar(uint32_t theStart, bool theForward, u
     for (int64_t theAt = int64_t(std::min<uint64_t>(theStart, theText.size())) - 1; theAt >= int64_t(theLimit); --theAt)
         if (theText[size_t(theAt)] == zTextAggregateParagraph::kPlaceholder)
             return theAt;
+    return -1;
+}
+
+int64_t zVWTextAggregate::FindObject(uint32_t theFrom, uint32_t theLimit,
+                                     const std::function<bool(uint32_t, zEmbeddedStyling&)>& theVisit) const
+{
+    for (int64_t theAt = FindEmbeddedChar(theFrom, true, theLimit); theAt >= 0;
+         theAt = FindEmbeddedChar(uint32_t(theAt + 1), true, theLimit)) {
+        zPosition thePosition;
+        OffsetToPosition(uint32_t(theAt), thePosition, true);
+        if (zEmbeddedStyling* theStyling = EmbeddedStylingAt(thePosition); theStyling && theVisit(uint32_t(theAt), *theStyling))
+            return theAt;
+    }
     return -1;
 }
 
@@ -559,12 +586,12 @@ zStyling* zVWTextAggregate::DeleteInParagraph(size_t theParagraph, uint16_t theO
             theObjects->RemoveChild(theId);
         if (GetBody() && GetBody()->FindElement(theId))
             GetBody()->RemoveElement(theId);
-        theEntry->DeleteEmbedded(theEmbedded.myStart, GetStylingSet(), GetTextStyling());
+        theEntry->DeleteEmbedded(theEmbedded.myStart, Stylings(), GetTextStyling());
         --theLeft;
     }
     if (theLeft == 0)
         return nullptr;
-    return theEntry->DeleteText(theOffset, theLeft, &GetStylingSet());
+    return theEntry->DeleteText(theOffset, theLeft, &Stylings());
 }
 
 // -- the selection and its objects
@@ -629,19 +656,14 @@ void zVWTextAggregate::SelectEmbeddedViewers(bool theSelect, uint32_t theStart, 
         return;
     if (theStart >= theEnd)
         return;
-    for (int64_t theAt = FindEmbeddedChar(theStart, true, theEnd - 1); theAt >= 0;
-         theAt = FindEmbeddedChar(uint32_t(theAt + 1), true, theEnd - 1)) {
-        zPosition thePosition;
-        OffsetToPosition(uint32_t(theAt), thePosition, true);
-        zEmbeddedStyling* theStyling = EmbeddedStylingAt(thePosition);
-        zVWView* theViewer = theStyling ? EnsureEmbeddedViewer(*theStyling) : nullptr;
-        if (!theViewer)
-            continue;
-        if (!theSelect && theViewer->IsSelected())
+    FindObject(theStart, theEnd - 1, [&](uint32_t, zEmbeddedStyling& theStyling) {
+        zVWView* theViewer = EnsureEmbeddedViewer(theStyling);
+        if (theViewer && !theSelect && theViewer->IsSelected())
             theViewer->DeselectAll();
-        else if (theSelect && !theViewer->IsSelected())
+        else if (theViewer && theSelect && !theViewer->IsSelected())
             theViewer->Select();
-    }
+        return false;
+    });
 }
 
 void zVWTextAggregate::CollectSelectedEmbeddedViewers(std::vector<zVWView*>& theViewers)
@@ -651,16 +673,12 @@ void zVWTextAggregate::CollectSelectedEmbeddedViewers(std::vector<zVWView*>& the
     GetSelectionRange(theStart, theEnd);
     if (theStart == theEnd)
         return;
-    const uint32_t theLength = GetTextLength();
-    for (int64_t theAt = FindEmbeddedChar(0, true, theLength); theAt >= 0;
-         theAt = FindEmbeddedChar(uint32_t(theAt + 1), true, theLength)) {
-        zPosition thePosition;
-        OffsetToPosition(uint32_t(theAt), thePosition, true);
-        zEmbeddedStyling* theStyling = EmbeddedStylingAt(thePosition);
-        zVWView* theViewer = theStyling ? EnsureEmbeddedViewer(*theStyling) : nullptr;
+    FindObject(0, GetTextLength(), [&](uint32_t, zEmbeddedStyling& theStyling) {
+        zVWView* theViewer = EnsureEmbeddedViewer(theStyling);
         if (theViewer && theViewer->IsSelected())
             theViewers.push_back(theViewer);
-    }
+        return false;
+    });
 }
 
 bool zVWTextAggregate::FindLinkInRange(uint32_t theFrom, uint32_t theTo, zPosition& thePosition, bool theForward) const
@@ -688,7 +706,7 @@ void zVWTextAggregate::CopyRangeToAggregateScrap(uint32_t theStart, uint32_t the
     theEnd = std::min<uint32_t>(theEnd, uint32_t(theText.size()));
     if (theStart >= theEnd)
         return;
-    theScrap.myCharacters.assign(theText.substr(theStart, theEnd - theStart));
+    theScrap.GetCharacters().assign(theText.substr(theStart, theEnd - theStart));
     zPosition theFirst, theLast;
     OffsetToPosition(theStart, theFirst, true);
     OffsetToPosition(theEnd, theLast, false);
@@ -727,7 +745,7 @@ void zVWTextAggregate::CopyRangeToAggregateScrap(uint32_t theStart, uint32_t the
             theEntryRun.SetStyling(theNumbered);
         }
         thePrevious = thePiece.myLength;
-        theScrap.myParagraphs.push_back(std::move(thePart));
+        theScrap.GetParagraphs().push_back(std::move(thePart));
     }
     theScrap.BuildTagImage();
 }
@@ -786,8 +804,8 @@ bool zVWTextAggregate::CopyRange(uint32_t theStart, uint32_t theEnd)
         cClipboardOpener theOpener(theClipboard);
         theClipboard.Empty();
         theOk = PutBlock(theClipboard, GetProgramClipboardFormat(kTAGClipboardFormat), theScrap.myTagImage);
-        if (theOk && theScrap.myCharacters.size() > theObjects)
-            theOk = PutBlock(theClipboard, CF_TEXT, PlainTextOf(theScrap.myCharacters));
+        if (theOk && theScrap.GetCharacters().size() > theObjects)
+            theOk = PutBlock(theClipboard, CF_TEXT, PlainTextOf(theScrap.GetCharacters()));
         if (theOk && theObjects > 0) {
             theOk = PutBlock(theClipboard, GetProgramClipboardFormat(kElementsClipboardFormat),
                              theScrap.MakeElementBlock(false));
@@ -801,4 +819,454 @@ bool zVWTextAggregate::CopyRange(uint32_t theStart, uint32_t theEnd)
     if (!theOk)
         cErrorMessage theNotice(kCopyNotice);
     return theOk;
+}
+
+int zVWTextAggregate::Copy()
+{
+    uint32_t theStart = 0, theEnd = 0;
+    GetSelectionRange(theStart, theEnd);
+    if (theStart == theEnd)
+        return 0;
+    return CopyRange(theStart, theEnd) ? 1 : 0;
+}
+
+bool zVWTextAggregate::CanPasteAny() const
+{
+    for (uint16_t theFormat : {kTAGClipboardFormat, kMetafileClipboardFormat, kElementsClipboardFormat, kLinksClipboardFormat})
+        if (IsProgramClipboardFormatAvailable(theFormat))
+            return true;
+    return CanPaste();
+}
+
+namespace {
+
+// A copy of the clipboard's block in theFormat; empty when there is none.
+std::vector<uint8_t> ClipboardBytes(cClipboard& theClipboard, uint16_t theFormat)
+{
+    std::vector<uint8_t> theBytes;
+    HGLOBAL theBlock = theClipboard.GetData(theFormat);
+    if (!theBlock)
+        return theBytes;
+    if (const auto* theData = static_cast<const uint8_t*>(GlobalLock(theBlock))) {
+        theBytes.assign(theData, theData + GlobalSize(theBlock));
+        GlobalUnlock(theBlock);
+    }
+    return theBytes;
+}
+
+}   // namespace
+
+int zVWTextAggregate::Paste()
+{
+    if (!IsEditable() || !CanPasteAny())
+        return 0;
+    auto theAvailable = [](uint16_t theFormat) { return IsProgramClipboardFormatAvailable(theFormat) != 0; };
+    const bool theTag = theAvailable(kTAGClipboardFormat), theMetafile = theAvailable(kMetafileClipboardFormat),
+               theElements = theAvailable(kElementsClipboardFormat), theLinks = theAvailable(kLinksClipboardFormat);
+    if (!theTag && !theMetafile && !theElements && !theLinks)
+        return zVWStyledText::Paste();
+    zTextAggregateScrap theScrap(GetParagraphStyling(), GetTextStyling());
+    bool theRead = false;
+    try {
+        cClipboard& theClipboard = cClipboard::Get();
+        cClipboardOpener theOpener(theClipboard);
+        if (theTag) {
+            theScrap.ReadTagImage(ClipboardBytes(theClipboard, GetProgramClipboardFormat(kTAGClipboardFormat)));
+            // The block was sound: its text is read again into this viewer's set.
+            theScrap.RebindTo(Stylings());
+        } else if (theMetafile) {
+            const std::vector<uint8_t> theBytes = ClipboardBytes(theClipboard, GetProgramClipboardFormat(kMetafileClipboardFormat));
+            auto thePicture = std::make_unique<zMetafileElement>();
+            auto* theStream = static_cast<zTextStream*>(thePicture->GetContentStream());
+            uint32_t theCount = uint32_t(theBytes.size());
+            if (theCount > 0)
+                theStream->WriteAt(theBytes.data(), theCount, 0);
+            theScrap.myElements.push_back(std::move(thePicture));
+        } else {
+            theScrap.ReadElementBlock(ClipboardBytes(
+                theClipboard, GetProgramClipboardFormat(theElements ? kElementsClipboardFormat : kLinksClipboardFormat)));
+        }
+        theRead = true;
+    } catch (const xKesGeneral&) {
+        theRead = false;
+    }
+    const int theAnswer = theRead ? InsertAggregateScrap(theScrap) : 0;
+    if (!theRead || (theAnswer == 0 && !theScrap.myElements.empty()))
+        cErrorMessage theNotice(kPasteNotice);
+    PurgeUnusedStylings();
+    return theAnswer;
+}
+
+int zVWTextAggregate::InsertAggregateScrap(zTextAggregateScrap& theScrap)
+{
+    zDocumentSecondary* theBody = GetBody();
+    if (theScrap.myElements.empty())
+        return InsertScrap(theScrap);
+    zAggregateElement* theObjects = EnsureObjectsElement();
+    if (!theBody || !theObjects)
+        return 0;
+    const bool theObjectsOnly = theScrap.GetCharacters().empty();
+    if (theObjectsOnly)
+        theScrap.GetCharacters().assign(theScrap.myElements.size(), char(zTextAggregateParagraph::kPlaceholder));
+    // A paragraph is at most 65535 characters: a scrap that would make a longer one is refused
+    // before anything joins the body.
+    zPosition theStart, theEnd;
+    GetSelection(theStart, theEnd);
+    const zParagraph* theLast = ParagraphAt(size_t(theEnd.myParagraphIndex));
+    const uint32_t theTail = theLast ? uint32_t(theLast->myLength - theEnd.myOffsetInParagraph) : 0;
+    if (theScrap.LongestParagraphBetween(theStart.myOffsetInParagraph, theTail) > kMaxParagraphLength)
+        return 0;
+
+    // The objects join the body; each id is known before any run is given it.
+    std::vector<uint16_t> theIds;
+    for (auto& theElement : theScrap.myElements) {
+        const uint16_t theId = theBody->AddElement(std::move(theElement), 0);
+        if (theId == 0) {
+            for (uint16_t theAdded : theIds)
+                theBody->RemoveElement(theAdded);
+            theScrap.myElements.clear();
+            return 0;
+        }
+        theIds.push_back(theId);
+        theObjects->AddChild(theId);
+    }
+    theScrap.myElements.clear();
+    if (theObjectsOnly) {
+        theScrap.GetParagraphs().clear();
+        auto theParagraph = std::make_unique<zTextAggregateParagraph>(0, uint16_t(theIds.size()), GetParagraphStyling(),
+                                                                      GetTextStyling());
+        for (size_t theIndex = 0; theIndex < theIds.size(); ++theIndex) {
+            auto* theObject = new zEmbeddedStyling();
+            theObject->SetObjectIndex(theIds[theIndex]);
+            theParagraph->InsertEmbedded(uint16_t(theIndex), theObject, Stylings());
+        }
+        theScrap.GetParagraphs().push_back(std::move(theParagraph));
+    } else {
+        // The runs name places in the scrap's list (checked when the block was read): they take
+        // the ids the body gave.
+        for (auto& theParagraph : theScrap.GetParagraphs())
+            if (auto* theEntry = dynamic_cast<zTextAggregateParagraph*>(theParagraph.get()))
+                for (size_t theRun = theEntry->FirstEmbeddedRunFrom(0, true); theEntry->HasRun(theRun);
+                     theRun = theEntry->NextEmbeddedRun(theRun)) {
+                    zEmbeddedStyling* theObject = theEntry->GetRun(theRun)->GetEmbeddedStyling();
+                    theObject->SetObjectIndex(theIds.at(theObject->GetObjectIndex()));
+                }
+    }
+    return InsertScrap(theScrap);
+}
+
+void zVWTextAggregate::ParkObjectsAfterSelection()
+{
+    zPosition theStart, theEnd;
+    GetSelection(theStart, theEnd);
+    for (size_t theIndex = size_t(std::max(theEnd.myParagraphIndex, 0)) + 1; theIndex < myParagraphs.size(); ++theIndex)
+        ParkEmbeddedViewers(theIndex);
+}
+
+int zVWTextAggregate::InsertScrap(zTextScrap& theScrap)
+{
+    ParkObjectsAfterSelection();
+    return zVWStyledText::InsertScrap(theScrap);
+}
+
+int zVWTextAggregate::InsertChar(uint8_t theChar)
+{
+    ParkObjectsAfterSelection();
+    return zVWStyledText::InsertChar(theChar);
+}
+
+// -- the selection, the mouse and the keys
+
+void zVWTextAggregate::SetSelection(const zPosition& theA, const zPosition& theB, bool theRepaint, bool theCaretAtStart)
+{
+    uint32_t theOldStart = 0, theOldEnd = 0;
+    GetSelectionRange(theOldStart, theOldEnd);
+    zVWStyledText::SetSelection(theA, theB, theRepaint, theCaretAtStart);
+    uint32_t theStart = 0, theEnd = 0;
+    GetSelectionRange(theStart, theEnd);
+    if (theStart == theOldStart && theEnd == theOldEnd)
+        return;
+    if (theOldStart != theOldEnd)
+        SelectEmbeddedViewers(false, theOldStart, theOldEnd);
+    if (theStart != theEnd)
+        SelectEmbeddedViewers(true, theStart, theEnd);
+}
+
+void zVWTextAggregate::CollapseSelection(bool theToStart, bool theClearOthers)
+{
+    uint32_t theStart = 0, theEnd = 0;
+    GetSelectionRange(theStart, theEnd);
+    if (theStart == theEnd)
+        return;
+    for (int32_t theIndex = 0; theIndex < GetSubviewerCount(); ++theIndex)
+        GetSubviewerAt(theIndex)->DeselectAll();
+    zVWStyledText::CollapseSelection(theToStart, theClearOthers);
+}
+
+bool zVWTextAggregate::HasFocus() const
+{
+    if (zVWStyledText::HasFocus())
+        return true;
+    if (!IsFlag(Ready))
+        return false;
+    for (int32_t theIndex = 0; theIndex < GetSubviewerCount(); ++theIndex) {
+        const zVWView* theViewer = GetSubviewerAt(theIndex);
+        const cPane* thePane = theViewer->GetOuterPaneVirtual();
+        if (theViewer->IsState(VW_LAID_OUT_STATE) && thePane && thePane->HasFocusWithin())
+            return true;
+    }
+    return false;
+}
+
+int zVWTextAggregate::MouseDown(const cPoint& thePoint, uint16_t theFlags)
+{
+    // Control on a link leaves the click to the link; every other press is the text's.
+    const bool theShift = (theFlags & MK_SHIFT) != 0 || GetKeyState(VK_SHIFT) < 0;
+    const bool theControl = (theFlags & MK_CONTROL) != 0 || GetKeyState(VK_CONTROL) < 0;
+    if (IsFlag(Selectable) && theControl && !theShift) {
+        zPosition thePosition;
+        PositionAtPoint(thePoint, thePosition);
+        if (const zEmbeddedStyling* theObject = EmbeddedStylingAt(thePosition); theObject && IsLinkObject(*theObject))
+            return 0;
+    }
+    return zVWStyledText::MouseDown(thePoint, theFlags);
+}
+
+int64_t zVWTextAggregate::OffsetOfEmbeddedViewer(const zVWView& theViewer) const
+{
+    return FindObject(0, GetTextLength(), [&](uint32_t, const zEmbeddedStyling& theStyling) {
+        return theStyling.GetObjectRef() == static_cast<const void*>(&theViewer);
+    });
+}
+
+int zVWTextAggregate::SelectByClick(zVWView* theTarget, zVWView* theSource, cPoint theFirst, cPoint theSecond,
+                                    uint16_t theFlags, int* theSelect)
+{
+    const int64_t theObject = theTarget && theTarget != this ? OffsetOfEmbeddedViewer(*theTarget) : -1;
+    if (theObject < 0)
+        return zVWStyledText::SelectByClick(theTarget, theSource, theFirst, theSecond, theFlags, theSelect);
+    if (theSelect)
+        *theSelect = 0;
+    if (!GetScrollerPane() && GetEnclosure())
+        if (int theAnswer = GetEnclosure()->SelectByClick(theTarget, this, theFirst, theSecond, theFlags, theSelect))
+            return theAnswer;
+    if (!IsFlag(Selectable))
+        return 0;
+    zTextPanorama* thePanorama = GetTextPanorama();
+    if (thePanorama && !thePanorama->HasFocus())
+        thePanorama->TakeFocus();
+    zPosition theBefore, theAfter;
+    OffsetToPosition(uint32_t(theObject), theBefore, true);
+    OffsetToPosition(uint32_t(theObject + 1), theAfter, false);
+    const zEmbeddedStyling* theStyling = EmbeddedStylingAt(theBefore);
+    const bool theOnLink = theStyling && IsLinkObject(*theStyling);
+    zPosition theFrom, theTo;
+    GetSelection(theFrom, theTo);
+    const uint32_t theStart = std::min(theFrom.myOffset, theTo.myOffset);
+    const bool theEmpty = theFrom.myOffset == theTo.myOffset;
+    if (theEmpty)
+        ClearSelection();
+    // Left or right of the object's pane, in the pane's own terms.
+    const cPane* thePane = theTarget->GetOuterPaneVirtual();
+    const int32_t theWidth = thePane ? thePane->GetBounds().GetWidth() : 0;
+    const bool theLeftOf = theFirst.GetX() < 0, theRightOf = theFirst.GetX() >= theWidth;
+    const bool theShift = (theFlags & MK_SHIFT) != 0 || GetKeyState(VK_SHIFT) < 0;
+    const bool theControl = (theFlags & MK_CONTROL) != 0 || GetKeyState(VK_CONTROL) < 0;
+    if (theShift) {
+        if (!theControl) {
+            // Extending backwards stops before the object unless the press was right of it;
+            // forwards it takes the object unless the press was left of it.
+            const bool theBackward = theAfter.myOffset <= theStart;
+            ExtendSelectionTo(theBackward ? (theRightOf ? theAfter : theBefore) : (theLeftOf ? theBefore : theAfter), true,
+                              theBackward);
+        }
+        return 1;
+    }
+    if (theControl && theOnLink)
+        return 0;
+    if (!theEmpty)
+        CollapseSelection(true, true);
+    if (!theControl) {
+        const zPosition& theCaret = theRightOf ? theAfter : theBefore;
+        SetCaret(theCaret);
+        if (thePanorama)
+            thePanorama->BeginDragSelection(theCaret, theCaret, 0);
+    }
+    return 1;
+}
+
+int zVWTextAggregate::HandleChar(uint8_t theChar, uint16_t theRepeat, uint16_t theFlags)
+{
+    if (theChar != '\r' || IsEditable() || !IsLinkSelected())
+        return zVWStyledText::HandleChar(theChar, theRepeat, theFlags);
+    uint32_t theStart = 0, theEnd = 0, theFirst = 0, theLast = 0;
+    GetSelectionRange(theStart, theEnd);
+    GetVisibleRange(theFirst, theLast);
+    if (theStart < theFirst || theStart > theLast)
+        return zVWStyledText::HandleChar(theChar, theRepeat, theFlags);
+    zPosition thePosition;
+    OffsetToPosition(theStart, thePosition, true);
+    zEmbeddedStyling* theObject = EmbeddedStylingAt(thePosition);
+    zVWView* theLink = theObject ? EnsureEmbeddedViewer(*theObject) : nullptr;
+    // Whatever opening the link raises stays there: the key is taken all the same.
+    try {
+        if (theLink)
+            theLink->HandleCommand(kOpenCommand, this, 1);
+    } catch (const std::exception&) {
+    }
+    return 1;
+}
+
+int zVWTextAggregate::HandleNavigationKey(uint16_t theKey)
+{
+    // An editable text moves its caret; a read-only one steps from link to link.
+    if (IsEditable())
+        return zVWStyledText::HandleNavigationKey(theKey);
+    switch (theKey) {
+    case VK_HOME: return MoveHomeEndToLink(true);
+    case VK_END: return MoveHomeEndToLink(false);
+    case VK_PRIOR: return MovePageToLink(true);
+    case VK_NEXT: return MovePageToLink(false);
+    case VK_UP: return MoveUpDownToLink(true);
+    case VK_DOWN: return MoveUpDownToLink(false);
+    default: return zVWStyledText::HandleNavigationKey(theKey);
+    }
+}
+
+uint16_t zVWTextAggregate::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t thePhase,
+                                           uint16_t* theOut)
+{
+    return RouteToSelectedObjects(theCommand, theArgument, thePhase, theOut, true);
+}
+
+uint16_t zVWTextAggregate::HandleOwnCommandLast(uint16_t theCommand, cObject* theArgument, uint16_t thePhase,
+                                               uint16_t* theOut)
+{
+    return RouteToSelectedObjects(theCommand, theArgument, thePhase, theOut, false);
+}
+
+uint16_t zVWTextAggregate::RouteToSelectedObjects(uint16_t theCommand, cObject* theArgument, uint16_t thePhase,
+                                                 uint16_t* theOut, bool theOwnFirst)
+{
+    uint32_t theStart = 0, theEnd = 0;
+    GetSelectionRange(theStart, theEnd);
+    if (theStart == theEnd)
+        return kNoHandler;
+    // A command that is off where nobody handles it stays off for a selection with characters in
+    // it: the objects' answer would not hold for the text around them.
+    if (thePhase != 0 && HasCharacterSelection() && zCommandDict::LookupUnhandledFlag(theCommand) != 0) {
+        if (theOut)
+            *theOut = 0;
+        return kNotHandled;
+    }
+    std::vector<zVWView*> theViewers;
+    CollectSelectedEmbeddedViewers(theViewers);
+    uint16_t theResult = kNoHandler;
+    for (zVWView* theViewer : theViewers) {
+        theResult = theOwnFirst ? theViewer->DoCommand(theCommand, theArgument, thePhase, theOut)
+                                : theViewer->DoCommandDictionaryFirst(theCommand, theArgument, thePhase, theOut);
+        if ((theResult & 1) == 0)
+            break;
+    }
+    return theResult;
+}
+
+uint16_t zVWTextAggregate::EnableStyleCommand(cObject* theArgument, uint16_t theCommand, uint16_t theQuery,
+                                             uint16_t* theOut)
+{
+    uint32_t theStart = 0, theEnd = 0;
+    GetSelectionRange(theStart, theEnd);
+    if (theStart == theEnd || HasCharacterSelection())
+        return zVWStyledText::EnableStyleCommand(theArgument, theCommand, theQuery, theOut);
+    if (theOut)
+        *theOut = 0;
+    return kNotHandled;
+}
+
+void zVWTextAggregate::UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord)
+{
+    zVWStyledText::UpdateCommandState(theStatus, theWord);
+    // Objects alone carry no text style.
+    uint32_t theStart = 0, theEnd = 0;
+    GetSelectionRange(theStart, theEnd);
+    if (theStart == theEnd || HasCharacterSelection())
+        return;
+    for (uint16_t theCommand = zStyleCommands::kFirstFamily; theCommand <= zStyleCommands::kLastSize; ++theCommand)
+        if (zStyleCommands::IsStyleCommand(theCommand))
+            theStatus.Disable(theCommand);
+    for (uint16_t theCommand = zStyleCommands::ID_CMD_ALIGN_LEFT; theCommand <= zStyleCommands::ID_CMD_ALIGN_RIGHT; ++theCommand)
+        theStatus.Disable(theCommand);
+}
+
+void zVWTextAggregate::GetVisibleRange(uint32_t& theFirst, uint32_t& theLast) const
+{
+    zPosition theTop, theBottom;
+    TopVisibleLine(theTop);
+    BottomVisibleLine(theBottom);
+    theFirst = theTop.myOffset;
+    const zLine* theLine = LineAt(size_t(std::max(theBottom.myLineIndex, 0)));
+    const uint32_t theLength = theLine ? theLine->myLength : 0;
+    theLast = theBottom.myOffset + (theLength > 0 ? theLength - 1 : 0);
+}
+
+void zVWTextAggregate::SelectLinkAt(const zPosition& thePosition, bool theBackward)
+{
+    zPosition theNext = thePosition;
+    ShiftPosition(theNext, 1);
+    OffsetToPosition(theNext.myOffset, theNext, false);
+    SetSelection(thePosition, theNext, true, theBackward);
+}
+
+void zVWTextAggregate::SelectVisibleLink(bool theBackward)
+{
+    uint32_t theFirst = 0, theLast = 0, theStart = 0, theEnd = 0;
+    GetVisibleRange(theFirst, theLast);
+    GetSelectionRange(theStart, theEnd);
+    if (IsLinkSelected() && theStart >= theFirst && theStart <= theLast)
+        return;
+    zPosition theFound;
+    if (FindLinkInRange(theBackward ? theLast : theFirst, theBackward ? theFirst : theLast, theFound, !theBackward))
+        SelectLinkAt(theFound, theBackward);
+    else if (IsLinkSelected())
+        CollapseSelection(theBackward, true);
+}
+
+int zVWTextAggregate::MoveHomeEndToLink(bool theToStart)
+{
+    if (zTextPanorama* thePanorama = GetTextPanorama())
+        thePanorama->Scroll(SB_VERT, theToStart ? SB_TOP : SB_BOTTOM);
+    SelectVisibleLink(theToStart);
+    return 1;
+}
+
+int zVWTextAggregate::MovePageToLink(bool theUp)
+{
+    zTextPanorama* thePanorama = GetTextPanorama();
+    if (!thePanorama)
+        return 0;
+    const cRect theBefore = thePanorama->GetVisibleRect();
+    thePanorama->Scroll(SB_VERT, theUp ? SB_PAGEUP : SB_PAGEDOWN);
+    if (thePanorama->GetVisibleRect() == theBefore)
+        return 0;
+    SelectVisibleLink(theUp);
+    return 1;
+}
+
+int zVWTextAggregate::MoveUpDownToLink(bool theUp)
+{
+    uint32_t theFirst = 0, theLast = 0, theStart = 0, theEnd = 0;
+    GetVisibleRange(theFirst, theLast);
+    GetSelectionRange(theStart, theEnd);
+    if (IsLinkSelected() && theStart >= theFirst && theStart <= theLast) {
+        zPosition theFound;
+        const bool theSearched = theUp ? theStart > theFirst + 1 : theStart + 1 < theLast;
+        if (theSearched && FindLinkInRange(theUp ? theStart - 1 : theStart + 1, theUp ? theFirst : theLast, theFound, !theUp)) {
+            SelectLinkAt(theFound, theUp);
+            return 1;
+        }
+    }
+    if (zTextPanorama* thePanorama = GetTextPanorama())
+        thePanorama->Scroll(SB_VERT, theUp ? SB_LINEUP : SB_LINEDOWN);
+    SelectVisibleLink(theUp);
+    return 1;
 }

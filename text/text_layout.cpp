@@ -171,10 +171,12 @@ bool zTextLayout::MoveByWord(uint32_t& theOffset, uint16_t theDirection) const
 bool zTextLayout::HasNonBlank(size_t theParagraph) const
 {
     const zParagraph* theEntry = ParagraphAt(theParagraph);
-    if (!theEntry || theEntry->myLength == 0)
-        return false;
-    const int64_t theStart = ParagraphStart(theParagraph);
-    return SkipBlanks(theStart, Forward, theStart + theEntry->myLength - 1) >= 0;
+    return theEntry && HasNonBlankIn(ParagraphStart(theParagraph), theEntry->myLength);
+}
+
+bool zTextLayout::HasNonBlankIn(uint32_t theStart, uint16_t theLength) const
+{
+    return theLength > 0 && SkipBlanks(theStart, Forward, int64_t(theStart) + theLength - 1) >= 0;
 }
 
 void zTextLayout::BuildParagraphs()
@@ -331,7 +333,18 @@ void zTextLayout::BreakLine(size_t theParagraph, uint32_t theParagraphStart, uin
     while (theW > theWidth && theE > theA) {
         const int64_t theBreak = FindBreakChar(theE - 1, Backward, theA);
         if (theBreak < 0) {
-            --theE;
+            // A word wider than the line: the most characters that fit, found by halving, since
+            // giving back one at a time measures a long word as often as it has characters.
+            // A character is at least a pixel wide: no more than the width's worth can fit.
+            int64_t theLow = theA, theHigh = std::min<int64_t>(theE - 1, theA + theWidth);
+            while (theLow < theHigh) {
+                const int64_t theMiddle = theLow + (theHigh - theLow + 1) / 2;
+                if (theMeasure(theMiddle) <= theWidth)
+                    theLow = theMiddle;
+                else
+                    theHigh = theMiddle - 1;
+            }
+            theE = theLow;
         } else {
             const int64_t theNonBlank = SkipBlanks(theBreak, Backward, theA);
             if (theNonBlank < 0) {
@@ -374,10 +387,18 @@ void zTextLayout::BreakParagraph(size_t theParagraph)
 {
     if (myLayoutInProgress || theParagraph >= myParagraphs.size())
         return;
+    BreakParagraphAt(theParagraph, {ParagraphStart(theParagraph), FirstLineOf(theParagraph), ParagraphTop(theParagraph)});
+}
+
+void zTextLayout::BreakParagraphAt(size_t theParagraph, const Place& thePlace)
+{
+    if (myLayoutInProgress || theParagraph >= myParagraphs.size())
+        return;
     myLayoutInProgress = true;
+    WillBreakParagraph(theParagraph);
     zParagraph& theEntry = *myParagraphs[theParagraph];
-    const uint32_t theStart = ParagraphStart(theParagraph);
-    const size_t theFirst = FirstLineOf(theParagraph);
+    const uint32_t theStart = thePlace.myStart;
+    const size_t theFirst = thePlace.myFirstLine;
     theEntry.myFlags &= uint16_t(~zParagraph::NeedsBreaking);
     const int32_t theOthers = GetDocumentHeight() - theEntry.myHeight;
     const uint16_t theCRFlag = theEntry.IsEndFlagSet() ? zLine::EndsWithCR : 0;
@@ -392,7 +413,7 @@ void zTextLayout::BreakParagraph(size_t theParagraph)
     const zParagraphStyling* theStyling = GetParagraphStylingAt(theParagraph);
     const bool theNoBreak = theStyling && theStyling->GetLineType() == zParagraphStyling::NoBreak;
     const zPosition thePosition(theStart, int32_t(theParagraph), 0, int32_t(theFirst));
-    if (theNoBreak || !HasNonBlank(theParagraph)) {
+    if (theNoBreak || !HasNonBlankIn(theStart, theEntry.myLength)) {
         // One line over the whole paragraph, measured so that it has a height and is seen.
         zLine& theLine = *theNew.front();
         uint16_t theHeight = 0, theAscent = 0;
@@ -444,7 +465,7 @@ void zTextLayout::BreakParagraph(size_t theParagraph)
                        std::make_move_iterator(theNew.begin() + std::ptrdiff_t(theOldCount)), std::make_move_iterator(theNew.end()));
     else if (theNew.size() < theOldCount)
         myLines.erase(myLines.begin() + std::ptrdiff_t(theFirst + theNew.size()), myLines.begin() + std::ptrdiff_t(theFirst + theOldCount));
-    const int32_t theTop = ParagraphTop(theParagraph);
+    const int32_t theTop = thePlace.myTop;
     theEntry.myLineCount = uint16_t(theNew.size());
     theEntry.myHeight = theSum;
     SetDocumentHeight(theOthers + theSum);
@@ -455,17 +476,21 @@ void zTextLayout::BreakParagraph(size_t theParagraph)
 bool zTextLayout::LayOutVisible(int32_t theBottom, int32_t& theTop, int32_t& theBandBottom)
 {
     bool theAny = false;
-    int32_t theY = 0;
-    for (size_t theIndex = 0; theIndex < myParagraphs.size() && theY < theBottom; ++theIndex) {
+    Place thePlace;
+    for (size_t theIndex = 0; theIndex < myParagraphs.size() && thePlace.myTop < theBottom; ++theIndex) {
+        thePlace.myStart += myParagraphs[theIndex]->myStart;
         if (myParagraphs[theIndex]->myFlags & zParagraph::NeedsBreaking) {
             if (!theAny)
-                theTop = theY;
-            BreakParagraph(theIndex);
+                theTop = thePlace.myTop;
+            BreakParagraphAt(theIndex, thePlace);
             theAny = true;
-            theBandBottom = theY + myParagraphs[theIndex]->myHeight;
+            theBandBottom = thePlace.myTop + myParagraphs[theIndex]->myHeight;
         }
-        theY += myParagraphs[theIndex]->myHeight;
+        thePlace.myTop += myParagraphs[theIndex]->myHeight;
+        thePlace.myFirstLine += myParagraphs[theIndex]->myLineCount;
     }
+    if (theAny)
+        ResyncSelection();
     return theAny;
 }
 
@@ -474,11 +499,19 @@ bool zTextLayout::LayOutThrough(size_t theParagraph)
     if (myLayoutInProgress)
         return false;
     bool theAny = false;
-    for (size_t theIndex = 0; theIndex <= theParagraph && theIndex < myParagraphs.size(); ++theIndex)
+    // The sums run along: a paragraph's place costs nothing however far down it is.
+    Place thePlace;
+    for (size_t theIndex = 0; theIndex <= theParagraph && theIndex < myParagraphs.size(); ++theIndex) {
+        thePlace.myStart += myParagraphs[theIndex]->myStart;
         if (myParagraphs[theIndex]->myFlags & zParagraph::NeedsBreaking) {
-            BreakParagraph(theIndex);
+            BreakParagraphAt(theIndex, thePlace);
             theAny = true;
         }
+        thePlace.myTop += myParagraphs[theIndex]->myHeight;
+        thePlace.myFirstLine += myParagraphs[theIndex]->myLineCount;
+    }
+    if (theAny)
+        ResyncSelection();
     return theAny;
 }
 
@@ -527,6 +560,24 @@ size_t zTextLayout::ParagraphOfLine(size_t theLine) const
             return theIndex;
     }
     return myParagraphs.empty() ? 0 : myParagraphs.size() - 1;
+}
+
+int32_t zTextLayout::SumOfHeights() const
+{
+    int32_t theSum = 0;
+    for (const auto& theParagraph : myParagraphs)
+        theSum += theParagraph->myHeight;
+    return theSum;
+}
+
+void zTextLayout::PositionAtPoint(const cPoint& thePoint, zPosition& thePosition)
+{
+    if (myLines.empty()) {
+        thePosition = zPosition();
+        return;
+    }
+    int32_t theX = 0;
+    PointToPosition(thePoint, thePosition, theX);
 }
 
 int32_t zTextLayout::ParagraphTop(size_t theParagraph) const
@@ -589,8 +640,10 @@ void zTextLayout::OffsetToPosition(uint32_t theOffset, zPosition& thePosition, b
                                 int32_t(theLine + std::max<uint16_t>(theEntry.myLineCount, 1) - 1));
         return;
     }
-    const size_t theLastLine = theLine + std::max<uint16_t>(theEntry.myLineCount, 1) - 1;
-    while (theLine < theLastLine) {
+    // A paragraph being broken has lent its lines out: measuring its pieces needs the paragraph
+    // and the offset in it, and the line stays the paragraph's first.
+    const size_t theLastLine = std::min(theLine + std::max<uint16_t>(theEntry.myLineCount, 1) - 1, myLines.size());
+    while (theLine < theLastLine && myLines[theLine]) {
         const uint32_t theLineEnd = theStart + myLines[theLine]->GetEnd();
         if (theLineEnd > theOffset || (theLineEnd == theOffset && !theNextLine))
             break;
@@ -713,6 +766,7 @@ void zTextLayout::RebreakFromLine(size_t theParagraph, size_t theLine, size_t& t
     theHeight = theEntry.myHeight;
     if (theStyling && theStyling->GetLineType() == zParagraphStyling::NoBreak)
         return;
+    WillBreakParagraph(theParagraph);
     theEntry.myFlags &= uint16_t(~zParagraph::NeedsBreaking);
     const size_t theFirstLine = FirstLineOf(theParagraph);
     size_t theLastLine = theFirstLine + std::max<uint16_t>(theEntry.myLineCount, 1) - 1;
@@ -790,6 +844,14 @@ void zTextLayout::RebreakFromLine(size_t theParagraph, size_t theLine, size_t& t
     }
     if (!theChanged)
         theFirstChanged = theLastChanged = theLine;
+    // The lines after the last one broken keep their lengths; an edit before them moved their starts.
+    for (size_t theAt = theFirstLine + 1; theAt <= theLastLine; ++theAt) {
+        const uint16_t theEnd = myLines[theAt - 1]->GetEnd();
+        if (myLines[theAt]->myStart != theEnd) {
+            myLines[theAt]->myStart = theEnd;
+            theLastChanged = std::max(theLastChanged, theAt);
+        }
+    }
     const int32_t theOldHeight = theEntry.myHeight;
     theEntry.myLineCount = uint16_t(theLastLine - theFirstLine + 1);
     theHeight = 0;

@@ -63,6 +63,8 @@ public:
     // A band of the document needs repainting.
     virtual void InvalidateBand(int32_t theTop, int32_t theBottom);
     virtual bool CanBreakAfter(uint32_t theOffset) const { (void)theOffset; return false; }
+    // A paragraph is about to be broken into lines again: what stood on its lines may move.
+    virtual void WillBreakParagraph(size_t theParagraph) { (void)theParagraph; }
     virtual std::unique_ptr<zParagraph> NewParagraphObject(uint16_t theStart, uint16_t theLength);
     // The panorama's notices: its size changed; whether its caret may exist (a ready, editable
     // viewer); it became or stopped being the active pane.
@@ -70,6 +72,18 @@ public:
     virtual bool CanHaveCaret() const { return false; }
     virtual void AddStyleMenu() {}
     virtual void RemoveStyleMenu() {}
+    // The mouse, as the panorama delivers it (document points, MK_ flags); non-zero when taken.
+    virtual int MouseDown(const cPoint& thePoint, uint16_t theFlags) { (void)thePoint; (void)theFlags; return 0; }
+    virtual void DoubleClick(const cPoint& thePoint, uint16_t theFlags) { (void)thePoint; (void)theFlags; }
+    // The selection a drag sets; a layout without a selection ignores it.
+    virtual void SetSelection(const zPosition& theA, const zPosition& theB, bool theRepaint, bool theCaretAtStart)
+    {
+        (void)theA; (void)theB; (void)theRepaint; (void)theCaretAtStart;
+    }
+    // The selection's ends found again from their offsets, after lines were broken.
+    virtual void ResyncSelection() {}
+    // The position under a point of the document (PointToPosition without its x).
+    void PositionAtPoint(const cPoint& thePoint, zPosition& thePosition);
 
     uint32_t GetTextLength() const { return uint32_t(GetCharacters().size()); }
     const zParagraphList& GetParagraphs() const { return myParagraphs; }
@@ -100,6 +114,7 @@ public:
     bool WordAt(uint32_t theOffset, int64_t& theStart, int64_t& theEnd) const;
     bool MoveByWord(uint32_t& theOffset, uint16_t theDirection) const;
     bool HasNonBlank(size_t theParagraph) const;
+    bool HasNonBlankIn(uint32_t theStart, uint16_t theLength) const;
 
     // Paragraphs and lines.
     void BuildParagraphs();
@@ -124,6 +139,7 @@ public:
     void MarkUpdated() { myIsUpdated = true; }
 
     // Sums over the lists.
+    int32_t SumOfHeights() const;
     uint32_t ParagraphStart(size_t theParagraph) const;
     size_t FirstLineOf(size_t theParagraph) const;
     size_t ParagraphOfLine(size_t theLine) const;
@@ -165,6 +181,13 @@ public:
 
 protected:
     uint16_t LeftMargin(size_t theParagraph) const;
+    // Where a paragraph stands: its first character, its first line and its top.
+    struct Place {
+        uint32_t myStart = 0;
+        size_t myFirstLine = 0;
+        int32_t myTop = 0;
+    };
+    void BreakParagraphAt(size_t theParagraph, const Place& thePlace);
 
     zParagraphList myParagraphs;
     std::vector<std::unique_ptr<zLine>> myLines;

@@ -3,6 +3,7 @@
 #include "platform/ui/device_context.h"
 #include "text/font.h"
 #include "text/position.h"
+#include "text/select_text.h"
 #include "text/text_layout.h"
 
 #include <algorithm>
@@ -60,7 +61,9 @@ void zTextPanorama::ShowCaret(bool theShow)
         return;
     uint32_t theStart = 0, theEnd = 0;
     const bool theSelection = myLayout && myLayout->GetSelectionOffsets(theStart, theEnd);
-    if (theShow && !theSelection) {
+    // A drag keeps the caret hidden until its tracker goes.
+    const bool theDragging = dynamic_cast<zSelectText*>(GetMouseAction()) != nullptr;
+    if (theShow && !theSelection && !theDragging) {
         if (!theCaretShown) {
             myCaret->Show();
             theCaretShown = true;
@@ -324,4 +327,22 @@ void zTextPanorama::AfterResize()
     }
     if (!(myFlags & SettingDocumentRect))
         UpdateCaret();
+}
+
+int zTextPanorama::OnMouseDown(const cPoint& thePoint, uint16_t theFlags)
+{
+    return myLayout ? myLayout->MouseDown(thePoint, theFlags) : cPanorama::OnMouseDown(thePoint, theFlags);
+}
+
+int zTextPanorama::OnDoubleClick(const cPoint& thePoint, uint16_t theFlags)
+{
+    if (!myLayout)
+        return cPanorama::OnDoubleClick(thePoint, theFlags);
+    myLayout->DoubleClick(thePoint, theFlags);
+    return 1;
+}
+
+void zTextPanorama::BeginDragSelection(const zPosition& theCurrentEnd, const zPosition& theAnchor, uint16_t theMode)
+{
+    SetMouseAction(std::make_unique<zSelectText>(*this, theCurrentEnd, theAnchor, theMode ? 1 : 0));
 }

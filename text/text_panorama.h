@@ -75,6 +75,11 @@ class zTextPanorama : public cPanorama {
     cPoint GetCaretPoint() const;
     cCaret* GetCaret() const { return myCaret.get(); }
 
+    // Presses go to the layout; a drag is followed by a zSelectText from theCurrentEnd and theAnchor.
+    int OnMouseDown(const cPoint& thePoint, uint16_t theFlags) override;
+    int OnDoubleClick(const cPoint& thePoint, uint16_t theFlags) override;
+    void BeginDragSelection(const zPosition& theCurrentEnd, const zPosition& theAnchor, uint16_t theMode);
+
     // Size changes go to the layout (once: a rewrap can change the bars and so the size again);
     // activation makes the caret of a ready, editable viewer.
     void OnSizeChanged(int32_t theWidth, int32_t theHeight) override;

@@ -8,6 +8,7 @@
 #include "items/item.h"
 #include "platform/core/dyn_string.h"
 #include "platform/core/resource_templates.h"
+#include "platform/frame/error_message.h"
 #include "platform/frame/message_box.h"
 #include "platform/core/global_memory.h"
 #include "platform/ui/application.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/push_button.h"
 #include "viewers/doc_pane.h"
 #include "viewers/windless_pane.h"
+#include "bookdesign/section_table.h"
+#include "platform/ui/panorama.h"
 #include "protocol/circuit_manager.h"
 #include "viewers/inspector_director.h"
 #include "viewers/post_viewer_command.h"
@@ -32,7 +35,10 @@ namespace {
 
 constexpr const char* kSource = "vwitem.cpp";
 constexpr uint16_t kCRITERIA = 329, kTITLE = 294, kNEWTITLEPROP = 365, kFIRSTFOCUS = 331, kREPLICATEPARAMSPROP = 364,
-                   kRECTANGLE = 291, kSNAPTOHEIGHT = 356;
+                   kRECTANGLE = 291, kSNAPTOHEIGHT = 356, kSTYLE = 297, kZOIDPROP = 352;
+// Inside a panorama an item viewer's height is a whole number of 16-pixel rows, and always grows.
+constexpr int32_t kPanoramaRow = 16;
+constexpr uint16_t kNotAvailableYet = 13258;
 constexpr uint16_t kEscapeKey = 27, kACTION = 261;
 // The item viewer's default size, in the design's distance units.
 constexpr int32_t kDefaultWidth = 606, kDefaultHeight = 338;
@@ -121,6 +127,12 @@ zVWItem::zVWItem(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const 
       myLinkzOID(theRecord.myLinkzOID ? *theRecord.myLinkzOID : zOID())
 {
     SetState(theRecord.myStateFlags, true);
+    if (myTopLevel)
+        TakeSectionDesign();
+    // The style the element names is one of the design this viewer shows.
+    if (theElement)
+        if (const zBDKeyValue* style = theElement->FindKeyValue(zBDKey(kSTYLE)))
+            SetStyle(style->GetValue().Get().GetUShort());
     if (!theEnclosure) {
         IncrementSelection();
         if (myDirector) {
@@ -147,6 +159,8 @@ zVWItem::zVWItem(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const 
     if (auto* design = myDesignLocker.GetPtrAs<zItem>(); design && design->SetBusy())
         SetState(kSetDesignLock, true);
     SetState(kReplaced, false);
+    if (theRecord.myOwnsIndexBlock)
+        myIndex = theIndex;
     RegisterClass();
     // Once per dictionary: a second registration of a key changes nothing.
     zCommandDict::RegisterFunction(zVWView::ID_CMD_COLLECT_SELECTION, &CollectOwnSelection, kViewerType, 0, 1);
@@ -202,6 +216,8 @@ std::unique_ptr<zVWView> zVWItem::Create(zVWCollection* theEnclosure, cBureaucra
     zInspectParameters empty;
     const zInspectParameters& record = theRecord ? *theRecord : empty;
     auto viewer = std::make_unique<zVWItem>(theEnclosure, theSupervisor, theElement, theIndex, theViewerType, record);
+    if (theRecord && theRecord->myIndexBlock.get() == theIndex)
+        viewer->myOwnedIndex = std::move(theRecord->myIndexBlock);
     try {
         if (!viewer->HasEnoughResources()) {
             viewer->SetState(VW_BUILD_FAILED_STATE, true);
@@ -266,14 +282,7 @@ void zVWItem::ConstructPane()
         int32_t height = kDefaultHeight, width = kDefaultWidth;
         GetGeometryParams(placement, height, width);
         SetPane(nullptr);
-        cPaneGeometry geometry;
-        geometry.myX = placement.myX;
-        geometry.myY = placement.myY;
-        geometry.myWidth = width;
-        geometry.myHeight = height;
-        geometry.myUnit = placement.myUnit;
-        geometry.myHorzSizing = placement.myHorzSizing;
-        geometry.myVertSizing = placement.myVertSizing;
+        cPaneGeometry geometry = placement.ToGeometry(width, height);
         const bool isDormant = IsState(VW_DORMANT_STATE);
         if (GetEnclosure()) {
             if (IsGalleyPlaced())
@@ -307,12 +316,15 @@ void zVWItem::Build()
 {
     zItemLocker locker(GetItemzOID());
     auto* item = locker.GetPtrAs<zItem>();
+    if (mySecondDesignID.IsNull() && myTopLevel)
+        TakeSectionDesign();
     if (item && IsEditable())
         item->SetBusy();
+    // A rebuild replaces the tree: the old subviewers go before the pane they draw in.
+    DestroyOwnTree();
     ConstructPane();
     SetState(VW_BEING_BUILT_STATE, false);
-    uint16_t index = 0;
-    BuildSubviewers(GetElement()->GetLevel(), &index);
+    BuildOwnSubviewers();
     uint32_t replicate = 0;
     if (item && !(GetULong(zBDKey(kREPLICATEPARAMSPROP), replicate) && replicate == kDoNotMarkRead))
         item->SetRead(true);
@@ -387,7 +399,11 @@ void zVWItem::FocusAfterBuild(std::unique_ptr<cObject> theChange)
 
 int zVWItem::HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags)
 {
-    if (theKey == kEscapeKey && !GetEnclosure()) {
+    if (theKey == kEscapeKey) {
+        // Only the top closes the window; an embedded viewer's Escape goes no further up, where
+        // the top would take it.
+        if (GetEnclosure())
+            return 0;
         HandleCommand(kCmdClose, nullptr, 1);
         return 1;
     }
@@ -474,6 +490,18 @@ zViewerWindow* zVWItem::GetViewerWindow() const
 int zVWItem::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {
     switch (theCommand) {
+    case kCmdCut:
+    case kCmdPaste:
+    case kCmdDelete:
+        // At the top the command dictionary or the application takes them.
+        if (!GetEnclosure())
+            return 0;
+        break;
+    case kCmdReopen:
+        // Showing the item anew in its window is the open path's, which does not do it yet.
+        if (!GetEnclosure())
+            cErrorMessage notice(kNotAvailableYet);
+        return 1;
     case kCmdClose:
         if (GetEnclosure())
             break;
@@ -511,9 +539,55 @@ void zVWItem::Update()
 {
     if (IsState(VW_BUILD_FAILED_STATE))
         return;
-    if (!GetEnclosure())
+    BD_CHECK_POINTER(GetElement(), kSource);
+    const bool isTop = !GetEnclosure();
+    if (isTop)
         SetWindowTitle();
     zVWCollection::Update();
+    const bool hasRectangle = GetElement() && GetElement()->FindKeyValue(zBDKey(kRECTANGLE));
+    const bool inPanorama = !isTop && dynamic_cast<cPanorama*>(GetEnclosure()->GetDrawPane()) != nullptr;
+    if (IsState(VW_DORMANT_STATE)) {
+        if (!hasRectangle && inPanorama) {
+            cRect bounds = GetBounds();
+            bounds.SetBottom(bounds.GetBottom() + kPanoramaRow - bounds.GetBottom() % kPanoramaRow);
+            SetBounds(bounds);
+        }
+        return;
+    }
+    cPane* pane = GetOwnPane();
+    if (pane && (isTop || GetEnclosure()->IsState(VW_LAID_OUT_STATE)))
+        pane->InvalidateAll();
+    uint16_t snap = 1;
+    if (!hasRectangle && pane)
+        LookupOwnEnumOrDefault(zBDKey(kSNAPTOHEIGHT), snap, 0, 1);
+    if (!hasRectangle && pane && snap) {
+        // The viewer takes the size of its content: the union of its subviewers' rectangles. A
+        // subviewer without a pane of its own draws in this one and has no rectangle to give.
+        int32_t right = 0, bottom = 0;
+        bool hasContent = false;
+        for (int32_t i = 0; i < GetSubviewerCount(); ++i) {
+            zVWView* subviewer = GetSubviewerAt(i);
+            if (!subviewer->GetOuterPane())
+                continue;
+            const cRect bounds = subviewer->GetBounds();
+            right = std::max(right, bounds.GetRight());
+            bottom = std::max(bottom, bounds.GetBottom());
+            hasContent = true;
+        }
+        if (hasContent) {
+            if (inPanorama)
+                bottom += kPanoramaRow - bottom % kPanoramaRow;
+            const cRect bounds = GetBounds();
+            SetBounds(cRect(bounds.GetLeft(), bounds.GetTop(), bounds.GetLeft() + right, bounds.GetTop() + bottom));
+        }
+    }
+    if (isTop && pane) {
+        pane->InvalidateAll();
+        pane->Update();
+        pane->Show(1);
+    }
+    if (myTopLevel == 1 && isTop)
+        UpdateCommandStates();
 }
 
 void zVWItem::Refresh()
@@ -576,7 +650,21 @@ void zVWItem::RefreshFromItem()
     const bool isLaidOut = ForEachViewer([](zVWView& theViewer) { return theViewer.IsState(VW_LAID_OUT_STATE) ? 0 : 1; }) == 0;
     if (!isLaidOut || IsEditable())
         return;
-    Refresh();
+    // What the refresh puts into the fields comes from the item: it is no change of the user's.
+    auto mark = [this](bool theOn) {
+        ForEachViewer([theOn](zVWView& theViewer) {
+            theViewer.SetState(VW_REFRESHING_STATE, theOn);
+            return 0;
+        });
+    };
+    mark(true);
+    try {
+        Refresh();
+    } catch (...) {
+        mark(false);
+        throw;
+    }
+    mark(false);
     UpdateCommandStates();
 }
 
@@ -637,4 +725,114 @@ uint16_t zVWItem::ConfirmUploadChanges()
     case kCancelButton: return kCancel;
     default: return kOther;
     }
+}
+
+void zVWItem::TakeSectionDesign()
+{
+    const zOID shown = GetItemzOID();
+    if (!shown.IsInStore())
+        return;
+    zItemLocker locker(shown);
+    const auto* item = locker.GetPtrAs<zItem>();
+    if (!item)
+        return;
+    const zOID design = zSectionTable::Lookup(item->GetProduct());
+    if (design.IsNull() || !design.IsInStore())
+        return;
+    mySecondDesignID = zBookDesignID(design);
+    mySecondDesignLocker.Lock(design);
+}
+
+void zVWItem::DestroyOwnTree()
+{
+    ForEachViewer([this](zVWView& theViewer) {
+        if (&theViewer != this)
+            theViewer.SetState(VW_BEING_DESTROYED_STATE, true);
+        return 0;
+    });
+    DestroySubviewers();
+}
+
+void zVWItem::BuildOwnSubviewers()
+{
+    // A top viewer's element is the layout's first; an embedded one starts at its own, which its
+    // index block keeps for the next build.
+    uint16_t first = 0;
+    uint16_t* index = myIndex ? myIndex : &first;
+    const uint16_t start = *index;
+    try {
+        BuildSubviewers(GetElement()->GetLevel(), index);
+    } catch (...) {
+        *index = start;
+        throw;
+    }
+    *index = start;
+}
+
+std::unique_ptr<zOID> zVWItem::GetLinkzOID(const zBDElem& theElement)
+{
+    const zBDKeyValue* keyValue = theElement.FindKeyValue(zBDKey(kZOIDPROP));
+    if (!keyValue)
+        return zVWCollection::GetLinkzOID(theElement);
+    if (zBDKey(kZOIDPROP).GetCType() != CTYPEID_ZOID)
+        return nullptr;
+    zBDValue value = ResolveValue(*keyValue);
+    const zOID* linked = value.GetPointer<zOID>();
+    return linked ? std::make_unique<zOID>(*linked) : nullptr;
+}
+
+bool zVWItem::MakeDormant()
+{
+    if (IsEditable())
+        return true;
+    DestroyOwnTree();
+    const cRect kept = GetBounds();
+    SetState(VW_BEING_BUILT_STATE | VW_RELEASING_PANES_STATE, true);
+    SetPane(nullptr);
+    SetBorderPane(nullptr);
+    SetState(VW_PANE_CONSTRUCTED_STATE, false);
+    Placement placement;
+    int32_t height = kDefaultHeight, width = kDefaultWidth;
+    GetGeometryParams(placement, height, width);
+    const cPaneGeometry geometry = placement.ToGeometry(width, height);
+    cView* enclosing = placement.myEnclosingPane;
+    if (!enclosing && !GetEnclosure())
+        enclosing = GetViewerWindow();
+    auto pane = std::make_unique<zWindlessPane>(enclosing, this, geometry);
+    // The size it had, at the design's place or, in a galley, where the galley had put it.
+    const cRect placed = pane->GetRect();
+    const cRect at = IsGalleyPlaced() ? kept : placed;
+    pane->Move(at.GetLeft(), at.GetTop(), kept.GetWidth(), kept.GetHeight(), 0);
+    SetPane(std::move(pane));
+    SetState(VW_PANE_CONSTRUCTED_STATE, true);
+    SetState(VW_BEING_BUILT_STATE, false);
+    SetState(VW_DORMANT_STATE, true);
+    return false;
+}
+
+bool zVWItem::Realise()
+{
+    if (IsEditable())
+        return true;
+    SetState(VW_DORMANT_STATE, false);
+    const cRect kept = GetBounds();
+    SetPane(nullptr);
+    SetState(VW_PANE_CONSTRUCTED_STATE | VW_BORDER_ADDED_STATE | VW_LAID_OUT_STATE, false);
+    SetState(VW_BEING_BUILT_STATE, true);
+    ConstructPane();
+    SetState(VW_BEING_BUILT_STATE, false);
+    BuildOwnSubviewers();
+    if (GetEnclosure() && !GetEnclosure()->IsState(VW_LAID_OUT_STATE))
+        return false;
+    SetSupervisor();
+    Update();
+    SetState(VW_LAID_OUT_STATE, true);
+    if (IsState(kRelayoutEnclosure)) {
+        SetState(kRelayoutEnclosure, false);
+        if (zVWCollection* enclosure = GetEnclosure())
+            enclosure->PostUpdate();
+    } else {
+        SetBounds(kept);
+    }
+    return false;
 }

@@ -51,6 +51,9 @@ class zVWItem : public zVWCollection {
                               kHasNext = 0x4000000, kBeingReplaced = 0x80000000;
     static constexpr uint16_t kCmdRebuild = 8622, kCmdFocusAfterBuild = 8675;
     static constexpr uint16_t kNotEnoughResources = 13410;
+    static constexpr uint16_t kCmdCut = 513, kCmdPaste = 515, kCmdDelete = 516, kCmdReopen = 8375;
+    // A realise asks the enclosing viewer to lay out again.
+    static constexpr uint32_t kRelayoutEnclosure = 0x0100;
 
     bool IsLoadPending() const { return IsState(kLoadPending); }
     void SetLoadPending(bool theFlag) { SetState(kLoadPending, theFlag); }
@@ -73,6 +76,8 @@ class zVWItem : public zVWCollection {
     // 514 at type 407: a link to what the viewer stands for goes on the clipboard ("zLinks"); the
     // query answers the item's copy permission.
     virtual uint16_t CopyItemLink(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
+    // The mark stays with this viewer: the viewers it holds keep theirs.
+    void MarkDirty() override { zVWView::MarkDirty(); }
     // At the top the window's title first, then the tree.
     void Update() override;
     void Refresh() override;
@@ -114,6 +119,18 @@ class zVWItem : public zVWCollection {
     // "Upload Changes" about the item's title: 1 Yes, 2 No, 0 Cancel, 3 anything else.
     virtual uint16_t ConfirmUploadChanges();
 
+    // The design that the section of a top viewer's item prescribes (the section table's); none
+    // for an embedded viewer.
+    zBookDesignID GetSecondDesignID() const override { return mySecondDesignID; }
+    // The item an element of the layout embeds: its ZOIDPROP, through this viewer's item; without
+    // the key, the enclosing viewer's answer.
+    std::unique_ptr<zOID> GetLinkzOID(const zBDElem& theElement) override;
+    // An item galley's viewer scrolled out of sight keeps only a windowless pane of its size, and
+    // is built again when it comes back. Both leave an editable viewer as it is and then answer
+    // true.
+    virtual bool MakeDormant();
+    virtual bool Realise();
+
 private:
     // The first laid-out viewer with FIRSTFOCUS, else the first that takes the focus.
     zVWView* FindFocusTarget();
@@ -121,6 +138,12 @@ private:
     void FocusAfterBuild(std::unique_ptr<cObject> theChange);
     // 8622: builds now, or marks the viewer for its window's restore while the window is an icon.
     void Rebuild();
+    // The second design, from the section table, when the item and that design are stored.
+    void TakeSectionDesign();
+    // The subviewers from the layout, starting at the viewer's own element.
+    void BuildOwnSubviewers();
+    // Every subviewer, each marked as being destroyed first.
+    void DestroyOwnTree();
 
     zInspectorDirector* myDirector;   // top level only; not owned
     cObject* myNavigator;
@@ -129,6 +152,11 @@ private:
     zItemHolder myHolder;
     zBookDesignID myBookDesignID;
     zItemLocker myDesignLocker;
+    zBookDesignID mySecondDesignID;
+    zItemLocker mySecondDesignLocker;
+    // An embedded viewer's running-index cell: the index of its element, kept for every build.
+    uint16_t* myIndex = nullptr;
+    std::unique_ptr<uint16_t> myOwnedIndex;
     const zBDLayout* myLayout;
     std::unique_ptr<zBDLayout> myOwnedLayout;
     uint16_t myTopLevel;

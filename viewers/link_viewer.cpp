@@ -141,14 +141,7 @@ void zVWLink::BuildPane()
             Placement thePlacement;
             int32_t theWidth = 0, theHeight = 0;
             GetGeometryParams(thePlacement, theHeight, theWidth);
-            cPaneGeometry theGeometry;
-            theGeometry.myX = thePlacement.myX;
-            theGeometry.myY = thePlacement.myY;
-            theGeometry.myWidth = theWidth;
-            theGeometry.myHeight = theHeight;
-            theGeometry.myUnit = thePlacement.myUnit;
-            theGeometry.myHorzSizing = thePlacement.myHorzSizing;
-            theGeometry.myVertSizing = thePlacement.myVertSizing;
+            const cPaneGeometry theGeometry = thePlacement.ToGeometry(theWidth, theHeight);
             SetPane(std::make_unique<zLinkPane>(thePlacement.myEnclosingPane, *this, theGeometry));
             SetState(VW_PANE_CONSTRUCTED_STATE, true);
             ApplyPaneColors();

@@ -152,6 +152,9 @@ void zVWView::PostUpdate()
 
 void zVWView::SetChanged(bool theFlag)
 {
+    // What a refresh from the item puts into a field is no change of the user's.
+    if (IsState(VW_REFRESHING_STATE))
+        return;
     if (theFlag && myEnclosure)
         myEnclosure->SetChanged(true);
     SetState(VW_CHANGED_STATE, theFlag);

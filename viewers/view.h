@@ -26,6 +26,7 @@ class cDynString;
 class cDynStringList;
 class cFont;
 class cPane;
+struct cPaneGeometry;
 class cString;
 class zBDElem;
 class zCmdList;
@@ -44,6 +45,7 @@ class zVWView : public cBureaucrat {
         VW_PANE_CONSTRUCTED_STATE = 0x8,
         VW_BUILDING_SUBVIEWERS_STATE = 0x10,
         VW_DORMANT_STATE = 0x20,
+        VW_REFRESHING_STATE = 0x400,   // SetChanged does nothing
         VW_BUILD_FAILED_STATE = 0x1000,
         VW_CHANGED_STATE = 0x2000,
         VW_EDITABLE_STATE = 0x4000,
@@ -123,6 +125,8 @@ class zVWView : public cBureaucrat {
         int32_t myX = 0;
         zVWView* myOwner = nullptr;
         cPane* myEnclosingPane = nullptr;
+        // A pane's geometry: this place, its unit and sizing, and theWidth by theHeight.
+        cPaneGeometry ToGeometry(int32_t theWidth, int32_t theHeight) const;
     };
     void GetGeometryParams(Placement& thePlacement, int32_t& theHeight, int32_t& theWidth);
     // The outer pane's rectangle in the enclosure's pane coordinates (an empty one without a pane).

@@ -130,6 +130,19 @@ void AddBorder(zVWView& theViewer, zVWView::Placement& thePlacement, int32_t& th
 
 }   // namespace
 
+cPaneGeometry zVWView::Placement::ToGeometry(int32_t theWidth, int32_t theHeight) const
+{
+    cPaneGeometry geometry;
+    geometry.myX = myX;
+    geometry.myY = myY;
+    geometry.myWidth = theWidth;
+    geometry.myHeight = theHeight;
+    geometry.myUnit = myUnit;
+    geometry.myHorzSizing = myHorzSizing;
+    geometry.myVertSizing = myVertSizing;
+    return geometry;
+}
+
 void zVWView::GetGeometryParams(Placement& thePlacement, int32_t& theHeight, int32_t& theWidth)
 {
     thePlacement = Placement();

@@ -441,7 +441,7 @@ void cDeviceContext::TextOut(int32_t theX, int32_t theY, std::string_view theTex
     const QFontMetrics& theMetrics = myPeer->myFont.GetPeer().GetMetrics();
     QString theString = ToQt(theText);
     if (myPeer->myBkMode == OPAQUE && !IsColorNone(myPeer->myBkColor))
-        theOp->fillRect(QRect(theX, theY, theMetrics.horizontalAdvance(theString), theMetrics.ascent() + theMetrics.descent()),
+        theOp->fillRect(QRect(theX, theY, myPeer->myFont.GetTextWidth(theText), theMetrics.ascent() + theMetrics.descent()),
                         ToQColor(myPeer->myBkColor));
     if (IsColorNone(myPeer->myTextColor))
         return;

@@ -208,6 +208,11 @@ int cFileDialog::RunModal()
         std::vector<std::string> thePatterns = CurrentPatterns();
         SetControlText(kFileNameId, thePatterns.empty() ? "*.*" : thePatterns.front());
     }
+    // A template's drives box comes empty; this system has the one root.
+    if (cComboBox* theDrives = GetComboBox(kDrivesId); theDrives && theDrives->GetCount() == 0) {
+        theDrives->AddString("/");
+        theDrives->SetCurrent(0);
+    }
     Refresh();
     if (myHook)
         myHook->OnInitDialog(*this);

@@ -126,7 +126,9 @@ void cFont::MakePeer()
     theFont.setStrikeOut((myStyle & StrikeOut) != 0);
     theFont.setKerning(false);
     theFont.setHintingPreference(QFont::PreferFullHinting);
-    theFont.setStyleStrategy(QFont::NoSubpixelAntialias);
+    // No shaping: with kerning off too, every character has one advance wherever it stands, so
+    // widths can be summed from a table and text is drawn exactly where it was measured.
+    theFont.setStyleStrategy(QFont::StyleStrategy(QFont::NoSubpixelAntialias | QFont::PreferNoShaping));
     myPeer = std::make_unique<cFontPeer>(theFont);
 }
 
@@ -164,7 +166,27 @@ int32_t cFont::GetAverageCharWidth() const
 
 int32_t cFont::GetTextWidth(std::string_view theText) const
 {
-    return myPeer->GetMetrics().horizontalAdvance(QString::fromStdString(Cp1252ToUtf8(theText)));
+    return myPeer->GetTextWidth(theText);
+}
+
+void cFontPeer::MeasureCharacters() const
+{
+    for (int theByte = 0; theByte < 256; ++theByte) {
+        const char theChar = char(theByte);
+        myWidths[size_t(theByte)] =
+            myMetrics.horizontalAdvance(QString::fromStdString(Cp1252ToUtf8(std::string_view(&theChar, 1))));
+    }
+    myHasWidths = true;
+}
+
+int32_t cFontPeer::GetTextWidth(std::string_view theText) const
+{
+    if (!myHasWidths)
+        MeasureCharacters();
+    int32_t theWidth = 0;
+    for (char theChar : theText)
+        theWidth += myWidths[uint8_t(theChar)];
+    return theWidth;
 }
 
 bool cFont::IsEqual(const cObject& theOther) const

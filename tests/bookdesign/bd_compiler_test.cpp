@@ -500,6 +500,36 @@ TEST_F(CompilerTest, TheBuiltInTableAndItsPaths)
         EXPECT_EQ(path.Std(), p.myPath) << p.mySetting;
     }
     SetAppProfileObject(nullptr);
+
+    // Without the setting: the sources installed beside the program, or in its build tree.
+    const std::filesystem::path root = myHome.GetPath() / "install";
+    const struct { const char* mySource; const char* myProgram; const char* myFound; } installs[] = {
+        {"usr/share/orvane/bookdesigns/browser.bdl", "usr/bin/orvane", "usr/share/orvane/bookdesigns/"},
+        {"build/bookdesigns/browser.bdl", "build/programs/orvane", "build/bookdesigns/"},
+        {"other/bookdesigns/notes.txt", "other/bin/orvane", ""},
+        {"lone/share/orvane/browser.bdl", "lone/bin/orvane", ""},
+    };
+    for (const auto& i : installs) {
+        std::filesystem::create_directories((root / i.mySource).parent_path());
+        std::ofstream(root / i.mySource) << "layout 1 { VWITEM { } }\n";
+        const std::string expected = *i.myFound ? (root / i.myFound).string() : std::string();
+        EXPECT_EQ(zBDCompiler::FindInstalledSources(root / i.myProgram), expected) << i.myProgram;
+    }
+}
+
+// Without [EDITORIAL] bookDesignPath a built-in design compiles from the sources that the build
+// puts beside its programs (this test runs from the build tree).
+TEST_F(CompilerTest, WithoutTheSettingABuiltInDesignCompilesFromTheInstalledSources)
+{
+    cProfile profile(myHome.GetPath() / "none.ini");
+    SetAppProfileObject(&profile);
+    myCompiler->CompileDesign(zBookDesignID(int32_t(6)));
+    SetAppProfileObject(nullptr);
+    EXPECT_TRUE(myBoxes.myBoxes.empty());
+    zItemLocker locker(zBookDesignID(int32_t(6)).GetzOID());
+    auto* design = locker.GetPtrAs<zBDItem>();
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->GetSourceFileName().Std(), "browser.bdl");
 }
 
 // Every built-in design compiles with no box, and has the roots and criteria its callers open.

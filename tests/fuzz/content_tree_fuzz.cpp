@@ -1,8 +1,10 @@
 // The content tree reader on arbitrary files: the input is a folder.txt and an article, split at
 // the first zero byte, written into a tree of the run's own that is removed at exit, then read
-// and checked as a seed would.
+// and checked as a seed would; every value and body read then goes through the readers of the
+// content files' values.
 
 #include "localservice/content_tree.h"
+#include "localservice/content_types.h"
 
 #include "tests/fuzz/fuzz_files.h"
 
@@ -39,8 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Write("top/a.article", split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
     std::vector<lsContentError> errors;
     const lsContentTree tree = lsContentTree::Read(TheRoot().GetPath(), errors);
-    for (const lsContentEntry& entry : tree.GetEntries())
+    for (const lsContentEntry& entry : tree.GetEntries()) {
         (void)entry.Get("title");
+        (void)ReadContentBody(entry.myBody);
+        for (const auto& [key, values] : entry.myKeys)
+            for (const lsContentValue& value : values) {
+                (void)ParseContentDate(value.myText);
+                (void)ParseFolderFlags(value.myText);
+                (void)ParseProductLine(value.myText);
+                (void)ParseContentVersion(value.myText);
+                (void)ParseCatalogLine(value.myText);
+                (void)lsContentTree::ParseID(value.myText);
+            }
+    }
     for (const lsContentError& error : errors)
         (void)error.Format();
     return 0;
@@ -52,4 +65,7 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     seeds.push_back("Id: SUPERFOLDER\nTitle: Orvane Central\nOrder: a.article\n\0"
                     "Title: Spring Storms\nDate: 2026-04-14 09:30\nClass: 8\n\nRain [[top/a.article|here]].\n"s);
     seeds.push_back("Title: Top \xE2\x82\xAC\nId: 4101:20000000\n\0Title: A\nDate: 2026-13-01\nId: 4101:20000000\n"s);
+    seeds.push_back("Title: News\nFlags: topic, upload\nUploadFolder: 90-new\nDaysBeforeDiscard: 30\n\0"
+                    "Title: Report\nSurcharge: 20\nProduct: Orvane Weather, 6, 40\nCatalog: 4200 4101\n"
+                    "MinClientVersion: 1.2\n\n  First\nparagraph [[top|x]] and [[broken\n\n\nSecond.\n"s);
 }

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         theScrap.ReadTagImage({data, size});
     } catch (const cError&) {
-        if (!theScrap.myParagraphs.empty() || !theScrap.myElements.empty() || !theScrap.myCharacters.empty())
+        if (!theScrap.GetParagraphs().empty() || !theScrap.myElements.empty() || !theScrap.GetCharacters().empty())
             std::abort();
         return 0;
     }
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "an image of the program's own does not read again: %s\n", theError.what());
         std::abort();
     }
-    if (theAgain.myCharacters != theScrap.myCharacters || theAgain.myElements.size() != theScrap.myElements.size())
+    if (theAgain.GetCharacters() != theScrap.GetCharacters() || theAgain.myElements.size() != theScrap.myElements.size())
         std::abort();
     return 0;
 }
@@ -52,8 +52,8 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     // Plain characters, then one with a link standing between them.
     for (bool theWithLink : {false, true}) {
         zTextAggregateScrap theScrap(&theParagraphStyling, &theTextStyling);
-        theScrap.myCharacters = theWithLink ? std::string("a\x01" "b\r") : std::string("ab\r");
-        auto theParagraph = std::make_unique<zTextAggregateParagraph>(0, uint16_t(theScrap.myCharacters.size()),
+        theScrap.GetCharacters() = theWithLink ? std::string("a\x01" "b\r") : std::string("ab\r");
+        auto theParagraph = std::make_unique<zTextAggregateParagraph>(0, uint16_t(theScrap.GetCharacters().size()),
                                                                       &theParagraphStyling, &theTextStyling);
         if (theWithLink) {
             auto* theObject = new zEmbeddedStyling();
@@ -62,7 +62,7 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
             theLink->SetLinkText("A link");
             theScrap.myElements.push_back(std::move(theLink));
         }
-        theScrap.myParagraphs.push_back(std::move(theParagraph));
+        theScrap.GetParagraphs().push_back(std::move(theParagraph));
         theScrap.BuildTagImage();
         seeds.emplace_back(theScrap.myTagImage.begin(), theScrap.myTagImage.end());
     }

@@ -8,6 +8,7 @@
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
 #include "documents/article_secondary.h"
+#include "documents/highlights_document.h"
 #include "items/folder.h"
 #include "protocol/folder_request.h"
 #include "protocol/item_request.h"
@@ -15,6 +16,7 @@
 #include "protocol/list_response.h"
 #include "protocol/small_responses.h"
 #include "store/linearizer.h"
+#include "store/pod_wire.h"
 #include "tests/fixtures/core/temp_home.h"
 
 #include <fstream>
@@ -33,6 +35,8 @@ protected:
         const std::map<std::string, std::string> tree{
             {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
             {"top/10-news/folder.txt", "Title: News\n"},
+            {"top/10-news/10-today.highlights",
+             "Title: Today\n\n[[top/20-storms.article|Storms]] and [[top/40-rain.article|rain]].\n"},
             {"top/20-storms.article", "Title: Spring Storms\nDate: 2026-04-14 09:30\n\nRain.\n"},
             {"top/30-old.article", "Title: Old News\nStatus: withdrawn\n"},
             {"top/40-rain.article", "Title: More Rain\n"},
@@ -93,10 +97,10 @@ protected:
     lsWireClient myClient;
 };
 
-TEST_F(ContentServingTest, AnItemGoesOutRecordThenSecondaryWhichConcludeTheRequestWhenNoAskedPartExistsBesides)
+TEST_F(ContentServingTest, AnItemGoesOutRecordSecondaryAndBodyPodWhichConcludeTheRequestWhenNothingElseExists)
 {
     const zOID storms = myIDs.at("top/20-storms.article");
-    zItemRequestSM request(storms, 0x01C0, 6);
+    zItemRequestSM request(storms, 0x02C0, 6);
     myClient.Send(kHome, request);
 
     std::optional<lsWireClient::Arrival> record = Next();
@@ -112,9 +116,46 @@ TEST_F(ContentServingTest, AnItemGoesOutRecordThenSecondaryWhichConcludeTheReque
     ASSERT_NE(article, nullptr);
     EXPECT_EQ(std::string(article->GetTitle().View()), "Spring Storms");
     EXPECT_EQ(article->GetLastModified().GetValue(), kStormsTime);
+    // The record claims its body, so a client that lacks it asks for it.
+    EXPECT_EQ(article->GetMissingContent(0x02C0), 0x0280);
     EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
-    // The article has no content of kind 0x100, so the client counts the request complete with
-    // the two parts: nothing else comes for it.
+    // The body the seed wrote: part 3, the last (so held) pod of its kind, holding the text.
+    std::optional<lsWireClient::Arrival> body = Next();
+    ASSERT_TRUE(body && body->myBytes.size() > 22);
+    EXPECT_EQ(body->myBytes[0] | (body->myBytes[1] << 8), zPodWire::kContentPod);
+    EXPECT_EQ(body->myBytes[12] | (body->myBytes[13] << 8), 3);
+    EXPECT_NE((body->myBytes[18] | (body->myBytes[19] << 8)) & 0x1000, 0);
+    const std::string content(body->myBytes.begin() + 22, body->myBytes.end());
+    EXPECT_NE(content.find("Rain.\r"), std::string::npos);
+    // Record, secondary and body are all the article has: nothing else comes for it.
+    ExpectNothingMoreThanTheList();
+
+    // An article without a body is concluded by its two records.
+    zItemRequestSM plain(myIDs.at("top/40-rain.article"), 0x02C0, 6);
+    myClient.Send(kHome, plain);
+    EXPECT_TRUE(Expect<zArticle>(myClient));
+    EXPECT_TRUE(Expect<zArticleSecondary>(myClient));
+    ExpectNothingMoreThanTheList();
+}
+
+TEST_F(ContentServingTest, AHighlightsDocumentsLinksTravelInItsBodyRecordAndReadBackAsTheClientsLinks)
+{
+    const zOID today = myIDs.at("top/10-news/10-today.highlights");
+    zItemRequestSM request(today, 0x02C0, 6);
+    myClient.Send(kHome, request);
+    std::unique_ptr<zHighlightsDocument> record = Expect<zHighlightsDocument>(myClient);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetDesignID(), zHighlightsDocument::kDesign);
+    std::unique_ptr<zHighlightsDocumentSecondary> body = Expect<zHighlightsDocumentSecondary>(myClient);
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetLinks().GetCount(), 2u);
+    EXPECT_EQ(*body->GetLinks().Get(0)->GetTargetzOID(), myIDs.at("top/20-storms.article"));
+    EXPECT_EQ(std::string(body->GetLinks().Get(0)->GetLinkText()->View()), "Storms");
+    EXPECT_EQ(*body->GetLinks().Get(1)->GetTargetzOID(), myIDs.at("top/40-rain.article"));
+    std::optional<lsWireClient::Arrival> pod = Next();
+    ASSERT_TRUE(pod && pod->myBytes.size() > 22);
+    EXPECT_EQ(pod->myBytes[0] | (pod->myBytes[1] << 8), zPodWire::kContentPod);
+    EXPECT_NE(std::string(pod->myBytes.begin() + 22, pod->myBytes.end()).find("Storms and rain.\r"), std::string::npos);
     ExpectNothingMoreThanTheList();
 }
 
@@ -329,6 +370,59 @@ TEST_F(LocalServiceTest, AClientThatAsksForABuiltInDesignGetsItsStoredItem)
     ASSERT_TRUE(item);
     EXPECT_EQ(item->GetzOID(), design);
     EXPECT_EQ(std::string(item->GetTitle().View()), "channels.bditem");
+}
+
+TEST_F(LocalServiceTest, ADeltaThatWouldNotFitOneMessageIsAnsweredWithTheWholeList)
+{
+    // 400 added (10 bytes each with its position) and 10 removed take 4,104 bytes as a delta, over
+    // the 4,096 of a message; the whole list of 400 fits.
+    constexpr int kKept = 400;
+    constexpr int kGone = 10;
+    std::map<std::string, std::string> tree{
+        {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+        {"top/a/folder.txt", "Title: A\n"},
+        {"top/b/folder.txt", "Title: B\n"},
+        {"top/picks/folder.txt", "Title: Member Picks\nAccess: contribute\n"},
+    };
+    auto path = [](const char* theFolder, int theIndex) {
+        return "top/" + std::string(theFolder) + "/" + std::to_string(1000 + theIndex) + ".article";
+    };
+    for (int i = 0; i < kKept; ++i)
+        tree[path("a", i)] = "Title: T\n";
+    for (int i = 0; i < kGone; ++i)
+        tree[path("b", i)] = "Title: T\n";
+    const std::map<std::string, zOID> ids = Seed(tree);
+    StartService();
+    lsWireClient client;
+    LogIn(client);
+    const zOID picks = ids.at("top/picks");
+    auto succeeds = [&](zServiceMessage& theRequest) {
+        client.Send(kHome, theRequest);
+        std::unique_ptr<zStatusResponseSM> status = Expect<zStatusResponseSM>(client);
+        return status && status->GetStatus() == zStatusResponseSM::kSuccess;
+    };
+    zListRequestSM first(picks, 46);
+    client.Send(kHome, first);
+    std::unique_ptr<zListContentsSM> before = Expect<zListContentsSM>(client);
+    ASSERT_TRUE(before);
+    for (int i = 0; i < kGone; ++i) {
+        zAddItemToFolderSR add(ids.at(path("b", i)), picks, 0);
+        ASSERT_TRUE(succeeds(add));
+        zRemoveItemFromFolderSR remove(ids.at(path("b", i)), picks);
+        ASSERT_TRUE(succeeds(remove));
+    }
+    for (int i = 0; i < kKept; ++i) {
+        zAddItemToFolderSR add(ids.at(path("a", i)), picks, 0);
+        ASSERT_TRUE(succeeds(add));
+    }
+    zListDeltaRequestSR delta(picks, 46, before->GetTime().GetValue());
+    client.Send(kHome, delta);
+    std::unique_ptr<zListContentsSM> whole = Expect<zListContentsSM>(client);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->GetMessageNumber(), delta.GetMessageNumber());
+    ASSERT_EQ(whole->GetIDs().GetCount(), uint16_t(kKept));
+    for (int i = 0; i < kKept; ++i)
+        EXPECT_EQ(whole->GetIDs()[uint16_t(i)], ids.at(path("a", i)));
 }
 
 } // namespace

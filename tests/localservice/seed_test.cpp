@@ -11,6 +11,14 @@
 #include "bookdesign/bd_item.h"
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
+#include "documents/document_secondary.h"
+#include "documents/highlights_document.h"
+#include "documents/link_element.h"
+#include "documents/text_element.h"
+#include "items/attribute_ids.h"
+#include "items/item_secondary.h"
+#include "localservice/folder_book.h"
+#include "localservice/member_table.h"
 #include "items/data_dictionary.h"
 #include "items/folder.h"
 #include "items/item_type_definition_folder.h"
@@ -244,10 +252,10 @@ TEST_F(SeedTest, AnItemFileNamesItsChannelsAndServiceTextGivesTheRootsFirstSetti
     Files files = SmallTree();
     files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channel Changer\nDesign: 33\n"
                              "Channel: Orvane Central, top/\nChannel: Computing, top/20-computing\n";
-    files["service.txt"] = "Motd: Welcome to Orvane.\nMinClientVersion: 1.0\nCurrentClientVersion: 1.2\nCatalog: 4200 4101\n";
+    files["service.txt"] = "Motd: Welcome to Orvane \xE2\x80\x94 caf\xC3\xA9.\nMinClientVersion: 1.0\nCurrentClientVersion: 1.2\nCatalog: 4200 4101\n";
     ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
     const lsServiceConfig config = lsServiceConfig::Read(myHome / "root");
-    EXPECT_EQ(config.myMotd, "Welcome to Orvane.");
+    EXPECT_EQ(config.myMotd, "Welcome to Orvane \x97 caf\xE9.");   // as the client reads texts
     EXPECT_EQ(config.myMinClientVersion, 0x0100);
     EXPECT_EQ(config.myCurrentClientVersion, 0x0102);
     EXPECT_EQ(config.myCatalogOverrides, (std::map<uint16_t, uint16_t>{{4200, 4101}}));
@@ -313,6 +321,179 @@ TEST_F(SeedTest, AProductNamedByAnItemGivesItsFirstLegalDesignAsTheDefault)
     ASSERT_EQ(dangling.size(), 1u);
     EXPECT_EQ(dangling[0].rfind("products.txt:1: names ", 0), 0u) << dangling[0];
     EXPECT_NE(dangling[0].find("which is not seeded"), std::string::npos) << dangling[0];
+}
+
+} // namespace
+
+namespace {
+
+// The text of the root element of theDocument's body, read back from the store.
+std::string RootTextOf(const zOID& theDocument)
+{
+    zItemLocker locker(theDocument);
+    auto* document = locker.GetPtrAs<zDocument>();
+    if (!document)
+        return "<no document>";
+    zDocumentSecondary* body = document->OpenSecondary();
+    std::string text = "<no body>";
+    if (body && body->LoadElements()) {
+        auto* root = dynamic_cast<zTextElement*>(body->FindElement(body->GetRootElement()));
+        cStream* stream = root ? root->GetContentReader(nullptr, 0) : nullptr;
+        text = stream ? std::string(stream->GetLength(), '\0') : "<no root text>";
+        uint32_t count = uint32_t(text.size());
+        if (stream && count > 0) {
+            stream->Seek(0);
+            stream->Read(text.data(), count);
+        }
+    }
+    if (body)
+        document->CloseSecondary();
+    return text;
+}
+
+TEST_F(SeedTest, AnArticlesBodyIsItsRootTextAndAFoldersSettingsGoToItsFlagsAndSecondary)
+{
+    Files files = SmallTree();
+    files["top/10-news/folder.txt"] = "Title: News\nFlags: topic, modifiable\nUploadFolder: 30-uploads\nDaysBeforeDiscard: 30\n";
+    files["top/10-news/30-uploads/folder.txt"] = "Title: Uploads\nAccess: contribute\n";
+    files["top/10-news/25-brief.article"] = "Title: Brief\n\n \n";
+    files["top/10-news/10-storms.article"] = "Title: Caf\xC3\xA9 Storms\nAuthor: Jos\xC3\xA9\n\n  Rain\nat night, see [[top/10-news/20-rail.article|the rail]].\n\n\n"
+                                             "Caf\xC3\xA9 closed.\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
+    {
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+        const zOID storms(lsContentTree::HashNumber("top/10-news/10-storms.article"), lsContentTree::kHomeCatalog);
+        // Paragraphs on lines of their own, the link as its text, everything in Windows-1252.
+        EXPECT_EQ(RootTextOf(storms), "Rain at night, see the rail.\rCaf\xE9 closed.\r");
+        {
+            zItemLocker article(storms);
+            ASSERT_TRUE(article.GetPtrAs<zArticle>());
+            EXPECT_EQ(std::string(article.GetPtrAs<zArticle>()->GetTitle().View()), "Caf\xE9 Storms");
+            EXPECT_EQ(std::string(article.GetPtrAs<zArticle>()->GetAuthor()->View()), "Jos\xE9");
+        }
+        // An article without body text has no body pod.
+        const zOID brief(lsContentTree::HashNumber("top/10-news/25-brief.article"), lsContentTree::kHomeCatalog);
+        ASSERT_TRUE(brief.IsInStore(kPrimaryIndex));
+        EXPECT_FALSE(brief.IsInStore(zBOBElement::kBodyPart));
+
+        const zOID news(lsContentTree::HashNumber("top/10-news"), lsContentTree::kHomeCatalog);
+        zItemLocker folder(news);
+        auto* typed = folder.GetPtrAs<zFolder>();
+        ASSERT_NE(typed, nullptr);
+        EXPECT_TRUE(typed->IsTopicFolder());
+        EXPECT_TRUE(typed->IsModifiable());
+        EXPECT_TRUE(typed->ContainsUploadFolder());
+        EXPECT_FALSE(typed->IsChildlistless());
+        zItemLocker secondary(news, kSecondaryIndex);
+        auto* properties = secondary.GetPtrAs<zItemSecondary>();
+        ASSERT_NE(properties, nullptr);
+        const zOID* upload = properties->GetProperty(aidUploadFolder).GetPointer<const zOID>();
+        ASSERT_NE(upload, nullptr);
+        EXPECT_EQ(*upload, zOID(lsContentTree::HashNumber("top/10-news/30-uploads"), lsContentTree::kHomeCatalog));
+        EXPECT_EQ(properties->GetProperty(aidDefaultDiscard).GetULong(), 30u);
+    }
+
+    files["top/10-news/folder.txt"] = "Title: News\nFlags: topic, colourful\nUploadFolder: 40-nowhere\nDaysBeforeDiscard: soon\n";
+    EXPECT_EQ(Seed(WriteTree("bad", files), "bad"),
+              (std::vector<std::string>{"top/10-news/folder.txt:2: Flags are topic, upload, modifiable or childlistless",
+                                        "top/10-news/folder.txt:3: UploadFolder names no folder of the tree",
+                                        "top/10-news/folder.txt:4: DaysBeforeDiscard is a number up to 32767"}));
+}
+
+TEST_F(SeedTest, HighlightsLinkTheItemsTheirBodyNamesInOrderAndInfobasesAreArticlesOfTheirDesign)
+{
+    Files files = SmallTree();
+    files["top/06-guide.infobase"] = "Title: Guide\nAuthor: Staff\n\nSection one.\n";
+    files["top/07-own.infobase"] = "Title: Own\nDesign: 17\n";
+    files["top/05-today.highlights"] = "Title: Today\n\nStorms: [[top/10-news/10-storms.article|Spring Storms]], and\n"
+                                       "[[top/10-news/20-rail.article|Light Rail \xC3\xA0 la carte]] [[top/10-news|all news]].\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
+    lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+    const zOID today(lsContentTree::HashNumber("top/05-today.highlights"), lsContentTree::kHomeCatalog);
+    {
+        zItemLocker locker(today);
+        auto* highlights = locker.GetPtrAs<zHighlightsDocument>();
+        ASSERT_NE(highlights, nullptr);
+        EXPECT_EQ(highlights->GetClassID(), zHighlightsDocument::kClassID);
+        EXPECT_EQ(highlights->GetDesignID(), zHighlightsDocument::kDesign);
+        EXPECT_TRUE(highlights->IsDynamic());
+        EXPECT_EQ(highlights->GetParentCount(), 1);
+    }
+    EXPECT_EQ(RootTextOf(today), "Storms: Spring Storms, and Light Rail \xE0 la carte all news.\r");
+    // An infobase is an article with the infobase design, unless it names its own.
+    for (const auto& [path, design] : {std::pair("top/06-guide.infobase", 16), std::pair("top/07-own.infobase", 17)}) {
+        zItemLocker infobase(zOID(lsContentTree::HashNumber(path), lsContentTree::kHomeCatalog));
+        ASSERT_TRUE(infobase.GetPtrAs<zArticle>()) << path;
+        EXPECT_EQ(infobase.GetPtrAs<zArticle>()->GetDesignID(), design) << path;
+    }
+    zItemLocker secondary(today, kSecondaryIndex);
+    auto* body = secondary.GetPtrAs<zHighlightsDocumentSecondary>();
+    ASSERT_NE(body, nullptr);
+    const struct {
+        const char* myPath;
+        const char* myText;
+    } theLinks[] = {{"top/10-news/10-storms.article", "Spring Storms"},
+                    {"top/10-news/20-rail.article", "Light Rail \xE0 la carte"},
+                    {"top/10-news", "all news"}};
+    ASSERT_EQ(body->GetLinks().GetCount(), std::size(theLinks));
+    for (size_t i = 0; i < std::size(theLinks); ++i) {
+        SCOPED_TRACE(theLinks[i].myPath);
+        const zLinkElement* link = body->GetLinks().Get(uint16_t(i));
+        EXPECT_EQ(*link->GetTargetzOID(), zOID(lsContentTree::HashNumber(theLinks[i].myPath), lsContentTree::kHomeCatalog));
+        EXPECT_EQ(std::string(link->GetLinkText()->View()), theLinks[i].myText);
+    }
+}
+
+TEST_F(SeedTest, AMemberGivesAPasswordOrAnArgon2idDigestAndOnlyADigestIsKept)
+{
+    const std::optional<std::string> digest = lsMemberTable::MakeDigest("secret-2");
+    ASSERT_TRUE(digest);
+    Files files = SmallTree();
+    files["members/demo.member"] = "Name: demo\nPassword: secret-1\n";
+    files["members/host.member"] = "Name: host\nPasswordDigest: " + *digest + "\nEditor: yes\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
+    const lsMemberTable members = lsMemberTable::Load(myHome / "root");
+    EXPECT_EQ(members.Verify("demo", "secret-1"), lsMemberTable::Check::Good);
+    EXPECT_EQ(members.Verify("host", "secret-2"), lsMemberTable::Check::Good);
+    EXPECT_EQ(members.Verify("host", "secret-1"), lsMemberTable::Check::WrongNameOrPassword);
+    ASSERT_TRUE(members.Find("host"));
+    EXPECT_TRUE(members.Find("host")->myIsEditor);
+    EXPECT_EQ(ReadAll(myHome / "root" / "members.txt").find("secret-1"), std::string::npos);
+
+    files["members/demo.member"] = "Name: demo\nPassword: secret-1\nPasswordDigest: " + *digest + "\n";
+    files["members/host.member"] = "Name: host\nPasswordDigest: $argon2id$v=19$m=65536,t=2,p=1$short\n";
+    files["members/none.member"] = "Name: none\n";
+    EXPECT_EQ(Seed(WriteTree("bad", files), "bad"),
+              (std::vector<std::string>{"members/demo.member:3: gives either a Password or a PasswordDigest",
+                                        "members/host.member:2: the member's name is not acceptable or PasswordDigest is no Argon2id digest",
+                                        "members/none.member:1: gives either a Password or a PasswordDigest"}));
+}
+
+TEST_F(SeedTest, TheSampleContentSeedsAndItsMembersLogIn)
+{
+    ASSERT_EQ(Seed(ORVANE_SAMPLE_CONTENT, "root", false, BuiltInDesignsDirectory()), std::vector<std::string>{});
+    const auto ids = Manifest("root");
+    EXPECT_EQ(ids.at("top"), "1005000000000001");
+    EXPECT_EQ(ids.at("production"), "1005000000000017");   // PRODUCTIONAREAFOLDER, 4101:23
+    EXPECT_EQ(ids.at("searches"), "1005000000000013");     // SERFFOLDER, 4101:19
+    const lsMemberTable members = lsMemberTable::Load(myHome / "root");
+    EXPECT_EQ(members.Verify("demo", "orvane"), lsMemberTable::Check::Good);
+    EXPECT_EQ(members.Verify("second", "orvane2"), lsMemberTable::Check::Good);
+    EXPECT_EQ(members.Verify("host", "orvanehost"), lsMemberTable::Check::Good);
+    const lsFolderBook book = lsFolderBook::Load(myHome / "root");
+    const lsFolderBook::Folder* production = book.Find(zOID(23u, uint16_t(4101)));
+    ASSERT_NE(production, nullptr);
+    EXPECT_EQ(production->myAccess, lsFolderBook::Access::Editors);
+    EXPECT_EQ(lsServiceConfig::Read(myHome / "root").myMotd, "Welcome to Orvane.");
+
+    lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+    zItemLocker changer(kChannelChangerzOID);
+    ASSERT_TRUE(changer.GetPtrAs<zFolder>());
+    const zSimplezOIDList& channels = changer.GetPtrAs<zFolder>()->GetChildList();
+    ASSERT_EQ(channels.GetCount(), 4u);
+    EXPECT_EQ(channels[0], kSuperFolderzOID);
+    zItemLocker top(kSuperFolderzOID);
+    EXPECT_EQ(std::string(top.GetPtrAs<zFolder>()->GetTitle().View()), "Orvane Central");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "tests/shell/shell_fixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -238,7 +239,7 @@ TEST_F(AttachmentDialogTest, DetachWritesIntoTheChosenDirectoryAndAsksBeforeRepl
         EXPECT_NE(theEntry.path().extension(), ".part") << "nothing half-written is left";
 }
 
-TEST_F(AttachmentDialogTest, DoneEndsARunningPauseAndADocumentWithoutFilesListsNothing)
+TEST_F(AttachmentDialogTest, EveryWayOutEndsARunningPauseAndADocumentWithoutFilesListsNothing)
 {
     int32_t theEmptyRows = -1;
     myDriver->AnswerNextDialog([&](cDialogBox& d) {
@@ -249,21 +250,35 @@ TEST_F(AttachmentDialogTest, DoneEndsARunningPauseAndADocumentWithoutFilesListsN
     EXPECT_EQ(theEmptyRows, 0);
 
     AttachStored(Write("src/report.txt", "figures"));
-    const fs::path theOut = myHome / "out";
-    fs::create_directories(theOut);
     zDetachDialog::SetSecondsClock([] { return uint32_t(5000); });   // the pause never runs out by itself
-    bool wasWaiting = false;
-    myDriver->AnswerNextDialog([&](cDialogBox& d) {
-        auto& theDialog = static_cast<cFileDialog&>(d);
-        theDialog.ChangeDirectory(theOut);
-        cUiDriver::PressButton(d, zDetachDialog::kDetachButton);
-        wasWaiting = cCursor::GetCurrent() == kCursorWait && !theDialog.GetPushButton(zDetachDialog::kDetachButton)->IsEnabled();
-        cUiDriver::PressButton(d, zDetachDialog::kDoneButton);
-    });
-    EXPECT_EQ(myDocument->DetachFiles(myApp.get()), 1);
-    EXPECT_TRUE(wasWaiting);
-    EXPECT_EQ(cCursor::GetCurrent(), kCursorNormal) << "the pause ends with the dialog";
-    EXPECT_TRUE(myDriver->RunUntil([&] { return fs::exists(theOut / "report.txt"); }));
+    struct Way {
+        const char* name;
+        std::function<void(cDialogBox&)> leave;
+    };
+    const Way kWays[] = {
+        {"Done", [](cDialogBox& d) { cUiDriver::PressButton(d, zDetachDialog::kDoneButton); }},
+        {"Escape", [](cDialogBox& d) { cUiDriver::SendKey(d, VK_ESCAPE); }},
+    };
+    for (const Way& w : kWays) {
+        SCOPED_TRACE(w.name);
+        const fs::path theOut = myHome / "out" / w.name;
+        fs::create_directories(theOut);
+        bool wasWaiting = false;
+        bool hasEnded = false;
+        myDriver->AnswerNextDialog([&](cDialogBox& d) {
+            auto& theDialog = static_cast<cFileDialog&>(d);
+            theDialog.ChangeDirectory(theOut);
+            cUiDriver::PressButton(d, zDetachDialog::kDetachButton);
+            wasWaiting = cCursor::GetCurrent() == kCursorWait && !theDialog.GetPushButton(zDetachDialog::kDetachButton)->IsEnabled();
+            w.leave(d);
+            hasEnded = d.IsEnded();
+        });
+        myDocument->DetachFiles(myApp.get());
+        EXPECT_TRUE(wasWaiting);
+        EXPECT_TRUE(hasEnded);
+        EXPECT_EQ(cCursor::GetCurrent(), kCursorNormal) << "the pause ends with the dialog";
+        EXPECT_TRUE(myDriver->RunUntil([&] { return fs::exists(theOut / "report.txt"); }));
+    }
 }
 
 TEST_F(AttachmentDialogTest, AYesReplacesTheFileOnlyWithTheWholeNewContent)

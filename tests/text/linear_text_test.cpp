@@ -120,6 +120,23 @@ TEST(LinearText, LongParagraphsTakeTheLongForm)
     }
 }
 
+TEST(LinearText, ALongTextIsStoredWholeInAnElementsContent)
+{
+    // 40,000 paragraphs, each written as its header word, pass the 64 KB of a store record; an
+    // element's content has a 32-bit length and takes them.
+    cText theText;
+    for (int theIndex = 0; theIndex < 40000; ++theIndex) {
+        theText.myParagraphs.push_back(
+            std::make_unique<zTextAggregateParagraph>(theIndex ? 6 : 0, 6, &theText.myDefaultParagraph, &theText.myDefaultText));
+    }
+    const Bytes theBytes = theText.Write();
+    EXPECT_GT(theBytes.size(), 65535u);
+    cText theRead;
+    theRead.Read(theBytes);
+    ASSERT_EQ(theRead.myParagraphs.size(), 40000u);
+    EXPECT_EQ(theRead.At(39999).myLength, 6);
+}
+
 TEST(LinearText, NumbersRunOnAcrossTheTablesAndEmptyParagraphsAreLeftOut)
 {
     cText theText;

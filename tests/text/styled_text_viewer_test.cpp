@@ -5,6 +5,9 @@
 #include "text/font.h"
 #include "text/run.h"
 #include "text/styled_paragraph.h"
+#include "text/style_commands.h"
+#include "platform/ui/command_status.h"
+#include "platform/ui/win_constants.h"
 
 namespace {
 
@@ -47,7 +50,7 @@ TEST_F(StyledTextViewer, RestyledRunsShareStylingsAndReleaseTheOldOnes)
 {
     zVWStyledText& theText = Updated(Show(zVWStyledText::kViewerType, "one two three\r", {{kISEDITABLE, 1u}}));
     ASSERT_TRUE(theText.IsFlag(zVWPlainText::Consistent));
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), 2u) << "the viewer's own two stylings";
+    EXPECT_EQ(theText.Stylings().GetCount(), 2u) << "the viewer's own two stylings";
     zStyledParagraph* theParagraph = theText.StyledParagraphAt(0);
     ASSERT_NE(theParagraph, nullptr);
 
@@ -56,7 +59,7 @@ TEST_F(StyledTextViewer, RestyledRunsShareStylingsAndReleaseTheOldOnes)
     theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 8, 13);
     ASSERT_EQ(theParagraph->GetRunCount(), 4u);
     EXPECT_EQ(theParagraph->GetRun(0)->myStyling, theParagraph->GetRun(2)->myStyling);
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), 3u);
+    EXPECT_EQ(theText.Stylings().GetCount(), 3u);
     EXPECT_TRUE(theText.IsChanged());
 
     zTextStyling theCommon;
@@ -69,7 +72,7 @@ TEST_F(StyledTextViewer, RestyledRunsShareStylingsAndReleaseTheOldOnes)
     const zStyling* theBold = theParagraph->GetRun(0)->myStyling;
     theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 0, 3);
     theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 8, 13);
-    EXPECT_FALSE(theText.GetStylingSet().Contains(theBold));
+    EXPECT_FALSE(theText.Stylings().Contains(theBold));
     EXPECT_EQ(theParagraph->GetRun(0)->GetTextStyling()->GetStyleBits(), 0);
     EXPECT_TRUE(theText.CheckConsistency());
 }
@@ -85,10 +88,10 @@ TEST_F(StyledTextViewer, AStyleAtAnEmptySelectionOnlySetsTheTypingStyling)
 
     // An equal styling keeps the one held; clearing drops it from the set.
     theText.SetBaseStyling(new zTextStyling(*theText.GetBaseStyling()));
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), 3u);
+    EXPECT_EQ(theText.Stylings().GetCount(), 3u);
     theText.SetBaseStyling(nullptr);
     EXPECT_EQ(theText.GetBaseStyling(), nullptr);
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), 2u);
+    EXPECT_EQ(theText.Stylings().GetCount(), 2u);
 }
 
 TEST_F(StyledTextViewer, ALargerFontMakesItsLineTaller)
@@ -113,13 +116,65 @@ TEST_F(StyledTextViewer, NamedStylesAreMadeOnceAndFoundAfterwards)
 {
     zVWStyledText& theText = Updated(Show(zVWStyledText::kViewerType, "styled\r", {{kISEDITABLE, 1u}}));
     theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 0, 3);
-    const size_t theBefore = theText.GetStylingSet().GetCount();
+    const size_t theBefore = theText.Stylings().GetCount();
     theText.CreateNamedStyleStylings(301);
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), theBefore + 2);
+    EXPECT_EQ(theText.Stylings().GetCount(), theBefore + 2);
     // Applying number 0 gives the viewer's own text styling back.
     zTextStyling* theOwn = theText.GetTextStyling();
     theText.ApplyTextStylingToRange(*theOwn, zTextStyling::Replace, 0, 3);
     EXPECT_EQ(theText.StyledParagraphAt(0)->GetRun(0)->GetTextStyling()->GetStyleBits(), 0);
+}
+
+TEST_F(StyledTextViewer, TabAfterTheTabKeyIsATabAndItalicFromTheMenuSetsTheTypingStyling)
+{
+    zVWStyledText& theText = Updated(Show(zVWStyledText::kViewerType, "ab\r", {{kISEDITABLE, 1u}}));
+    theText.SetCaretAtOffset(1);
+    // The Tab key arrives as Italic's accelerator right after the key itself.
+    theText.HandleKey(VK_TAB, 1, 0);
+    const std::string theAfterKey(theText.GetCharacters());
+    ASSERT_EQ(theText.HandleCommand(zStyleCommands::ID_CMD_ITALIC, nullptr, 1), 1);
+    EXPECT_EQ(theText.GetCharacters().size(), theAfterKey.size() + 1);
+    EXPECT_EQ(theText.GetCharacters().find('\t'), 1u);
+    EXPECT_EQ(theText.GetBaseStyling(), nullptr) << "no italic";
+    EXPECT_EQ(theText.GetLastKey(), 0);
+
+    // From the menu, at an empty selection: nothing restyled, the next characters typed italic;
+    // an arrow key drops it.
+    ASSERT_EQ(theText.HandleCommand(zStyleCommands::ID_CMD_ITALIC, nullptr, 1), 1);
+    ASSERT_NE(theText.GetBaseStyling(), nullptr);
+    EXPECT_EQ(theText.GetBaseStyling()->GetStyleBits(), zTextStyling::Italic);
+    EXPECT_EQ(theText.StyledParagraphAt(0)->GetRunCount(), 1u);
+    theText.HandleChar('x', 1, 0);
+    zStyledParagraph* theParagraph = theText.StyledParagraphAt(0);
+    // The run that ends after the typed character.
+    const zTextStyling* theTyped = theText.GetTextStylingAt(0, uint16_t(theText.GetCharacters().find('x') + 1));
+    ASSERT_NE(theTyped, nullptr);
+    EXPECT_EQ(theTyped->GetStyleBits(), zTextStyling::Italic);
+    EXPECT_GE(theParagraph->GetRunCount(), 2u);
+    theText.HandleKey(VK_LEFT, 1, 0);
+    EXPECT_EQ(theText.GetBaseStyling(), nullptr);
+    EXPECT_TRUE(theText.CheckConsistency());
+}
+
+TEST_F(StyledTextViewer, StyleCommandsAreOfferedWhileEditableAndMarkTheSelection)
+{
+    zVWStyledText& theText = Updated(Show(zVWStyledText::kViewerType, "one two\r", {{kISEDITABLE, 1u}}));
+    theText.ApplyTextStylingToRange(zTextStyling(0, nullptr, zTextStyling::Bold), zTextStyling::Toggle, 0, 3);
+    zPosition theStart, theEnd;
+    theText.OffsetToPosition(0, theStart, true);
+    theText.OffsetToPosition(3, theEnd, false);
+    theText.SetSelection(theStart, theEnd, false, true);
+    cCommandStatus theStatus;
+    theText.UpdateCommandState(theStatus, 0);
+    EXPECT_TRUE(theStatus.IsEnabled(zStyleCommands::ID_CMD_BOLD));
+    EXPECT_TRUE(theStatus.IsChecked(zStyleCommands::ID_CMD_BOLD));
+    EXPECT_FALSE(theStatus.IsChecked(zStyleCommands::ID_CMD_ITALIC));
+    LetGo();
+
+    zVWStyledText& theReadOnly = Updated(Show(zVWStyledText::kViewerType, "one two\r", {{kISEDITABLE, 0u}}));
+    cCommandStatus theOther;
+    theReadOnly.UpdateCommandState(theOther, 0);
+    EXPECT_FALSE(theOther.IsEnabled(zStyleCommands::ID_CMD_BOLD));
 }
 
 }   // namespace

@@ -1,15 +1,21 @@
 #include "text/text_aggregate_viewer.h"
 
 #include "documents/clipboard_formats.h"
+#include "documents/element_scrap_converter.h"
+#include "documents/ordered_collection.h"
 #include "documents/link_element.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/clipboard_opener.h"
+#include "platform/ui/command_status.h"
+#include "platform/ui/win_constants.h"
 #include "tests/text/linear_text_support.h"
 #include "tests/text/text_viewer_fixture.h"
 #include "text/embedded_styling.h"
 #include "text/run.h"
+#include "text/style_commands.h"
 #include "text/text_aggregate_element.h"
 #include "text/text_aggregate_scrap.h"
+#include "text/text_panorama.h"
 #include "viewers/viewer_factory.h"
 
 #include <algorithm>
@@ -34,6 +40,15 @@ class ObjectViewer : public zVWView {
     {
         return CreateViewer<ObjectViewer>(theEnclosure, theSupervisor, theElement, theIndex, theType, theParameters);
     }
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override
+    {
+        if (theCommand == zVWTextAggregate::kOpenCommand) {
+            ++theOpened;
+            return 1;
+        }
+        return zVWView::HandleCommand(theCommand, theArgument, theWord);
+    }
+    static inline int theOpened = 0;   // open commands that reached any object's viewer
 };
 
 class TextAggregateViewer : public TextViewerTest {
@@ -104,9 +119,9 @@ TEST_F(TextAggregateViewer, ATextNeverStyledStaysAPlainTextElement)
     EXPECT_EQ(Body().GetElements()[0]->GetClassID(), zTextElement::kClassID);
 }
 
-// Open: the linear form written into the text aggregate element that has just taken the text
-// element's place does not reach the store (the element comes back with no content).
-TEST_F(TextAggregateViewer, DISABLED_StylesAreStoredAndTheDesignsIdThenNamesTheAggregate)
+// The linear form once went into a content stream that writes only over bytes it already holds:
+// the element came back empty from the store and the viewer failed its check.
+TEST_F(TextAggregateViewer, StylesAreStoredAndTheDesignsIdThenNamesTheAggregate)
 {
     auto theSetUp = [](zDocumentSecondary& theBody) {
         DocumentTest::SetContent(*zElement::CreateIn<zTextElement>(theBody, 7), "Hello world\r");
@@ -154,6 +169,16 @@ TEST_F(TextAggregateViewer, ObjectsGetViewersOnTheirLineAndTheSaveOrdersThem)
     EXPECT_EQ(theParked.GetTop(), -80);
     const zLine& theLine = *theText.LineAt(0);
     EXPECT_GE(theLine.myAscent, 40) << "the object stands on the baseline";
+
+    // Drawn, the objects stand on their line; broken again, the paragraph parks them until the
+    // line is drawn once more.
+    zTextPanorama& thePanorama = *theText.GetTextPanorama();
+    thePanorama.InvalidateAll(true);
+    thePanorama.Update();
+    EXPECT_GE(theText.GetSubviewerAt(0)->GetOuterPane()->GetBounds().GetLeft(), 0);
+    theText.BreakParagraph(0);
+    EXPECT_LT(theText.GetSubviewerAt(0)->GetOuterPane()->GetBounds().GetLeft(), 0);
+    EXPECT_LT(theText.GetSubviewerAt(1)->GetOuterPane()->GetBounds().GetLeft(), 0);
 
     theText.SetChanged(true);
     TextTopViewer& theTop = SaveAndRebuild();
@@ -276,15 +301,15 @@ TEST_F(TextAggregateViewer, CopyPutsTheFormatsTheSelectionNeeds)
     EXPECT_EQ(ClipboardBytes(0), (std::vector<uint8_t>{'a', 'b', '\r', '\n', 0}));
     zTextAggregateScrap theScrap(theText.GetParagraphStyling(), theText.GetTextStyling());
     theScrap.ReadTagImage(ClipboardBytes(kTAGClipboardFormat));
-    EXPECT_EQ(theScrap.myCharacters, std::string("a\x01" "b\x01\r"));
+    EXPECT_EQ(theScrap.GetCharacters(), std::string("a\x01" "b\x01\r"));
     ASSERT_EQ(theScrap.myElements.size(), 2u);
     EXPECT_EQ(theScrap.myElements[0]->GetClassID(), zLinkElement::kClassID);
-    auto* theParagraph = dynamic_cast<zTextAggregateParagraph*>(theScrap.myParagraphs.at(0).get());
+    auto* theParagraph = dynamic_cast<zTextAggregateParagraph*>(theScrap.GetParagraphs().at(0).get());
     ASSERT_NE(theParagraph, nullptr);
     zRun* theObject = theParagraph->GetRun(theParagraph->EmbeddedRunIndexAt(3, true));
     ASSERT_NE(theObject, nullptr);
     EXPECT_EQ(theObject->GetEmbeddedStyling()->GetObjectIndex(), 1) << "the scrap's numbering, not element 11";
-    EXPECT_EQ(theText.GetStylingSet().GetCount(), 4u) << "the viewer's stylings are its own still";
+    EXPECT_EQ(theText.Stylings().GetCount(), 4u) << "the viewer's stylings are its own still";
     EXPECT_TRUE(theText.CheckConsistency());
 }
 
@@ -320,10 +345,291 @@ TEST_F(TextAggregateViewer, ADamagedTagImageIsRefusedAndLeavesTheScrapEmpty)
         } catch (const xKesGeneral& theError) {
             EXPECT_EQ(theError.GetCode(), zTextAggregateScrap::kPasteFailed);
         }
-        EXPECT_TRUE(theScrap.myParagraphs.empty());
+        EXPECT_TRUE(theScrap.GetParagraphs().empty());
         EXPECT_TRUE(theScrap.myElements.empty());
-        EXPECT_TRUE(theScrap.myCharacters.empty());
+        EXPECT_TRUE(theScrap.GetCharacters().empty());
     }
 }
 
+void PutOnClipboard(uint16_t theFormat, const std::vector<uint8_t>& theBytes)
+{
+    cClipboardOpener theOpener;
+    cClipboard& theClipboard = cClipboard::Get();
+    theClipboard.Empty();
+    HGLOBAL theBlock = GlobalAlloc(GMEM_MOVEABLE, uint32_t(std::max<size_t>(theBytes.size(), 1)));
+    std::memcpy(GlobalLock(theBlock), theBytes.data(), theBytes.size());
+    GlobalUnlock(theBlock);
+    ASSERT_TRUE(theClipboard.SetData(theFormat, theBlock));
+}
+
+// The element ids the text's object runs name, in text order.
+std::vector<uint16_t> ObjectIds(const zVWTextAggregate& theText)
+{
+    std::vector<uint16_t> theIds;
+    theText.FindObject(0, theText.GetTextLength(), [&](uint32_t, zEmbeddedStyling& theStyling) {
+        theIds.push_back(theStyling.GetObjectIndex());
+        return false;
+    });
+    return theIds;
+}
+
+TEST_F(TextAggregateViewer, PastedObjectsJoinTheBodyUnderNewIdsAndSurviveTheStore)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks({10, 11})));
+    ASSERT_TRUE(theText.CopyRange(0, 5));
+    theText.SetCaretAtOffset(4);
+    ASSERT_EQ(theText.Paste(), 1);
+    EXPECT_EQ(theText.GetCharacters(), std::string("a\x01" "b\x01" "a\x01" "b\x01\r\r"));
+    const std::vector<uint16_t> theIds = ObjectIds(theText);
+    ASSERT_EQ(theIds.size(), 4u);
+    EXPECT_EQ(theIds[0], 10);
+    EXPECT_EQ(theIds[1], 11);
+    for (uint16_t theNew : {theIds[2], theIds[3]}) {
+        EXPECT_NE(theNew, 0);
+        EXPECT_NE(theNew, 1) << "no scrap index is left in a run";
+        ASSERT_NE(Body().FindElementOfType(theNew, zLinkElement::kClassID), nullptr);
+    }
+    EXPECT_NE(theIds[2], theIds[3]);
+    EXPECT_EQ(theText.GetObjectsElement()->GetChildCount(), 4);
+    EXPECT_TRUE(theText.CheckConsistency());
+    EXPECT_EQ(NoticeCount(zVWTextAggregate::kPasteNotice), 0u);
+
+    SaveAndRebuild();
+    zVWTextAggregate& theAgain = Updated(*myTop);
+    EXPECT_TRUE(theAgain.IsFlag(zVWPlainText::Consistent));
+    EXPECT_EQ(ObjectIds(theAgain), theIds);
+}
+
+TEST_F(TextAggregateViewer, PastedElementsArriveAsPlaceholdersAndTextsAreDropped)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "ab\r", {{kISEDITABLE, 1u}}));
+    zOrderedCollection theList;
+    theList.Add(new zTextElement());
+    theList.Add(new zLinkElement());
+    PutOnClipboard(GetProgramClipboardFormat(kElementsClipboardFormat), zElementScrapConverter::MakeBlock(theList, false));
+    theText.SetCaretAtOffset(1);
+    ASSERT_EQ(theText.Paste(), 1);
+    EXPECT_EQ(theText.GetCharacters(), std::string("a\x01" "b\r"));
+    const std::vector<uint16_t> theIds = ObjectIds(theText);
+    ASSERT_EQ(theIds.size(), 1u);
+    EXPECT_NE(Body().FindElementOfType(theIds[0], zLinkElement::kClassID), nullptr);
+    size_t theTexts = 0;
+    for (const auto& theElement : Body().GetElements())
+        theTexts += theElement->GetClassID() == zTextElement::kClassID ? 1 : 0;
+    EXPECT_EQ(theTexts, 1u) << "only the viewer's own text element";
+    EXPECT_TRUE(theText.CheckConsistency());
+}
+
+TEST_F(TextAggregateViewer, APasteOfADamagedImageShowsTheNoticeAndChangesNothing)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks({10, 11})));
+    ASSERT_TRUE(theText.CopyRange(0, 5));
+    std::vector<uint8_t> theTag = ClipboardBytes(kTAGClipboardFormat);
+    theTag[theTag.size() - 4] = 'x';   // a placeholder that lost its object
+    PutOnClipboard(GetProgramClipboardFormat(kTAGClipboardFormat), theTag);
+    const size_t theElements = Body().GetElements().size() + Body().GetLinks().GetCount();
+    EXPECT_EQ(theText.Paste(), 0);
+    EXPECT_EQ(NoticeCount(zVWTextAggregate::kPasteNotice), 1u);
+    EXPECT_EQ(theText.GetCharacters(), std::string("a\x01" "b\x01\r"));
+    EXPECT_EQ(Body().GetElements().size() + Body().GetLinks().GetCount(), theElements);
+    EXPECT_TRUE(theText.CheckConsistency());
+}
+
+TEST_F(TextAggregateViewer, AReadOnlyTextStepsFromLinkToLinkAndEnterOpensTheSelectedOne)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 0u}}, TwoLinks({10, 11})));
+    ASSERT_FALSE(theText.IsEditable());
+    auto Selected = [&] {
+        uint32_t theStart = 0, theEnd = 0;
+        theText.GetSelectionRange(theStart, theEnd);
+        return std::make_pair(theStart, theEnd);
+    };
+    EXPECT_EQ(theText.HandleKey(VK_END, 1, 0), 1);
+    EXPECT_EQ(Selected(), std::make_pair(1u, 2u)) << "the first link from the top";
+    EXPECT_TRUE(theText.IsLinkSelected());
+    EXPECT_EQ(theText.HandleKey(VK_DOWN, 1, 0), 1);
+    EXPECT_EQ(Selected(), std::make_pair(3u, 4u));
+    EXPECT_EQ(theText.HandleKey(VK_UP, 1, 0), 1);
+    EXPECT_EQ(Selected(), std::make_pair(1u, 2u));
+    EXPECT_EQ(theText.HandleKey(VK_END, 1, 0), 1);
+    EXPECT_EQ(Selected(), std::make_pair(1u, 2u)) << "a visible selected link stays";
+
+    // Selecting the link selected its viewer; Enter opens it, and collapsing deselects it.
+    zVWView* theLink = theText.GetSubviewerAt(0);
+    ASSERT_NE(theLink, nullptr);
+    EXPECT_TRUE(theLink->IsSelected());
+    const int theOpened = ObjectViewer::theOpened;
+    EXPECT_EQ(theText.HandleChar('\r', 1, 0), 1);
+    EXPECT_EQ(ObjectViewer::theOpened, theOpened + 1);
+    theText.CollapseSelection(true, true);
+    EXPECT_FALSE(theLink->IsSelected());
+    EXPECT_EQ(theText.GetCharacters(), std::string("a\x01" "b\x01\r"));
+}
+
 }   // namespace
+
+// The object viewers a routed command reached, in order, and what they answer.
+std::vector<cObject*> theAsked;
+uint16_t theObjectAnswer = 1;
+
+uint16_t AnswerForObject(cObject* theTarget, cObject*, uint16_t, uint16_t, uint16_t* theOut)
+{
+    theAsked.push_back(theTarget);
+    if (theOut)
+        *theOut = 1;
+    return theObjectAnswer;
+}
+
+TEST_F(TextAggregateViewer, CommandsGoToTheSelectedObjectsInTextOrder)
+{
+    constexpr uint16_t kCommand = 30410;
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks({10, 11})));
+    auto ViewerAt = [&](uint32_t theOffset) {
+        zPosition thePosition;
+        theText.OffsetToPosition(theOffset, thePosition, true);
+        return static_cast<cObject*>(theText.EnsureEmbeddedViewer(*theText.EmbeddedStylingAt(thePosition)));
+    };
+    cObject* const theFirst = ViewerAt(1);
+    cObject* const theSecond = ViewerAt(3);
+    ASSERT_TRUE(theFirst && theSecond);
+    // "a", link, "b", link, CR; the command is off where nobody handles it.
+    zCommandDict::RegisterFunction(kCommand, AnswerForObject, kLinkViewerType, 0, 1);
+    struct Case {
+        uint32_t myStart, myEnd;
+        uint16_t myPhase, myObjectAnswer;
+        uint16_t myAnswer;
+        std::vector<cObject*> myAsked;
+    };
+    const Case theCases[] = {
+        {2, 2, 1, 1, zVWView::kNoHandler, {}},                // nothing selected
+        {1, 2, 1, 0, 0, {theFirst}},                          // one object
+        {1, 4, 0, 1, 1, {theFirst, theSecond}},               // both, each passing it on
+        {1, 4, 0, 0, 0, {theFirst}},                          // the first takes it
+        {1, 4, 1, 1, zVWView::kNotHandled, {}},               // characters among them, asked for its state
+        {2, 3, 0, 1, zVWView::kNoHandler, {}},                // a character alone
+    };
+    for (const Case& theCase : theCases) {
+        theText.SetSelection(At(theText, theCase.myStart), At(theText, theCase.myEnd), false, false);
+        theObjectAnswer = theCase.myObjectAnswer;
+        for (bool theOwnFirst : {true, false}) {
+            theAsked.clear();
+            uint16_t theOut = 9;
+            const uint16_t theAnswer = theOwnFirst ? theText.HandleOwnCommand(kCommand, nullptr, theCase.myPhase, &theOut)
+                                                   : theText.HandleOwnCommandLast(kCommand, nullptr, theCase.myPhase, &theOut);
+            EXPECT_EQ(theAnswer, theCase.myAnswer) << theCase.myStart << ".." << theCase.myEnd << " " << theOwnFirst;
+            EXPECT_EQ(theAsked, theCase.myAsked) << theCase.myStart << ".." << theCase.myEnd << " " << theOwnFirst;
+            if (theCase.myAnswer == zVWView::kNotHandled)
+                EXPECT_EQ(theOut, 0);
+        }
+    }
+    zCommandDict::Unregister(kCommand, kLinkViewerType);
+}
+
+TEST_F(TextAggregateViewer, NamedStylesTakeTheirValuesFromTheDesignAndAgainAfterTheStore)
+{
+    constexpr uint16_t kFONTSIZE = 272, kFONTSTYLE = 273, kJUSTIFICATION = 281, kHeading = 301;
+    const std::vector<std::pair<uint16_t, std::vector<KV>>> theStyles = {
+        {kHeading, {{kFONTSIZE, 20u}, {kFONTSTYLE, uint32_t(zTextStyling::Bold)}, {kJUSTIFICATION, 706u}}}};
+    zVWTextAggregate& theText =
+        Updated(ShowWithStyles(zVWTextAggregate::kViewerType, "Title\rbody text\r", {{kISEDITABLE, 1u}}, theStyles));
+    const uint8_t thePlainSize = theText.GetTextStyling()->GetSize();
+    ASSERT_NE(thePlainSize, 20);
+    theText.SetSelection(At(theText, 0), At(theText, 5), false, false);
+    theText.ApplyNamedTextStyle(kHeading);
+    theText.ApplyNamedParagraphStyle(kHeading);
+    auto Expect = [&](zVWTextAggregate& theViewer, const char* theWhen) {
+        SCOPED_TRACE(theWhen);
+        const zTextStyling* theTitle = theViewer.GetTextStylingAt(0, 2);
+        ASSERT_NE(theTitle, nullptr);
+        EXPECT_EQ(theTitle->GetStyleId(), int32_t(kHeading));
+        EXPECT_EQ(theTitle->GetSize(), 20);
+        EXPECT_EQ(theTitle->GetStyleBits(), zTextStyling::Bold);
+        EXPECT_EQ(theViewer.GetParagraphStylingAt(0)->GetAlignment(), zParagraphStyling::Centre);
+        EXPECT_EQ(theViewer.GetTextStylingAt(1, 2)->GetSize(), thePlainSize);
+        EXPECT_EQ(theViewer.GetParagraphStylingAt(1)->GetAlignment(), zParagraphStyling::Left);
+        theViewer.LayOutThrough(1);
+        EXPECT_GT(theViewer.LineAt(0)->myHeight, theViewer.LineAt(1)->myHeight) << "the larger font";
+    };
+    Expect(theText, "applied");
+    SaveAndRebuild();
+    Expect(Updated(*myTop), "reopened");
+}
+
+TEST_F(TextAggregateViewer, APressOnAnObjectPutsTheCaretBeforeItOrExtendsTheSelectionOverIt)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks({10, 11})));
+    zPosition theLinkAt;
+    theText.OffsetToPosition(3, theLinkAt, true);
+    zVWView* theLink = theText.EnsureEmbeddedViewer(*theText.EmbeddedStylingAt(theLinkAt));
+    ASSERT_NE(theLink, nullptr);
+    struct Case {
+        const char* myName;
+        uint32_t mySelectedFrom, mySelectedTo;
+        uint16_t myFlags;
+        int32_t myX;
+        int myAnswer;
+        uint32_t myStart, myEnd;
+    };
+    // Link 11 stands at offset 3 of "a", link, "b", link, CR; the press is in its pane's terms.
+    const Case theCases[] = {
+        {"inside", 0, 0, 0, 5, 1, 3, 3},
+        {"right of the pane", 0, 0, 0, 1000, 1, 4, 4},
+        {"a selection collapses first", 0, 2, 0, 5, 1, 3, 3},
+        {"shift forward takes the object", 0, 0, MK_SHIFT, 5, 1, 0, 4},
+        {"shift forward left of the pane stops before it", 0, 0, MK_SHIFT, -1, 1, 0, 3},
+        {"shift backward stops before it", 4, 4, MK_SHIFT, 5, 1, 3, 4},
+        {"shift and control change nothing", 0, 1, MK_SHIFT | MK_CONTROL, 5, 1, 0, 1},
+        {"control on a link is left to the link", 0, 0, MK_CONTROL, 5, 0, 0, 0},
+    };
+    for (const Case& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        theText.CollapseSelection(true, true);
+        theText.SetSelection(At(theText, theCase.mySelectedFrom), At(theText, theCase.mySelectedTo), false, false);
+        const cPoint thePoint(theCase.myX, 5);
+        EXPECT_EQ(theText.SelectByClick(theLink, theLink, thePoint, thePoint, theCase.myFlags, nullptr), theCase.myAnswer);
+        const auto [theStart, theEnd] = Ends(theText);
+        EXPECT_EQ(std::make_pair(theStart, theEnd), std::make_pair(theCase.myStart, theCase.myEnd));
+        EXPECT_EQ(theLink->IsSelected(), theStart <= 3 && theEnd > 3) << "the link's viewer follows the text";
+    }
+
+    // Through the link's own viewer, as its pane hands on a press: the text takes a plain press,
+    // and the link selects itself on a Control press.
+    theText.CollapseSelection(true, true);
+    theText.SetCaretAtOffset(0);
+    const cPoint theInside(5, 5);
+    EXPECT_EQ(theLink->SelectByClick(nullptr, nullptr, theInside, theInside, 0, nullptr), 1);
+    EXPECT_FALSE(theLink->IsSelected());
+    EXPECT_EQ(Ends(theText), std::make_pair(3u, 3u));
+    EXPECT_EQ(theLink->SelectByClick(nullptr, nullptr, theInside, theInside, MK_CONTROL, nullptr), 1);
+    EXPECT_TRUE(theLink->IsSelected());
+}
+
+TEST_F(TextAggregateViewer, ObjectsAloneTakeNoTextStyle)
+{
+    zVWTextAggregate& theText = Updated(Show(zVWTextAggregate::kViewerType, "", {{kISEDITABLE, 1u}}, TwoLinks({10, 11})));
+    constexpr uint16_t kNamedStyleEntry = 4876;
+    struct Case {
+        const char* myName;
+        uint32_t myStart, myEnd;
+        bool myEnabled;
+    };
+    // "a", link, "b", link, CR.
+    const Case theCases[] = {
+        {"a caret", 2, 2, true},
+        {"a link alone", 1, 2, false},
+        {"both links and the character between", 1, 4, true},
+        {"a character and a link", 0, 2, true},
+    };
+    for (const Case& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        theText.SetSelection(At(theText, theCase.myStart), At(theText, theCase.myEnd), false, false);
+        cCommandStatus theStatus;
+        theText.UpdateCommandState(theStatus, 0);
+        EXPECT_EQ(theStatus.IsEnabled(zStyleCommands::ID_CMD_BOLD), theCase.myEnabled);
+        EXPECT_EQ(theStatus.IsEnabled(zStyleCommands::ID_CMD_ALIGN_LEFT), theCase.myEnabled);
+        uint16_t theOut = 7;
+        EXPECT_EQ(theText.EnableStyleCommand(nullptr, kNamedStyleEntry, 1, &theOut),
+                  theCase.myEnabled ? 1 : zVWView::kNotHandled);
+        EXPECT_EQ(theOut, theCase.myEnabled ? 1 : 0);
+    }
+}

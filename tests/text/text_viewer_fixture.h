@@ -10,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/pane.h"
 #include "shell/command_dict.h"
+#include "text/plain_text_viewer.h"
 #include "tests/bookdesign/design_builder.h"
 #include "tests/documents/document_fixture.h"
 #include "tests/fixtures/ui/pane_test_window.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -26,9 +28,9 @@ class TextTopViewer : public zVWCollection {
 
     static constexpr uint16_t kViewerType = 469;
 
-    TextTopViewer(cView& theWindow, const zBDLayout& theLayout, const zOID& theItem)
+    TextTopViewer(cView& theWindow, const zBDLayout& theLayout, const zOID& theItem, const zOID& theDesign = zOID())
         : zVWCollection(nullptr, nullptr, theLayout.GetFirstElement(), nullptr, kViewerType), myWindow(&theWindow),
-          myLayout(&theLayout), myHolder(theItem)
+          myLayout(&theLayout), myHolder(theItem), myDesign(theDesign)
     {
     }
     void ConstructPane() override
@@ -48,6 +50,8 @@ class TextTopViewer : public zVWCollection {
     zVWView* GetDesignItemViewer() override { return this; }
     const zItemHolder* GetPropertyContext() const override { return &myHolder; }
     const zBDLayout* GetLayout() const override { return myLayout; }
+    // The design the named styles are looked up in.
+    zBookDesignID GetBookDesignID() const override { return zBookDesignID(myDesign); }
     template <class T>
     T* Viewer() const
     {
@@ -58,6 +62,7 @@ private:
     cView* myWindow;
     const zBDLayout* myLayout;
     zItemHolder myHolder;
+    zOID myDesign;
 };
 
 class TextViewerTest : public DocumentTest {
@@ -103,6 +108,13 @@ protected:
     TextTopViewer& Show(uint16_t theType, std::string_view theText, const std::vector<KV>& theKeys,
                         const BodySetUp& theSetUp = {}, const std::vector<KV>& theTopKeys = {})
     {
+        return ShowWithStyles(theType, theText, theKeys, {}, theSetUp, theTopKeys);
+    }
+    // The same with named styles in the design: each number with its keys.
+    TextTopViewer& ShowWithStyles(uint16_t theType, std::string_view theText, const std::vector<KV>& theKeys,
+                                  const std::vector<std::pair<uint16_t, std::vector<KV>>>& theStyles,
+                                  const BodySetUp& theSetUp = {}, const std::vector<KV>& theTopKeys = {})
+    {
         myDocument = NewDocument();
         {
             OpenBody theBody(myDocument);
@@ -121,6 +133,12 @@ protected:
         theLayout->AppendElement(ElementOf(TextTopViewer::kViewerType, 1, theTopKeys));
         theLayout->AppendElement(ElementOf(theType, 2, theKeys));
         theDesign->AppendLayout(std::move(theLayout));
+        for (const auto& [theNumber, theStyleKeys] : theStyles) {
+            auto theStyle = std::make_unique<zBDStyle>(theNumber);
+            for (const KV& theKey : theStyleKeys)
+                AddAll(theStyle->GetElement(), {theKey});
+            theDesign->AppendStyle(std::move(theStyle));
+        }
         myDesignID = theDesign->GetzOID();
         auto* theItem = static_cast<zItem*>(zStorable::AddToStore(std::move(theDesign)));
         theItem->PostCreate();
@@ -133,7 +151,8 @@ protected:
         myBody = std::make_unique<OpenBody>(myDocument);
         EXPECT_TRUE((*myBody)->LoadElements());
         myDesign.Lock(myDesignID);
-        myTop = std::make_unique<TextTopViewer>(*myWindow, *myDesign.GetPtrAs<zBDItem>()->GetFirstLayout(), myDocument);
+        myTop = std::make_unique<TextTopViewer>(*myWindow, *myDesign.GetPtrAs<zBDItem>()->GetFirstLayout(), myDocument,
+                                                myDesignID);
         myTop->Build();
         return *myTop;
     }
@@ -162,6 +181,20 @@ protected:
     }
 
     zDocumentSecondary& Body() const { return *myBody->Get(); }
+
+    static zPosition At(const zVWPlainText& theViewer, uint32_t theOffset)
+    {
+        zPosition thePosition;
+        theViewer.OffsetToPosition(theOffset, thePosition, true);
+        return thePosition;
+    }
+    // The selection's ends in order, a caret included.
+    static std::pair<uint32_t, uint32_t> Ends(const zVWPlainText& theViewer)
+    {
+        zPosition theA, theB;
+        theViewer.GetSelection(theA, theB);
+        return std::minmax(theA.myOffset, theB.myOffset);
+    }
 
     std::unique_ptr<cApplication> myApplication;
     std::unique_ptr<cView> myWindow;

@@ -55,6 +55,20 @@ struct Closed {
     static void Record(void* theData, const zOID& theItem) { static_cast<Closed*>(theData)->myItems.push_back(theItem); }
 };
 
+// An item whose commits fail while myFails is set, as on a full disk.
+class FailingCommitItem : public zItem {
+    OV_CLASS(FailingCommitItem, zItem)
+    using zItem::zItem;
+    static constexpr uint16_t kCode = 13034;
+    uint16_t Commit(const zOID& theTaskList) override
+    {
+        if (myFails)
+            throw xKesGeneral(kCode);
+        return zItem::Commit(theTaskList);
+    }
+    bool myFails = false;
+};
+
 class InspectorDirectorTest : public ItemWindowTest {
 protected:
     size_t CountBoxes() const
@@ -304,4 +318,32 @@ TEST_F(InspectorDirectorTest, RoutesThroughTheWindowAndItsViewerFirstOrTheDictio
     theRoute.clear();
     director->RouteCommandDictFirst(kCommand, nullptr, 0, &out);
     EXPECT_EQ(theRoute, (std::vector<std::string>{"D", "W", "V"}));
+}
+
+TEST_F(InspectorDirectorTest, AViewerClosedAfterAFailedSaveKeepsTheEditsInsteadOfQueueingTheStoredCopy)
+{
+    StoreDesignAndItem(WindowDesign(), "another");
+    zItem* created = zItem::AddNew(std::make_unique<FailingCommitItem>(4101, true, 1), zItem::Secondary::Without);
+    created->PostCreate();
+    const zOID item = created->GetzOID();
+    StoreTitle(item, "before");
+    zVWItem& viewer = OpenWindow(item);
+    zInspectorDirector* director = DirectorOf(viewer);
+    Edit(viewer, "after");
+    {
+        zItemLocker locker(item);
+        locker.GetPtrAs<FailingCommitItem>()->myFails = true;
+    }
+    try {
+        viewer.HandleCommand(259, nullptr, 1);
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const xKesGeneral& e) {
+        EXPECT_EQ(e.GetCode(), FailingCommitItem::kCode);
+    }
+    EXPECT_TRUE(director->GetSaveFlag());
+    EXPECT_TRUE(director->HasSaveFailed());
+    // Nothing is left to ask about; the viewer goes with the save flag set.
+    CloseFromSystemMenu(viewer);
+    EXPECT_EQ(myApplication->GetDocWindowCount(), 0u);
+    EXPECT_EQ(ItemTitle(item), "after") << "reverting would have dropped the edits";
 }
