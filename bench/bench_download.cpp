@@ -11,10 +11,12 @@
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "platform/core/process.h"
+#include "platform/frame/log_presenter.h"
 #include "platform/ui/dialog_box.h"
 #include "platform/ui/postable.h"
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
+#include "protocol/connection_message.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "resources/program_resources.h"
@@ -42,6 +44,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,10 +56,10 @@ namespace fs = std::filesystem;
 constexpr size_t kPodSize = 1024 * 1024;
 constexpr uint16_t kHome = 4101;
 
-void Fail(const std::string& theWhat)
+// Ends the run: main reports it, after the client and the service have been taken down.
+[[noreturn]] void Fail(const std::string& theWhat)
 {
-    std::fprintf(stderr, "bench_download: %s\n", theWhat.c_str());
-    std::exit(1);
+    throw std::runtime_error(theWhat);
 }
 
 std::vector<uint8_t> Pattern()
@@ -120,8 +123,7 @@ private:
     zOID myUploads;
 };
 
-// Ends a dialog from inside its own loop: the login (worked off line, the bench connects itself)
-// and any notice.
+// Ends a dialog from inside its own loop: the login (the bench connects by itself) and any notice.
 class cEndDialog : public cPostable {
 public:
     explicit cEndDialog(cDialogBox& theDialog) : myDialog(&theDialog) {}
@@ -154,11 +156,28 @@ public:
         std::ofstream(theHome / "orvane.ini") << "[COMM]\nServicePort=" << theService.GetPort() << "\n[Security]\nUSER=bench\n";
         InstallProgramResources();
         myApp = std::make_unique<zzKesApp>();
-        myApp->SetModalObserver([this](cDialogBox& theDialog) { myApp->PostLater(std::make_unique<cEndDialog>(theDialog)); });
+        // Notices are logged, not shown; a box (the connection's progress among them) runs the
+        // whole loop, so that the line is served while it is up.
+        myBefore = cNoticePresenter::Install(&myPresenter);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        myPresenter.SetModalStep([this, deadline] {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            myApp->RunOneStep(myApp->GetMainLoop(), 20);
+            return true;
+        });
+        // The connection's progress box ends by itself once the line is up.
+        myApp->SetModalObserver([this](cDialogBox& theDialog) {
+            if (dynamic_cast<zConnectionMessage*>(&theDialog))
+                return;
+            ++myDialogsEnded;
+            myApp->PostLater(std::make_unique<cEndDialog>(theDialog));
+        });
         if (!myApp->InitInstance())
             Fail("the client did not start");
         myApp->ParseCommandLine();
-        RunUntil([&] { return myApp->GetActiveDialog() == nullptr; }, "the login dialog did not close");
+        // The login comes up from the loop after start-up.
+        RunUntil([&] { return myDialogsEnded > 0 && myApp->GetActiveDialog() == nullptr; }, "the login dialog did not close");
         uint16_t code = 0;
         myApp->Connect("bench", "bench-pw", std::make_unique<cCodeKeeper>(code));
         RunUntil([&] { return code != 0; }, "no answer to the login");
@@ -175,6 +194,7 @@ public:
     {
         myApp->ExitInstance();
         myApp.reset();
+        cNoticePresenter::Install(myBefore);
     }
 
     // One fetch of the pod into the store; its size there.
@@ -240,7 +260,10 @@ private:
         }, "the upload was not taken");
     }
 
+    cLogPresenter myPresenter;
+    cNoticePresenter* myBefore = nullptr;
     std::unique_ptr<zzKesApp> myApp;
+    int myDialogsEnded = 0;
     zOID myItem;
     uint16_t myPart = 0;
 };
@@ -346,7 +369,7 @@ int main(int argc, char** argv)
         Fail("no temporary directory");
     const fs::path directory = pattern;
     int result = 0;
-    {
+    try {
         Service service(directory / "service");
         Client client(directory / "home", service);
         theClient = &client;
@@ -355,8 +378,12 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks(&reporter);
         const double ratio = reporter.TimeRatio("BM_ClientPodDownload/real_time", "BM_RawLoopbackTransfer/real_time");
         std::printf("ratio: %.2f\n", ratio);
+        std::fflush(stdout);
         result = ratio > 0 ? 0 : 1;
         theClient = nullptr;
+    } catch (const std::exception& theFailure) {
+        std::fprintf(stderr, "bench_download: %s (kept: %s)\n", theFailure.what(), directory.c_str());
+        return 1;
     }
     std::error_code error;
     fs::remove_all(directory, error);
