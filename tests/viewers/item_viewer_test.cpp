@@ -7,6 +7,7 @@
 #include "documents/element_scrap_converter.h"
 #include "documents/link_element.h"
 #include "documents/ordered_collection.h"
+#include "bookdesign/consistency.h"
 #include "bookdesign/section_table.h"
 #include "items/folder.h"
 #include "items/item.h"
@@ -25,7 +26,10 @@
 #include "platform/ui/pane.h"
 #include "platform/ui/panorama.h"
 
+#include <algorithm>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -680,4 +684,33 @@ TEST_F(ItemViewerTest, CopyIsOfferedToTheSelectionFirst)
     viewer->ClearSelection();
     EXPECT_EQ(copied(), item) << "without a selection, the item";
     cClipboard::Get().SetText("");
+}
+
+namespace {
+std::vector<std::string> theFailedChecks;
+int RecordCheck(const char* theExpression, const char*, int)
+{
+    theFailedChecks.emplace_back(theExpression);
+    return 0;
+}
+}   // namespace
+
+TEST_F(ItemViewerTest, ATopViewerWithoutADesignReportsTheFailedCheckAndIsStillBuilt)
+{
+    const zOID item = StoreDesignAndItem(ItemDesign(112), "Minutes");
+    zViewerWindow* window = nullptr;
+    zInspectParameters record = OpenRecord(item, zViewerWindow::kItemWindowStyle, window);
+    record.myBookDesignID = 0;
+    record.myStateFlags = 5;
+    theFailedChecks.clear();
+    const zAssertionHandler previous = SetAssertionHandler(&RecordCheck);
+    int16_t kind = 0;
+    zViewerFactory factory = zInspectorRegistry::FindCtor(zVWItem::kViewerType, kind);
+    std::unique_ptr<zVWView> viewer =
+        factory(nullptr, nullptr, record.myLayout->GetFirstElement(), nullptr, zVWItem::kViewerType, &record);
+    SetAssertionHandler(previous);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(std::count(theFailedChecks.begin(), theFailedChecks.end(), "0 != myBookDesignID.getIDInto16Bits()"), 1);
+    EXPECT_TRUE(viewer->IsState(zVWView::VW_LAID_OUT_STATE));
+    window->TakeViewer(std::move(viewer));
 }
