@@ -6,6 +6,7 @@
 //   raw:  a thread writes the same 1 MB to a plain loopback socket; the reader reads it all.
 // The last line is "ratio: <ours / raw>"; the goal is at most 4.
 
+#include "bench/local_service_run.h"
 #include "bench/ratio_reporter.h"
 #include "documents/article.h"
 #include "items/item.h"
@@ -74,52 +75,27 @@ std::vector<uint8_t> Pattern()
 // on a free loopback port.
 class Service {
 public:
-    explicit Service(const fs::path& theDirectory) : myDirectory(theDirectory)
+    explicit Service(const fs::path& theDirectory) : myRun(WriteContent(theDirectory), theDirectory / "root", Fail)
     {
-        const fs::path content = myDirectory / "content";
+        myUploads = myRun.ManifestID("top/10-uploads");
+    }
+
+    uint16_t GetPort() const { return myRun.GetPort(); }
+    const zOID& GetUploads() const { return myUploads; }
+
+private:
+    static fs::path WriteContent(const fs::path& theDirectory)
+    {
+        const fs::path content = theDirectory / "content";
         fs::create_directories(content / "top/10-uploads");
         fs::create_directories(content / "members");
         std::ofstream(content / "top/folder.txt") << "Id: SUPERFOLDER\nTitle: Orvane Central\n";
         std::ofstream(content / "top/10-uploads/folder.txt") << "Title: New Uploads\nAccess: contribute\n";
         std::ofstream(content / "members/bench.member") << "Password: bench-pw\nEditor: yes\n";
-        const fs::path root = myDirectory / "root";
-        const pid_t seeding = cProcess::Spawn(ORVANE_OVSERVICE_PATH, {"seed", "--content", content.string(), "--root", root.string()});
-        if (seeding <= 0 || cProcess::Wait(seeding) != 0)
-            Fail("the seed failed");
-        const fs::path portFile = myDirectory / "port";
-        myChild = cProcess::Spawn(ORVANE_OVSERVICE_PATH,
-                                  {"serve", "--root", root.string(), "--port", "0", "--port-file", portFile.string()});
-        if (myChild <= 0)
-            Fail("the service did not start");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!fs::exists(portFile) || fs::file_size(portFile) == 0) {
-            if (std::chrono::steady_clock::now() > deadline)
-                Fail("the service gave no port");
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        std::ifstream(portFile) >> myPort;
-        std::ifstream manifest(root / "manifest.txt");
-        std::string path, hex;
-        while (manifest >> path >> hex)
-            if (path == "top/10-uploads")
-                myUploads = zOID::FromHalves(uint32_t(std::stoul(hex.substr(8), nullptr, 16)),
-                                             uint32_t(std::stoul(hex.substr(0, 8), nullptr, 16)));
-        if (myUploads.IsNull())
-            Fail("the uploads folder is not in the manifest");
-    }
-    ~Service()
-    {
-        ::kill(myChild, SIGTERM);
-        cProcess::Wait(myChild);
+        return content;
     }
 
-    uint16_t GetPort() const { return myPort; }
-    const zOID& GetUploads() const { return myUploads; }
-
-private:
-    fs::path myDirectory;
-    pid_t myChild = -1;
-    uint16_t myPort = 0;
+    cBenchServiceRun myRun;
     zOID myUploads;
 };
 
