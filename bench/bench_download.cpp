@@ -6,15 +6,18 @@
 //   raw:  a thread writes the same 1 MB to a plain loopback socket; the reader reads it all.
 // The last line is "ratio: <ours / raw>"; the goal is at most 4.
 
+#include "bench/local_service_run.h"
 #include "bench/ratio_reporter.h"
 #include "documents/article.h"
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "platform/core/process.h"
+#include "platform/frame/log_presenter.h"
 #include "platform/ui/dialog_box.h"
 #include "platform/ui/postable.h"
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
+#include "protocol/connection_message.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "resources/program_resources.h"
@@ -42,6 +45,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,10 +57,10 @@ namespace fs = std::filesystem;
 constexpr size_t kPodSize = 1024 * 1024;
 constexpr uint16_t kHome = 4101;
 
-void Fail(const std::string& theWhat)
+// Ends the run: main reports it, after the client and the service have been taken down.
+[[noreturn]] void Fail(const std::string& theWhat)
 {
-    std::fprintf(stderr, "bench_download: %s\n", theWhat.c_str());
-    std::exit(1);
+    throw std::runtime_error(theWhat);
 }
 
 std::vector<uint8_t> Pattern()
@@ -71,57 +75,31 @@ std::vector<uint8_t> Pattern()
 // on a free loopback port.
 class Service {
 public:
-    explicit Service(const fs::path& theDirectory) : myDirectory(theDirectory)
+    explicit Service(const fs::path& theDirectory) : myRun(WriteContent(theDirectory), theDirectory / "root", Fail)
     {
-        const fs::path content = myDirectory / "content";
+        myUploads = myRun.ManifestID("top/10-uploads");
+    }
+
+    uint16_t GetPort() const { return myRun.GetPort(); }
+    const zOID& GetUploads() const { return myUploads; }
+
+private:
+    static fs::path WriteContent(const fs::path& theDirectory)
+    {
+        const fs::path content = theDirectory / "content";
         fs::create_directories(content / "top/10-uploads");
         fs::create_directories(content / "members");
         std::ofstream(content / "top/folder.txt") << "Id: SUPERFOLDER\nTitle: Orvane Central\n";
         std::ofstream(content / "top/10-uploads/folder.txt") << "Title: New Uploads\nAccess: contribute\n";
         std::ofstream(content / "members/bench.member") << "Password: bench-pw\nEditor: yes\n";
-        const fs::path root = myDirectory / "root";
-        const pid_t seeding = cProcess::Spawn(ORVANE_OVSERVICE_PATH, {"seed", "--content", content.string(), "--root", root.string()});
-        if (seeding <= 0 || cProcess::Wait(seeding) != 0)
-            Fail("the seed failed");
-        const fs::path portFile = myDirectory / "port";
-        myChild = cProcess::Spawn(ORVANE_OVSERVICE_PATH,
-                                  {"serve", "--root", root.string(), "--port", "0", "--port-file", portFile.string()});
-        if (myChild <= 0)
-            Fail("the service did not start");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!fs::exists(portFile) || fs::file_size(portFile) == 0) {
-            if (std::chrono::steady_clock::now() > deadline)
-                Fail("the service gave no port");
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        std::ifstream(portFile) >> myPort;
-        std::ifstream manifest(root / "manifest.txt");
-        std::string path, hex;
-        while (manifest >> path >> hex)
-            if (path == "top/10-uploads")
-                myUploads = zOID::FromHalves(uint32_t(std::stoul(hex.substr(8), nullptr, 16)),
-                                             uint32_t(std::stoul(hex.substr(0, 8), nullptr, 16)));
-        if (myUploads.IsNull())
-            Fail("the uploads folder is not in the manifest");
-    }
-    ~Service()
-    {
-        ::kill(myChild, SIGTERM);
-        cProcess::Wait(myChild);
+        return content;
     }
 
-    uint16_t GetPort() const { return myPort; }
-    const zOID& GetUploads() const { return myUploads; }
-
-private:
-    fs::path myDirectory;
-    pid_t myChild = -1;
-    uint16_t myPort = 0;
+    cBenchServiceRun myRun;
     zOID myUploads;
 };
 
-// Ends a dialog from inside its own loop: the login (worked off line, the bench connects itself)
-// and any notice.
+// Ends a dialog from inside its own loop: the login (the bench connects by itself) and any notice.
 class cEndDialog : public cPostable {
 public:
     explicit cEndDialog(cDialogBox& theDialog) : myDialog(&theDialog) {}
@@ -154,11 +132,28 @@ public:
         std::ofstream(theHome / "orvane.ini") << "[COMM]\nServicePort=" << theService.GetPort() << "\n[Security]\nUSER=bench\n";
         InstallProgramResources();
         myApp = std::make_unique<zzKesApp>();
-        myApp->SetModalObserver([this](cDialogBox& theDialog) { myApp->PostLater(std::make_unique<cEndDialog>(theDialog)); });
+        // Notices are logged, not shown; a box (the connection's progress among them) runs the
+        // whole loop, so that the line is served while it is up.
+        myBefore = cNoticePresenter::Install(&myPresenter);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        myPresenter.SetModalStep([this, deadline] {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            myApp->RunOneStep(myApp->GetMainLoop(), 20);
+            return true;
+        });
+        // The connection's progress box ends by itself once the line is up.
+        myApp->SetModalObserver([this](cDialogBox& theDialog) {
+            if (dynamic_cast<zConnectionMessage*>(&theDialog))
+                return;
+            ++myDialogsEnded;
+            myApp->PostLater(std::make_unique<cEndDialog>(theDialog));
+        });
         if (!myApp->InitInstance())
             Fail("the client did not start");
         myApp->ParseCommandLine();
-        RunUntil([&] { return myApp->GetActiveDialog() == nullptr; }, "the login dialog did not close");
+        // The login comes up from the loop after start-up.
+        RunUntil([&] { return myDialogsEnded > 0 && myApp->GetActiveDialog() == nullptr; }, "the login dialog did not close");
         uint16_t code = 0;
         myApp->Connect("bench", "bench-pw", std::make_unique<cCodeKeeper>(code));
         RunUntil([&] { return code != 0; }, "no answer to the login");
@@ -175,6 +170,7 @@ public:
     {
         myApp->ExitInstance();
         myApp.reset();
+        cNoticePresenter::Install(myBefore);
     }
 
     // One fetch of the pod into the store; its size there.
@@ -240,7 +236,10 @@ private:
         }, "the upload was not taken");
     }
 
+    cLogPresenter myPresenter;
+    cNoticePresenter* myBefore = nullptr;
     std::unique_ptr<zzKesApp> myApp;
+    int myDialogsEnded = 0;
     zOID myItem;
     uint16_t myPart = 0;
 };
@@ -346,7 +345,7 @@ int main(int argc, char** argv)
         Fail("no temporary directory");
     const fs::path directory = pattern;
     int result = 0;
-    {
+    try {
         Service service(directory / "service");
         Client client(directory / "home", service);
         theClient = &client;
@@ -355,8 +354,12 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks(&reporter);
         const double ratio = reporter.TimeRatio("BM_ClientPodDownload/real_time", "BM_RawLoopbackTransfer/real_time");
         std::printf("ratio: %.2f\n", ratio);
+        std::fflush(stdout);
         result = ratio > 0 ? 0 : 1;
         theClient = nullptr;
+    } catch (const std::exception& theFailure) {
+        std::fprintf(stderr, "bench_download: %s (kept: %s)\n", theFailure.what(), directory.c_str());
+        return 1;
     }
     std::error_code error;
     fs::remove_all(directory, error);

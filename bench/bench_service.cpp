@@ -7,6 +7,7 @@
 //         socket, which sends each record back for a 16-byte request.
 // The last line is "ratio: <ours / raw>"; the goal is at most 3.
 
+#include "bench/local_service_run.h"
 #include "bench/ratio_reporter.h"
 #include "platform/comm/comm_frame.h"
 #include "platform/comm/comm_frame_decoder.h"
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -91,24 +93,9 @@ public:
             Fail("no temporary directory");
         myDirectory = pattern;
         WriteContent();
-        const pid_t seeding = cProcess::Spawn(ORVANE_OVSERVICE_PATH, {"seed", "--content", (myDirectory / "content").string(),
-                                                                      "--root", (myDirectory / "root").string()});
-        if (seeding <= 0 || cProcess::Wait(seeding) != 0)
-            Fail("the seed failed");
-        myItem = ManifestID("top/10-guide.article");
-        const fs::path portFile = myDirectory / "port";
-        myService = cProcess::Spawn(ORVANE_OVSERVICE_PATH, {"serve", "--root", (myDirectory / "root").string(), "--port",
-                                                            "0", "--port-file", portFile.string()});
-        if (myService <= 0)
-            Fail("the service did not start");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!fs::exists(portFile) || fs::file_size(portFile) == 0) {
-            if (std::chrono::steady_clock::now() > deadline)
-                Fail("the service gave no port");
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        std::ifstream(portFile) >> myPort;
-        myFd = Connect(myPort);
+        myService = std::make_unique<cBenchServiceRun>(myDirectory / "content", myDirectory / "root", Fail);
+        myItem = myService->ManifestID("top/10-guide.article");
+        myFd = Connect(myService->GetPort());
         cCommPayload::Hello hello;
         hello.myProtocolVersion = cCommFrame::kProtocolVersion;
         hello.myProgramVersion = 0x0100;
@@ -124,8 +111,7 @@ public:
     ~ServiceSession()
     {
         ::close(myFd);
-        ::kill(myService, SIGTERM);
-        cProcess::Wait(myService);
+        myService.reset();
         std::error_code error;
         fs::remove_all(myDirectory, error);
     }
@@ -155,17 +141,6 @@ private:
             << "Title: PC Buyer's Handbook\nKeywords: " << std::string(1900, 'k') << "\n";
         std::ofstream(myDirectory / "content/members/bench.member") << "Password: bench-pw\n";
     }
-    zOID ManifestID(const std::string& thePath) const
-    {
-        std::ifstream manifest(myDirectory / "root/manifest.txt");
-        std::string path, hex;
-        while (manifest >> path >> hex)
-            if (path == thePath)
-                return zOID::FromHalves(uint32_t(std::stoul(hex.substr(8), nullptr, 16)),
-                                        uint32_t(std::stoul(hex.substr(0, 8), nullptr, 16)));
-        Fail(thePath + " is not in the manifest");
-        return {};
-    }
     void Send(uint8_t theType, uint16_t theChannel, std::span<const uint8_t> thePayload)
     {
         myOut.clear();
@@ -193,8 +168,7 @@ private:
     }
 
     fs::path myDirectory;
-    pid_t myService = -1;
-    uint16_t myPort = 0;
+    std::unique_ptr<cBenchServiceRun> myService;
     int myFd = -1;
     zOID myItem;
     cCommFrameDecoder myDecoder;

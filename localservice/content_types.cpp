@@ -5,6 +5,7 @@
 #include "localservice/member_table.h"
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
+#include "documents/article_secondary.h"
 #include "documents/document_secondary.h"
 #include "documents/highlights_document.h"
 #include "documents/link_element.h"
@@ -185,9 +186,8 @@ bool WriteBody(lsSeedContext& theContext, const zOID& theDocument, const lsConte
         auto* root = zElement::CreateIn<zTextElement>(*body, 1);
         body->SetRootElement(root->GetElementID());
         for (const lsContentBody::Link& link : theWithLinks ? theBody.myLinks : std::vector<lsContentBody::Link>{}) {
-            const lsContentEntry* target = theContext.myTree.Find(link.myPath);
             auto* element = zElement::CreateIn<zLinkElement>(*body);
-            element->SetTargetzOID(target ? target->myID : kNullzOID);
+            element->SetTargetzOID(theContext.myTree.Find(link.myPath)->myID);   // checked to be an item
             element->SetLinkText(link.myText);
         }
         // An attached element's editable content is a text stream of the body.
@@ -214,6 +214,16 @@ bool MakePermanentWithBody(lsSeedContext& theContext, const lsContentEntry& theE
         return false;
     }
     const lsContentBody body = ReadContentBody(theEntry.myBody);
+    bool isLinkable = true;
+    for (const lsContentBody::Link& link : theWithLinks ? body.myLinks : std::vector<lsContentBody::Link>{}) {
+        const lsContentEntry* target = theContext.myTree.Find(link.myPath);
+        if (!target || !target->myType->myIsItem) {
+            theContext.myErrors.push_back({theEntry.myFile, 0, "links to \"" + link.myPath + "\", which is no item"});
+            isLinkable = false;
+        }
+    }
+    if (!isLinkable)
+        return false;
     if (!body.myText.empty() && !WriteBody(theContext, theEntry.myID, body, theWithLinks)) {
         theContext.myErrors.push_back({theEntry.myFile, 0, "its body could not be written"});
         return false;
@@ -256,6 +266,11 @@ void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
             else
                 Error(theContext, theEntry, "status", "Status is withdrawn");
         }
+    }
+    if (const lsContentValue* copyright = theEntry.Find("copyright")) {
+        zItemLocker body(made, kSecondaryIndex);
+        if (auto* secondary = body.GetPtrAs<zArticleSecondary>())
+            secondary->SetCopyright(Utf8ToCp1252(copyright->myText));
     }
     // An article's body is its text alone: its links show as their words.
     MakePermanentWithBody(theContext, theEntry, made, false);
@@ -399,10 +414,12 @@ void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
         Error(theContext, theEntry, "passworddigest", "the member's name is not acceptable or PasswordDigest is no Argon2id digest");
 }
 
+const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Publication", "PubDate", "Copyright", "Surcharge"};
+
 const std::array<lsContentType, 8> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard"}, true, BuildFolder},
-    {"article", ".article", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildArticle},
-    {"infobase", ".infobase", {"Class", "Status", "Author", "Publication", "PubDate", "Surcharge"}, true, BuildInfobase},
+    {"article", ".article", kArticleKeys, true, BuildArticle},
+    {"infobase", ".infobase", kArticleKeys, true, BuildInfobase},
     {"member", ".member", {"Name", "Password", "PasswordDigest", "Editor"}, false, BuildMember},
     {"highlights", ".highlights", {}, true, BuildHighlights},
     {"item", ".item", {"Class", "Channel"}, true, BuildItem},

@@ -21,6 +21,17 @@ void zRemoveChore::DoStep(StepAnswer& theAnswer)
         return;
     zItemLocker locker(kRemoveListzOID, kPrimaryIndex);
     auto* list = locker.GetPtrAs<zToBeDeletedList>();
-    if (!list || list->RemoveSome(uint16_t(zObjectStoreSettings::Get().myNumToRemoveAtOneTime)))
+    if (!list) {
         theAnswer.myAnswer = Finished;
+        return;
+    }
+    const uint16_t before = list->GetLocalDeletions().GetCount();
+    if (list->RemoveSome(uint16_t(zObjectStoreSettings::Get().myNumToRemoveAtOneTime))) {
+        theAnswer.myAnswer = Finished;
+    } else if (list->GetLocalDeletions().GetCount() == before) {
+        // Every entry left is in use or was fetched in this session: asking again at once would
+        // keep the program busy until they are free.
+        theAnswer.myAnswer = Wait;
+        theAnswer.myDelay = kRetryDelay;
+    }
 }

@@ -394,7 +394,11 @@ void zVWItem::FocusAfterBuild(std::unique_ptr<cObject> theChange)
 
 int zVWItem::HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags)
 {
-    if (theKey == kEscapeKey && !GetEnclosure()) {
+    if (theKey == kEscapeKey) {
+        // Only the top closes the window; an embedded viewer's Escape goes no further up, where
+        // the top would take it.
+        if (GetEnclosure())
+            return 0;
         HandleCommand(kCmdClose, nullptr, 1);
         return 1;
     }
@@ -557,17 +561,25 @@ void zVWItem::Update()
     if (!hasRectangle && pane)
         LookupOwnEnumOrDefault(zBDKey(kSNAPTOHEIGHT), snap, 0, 1);
     if (!hasRectangle && pane && snap) {
-        // The viewer takes the size of its content: the union of its subviewers' rectangles.
+        // The viewer takes the size of its content: the union of its subviewers' rectangles. A
+        // subviewer without a pane of its own draws in this one and has no rectangle to give.
         int32_t right = 0, bottom = 0;
+        bool hasContent = false;
         for (int32_t i = 0; i < GetSubviewerCount(); ++i) {
-            const cRect bounds = GetSubviewerAt(i)->GetBounds();
+            zVWView* subviewer = GetSubviewerAt(i);
+            if (!subviewer->GetOuterPane())
+                continue;
+            const cRect bounds = subviewer->GetBounds();
             right = std::max(right, bounds.GetRight());
             bottom = std::max(bottom, bounds.GetBottom());
+            hasContent = true;
         }
-        if (inPanorama)
-            bottom += kPanoramaRow - bottom % kPanoramaRow;
-        const cRect bounds = GetBounds();
-        SetBounds(cRect(bounds.GetLeft(), bounds.GetTop(), bounds.GetLeft() + right, bounds.GetTop() + bottom));
+        if (hasContent) {
+            if (inPanorama)
+                bottom += kPanoramaRow - bottom % kPanoramaRow;
+            const cRect bounds = GetBounds();
+            SetBounds(cRect(bounds.GetLeft(), bounds.GetTop(), bounds.GetLeft() + right, bounds.GetTop() + bottom));
+        }
     }
     if (isTop && pane) {
         pane->InvalidateAll();

@@ -11,6 +11,7 @@
 #include "bookdesign/bd_item.h"
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
+#include "documents/article_secondary.h"
 #include "documents/document_secondary.h"
 #include "documents/highlights_document.h"
 #include "documents/link_element.h"
@@ -357,7 +358,7 @@ TEST_F(SeedTest, AnArticlesBodyIsItsRootTextAndAFoldersSettingsGoToItsFlagsAndSe
     files["top/10-news/folder.txt"] = "Title: News\nFlags: topic, modifiable\nUploadFolder: 30-uploads\nDaysBeforeDiscard: 30\n";
     files["top/10-news/30-uploads/folder.txt"] = "Title: Uploads\nAccess: contribute\n";
     files["top/10-news/25-brief.article"] = "Title: Brief\n\n \n";
-    files["top/10-news/10-storms.article"] = "Title: Caf\xC3\xA9 Storms\nAuthor: Jos\xC3\xA9\n\n  Rain\nat night, see [[top/10-news/20-rail.article|the rail]].\n\n\n"
+    files["top/10-news/10-storms.article"] = "Title: Caf\xC3\xA9 Storms\nAuthor: Jos\xC3\xA9\nCopyright: \xC2\xA9 2026 Orvane\n\n  Rain\nat night, see [[top/10-news/20-rail.article|the rail]].\n\n\n"
                                              "Caf\xC3\xA9 closed.\n";
     ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
     {
@@ -370,6 +371,9 @@ TEST_F(SeedTest, AnArticlesBodyIsItsRootTextAndAFoldersSettingsGoToItsFlagsAndSe
             ASSERT_TRUE(article.GetPtrAs<zArticle>());
             EXPECT_EQ(std::string(article.GetPtrAs<zArticle>()->GetTitle().View()), "Caf\xE9 Storms");
             EXPECT_EQ(std::string(article.GetPtrAs<zArticle>()->GetAuthor()->View()), "Jos\xE9");
+            zItemLocker body(storms, kSecondaryIndex);
+            ASSERT_TRUE(body.GetPtrAs<zArticleSecondary>());
+            EXPECT_EQ(std::string(body.GetPtrAs<zArticleSecondary>()->GetCopyright()->View()), "\xA9 2026 Orvane");
         }
         // An article without body text has no body pod.
         const zOID brief(lsContentTree::HashNumber("top/10-news/25-brief.article"), lsContentTree::kHomeCatalog);
@@ -407,6 +411,12 @@ TEST_F(SeedTest, HighlightsLinkTheItemsTheirBodyNamesInOrderAndInfobasesAreArtic
     files["top/07-own.infobase"] = "Title: Own\nDesign: 17\n";
     files["top/05-today.highlights"] = "Title: Today\n\nStorms: [[top/10-news/10-storms.article|Spring Storms]], and\n"
                                        "[[top/10-news/20-rail.article|Light Rail \xC3\xA0 la carte]] [[top/10-news|all news]].\n";
+    // A link to what is no item (a member) refuses the seed.
+    Files bad = files;
+    bad["members/demo.member"] = "Name: demo\nPassword: secret\n";
+    bad["top/05-today.highlights"] = "Title: Today\n\n[[members/demo.member|Demo]]\n";
+    EXPECT_EQ(Seed(WriteTree("bad", bad), "bad"),
+              std::vector<std::string>{"top/05-today.highlights: links to \"members/demo.member\", which is no item"});
     ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
     lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
     const zOID today(lsContentTree::HashNumber("top/05-today.highlights"), lsContentTree::kHomeCatalog);

@@ -288,6 +288,27 @@ TEST_F(StoreChoresTest, RemovalChoreTakesTheLocalDeletionsAndEnds)
     EXPECT_EQ(DeletionList(locker).GetLocalDeletions().GetCount(), 0);
 }
 
+TEST_F(StoreChoresTest, RemovalChoreWaitsRatherThanAsksAgainWhileNothingCanBeTaken)
+{
+    Open();
+    Put(ServiceID(1), "doomed");
+    zItemLocker held(ServiceID(1), kPrimaryIndex);   // in use: it must wait
+    {
+        zItemLocker locker;
+        DeletionList(locker).Add(ServiceID(1), 0);
+    }
+    zRemoveChore chore;
+    cChore::StepAnswer answer;
+    chore.DoStep(answer);
+    EXPECT_EQ(answer.myAnswer, cChore::Wait);
+    EXPECT_EQ(answer.myDelay, zRemoveChore::kRetryDelay);
+    EXPECT_TRUE(ServiceID(1).IsInStore(kPrimaryIndex));
+    held.Unlock();
+    chore.DoStep(answer);
+    EXPECT_EQ(answer.myAnswer, cChore::Finished);
+    EXPECT_FALSE(ServiceID(1).IsInStore(kPrimaryIndex));
+}
+
 TEST_F(StoreChoresTest, RemovalChoreWaitsWhileTheStoreIsPaused)
 {
     zObjectStore& store = Open();

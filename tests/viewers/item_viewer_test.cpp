@@ -7,29 +7,41 @@
 #include "documents/element_scrap_converter.h"
 #include "documents/link_element.h"
 #include "documents/ordered_collection.h"
+#include "bookdesign/consistency.h"
 #include "bookdesign/section_table.h"
 #include "items/folder.h"
 #include "items/item.h"
 #include "text/text_init.h"
 #include "tests/documents/document_fixture.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/edit_control.h"
+#include "platform/ui/push_button.h"
 #include "viewers/oid_collection.h"
 #include "platform/core/global_memory.h"
 #include "tests/viewers/item_window_fixture.h"
+#include "tests/viewers/test_link.h"
 #include "viewers/doc_pane.h"
 #include "viewers/windless_pane.h"
 #include "viewers/viewer_factory.h"
 #include "platform/ui/pane.h"
 #include "platform/ui/panorama.h"
 
+#include <algorithm>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 namespace {
 
 constexpr uint16_t kREPLICATEPARAMSPROP = 364, kACTION = 261;
 constexpr uint16_t kTestButton = 476;
 
-// A leaf with a pane of its own in its enclosure's pane, as a button viewer has.
-class TestButton : public zVWView {
-    OV_CLASS(TestButton, zVWView)
+// A leaf with a pane of its own in its enclosure's pane, as a button viewer has; with a control in
+// it when Control names one (an edit control, or a push button, which never takes the focus after
+// a build).
+template <class Control>
+class TestPaneLeaf : public zVWView {
+    OV_CLASS(TestPaneLeaf, zVWView)
     using zVWView::zVWView;
     void ConstructPane() override
     {
@@ -37,16 +49,22 @@ class TestButton : public zVWView {
         geometry.myWidth = 40;
         geometry.myHeight = 20;
         SetPane(std::make_unique<cPane>(GetEnclosure()->FindPane(), this, geometry));
+        const cRect whole(0, 0, 40, 20);
+        if constexpr (std::is_same_v<Control, cEditControl>)
+            new cEditControl(GetOwnPane(), whole, 1);
+        else if constexpr (std::is_same_v<Control, cPushButton>)
+            new cPushButton(GetOwnPane(), whole, "OK", 1);
         SetState(VW_PANE_CONSTRUCTED_STATE, true);
     }
 };
+using TestButton = TestPaneLeaf<void>;
 
 const TestViewerRegistration theButtonRegistration([] {
     zInspectorRegistry::Register("TestButton", kTestButton, &CreateViewer<TestButton>, zViewClassNode::OneElement, 442, 0);
 });
 
 constexpr uint16_t kTestPanorama = 477, kTestBox = 478, kTestRefreshedLeaf = 479;
-constexpr uint16_t kSNAPTOHEIGHT = 356, kUNITSPEC = 271;
+constexpr uint16_t kSNAPTOHEIGHT = 356, kUNITSPEC = 271, kYPOS = 300;
 
 // A collection that draws in a panorama, as a galley does.
 class TestPanorama : public zVWCollection {
@@ -91,7 +109,13 @@ class TestRefreshedLeaf : public TestLeaf {
     int myRefreshes = 0;
 };
 
+constexpr uint16_t kTestField = 481, kTestButtonField = 482, kFIRSTFOCUS = 331;
+
 const TestViewerRegistration theLayoutRegistration([] {
+    zInspectorRegistry::Register("TestField", kTestField, &CreateViewer<TestPaneLeaf<cEditControl>>,
+                                 zViewClassNode::OneElement, 442, 0);
+    zInspectorRegistry::Register("TestButtonField", kTestButtonField, &CreateViewer<TestPaneLeaf<cPushButton>>,
+                                 zViewClassNode::OneElement, 442, 0);
     zInspectorRegistry::Register("TestPanorama", kTestPanorama, &CreateViewer<TestPanorama>, zViewClassNode::Collection,
                                  443, 0);
     zInspectorRegistry::Register("TestBox", kTestBox, &CreateViewer<TestBox>, zViewClassNode::OneElement, 442, 0);
@@ -265,11 +289,20 @@ TEST_F(ItemViewerTest, AnswersTheStateOfItsWholeItemCommands)
     viewer.SetChanged(false);
 }
 
-TEST_F(ItemViewerTest, EscapeInTheTopViewerClosesTheWindow)
+TEST_F(ItemViewerTest, EscapeInTheTopViewerClosesTheWindowAndInAnEmbeddedOneDoesNot)
 {
-    const zOID item = StoreDesignAndItem(WindowDesign(), "Minutes");
-    zVWItem& viewer = OpenWindow(item);
-    EXPECT_EQ(viewer.HandleKey(27, 1, 0), 1);
+    const zOID linked = StoreItem("Agenda");
+    const zOID item = StoreDesignAndItem(Design(110, Layout(1, 1, {{zVWItem::kViewerType, 1, {}},
+                                                                 {zVWItem::kViewerType, 2, {{kZOIDPROP, linked}}},
+                                                                 {kTestLeaf, 3, {}}})),
+                                         "Minutes");
+    zVWView* viewer = OpenThroughTheRegistry(item);
+    auto* embedded = dynamic_cast<zVWItem*>(static_cast<zVWItem*>(viewer)->GetSubviewerAt(0));
+    ASSERT_NE(embedded, nullptr);
+    embedded->HandleKey(27, 1, 0);
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(zViewerWindow::GetWindowCount(), 1u);
+    EXPECT_EQ(viewer->HandleKey(27, 1, 0), 1);
     myDriver->RunUntilIdle();
     EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
 }
@@ -408,6 +441,21 @@ TEST_F(ItemViewerTest, AViewerTakesTheSizeOfItsContentUnlessTheDesignFixesIt)
     zVWView* top = OpenThroughTheRegistry(item);
     EXPECT_EQ(top->GetBounds().GetWidth(), 60);
     EXPECT_EQ(top->GetBounds().GetHeight(), 37);
+    // A field drawn in the viewer's own pane gives no rectangle: the size holds, update after update.
+    CloseAllWindows();
+    const zOID plain = StoreDesignAndItem(
+        Design(99, Layout(1, 1, {{zVWItem::kViewerType, 1, {{kUNITSPEC, 0u}}},
+                                 {zVWItem::kViewerType, 2, {{kZOIDPROP, linked}, {kRECTANGLE, cRect(5, 5, 205, 105)}}},
+                                 {zVWItem::kViewerType, 3, {{kZOIDPROP, linked}, {kXPOS, 5u}, {kYPOS, 5u}}},
+                                 {kTestLeaf, 4, {}}})),
+        "Minutes");
+    auto* outer = static_cast<zVWItem*>(OpenThroughTheRegistry(plain));
+    auto* holder = static_cast<zVWItem*>(outer->GetSubviewerAt(0));
+    zVWView* inner = holder->GetSubviewerAt(0);
+    const cRect before = inner->GetBounds();
+    inner->Update();
+    inner->Update();
+    EXPECT_EQ(inner->GetBounds(), before);
 }
 
 TEST_F(ItemViewerTest, ARefreshFromTheItemIsNoChangeOfTheUsers)
@@ -571,4 +619,98 @@ TEST(OIDCollectionTest, EntriesHoldAFirstAndASecondIdThatCanBeReadAndReplaced)
     }
     EXPECT_EQ(first, c);
     EXPECT_EQ(ids.GetCount(), 2);
+}
+
+TEST_F(ItemViewerTest, AfterABuildTheFocusGoesToTheFirstFieldTheDesignNamesElseToTheFirstThatTakesIt)
+{
+    struct Case {
+        const char* myName;
+        uint16_t myFirst, mySecond, myThird;
+        uint32_t myFocusOnThird;
+        int32_t myFocused;
+    };
+    const Case cases[] = {
+        {"the first field", kTestField, kTestField, kTestField, 0, 0},
+        {"FIRSTFOCUS before an earlier field", kTestField, kTestField, kTestField, 1, 2},
+        {"push buttons passed over", kTestButtonField, kTestField, kTestField, 0, 1},
+        {"fields without a control passed over", kTestLeaf, kTestLeaf, kTestField, 0, 2},
+    };
+    int32_t number = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        const zOID item = StoreDesignAndItem(
+            Design(number++, Layout(1, 1, {{zVWItem::kViewerType, 1, {}},
+                                           {c.myFirst, 2, {}},
+                                           {c.mySecond, 2, {}},
+                                           {c.myThird, 2, {{kFIRSTFOCUS, c.myFocusOnThird}}}})),
+            "Minutes");
+        auto* viewer = static_cast<zVWItem*>(OpenThroughTheRegistry(item));
+        zViewerWindow* window = WindowOf(*viewer);
+        // Delivered after the build, to the field now or at the window's next activation.
+        myDriver->RunUntilIdle();
+        zVWView* expected = viewer->GetSubviewerAt(c.myFocused);
+        const bool isFocused = window->GetFocusViewer() == expected || expected->GetOwnPane()->HasFocusWithin();
+        EXPECT_TRUE(isFocused);
+        for (int32_t i = 0; i < viewer->GetSubviewerCount(); ++i)
+            if (i != c.myFocused && viewer->GetSubviewerAt(i)->GetOwnPane())
+                EXPECT_FALSE(viewer->GetSubviewerAt(i)->GetOwnPane()->HasFocusWithin()) << i;
+        CloseAllWindows();
+    }
+}
+
+TEST_F(ItemViewerTest, CopyIsOfferedToTheSelectionFirst)
+{
+    RegisterProgramClipboardFormats();
+    cClipboard::Get().AddConverter(std::make_unique<zLinkScrapConverter>());
+    cClipboard::Get().SetText("");
+    const zOID linked = StoreItem("Agenda");
+    const zOID item = StoreDesignAndItem(
+        Design(111, Layout(1, 1, {{zVWItem::kViewerType, 1, {}},
+                                  {kTestLink, 2, {{kZOIDPROP, linked}, {kTITLE, std::string("Agenda")}}}})),
+        "Minutes");
+    zDocInit::RegisterClasses();
+    auto* viewer = static_cast<zVWItem*>(OpenThroughTheRegistry(item));
+    auto copied = [&]() {
+        uint16_t state = 0;
+        viewer->DoCommand(514, nullptr, 0, &state);
+        const uint16_t formats[] = {GetProgramClipboardFormat(kLinksClipboardFormat)};
+        std::unique_ptr<cObject> scrap = cClipboard::Get().GetScrap(formats);
+        auto* links = dynamic_cast<zOrderedCollection*>(scrap.get());
+        auto* link = links && links->GetCount() == 1 ? dynamic_cast<zLinkElement*>(links->GetAt(0)) : nullptr;
+        return link && link->GetTargetzOID() ? *link->GetTargetzOID() : zOID();
+    };
+    viewer->GetSubviewerAt(0)->Select();
+    EXPECT_EQ(copied(), linked) << "the selected link";
+    viewer->ClearSelection();
+    EXPECT_EQ(copied(), item) << "without a selection, the item";
+    cClipboard::Get().SetText("");
+}
+
+namespace {
+std::vector<std::string> theFailedChecks;
+int RecordCheck(const char* theExpression, const char*, int)
+{
+    theFailedChecks.emplace_back(theExpression);
+    return 0;
+}
+}   // namespace
+
+TEST_F(ItemViewerTest, ATopViewerWithoutADesignReportsTheFailedCheckAndIsStillBuilt)
+{
+    const zOID item = StoreDesignAndItem(ItemDesign(112), "Minutes");
+    zViewerWindow* window = nullptr;
+    zInspectParameters record = OpenRecord(item, zViewerWindow::kItemWindowStyle, window);
+    record.myBookDesignID = 0;
+    record.myStateFlags = 5;
+    theFailedChecks.clear();
+    const zAssertionHandler previous = SetAssertionHandler(&RecordCheck);
+    int16_t kind = 0;
+    zViewerFactory factory = zInspectorRegistry::FindCtor(zVWItem::kViewerType, kind);
+    std::unique_ptr<zVWView> viewer =
+        factory(nullptr, nullptr, record.myLayout->GetFirstElement(), nullptr, zVWItem::kViewerType, &record);
+    SetAssertionHandler(previous);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(std::count(theFailedChecks.begin(), theFailedChecks.end(), "0 != myBookDesignID.getIDInto16Bits()"), 1);
+    EXPECT_TRUE(viewer->IsState(zVWView::VW_LAID_OUT_STATE));
+    window->TakeViewer(std::move(viewer));
 }
