@@ -75,6 +75,8 @@ TEST_F(OpenItemEndToEndTest, AnItemNotInTheStoreIsFetchedAndShownInAWindowOfItsO
         return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
     })) << Notices() << myService.ReadLog();
     EXPECT_TRUE(Eventually([&] { return NothingWaits(); })) << Notices() << myService.ReadLog();
+    // The open window, connected, lets the loop come to rest.
+    EXPECT_TRUE(myDriver->RunUntilIdle());
 
     EXPECT_TRUE(IsStored(myArticle, kSecondaryIndex)) << "the item came with its secondary record";
     EXPECT_TRUE(IsStored(zBookDesignID(kGenericItemDesign).GetzOID())) << "the design came from the service";
@@ -97,6 +99,7 @@ TEST_F(OpenItemEndToEndTest, AnItemNotInTheStoreIsFetchedAndShownInAWindowOfItsO
 
     // Opening it again only brings its window to the top.
     OpenFromLink(myArticle);
+    EXPECT_TRUE(myDriver->RunUntilIdle());
     EXPECT_EQ(myApp->GetDocWindowCount(), 1u);
     EXPECT_EQ(director->GetViewerWindow(), window);
 }
