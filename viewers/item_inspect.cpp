@@ -113,12 +113,15 @@ void SizeViewerWindowFromDesign(const zBDElem& theFirst, const zBookDesignID& th
 }
 
 // A top-level open's new window: placed and styled by the defaults, titled, shown unless printing.
-zViewerWindow* OpenNewViewerWindow(const zItem& theItem, zInspectorDirector& theDirector)
+zViewerWindow* OpenNewViewerWindow(const zItem& theItem, zInspectorDirector& theDirector,
+                                   const std::optional<cRect>& thePlace)
 {
     const WindowDefaults defaults = DefaultsFor(theItem.GetzOID());
     zViewerWindow* window = theDirector.CreateViewerWindow(defaults.myRect, defaults.myStyle);
     if (!window)
         return nullptr;
+    if (thePlace)
+        window->SetRect(*thePlace, 1);
     window->SetTitle(theItem.GetTitle().View());
     if (!zInspectorDirector::IsPrinting()) {
         window->Show(1);
@@ -284,7 +287,7 @@ void BuildTopViewer(zItem& theItem, const zInspectArguments& theArguments, zInsp
         throw xKesGeneral(kNotAvailableNotice);
     int16_t kind = 0;
     zViewerFactory factory = zInspectorRegistry::FindCtor(type, kind);
-    if (!zInspectorDirector::IsPrinting())
+    if (!zInspectorDirector::IsPrinting() && !theArguments.myWindowRect)
         SizeViewerWindowFromDesign(*first, design, theWindow);
     // Only a whole-item viewer makes a window's tree.
     if (kind != zViewClassNode::WholeItem || !factory)
@@ -371,6 +374,48 @@ std::unique_ptr<zBDLayout> CopyDesignLayout(const zBDItem& theDesign, uint16_t t
     return copy;
 }
 
+namespace {
+
+// The open of theItem into theWindow, an existing viewer window: the item opens in a window at
+// the same place, and the viewer theWindow showed goes with its window once the open has made a
+// window of its own. For its own item the old window goes first, so that the item opens anew.
+void ReinspectIntoWindow(zItem& theItem, const zInspectArguments& theArguments, zViewerWindow& theWindow,
+                         cView* theDesktop)
+{
+    zInspectorDirector* owner = theWindow.GetDirector();
+    auto* replaced = dynamic_cast<zVWItem*>(zViewerWindow::GetViewerFor(&theWindow, owner));
+    zInspectArguments open = theArguments;
+    open.myEnclosure = theDesktop;
+    open.myWindowRect = theWindow.GetRect();
+    if (!replaced) {
+        InspectItem(theItem, open);
+        return;
+    }
+    zOID item = theItem.GetzOID();
+    // Only compared from here on: the close may destroy it.
+    const zVWView* const old = replaced;
+    const auto release = [&] {
+        replaced->SetState(zVWItem::kReplaced, true);
+        owner->CloseViewer(replaced);
+        const bool isStill = owner->GetViewerId(old) >= 0;
+        if (isStill)
+            replaced->SetState(zVWItem::kReplaced, false);
+        return !isStill;
+    };
+    if (zOID shown = replaced->GetItemzOID(); shown.IsSameObject(item)) {
+        if (release())
+            InspectItem(theItem, open);
+        return;
+    }
+    InspectItem(theItem, open);
+    zInspectorDirector* shown = zInspectorDirector::FindForItem(item);
+    // A failed open has been reported and left this window as it was.
+    if (shown && shown != owner)
+        release();
+}
+
+}   // namespace
+
 void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
 {
     cApplication* application = cApplication::GetCurrent();
@@ -378,8 +423,12 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
     const bool isTopLevel = theArguments.mySupervisor == application && application;
     const bool isDesktop = !theArguments.myEnclosure || (frame && (theArguments.myEnclosure == frame->GetClient()
                                                                    || theArguments.myEnclosure == frame));
+    if (auto* window = dynamic_cast<zViewerWindow*>(theArguments.myEnclosure); window && isTopLevel && frame) {
+        ReinspectIntoWindow(theItem, theArguments, *window, frame->GetClient());
+        return;
+    }
     if (!isTopLevel || !isDesktop || !frame) {
-        // Opening into an existing window or inside another viewer is not built.
+        // Opening inside another viewer's pane is not built.
         cErrorMessage notice(kNotAvailableNotice);
         return;
     }
@@ -400,7 +449,7 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
     zViewerWindow* window = director->GetViewerWindow();
     try {
         if (isMadeHere || !window)
-            window = OpenNewViewerWindow(theItem, *director);
+            window = OpenNewViewerWindow(theItem, *director, theArguments.myWindowRect);
         if (zRegistrar::FindzOIDOf(director, zRegistrar::Registry::Windows).IsNull())
             zRegistrar::RegisterWindow(item, director, zInspectorDirector::kCmdItemChanged);
         if (zInspectFlags::theAbandon) {
