@@ -387,6 +387,7 @@ void ReinspectIntoWindow(zItem& theItem, const zInspectArguments& theArguments, 
     zInspectArguments open = theArguments;
     open.myEnclosure = theDesktop;
     open.myWindowRect = theWindow.GetRect();
+    open.myPassesFailures = true;
     if (!replaced) {
         InspectItem(theItem, open);
         return;
@@ -471,6 +472,8 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
         BuildTopViewer(theItem, theArguments, *director, *window);
     } catch (...) {
         AbandonInspect(director, isMadeHere, window, item);
+        if (theArguments.myPassesFailures)
+            throw;
         ReportInspectFailure();
     }
 }

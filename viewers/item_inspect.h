@@ -23,6 +23,7 @@
 
 class cBureaucrat;
 class cObject;
+class zNavigator;
 class cView;
 class zBDItem;
 class zBDLayout;
@@ -31,7 +32,7 @@ class zItem;
 struct zInspectArguments {
     cView* myEnclosure = nullptr;        // the desktop for a top-level open
     cBureaucrat* mySupervisor = nullptr; // the application for a top-level open
-    cObject* myNavigator = nullptr;
+    zNavigator* myNavigator = nullptr;
     uint32_t myCriteria = 1;             // the low 16 bits select the layout
     zBookDesignID myDesign;              // 0: the item's own
     int32_t myCursor = -1;
@@ -43,6 +44,9 @@ struct zInspectArguments {
     // When set, a new window of a top-level open takes this frame rectangle and keeps it, as the
     // window it stands in for had it.
     std::optional<cRect> myWindowRect;
+    // An open in another viewer's place: a failure passes on to the caller (after the clean-up)
+    // instead of being reported here.
+    bool myPassesFailures = false;
 };
 
 // The process-wide flags that the open path and the item notifyees share.

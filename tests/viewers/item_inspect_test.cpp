@@ -4,6 +4,7 @@
 // window's place.
 #include "viewers/item_inspect.h"
 
+#include "bookdesign/bd_exceptions.h"
 #include "bookdesign/bd_layout.h"
 #include "items/item.h"
 #include "items/registrar.h"
@@ -227,9 +228,15 @@ TEST_F(ItemInspectTest, AnotherItemTakesTheViewersPlaceOrAFailureLeavesItAsItWas
         const cRect place = director->GetViewerWindow()->GetRect();
         auto* viewer = dynamic_cast<zVWItem*>(director->GetViewer(0));
         ASSERT_NE(viewer, nullptr);
-        const size_t failures = CountNotices(kViewerFailedNotice);
-        viewer->ShowItem(second, c.myFlags, zBDesign(design));
+        // A failure passes on to the caller, who reports it.
+        bool isThrown = false;
+        try {
+            viewer->ShowItem(second, c.myFlags, zBDesign(design));
+        } catch (const xBDLayoutNotFound&) {
+            isThrown = true;
+        }
         myDriver->RunUntilIdle();
+        EXPECT_EQ(isThrown, !c.myIsShown);
 
         EXPECT_EQ(myApplication->GetDocWindowCount(), 1u);
         EXPECT_EQ(zViewerWindow::GetWindowCount(), 1u);
@@ -239,7 +246,6 @@ TEST_F(ItemInspectTest, AnotherItemTakesTheViewersPlaceOrAFailureLeavesItAsItWas
         ASSERT_NE(shown->GetViewer(0), nullptr);
         EXPECT_EQ(shown->GetViewerWindow()->GetRect(), place);
         EXPECT_EQ(shown->GetViewerWindow()->GetTitle().View(), c.myIsShown ? "Minutes" : "Agenda");
-        EXPECT_EQ(CountNotices(kViewerFailedNotice), failures + (c.myIsShown ? 0 : 1));
         if (!c.myIsShown) {
             EXPECT_EQ(shown->GetViewer(0), viewer);
             EXPECT_FALSE(viewer->IsState(zVWItem::kBeingReplaced));
