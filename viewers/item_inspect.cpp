@@ -46,7 +46,8 @@ constexpr const char* kSource = "inspect.cpp";
 constexpr uint16_t kRECTANGLE = 291, kMINBOUNDS = 353, kMAXBOUNDS = 354;
 constexpr uint16_t kViewerFailedNotice = 13402, kNotAvailableNotice = 13258;
 // Surrogates: extent 2, depth 2, live; designs: extent 2, depth 1, live.
-constexpr uint16_t kSurrogateFlags = 0x22C0, kDesignFlags = 0x12C0, kFetchPriority = 6;
+// Packages, like designs, depth 1.
+constexpr uint16_t kSurrogateFlags = 0x22C0, kDesignFlags = 0x12C0, kPackageFlags = 0x12C0, kFetchPriority = 6;
 constexpr uint16_t kConsole = 1, kPrinter = 2;
 constexpr uint16_t kStateBitsToAdd = 5;
 // The item that the application opens at start-up has a window of its own kind.
@@ -230,6 +231,41 @@ void FetchSurrogate(zItem& theItem, const zInspectArguments& theArguments, zView
         zItemNotifyee::Create(theItem.GetzOID(), theArguments, waiter, zItemNotifyee::Kind::Surrogate, false);
     waiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdWatchedWaitOver, zWaiterNotifyee::kWhenDone);
     waiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdArrived, zWaiterNotifyee::kAlways);
+}
+
+// A package is shown through its key item: once the package is up to date (an item notifyee
+// waits for its waiter while connected), the key item opens at the package window's place with
+// the package named, and the package's own window and director go. True when the open has ended
+// (waiting or done); a package without a usable key item opens nothing.
+bool OpenPackage(zPackage& thePackage, const zInspectArguments& theArguments, zViewerWindow* theWindow)
+{
+    const zOID package = thePackage.GetzOID();
+    zWaiter* waiter = zItemNotifyee::GetOpenPackageWaiter();
+    if (!waiter && !theArguments.myAfterWait) {
+        waiter = thePackage.Replicate(kPackageFlags, 0, kFetchPriority);
+        if (waiter && theWindow)
+            theWindow->WatchWaiter(waiter);
+    }
+    if (waiter && !zItemNotifyee::GetOpenPackageKeyFlag()) {
+        zItemNotifyee* notifyee = zItemNotifyee::Create(package, theArguments, waiter, zItemNotifyee::Kind::Package, false);
+        waiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdWatchedWaitOver, zWaiterNotifyee::kWhenDone);
+        waiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdArrived, zWaiterNotifyee::kAlways);
+        return true;
+    }
+    const zOID key = thePackage.GetKeyItem();
+    zItemLocker locker(key);
+    auto* keyItem = key.IsNull() ? nullptr : locker.GetPtrAs<zItem>();
+    // The key item comes from the service: a package as the key of a package would open itself
+    // for ever.
+    if (!keyItem || dynamic_cast<zPackage*>(keyItem))
+        return false;
+    zInspectArguments open = theArguments;
+    open.myPackage = &package;
+    open.myAfterWait = false;
+    if (theWindow)
+        open.myEnclosure = theWindow;
+    InspectItem(*keyItem, open);
+    return true;
 }
 
 // A design that the store lacks comes from the service (with the design of the item's section);
@@ -435,6 +471,15 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
     }
     const zOID item = theItem.GetzOID();
     zInspectorDirector* director = zInspectorDirector::FindForItem(item);
+    // A package without a window of its own is shown by its key item's.
+    if (auto* package = dynamic_cast<zPackage*>(&theItem); !director && package) {
+        const zOID key = package->GetKeyItem();
+        if (zInspectorDirector* keys = key.IsNull() ? nullptr : zInspectorDirector::FindForItem(key);
+            keys && keys->GetViewer(0)) {
+            keys->Activate();
+            return;
+        }
+    }
     if (director) {
         cView* window = director->GetFrame();
         if (window && window->IsIconic() && !zInspectFlags::theNoRestore)
@@ -462,8 +507,16 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
             FetchSurrogate(theItem, theArguments, window);
             return;
         }
-        // Packages, whose key item is shown in their place, are not built.
-        if (dynamic_cast<zPackage*>(&theItem) || !window)
+        if (auto* package = dynamic_cast<zPackage*>(&theItem)) {
+            if (!OpenPackage(*package, theArguments, window))
+                AbandonInspect(director, isMadeHere, window, item);
+            // The key item has its own window now: the package's goes, with its director.
+            else if (zInspectorDirector* own = zInspectorDirector::FindForItem(item); own && !own->GetViewer(0)
+                     && !zItemNotifyee::IsWaitingFor(item))
+                AbandonInspect(own, true, own->GetViewerWindow(), item);
+            return;
+        }
+        if (!window)
             throw xKesGeneral(kNotAvailableNotice);
         const zBookDesignID design = ChooseDesign(theItem, theArguments);
         if (!ShouldCompileDesignLocally(design) && !design.GetzOID().IsInStore()

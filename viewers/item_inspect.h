@@ -10,8 +10,8 @@
 // connected; an item notifyee then opens the item again when what it waits for has come.
 // An open into an existing viewer window shows the item in that window's place: the item is
 // opened in a window at the same place, and the window's own viewer then goes (for its own item
-// it goes first). Packages and opens into a viewer's pane are not built: they end in the notice
-// that opening them is not available.
+// it goes first). A package is shown by its key item, once it is up to date. Opens into a
+// viewer's pane are not built: they end in the notice that opening them is not available.
 
 #include "bookdesign/book_design_id.h"
 #include "items/oid.h"

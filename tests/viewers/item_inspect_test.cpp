@@ -7,6 +7,7 @@
 #include "bookdesign/bd_exceptions.h"
 #include "bookdesign/bd_layout.h"
 #include "items/item.h"
+#include "items/package.h"
 #include "items/registrar.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
@@ -305,5 +306,66 @@ TEST_F(ItemInspectTest, UnsavedChangesAreAskedAboutBeforeAnotherItemIsShownAndCa
             if (auto* open = dynamic_cast<zInspectorDirector*>(document))
                 open->CloseAll(true, 0);
         myDriver->RunUntilIdle();
+    }
+}
+
+TEST_F(ItemInspectTest, APackageIsShownByItsKeyItemInAWindowOfTheKeyItemsOwn)
+{
+    const zOID key = StoreDesignAndItem(OpenDesign(kDesign), "Agenda");
+    zPackage::RegisterClass();
+    zPackage::RegisterAttributes();
+    const zOID package = zPackage::CreateNew(zItem::Secondary::Without, 4101, true);
+    {
+        zItemLocker locker(package);
+        locker.GetPtrAs<zPackage>()->SetKeyItem(key);
+    }
+    Open(package);
+    zInspectorDirector* director = zInspectorDirector::FindForItem(key);
+    ASSERT_NE(director, nullptr);
+    auto* viewer = dynamic_cast<zVWItem*>(director->GetViewer(0));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->GetAssociatedzOID(), nullptr);
+    EXPECT_EQ(*viewer->GetAssociatedzOID(), package) << "the viewer knows the package it stands for";
+    EXPECT_EQ(director->GetViewerWindow()->GetTitle().View(), "Agenda");
+    EXPECT_EQ(zInspectorDirector::FindForItem(package), nullptr) << "the package's own window went";
+    EXPECT_EQ(zRegistrar::FindWindow(package), nullptr);
+    EXPECT_EQ(myApplication->GetDocWindowCount(), 1u);
+    EXPECT_EQ(zViewerWindow::GetWindowCount(), 1u);
+    EXPECT_EQ(CountNotices(kViewerFailedNotice) + CountNotices(kNotAvailableNotice), 0u);
+
+    // Opened again, the package brings the key item's window up.
+    Open(package);
+    EXPECT_EQ(myApplication->GetDocWindowCount(), 1u);
+    EXPECT_EQ(director->GetViewer(0), viewer);
+}
+
+TEST_F(ItemInspectTest, APackageWithoutAKeyItemItCanShowOpensNothing)
+{
+    myDesignzOID = StoreDesign(OpenDesign(kDesign));
+    ReopenStore();
+    zPackage::RegisterClass();
+    zPackage::RegisterAttributes();
+    const zOID inner = zPackage::CreateNew(zItem::Secondary::Without, 4101, true);
+    struct Case {
+        const char* myName;
+        zOID myKey;
+    };
+    const Case cases[] = {
+        {"no key item", zOID()},
+        {"a package as its key item", inner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        const zOID package = zPackage::CreateNew(zItem::Secondary::Without, 4101, true);
+        if (!c.myKey.IsNull()) {
+            zItemLocker locker(package);
+            locker.GetPtrAs<zPackage>()->SetKeyItem(c.myKey);
+        }
+        const size_t notices = myNotices.GetCount();
+        Open(package);
+        EXPECT_EQ(myApplication->GetDocWindowCount(), 0u);
+        EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
+        EXPECT_EQ(zRegistrar::FindWindow(package), nullptr);
+        EXPECT_EQ(myNotices.GetCount(), notices);
     }
 }
