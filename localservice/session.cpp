@@ -139,21 +139,20 @@ void lsSession::OnReadable(uint64_t theNowMs)
     if (!IsHandshakeDone())
         return;
     // What TLS has taken off the socket is not announced by the next poll: it is read now.
-    do
-        ReceiveFrames(theNowMs);
-    while (myTls && myTls->HasBuffered() && myState != State::Closed && myState != State::Closing);
+    while (ReceiveFrames(theNowMs) && myTls && myTls->HasBuffered() && myState != State::Closed && myState != State::Closing)
+        ;
 }
 
-void lsSession::ReceiveFrames(uint64_t theNowMs)
+bool lsSession::ReceiveFrames(uint64_t theNowMs)
 {
     uint8_t buffer[16 * 1024];
     const long count = Receive(buffer, sizeof buffer);
     if (count < 0 && (errno == EAGAIN || errno == EINTR))
-        return;
+        return false;
     if (count <= 0) {
         Trace(count == 0 ? "end of file" : "read failed");
         myState = State::Closed;
-        return;
+        return false;
     }
     std::span<const uint8_t> bytes(buffer, size_t(count));
     while (!bytes.empty() && myState != State::Closed && myState != State::Closing) {
@@ -165,13 +164,14 @@ void lsSession::ReceiveFrames(uint64_t theNowMs)
             break;
         if (status != cCommFrameDecoder::Status::Frame) {
             ProtocolError(cCommFrameDecoder::Describe(status));
-            return;
+            return false;
         }
         OnFrame(frame, theNowMs);
         // A 2082 carries passwords in the clear; no copy of a payload outlives its handling.
         sodium_memzero(frame.myPayload.data(), frame.myPayload.size());
     }
     sodium_memzero(buffer, sizeof buffer);
+    return true;
 }
 
 void lsSession::OnFrame(const cCommFrame& theFrame, uint64_t theNowMs)

@@ -87,7 +87,8 @@ private:
     long Send(const uint8_t* theBytes, size_t theCount);
     // One step of a TLS handshake not yet done; false while it is not done.
     bool IsHandshakeDone();
-    void ReceiveFrames(uint64_t theNowMs);
+    // One read of the connection and its frames; false when nothing was read or the session ended.
+    bool ReceiveFrames(uint64_t theNowMs);
 
     lsService& myService;
     int myFd;

@@ -6,9 +6,11 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -35,6 +37,58 @@ SSL_CTX* NewContext(const SSL_METHOD* theMethod)
     // The output buffer may move between a write that waited and its retry; the bytes are the same.
     SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     return context;
+}
+
+// The socket under TLS, written with MSG_NOSIGNAL: a peer that went away makes a write fail
+// instead of raising SIGPIPE, which would end the program.
+int SocketOf(BIO* theBio)
+{
+    return int(reinterpret_cast<intptr_t>(BIO_get_data(theBio)));
+}
+
+int SocketWrite(BIO* theBio, const char* theBytes, int theCount)
+{
+    BIO_clear_retry_flags(theBio);
+    const ssize_t n = ::send(SocketOf(theBio), theBytes, size_t(theCount), MSG_NOSIGNAL);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        BIO_set_retry_write(theBio);
+    return int(n);
+}
+
+int SocketRead(BIO* theBio, char* theBytes, int theCount)
+{
+    BIO_clear_retry_flags(theBio);
+    const ssize_t n = ::recv(SocketOf(theBio), theBytes, size_t(theCount), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        BIO_set_retry_read(theBio);
+    return int(n);
+}
+
+long SocketControl(BIO*, int theCommand, long, void*)
+{
+    return theCommand == BIO_CTRL_FLUSH ? 1 : 0;
+}
+
+int SocketCreate(BIO* theBio)
+{
+    BIO_set_init(theBio, 1);
+    return 1;
+}
+
+BIO* NewSocketBio(int theFd)
+{
+    static BIO_METHOD* const theMethod = [] {
+        BIO_METHOD* method = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "orvane socket");
+        BIO_meth_set_write(method, SocketWrite);
+        BIO_meth_set_read(method, SocketRead);
+        BIO_meth_set_ctrl(method, SocketControl);
+        BIO_meth_set_create(method, SocketCreate);
+        return method;
+    }();
+    BIO* bio = theMethod ? BIO_new(theMethod) : nullptr;
+    if (bio)
+        BIO_set_data(bio, reinterpret_cast<void*>(intptr_t(theFd)));
+    return bio;
 }
 
 bool IsAddressLiteral(const std::string& theHost)
@@ -98,7 +152,10 @@ std::unique_ptr<cCommTlsStream> cCommTlsStream::Make(std::shared_ptr<cCommTlsCon
     if (!ssl)
         return nullptr;
     std::unique_ptr<cCommTlsStream> stream(new cCommTlsStream(std::move(theContext), ssl));
-    SSL_set_fd(ssl, theFd);
+    BIO* bio = NewSocketBio(theFd);
+    if (!bio)
+        return nullptr;
+    SSL_set_bio(ssl, bio, bio);
     return stream;
 }
 
@@ -172,7 +229,7 @@ std::string cCommTlsStream::HandshakeWithin(uint32_t theTimeoutMs)
         if (step == Step::Failed)
             return myError;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd p = {SSL_get_fd(mySsl), short(step == Step::WantRead ? POLLIN : POLLOUT), 0};
+        pollfd p = {SocketOf(SSL_get_rbio(mySsl)), short(step == Step::WantRead ? POLLIN : POLLOUT), 0};
         int rc;
         do
             rc = left > 0 ? ::poll(&p, 1, int(left)) : 0;
@@ -229,7 +286,9 @@ long cCommTlsStream::Write(const uint8_t* theBytes, size_t theCount)
 
 bool cCommTlsStream::HasBuffered() const
 {
-    return SSL_has_pending(mySsl) == 1;
+    // Decrypted bytes only: a record that has only partly arrived is announced by the socket
+    // when the rest comes.
+    return SSL_pending(mySsl) > 0;
 }
 
 void cCommTlsStream::Shutdown()

@@ -140,6 +140,27 @@ TEST_F(ClientTlsTest, TheLoginAndTheChannelsRunOverTlsWithAVerifiedService)
     EXPECT_EQ(myNotices.GetCount(), 0u);
 }
 
+TEST_F(ClientTlsTest, WritesAfterTheServiceWentAwayEndTheSessionNotTheProgram)
+{
+    const cTestPki::Issued service = myPki.Issue("service", {"127.0.0.1"});
+    myService.SetTls(service.myCertificate, service.myKey);
+    ASSERT_TRUE(myService.Start()) << myService.ReadLog();
+    MakeConnection();
+    myConnection->GetConfig().myTls = cCommConfig::Tls::On;
+    myConnection->GetConfig().myTlsCaFile = myPki.GetCaFile();
+    ASSERT_TRUE(LogIn());
+    cCommChannel channel(4101);
+    ASSERT_EQ(myService.Stop(), 0);
+    // The first write meets the closed connection, the next ones a reset one: TLS writes on a
+    // socket like that raise SIGPIPE unless they say not to.
+    const std::vector<uint8_t> bytes(100, 0x41);
+    for (int i = 0; i < 4; ++i) {
+        cRecordingEntry write;
+        channel.Write(&write, bytes.data(), uint16_t(bytes.size()));
+    }
+    EXPECT_TRUE(Eventually([&] { return myConnection->GetState() == cCommConnection::State::Ended; }));
+}
+
 TEST_F(ClientTlsTest, AServiceThatCannotBeVerifiedNeverHearsTheLogin)
 {
     cTestPki stranger(myFiles / "stranger", "Stranger CA");
