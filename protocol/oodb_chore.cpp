@@ -8,24 +8,71 @@
 #include "protocol/status_response.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace {
 
 std::unique_ptr<zOODBChore> theGate;
 
-// An entry's completion on its way through the application's queue; it lapses when the entry is
-// deleted first.
-class cPostedCompletion : public cPostable {
+// Completions wait here in the order they came, each lapsing when its entry is deleted first.
+// One posted pump dispatches them, also those that come while it runs, up to kPumpBatch; then it
+// posts itself again, so that the window system's events get their turn. A message that arrives
+// makes two completions (its pending data, its read), and the next is often there at once: one
+// trip through the application's queue for each would make the loop's round the cost of a download.
+constexpr size_t kPumpBatch = 256;
+std::deque<std::weak_ptr<zDBCommQueueEntry*>> theReady;
+bool theIsPumpPosted = false;
+
+class cCompletionPump : public cPostable {
 public:
-    explicit cPostedCompletion(std::weak_ptr<zDBCommQueueEntry*> theEntry) : myEntry(std::move(theEntry)) {}
+    // A pump that goes with its application's queue takes the waiting completions with it, as
+    // each one's own posting would have gone.
+    ~cCompletionPump() override
+    {
+        if (!myIsPosted)
+            return;
+        theIsPumpPosted = false;
+        theReady.clear();
+    }
+
     int Run() override
     {
-        if (std::shared_ptr<zDBCommQueueEntry*> entry = myEntry.lock(); entry && zOODBChore::Exists())
-            zOODBChore::Get().Dispatch(**entry);
+        myIsPosted = false;
+        theIsPumpPosted = false;
+        // Also when a dispatch throws: the completions after it still get their turn.
+        struct cRepost {
+            ~cRepost()
+            {
+                if (!theReady.empty())
+                    PostPump();
+            }
+        } repost;
+        for (size_t done = 0; done < kPumpBatch && !theReady.empty(); ++done) {
+            std::shared_ptr<zDBCommQueueEntry*> entry = theReady.front().lock();
+            theReady.pop_front();
+            if (entry && zOODBChore::Exists())
+                zOODBChore::Get().Dispatch(**entry);
+        }
         return 1;
     }
+
+    static void PostPump()
+    {
+        if (theIsPumpPosted)
+            return;
+        cApplication* app = cApplication::GetCurrent();
+        if (!app) {
+            cCompletionPump().Run();
+            return;
+        }
+        auto pump = std::make_unique<cCompletionPump>();
+        pump->myIsPosted = true;
+        theIsPumpPosted = true;
+        app->PostLater(std::move(pump));
+    }
+
 private:
-    std::weak_ptr<zDBCommQueueEntry*> myEntry;
+    bool myIsPosted = false;
 };
 
 // Raised for the life of a completion step.
@@ -60,11 +107,8 @@ bool zOODBChore::Exists()
 
 void zOODBChore::Post(zDBCommQueueEntry& theEntry)
 {
-    auto posted = std::make_unique<cPostedCompletion>(theEntry.GetHandle());
-    if (cApplication* app = cApplication::GetCurrent())
-        app->PostLater(std::move(posted));
-    else
-        posted->Run();
+    theReady.push_back(theEntry.GetHandle());
+    cCompletionPump::PostPump();
 }
 
 void zOODBChore::Forget(const zDBCommQueueEntry* theEntry)
