@@ -24,7 +24,9 @@
 #include "bookdesign/section_table.h"
 #include "platform/ui/panorama.h"
 #include "protocol/circuit_manager.h"
+#include "protocol/waiter.h"
 #include "viewers/inspector_director.h"
+#include "viewers/item_notifyee.h"
 #include "viewers/post_viewer_command.h"
 #include "viewers/viewer_window.h"
 
@@ -44,7 +46,6 @@ constexpr uint16_t kEscapeKey = 27, kACTION = 261;
 constexpr int32_t kDefaultWidth = 606, kDefaultHeight = 338;
 // REPLICATEPARAMSPROP's value that shows an item without marking it read.
 constexpr uint32_t kDoNotMarkRead = 64;
-constexpr uint16_t kNotAvailableNotice = 13258;
 
 // The fields that take the focus after a build, until their 8675 arrives; a target destroyed
 // meanwhile leaves the list with its viewer.
@@ -225,15 +226,9 @@ std::unique_ptr<zVWView> zVWItem::Create(zVWCollection* theEnclosure, cBureaucra
         }
         if (record.myLoadNow)
             viewer->SetLoadPending(false);
-        // Fetching what the store lacks is the loading's work, which is not built: an item that is
-        // not held is not available yet.
-        zItemLocker locker(viewer->GetItemzOID());
-        const auto* item = locker.GetPtrAs<zItem>();
-        if (viewer->IsLoadPending() && item && item->IsContentHeld())
-            viewer->SetLoadPending(false);
-        if (viewer->IsLoadPending())
-            throw xKesGeneral(kNotAvailableNotice);
-        viewer->HandleCommand(kCmdRebuild, nullptr, 0);
+        // A viewer that waits for the service is built when its waiter tells it.
+        if (!viewer->StartLoading(record.myStartLoadingArgument, dynamic_cast<zWaiter*>(record.mySharedWaiter)))
+            viewer->HandleCommand(kCmdRebuild, nullptr, 0);
     } catch (...) {
         if (record.myReopen)
             viewer->SetState(kReplaced, true);
@@ -452,6 +447,7 @@ zVWItem::~zVWItem()
     }
     if (zCircuitManager* manager = zCircuitManager::Get())
         manager->ForgetBureaucrat(this);
+    zItemNotifyee::ForgetSupervisor(this);
     DestroySubviewers();
     ForgetFocusTarget(this);
     if (IsState(kSetDesignLock))
@@ -521,8 +517,12 @@ int zVWItem::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t t
         RefreshFromItem();
         return 1;
     case kCmdRebuild:
-        Rebuild();
+        RebuildAfterWait(theArgument);
         return 1;
+    case kCmdRebuildUnlessLaidOut:
+    case kCmdRebuildWhenStored:
+    case kCmdRebuildWhenArrived:
+        return HandleLoadingCommand(theCommand, theArgument);
     case kCmdFocusAfterBuild:
         FocusAfterBuild(std::unique_ptr<cObject>(theArgument));
         return 1;

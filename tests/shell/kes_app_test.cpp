@@ -540,8 +540,10 @@ TEST_F(ShellTest, TheServiceHomeFollowsTheUseTheServicePreference)
     };
     const Case theCases[] = {
         {"off line, top folder not stored", "[Preferences]\nUseTheService=1\n", false, 13272, false},
+        // The folder's viewer is not built yet. The channel changer's surrogate cannot be fetched
+        // off line.
         {"top folder stored", "[Preferences]\nUseTheService=1\n", true, 13258, false},
-        {"the channel changer", "", false, 13258, true},
+        {"the channel changer", "", false, 13397, true},
     };
     for (const Case& theCase : theCases) {
         SCOPED_TRACE(theCase.myName);
@@ -563,7 +565,7 @@ TEST_F(ShellTest, TheListIsMadeWhenMissingAndReadsBackAfterARestart)
 {
     Start();
     myApp->HandleCommand(8517, nullptr, 1);
-    EXPECT_EQ(myRecorder->Last().myNumber, 13258);   // opening an item is not available yet
+    EXPECT_EQ(myRecorder->Last().myNumber, 13258);   // opened: the folder's viewer is not built yet
     TearDown();
     Start();
     zItemLocker theLocker(kListFolderzOID);

@@ -3,6 +3,7 @@
 // the application built and InitInstance run; afterwards ExitInstance, the destructor, and the
 // stage observer cleared.
 
+#include "platform/bdlc/bdl_entries.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/chore_scheduler.h"
@@ -24,7 +25,12 @@
 
 class ShellTest : public ::testing::Test {
 protected:
-    void SetUp() override { InstallProgramResources(); }
+    // The program's resources, and the design compiler that the program registers in its main.
+    void SetUp() override
+    {
+        InstallProgramResources();
+        RegisterBDLCompilerModule();
+    }
 
     void TearDown() override
     {
