@@ -14,65 +14,85 @@ namespace {
 
 std::unique_ptr<zOODBChore> theGate;
 
-// Completions wait here in the order they came, each lapsing when its entry is deleted first.
-// One posted pump dispatches them, also those that come while it runs, up to kPumpBatch; then it
-// posts itself again, so that the window system's events get their turn. A message that arrives
-// makes two completions (its pending data, its read), and the next is often there at once: one
-// trip through the application's queue for each would make the loop's round the cost of a download.
-constexpr size_t kPumpBatch = 256;
-std::deque<std::weak_ptr<zDBCommQueueEntry*>> theReady;
-bool theIsPumpPosted = false;
-
+// A posted pump dispatches completions in the order they came, each lapsing when its entry is
+// deleted first. A completion joins the pump that was posted last while nothing has been posted
+// after it, or the pump that is running while nothing waits in the application's queue and no
+// loop runs inside one of its dispatches; otherwise it gets a pump of its own at the queue's end.
+// So a completion never overtakes anything posted before it, and those that come while a pump
+// runs (an arriving message makes two, its pending data and its read, and the next message is
+// often there at once) are dispatched in the same round instead of a round of the loop each.
+// A pump's round ends when its completions do: the channel's queue and the line's output are
+// bounded, so the window system's events soon get their turn.
 class cCompletionPump : public cPostable {
 public:
-    // A pump that goes with its application's queue takes the waiting completions with it, as
-    // each one's own posting would have gone.
+    using Handle = std::weak_ptr<zDBCommQueueEntry*>;
+
     ~cCompletionPump() override
     {
-        if (!myIsPosted)
+        if (theOpen == this)
+            theOpen = nullptr;
+    }
+
+    // Posts theHandle's completion: with the open pump, or with a new one.
+    static void Post(Handle theHandle)
+    {
+        cApplication* app = cApplication::GetCurrent();
+        if (!app) {
+            cCompletionPump pump;
+            pump.myBatch.push_back(std::move(theHandle));
+            pump.Run();
             return;
-        theIsPumpPosted = false;
-        theReady.clear();
+        }
+        if (theOpen && theOpen->CanTakeMore(*app)) {
+            theOpen->myBatch.push_back(std::move(theHandle));
+            return;
+        }
+        PostNew({std::move(theHandle)}, *app);
     }
 
     int Run() override
     {
-        myIsPosted = false;
-        theIsPumpPosted = false;
-        // Also when a dispatch throws: the completions after it still get their turn.
-        struct cRepost {
-            ~cRepost()
+        cApplication* app = cApplication::GetCurrent();
+        myRunDepth = app ? app->GetStepDepth() : 0;
+        // After a dispatch that throws, the completions left keep a turn, at the queue's end.
+        struct cRest {
+            cCompletionPump& myPump;
+            ~cRest()
             {
-                if (!theReady.empty())
-                    PostPump();
+                if (theOpen == &myPump)
+                    theOpen = nullptr;
+                if (cApplication* app = cApplication::GetCurrent(); app && !myPump.myBatch.empty())
+                    PostNew(std::move(myPump.myBatch), *app);
             }
-        } repost;
-        for (size_t done = 0; done < kPumpBatch && !theReady.empty(); ++done) {
-            std::shared_ptr<zDBCommQueueEntry*> entry = theReady.front().lock();
-            theReady.pop_front();
+        } rest{*this};
+        while (!myBatch.empty()) {
+            std::shared_ptr<zDBCommQueueEntry*> entry = myBatch.front().lock();
+            myBatch.pop_front();
             if (entry && zOODBChore::Exists())
                 zOODBChore::Get().Dispatch(**entry);
         }
         return 1;
     }
 
-    static void PostPump()
+private:
+    static void PostNew(std::deque<Handle> theBatch, cApplication& theApp)
     {
-        if (theIsPumpPosted)
-            return;
-        cApplication* app = cApplication::GetCurrent();
-        if (!app) {
-            cCompletionPump().Run();
-            return;
-        }
         auto pump = std::make_unique<cCompletionPump>();
-        pump->myIsPosted = true;
-        theIsPumpPosted = true;
-        app->PostLater(std::move(pump));
+        pump->myBatch = std::move(theBatch);
+        theOpen = pump.get();
+        theApp.PostLater(std::move(pump));
     }
 
-private:
-    bool myIsPosted = false;
+    bool CanTakeMore(const cApplication& theApp) const
+    {
+        if (myRunDepth < 0)
+            return theApp.IsLastPosted(this);
+        return !theApp.HasPosted() && theApp.GetStepDepth() == myRunDepth;
+    }
+
+    static inline cCompletionPump* theOpen = nullptr;   // the pump a new completion may join
+    std::deque<Handle> myBatch;
+    int myRunDepth = -1;   // the loop's depth while the pump runs
 };
 
 // Raised for the life of a completion step.
@@ -107,8 +127,7 @@ bool zOODBChore::Exists()
 
 void zOODBChore::Post(zDBCommQueueEntry& theEntry)
 {
-    theReady.push_back(theEntry.GetHandle());
-    cCompletionPump::PostPump();
+    cCompletionPump::Post(theEntry.GetHandle());
 }
 
 void zOODBChore::Forget(const zDBCommQueueEntry* theEntry)
