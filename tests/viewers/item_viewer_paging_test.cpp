@@ -134,7 +134,7 @@ TEST_F(ItemViewerPagingTest, PagingToAnItemWithAWindowBringsThatWindowUpAndClose
 TEST_F(ItemViewerPagingTest, TheNextItemTakesThisViewersPlaceWithTheCursor)
 {
     // C's own design, with an item viewer at its top.
-    const zOID design = StoreDesign(Design(62, Layout(1, 1, {{zVWItem::kViewerType, 1, {}}, {kTestLeaf, 2, {}}})));
+    const zOID design = myEntryDesign;
     {
         zItemLocker locker(myC);
         locker.GetPtrAs<zItem>()->SetDesignID(zBookDesignID(design).GetNumber());
