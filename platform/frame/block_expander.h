@@ -22,7 +22,8 @@ public:
     // next call.
     std::span<const uint8_t> Expand(const uint8_t* theBytes, uint16_t theCount);
     // Expands one block straight into theOut, which has room for kMaxSourceBytes; answers the
-    // number of bytes written there. On an error theOut may hold bytes of the bad block.
+    // number of expanded bytes at its start. The decoder may use the whole room: bytes behind
+    // those, and all of it after an error, hold nothing of worth.
     size_t ExpandInto(const uint8_t* theBytes, uint16_t theCount, uint8_t* theOut);
     void Reset();
 
