@@ -134,10 +134,9 @@ TEST_F(ItemViewerPagingTest, PagingToAnItemWithAWindowBringsThatWindowUpAndClose
 TEST_F(ItemViewerPagingTest, TheNextItemTakesThisViewersPlaceWithTheCursor)
 {
     // C's own design, with an item viewer at its top.
-    const zOID design = myEntryDesign;
     {
         zItemLocker locker(myC);
-        locker.GetPtrAs<zItem>()->SetDesignID(zBookDesignID(design).GetNumber());
+        locker.GetPtrAs<zItem>()->SetDesignID(zBookDesignID(myEntryDesign).GetNumber());
     }
     TestWindowViewer& viewer = OpenFromList(myA);
     const cRect place = viewer.GetViewerWindow()->GetRect();
