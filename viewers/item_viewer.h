@@ -73,6 +73,11 @@ class zVWItem : public zVWCollection {
     const zOID* GetAssociatedzOID() const override { return myLinkzOID.IsNull() ? nullptr : &myLinkzOID; }
     // A viewer at the document's level: no item viewer above it.
     virtual bool IsDocumentLevel() const { return GetEnclosure() == nullptr; }
+    // The viewer that speaks for its window's item in commands that act on the whole of it (Find):
+    // the viewers embedded in it leave such commands to it.
+    bool IsMainItemViewer() const { return IsDocumentLevel(); }
+    // The id the viewer shows instead of its item's (the link it stands for), or null.
+    const zOID* GetExplicitzOID() const { return GetAssociatedzOID(); }
     // 514 at type 407: a link to what the viewer stands for goes on the clipboard ("zLinks"); the
     // query answers the item's copy permission.
     virtual uint16_t CopyItemLink(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
