@@ -314,7 +314,7 @@ class zItem : public zStorable {
     // sent (with theFlags 0x2 or 0x4).
     virtual void Open(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags);
     virtual void OpenDefault(uint16_t theFlags) { Open(-1, -1, 0, theFlags); }
-    // The viewer framework's open; until it exists the notice for an item that cannot be opened.
+    // Opens the item in a viewer window of its own on the desktop (the viewer framework's open).
     virtual void Inspect(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags);
     bool IsInOutgoingMail() const;
     bool IsSystemOrNew() const;

@@ -23,6 +23,7 @@
 #include "protocol/request_context.h"
 #include "store/pod.h"
 #include "store/global_data.h"
+#include "viewers/inspect_notifyee.h"
 
 #include <memory>
 
@@ -151,10 +152,9 @@ void zItem::Open(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlag
     Inspect(theX, theY, theDesign, theFlags);
 }
 
-void zItem::Inspect(int16_t, int16_t, int32_t, uint16_t)
+void zItem::Inspect(int16_t, int16_t, int32_t theDesign, uint16_t theFlags)
 {
-    // The viewer framework opens items; until it is built, opening says that it is not available.
-    ShowNotice(kNotAvailableNotice);
+    OpenItemOnDesktop(*this, theDesign, theFlags);
 }
 
 uint16_t zItem::CheckOperation(uint16_t theOperation, bool) const

@@ -64,6 +64,19 @@ zCircuitManager::~zCircuitManager()
     *myAlive = false;
     myHomeWaiter.reset();
     myCatalogWaiters.clear();
+    // Waiters still waiting when the connection layer goes can never be answered: they go with
+    // it (a follower goes with the waiter it follows).
+    std::vector<zWaiter*> orphans;
+    for (auto& c : myCircuits)
+        for (zWaiter* w : c->GetWaiters())
+            if (!w->GetTarget() && std::find(orphans.begin(), orphans.end(), w) == orphans.end())
+                orphans.push_back(w);
+    for (zWaiter* w : orphans) {
+        RemoveWaiterEverywhere(w);
+        w->SetCircuit(nullptr);
+    }
+    for (zWaiter* w : orphans)
+        delete w;
     while (!myCircuits.empty())
         RemoveCircuit(myCircuits.back().get());
     if (theManager == this) {

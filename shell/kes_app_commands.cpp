@@ -320,9 +320,11 @@ void zzKesApp::ImportFile()
 
 // Opening an item needs the viewer framework; until it is there the folder is made sure of and the
 // user is told that opening is not available yet.
-void zzKesApp::OpenItem(const zOID&)
+void zzKesApp::OpenItem(const zOID& theItem)
 {
-    cErrorMessage theNotice(kNotImplementedNotice);
+    zItemLocker theLocker(theItem);
+    if (auto* theFound = theLocker.GetPtrAs<zItem>())
+        theFound->OpenDefault(1);
 }
 
 void zzKesApp::OpenServiceHome()

@@ -10,6 +10,7 @@
 #include "platform/ui/print_job.h"
 #include "shell/command_dict.h"
 #include "viewers/collection.h"
+#include "viewers/item_notifyee.h"
 #include "viewers/item_viewer.h"
 #include "viewers/post_viewer_command.h"
 #include "viewers/viewer_window.h"
@@ -83,6 +84,9 @@ zInspectorDirector::~zInspectorDirector()
         if (auto* viewerWindow = dynamic_cast<zViewerWindow*>(window))
             viewerWindow->DestroyViewer();
     myViewers.clear();
+    // An open of the item that still waits has no window to show it in any more (a window that
+    // waited had no viewer and left the director as it closed).
+    zItemNotifyee::ForgetItem(myItem);
     const zOID registered = zRegistrar::FindzOIDOf(this, zRegistrar::Registry::Windows);
     if (!registered.IsNull())
         zRegistrar::Unregister(registered, this);

@@ -6,6 +6,7 @@
 #include "bookdesign/bd_item.h"
 #include "bookdesign/bd_layout.h"
 #include "bookdesign/consistency.h"
+#include "bookdesign/section_table.h"
 #include "documents/document.h"
 #include "items/folder.h"
 #include "items/item.h"
@@ -13,15 +14,22 @@
 #include "items/item_surrogate.h"
 #include "items/package.h"
 #include "items/registrar.h"
+#include "items/transferable.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/error_message.h"
 #include "platform/ui/application.h"
 #include "platform/ui/mdi_frame.h"
+#include "protocol/connection_helper.h"
+#include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
+#include "protocol/waiter.h"
+#include "protocol/waiter_notifyee.h"
 #include "shell/error_code.h"
 #include "viewers/inspect_parameters.h"
 #include "viewers/inspector_director.h"
 #include "viewers/inspector_registry.h"
+#include "viewers/item_notifyee.h"
 #include "viewers/item_viewer.h"
 #include "viewers/property_lookup.h"
 #include "viewers/viewer_window.h"
@@ -37,6 +45,8 @@ namespace {
 constexpr const char* kSource = "inspect.cpp";
 constexpr uint16_t kRECTANGLE = 291, kMINBOUNDS = 353, kMAXBOUNDS = 354;
 constexpr uint16_t kViewerFailedNotice = 13402, kNotAvailableNotice = 13258;
+// Surrogates: extent 2, depth 2, live; designs: extent 2, depth 1, live.
+constexpr uint16_t kSurrogateFlags = 0x22C0, kDesignFlags = 0x12C0, kFetchPriority = 6;
 constexpr uint16_t kConsole = 1, kPrinter = 2;
 constexpr uint16_t kStateBitsToAdd = 5;
 // The item that the application opens at start-up has a window of its own kind.
@@ -123,7 +133,9 @@ void AbandonInspect(zInspectorDirector* theDirector, bool theIsMadeHere, zViewer
 {
     if (theWindow)
         theWindow->DestroyViewer();
-    if (!theDirector || !theIsMadeHere)
+    // A director left without a viewer was made by an open that waited for the service: its empty
+    // window goes as well.
+    if (!theDirector || (!theIsMadeHere && theDirector->GetViewer(0)))
         return;
     zRegistrar::Unregister(theItem, theDirector);
     if (theWindow && theDirector->IndexOf(theWindow) >= 0) {
@@ -143,7 +155,11 @@ void ReportInspectFailure()
             cErrorMessage notice(kViewerFailedNotice);
         }
     } catch (const xKesGeneral& e) {
-        e.Report();
+        // The user chose not to connect or not to pay: nothing more to say.
+        if (e.GetCode() == kNotAvailableNotice)
+            cErrorMessage notice(kNotAvailableNotice);
+        else if (e.GetCode() != xUserDidntConnect::kCode)
+            e.Report();
     } catch (const cError& e) {
         cErrorMessage notice(ErrorCodeFromException(cApplication::GetCurrent(), e));
     } catch (...) {
@@ -167,15 +183,92 @@ zItemLocker LockDesign(const zBookDesignID& theDesign)
     return locker;
 }
 
-// Builds the top viewer of theItem in theWindow of theDirector.
-void BuildTopViewer(zItem& theItem, const zInspectArguments& theArguments, zInspectorDirector& theDirector,
-                    zViewerWindow& theWindow)
+// The design an open uses: the one asked for, else the item's own, else its type's default.
+zBookDesignID ChooseDesign(const zItem& theItem, const zInspectArguments& theArguments)
 {
     zBookDesignID design = theArguments.myDesign;
     if (design.IsNull())
         design = zBookDesignID(theItem.GetDesignID());
     if (design.IsNull())
         design = DefaultDesignForItem(theItem);
+    return design;
+}
+
+// Brings theID from the service when it is not in the store; null when nothing was asked.
+zWaiter* FetchDefinition(const zOID& theID)
+{
+    if (theID.IsNull() || theID.IsInStore())
+        return nullptr;
+    uint16_t status = 0;
+    return zReplicateWaiter::ReplicateWithParameters(theID, zReplicateParameters(kDesignFlags, kFetchPriority),
+                                                     kFetchPriority, status);
+}
+
+// Off line, the user is asked whether to connect for theItem; a refusal raises xUserDidntConnect.
+void ConnectOnDemand(const zOID& theItem, cBureaucrat* theSupervisor)
+{
+    if (IsConnected())
+        return;
+    zConnectionHelper helper(theSupervisor, theItem, zOID(), true);
+    helper.ConnectOrRefuse();
+}
+
+// A surrogate stands for an item still on the service: it is fetched, and the open goes on when
+// the item has come.
+void FetchSurrogate(zItem& theItem, const zInspectArguments& theArguments, zViewerWindow* theWindow)
+{
+    ConnectOnDemand(theItem.GetzOID(), theArguments.mySupervisor);
+    zWaiter* waiter = theItem.Replicate(kSurrogateFlags, 0, kFetchPriority);
+    if (!waiter)
+        throw xReplicateFailure();
+    if (theWindow)
+        theWindow->WatchWaiter(waiter);
+    zItemNotifyee* notifyee =
+        zItemNotifyee::Create(theItem.GetzOID(), theArguments, waiter, zItemNotifyee::Kind::Surrogate, false);
+    waiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdWatchedWaitOver, zWaiterNotifyee::kWhenDone);
+    waiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdArrived, zWaiterNotifyee::kAlways);
+}
+
+// A design that the store lacks comes from the service (with the design of the item's section);
+// true when the open now waits for it.
+bool FetchMissingDesign(zItem& theItem, const zInspectArguments& theArguments, const zBookDesignID& theDesign,
+                        zViewerWindow* theWindow)
+{
+    ConnectOnDemand(theDesign.GetzOID(), theArguments.mySupervisor);
+    // Still off line: the build step compiles a built-in design here.
+    if (!IsConnected())
+        return false;
+    const zOID section = zSectionTable::Lookup(theItem.GetProduct());
+    zWaiter* waiter = FetchDefinition(theDesign.GetzOID());
+    const bool isDesignsOwn = waiter != nullptr;
+    if (!waiter)
+        waiter = FetchDefinition(section);
+    if (!waiter)
+        return false;
+    if (theWindow)
+        theWindow->WatchWaiter(waiter);
+    zInspectArguments open = theArguments;
+    open.myDesign = theDesign;
+    zWaiter* packageWaiter = zItemNotifyee::GetOpenPackageWaiter();
+    zItemNotifyee* notifyee = zItemNotifyee::Create(theItem.GetzOID(), open, packageWaiter,
+                                                    zItemNotifyee::Kind::Design, zItemNotifyee::GetOpenPackageKeyFlag());
+    if (isDesignsOwn) {
+        if (zWaiter* sectionWaiter = FetchDefinition(section)) {
+            notifyee->SetWaitingForSection(true);
+            sectionWaiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdSectionArrived, zWaiterNotifyee::kWhenDone);
+        }
+    }
+    if (packageWaiter)
+        packageWaiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdWatchedWaitOver, zWaiterNotifyee::kWhenDone);
+    waiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdArrived, zWaiterNotifyee::kWhenDone);
+    return true;
+}
+
+// Builds the top viewer of theItem in theWindow of theDirector.
+void BuildTopViewer(zItem& theItem, const zInspectArguments& theArguments, zInspectorDirector& theDirector,
+                    zViewerWindow& theWindow)
+{
+    const zBookDesignID design = ChooseDesign(theItem, theArguments);
     const zItemLocker designLocker = LockDesign(design);
     const auto& designItem = *designLocker.GetPtrAs<zBDItem>();
     const uint16_t device = zInspectorDirector::IsPrinting() ? kPrinter : kConsole;
@@ -184,6 +277,11 @@ void BuildTopViewer(zItem& theItem, const zInspectArguments& theArguments, zInsp
     if (!first)
         throw xBDLayoutNotFound(device, uint16_t(theArguments.myCriteria & 0xFFFF));
     const uint16_t type = first->GetViewerType();
+    // A top viewer whose class is not built yet: opening such an item is not available, which is
+    // said once, without the registry's box about a design that names an unknown viewer.
+    const zViewClassNode* node = zInspectorRegistry::FindNode(type);
+    if (!node || !node->factory)
+        throw xKesGeneral(kNotAvailableNotice);
     int16_t kind = 0;
     zViewerFactory factory = zInspectorRegistry::FindCtor(type, kind);
     if (!zInspectorDirector::IsPrinting())
@@ -310,9 +408,17 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
             AbandonInspect(director, isMadeHere, window, item);
             return;
         }
-        // Surrogates and packages are fetched from the service first, which is not built.
-        if (dynamic_cast<zItemSurrogate*>(&theItem) || dynamic_cast<zPackage*>(&theItem) || !window)
+        if (dynamic_cast<zItemSurrogate*>(&theItem)) {
+            FetchSurrogate(theItem, theArguments, window);
+            return;
+        }
+        // Packages, whose key item is shown in their place, are not built.
+        if (dynamic_cast<zPackage*>(&theItem) || !window)
             throw xKesGeneral(kNotAvailableNotice);
+        const zBookDesignID design = ChooseDesign(theItem, theArguments);
+        if (!ShouldCompileDesignLocally(design) && !design.GetzOID().IsInStore()
+            && FetchMissingDesign(theItem, theArguments, design, window))
+            return;
         BuildTopViewer(theItem, theArguments, *director, *window);
     } catch (...) {
         AbandonInspect(director, isMadeHere, window, item);

@@ -6,9 +6,10 @@
 // viewer through the inspector registry. An item that is open already is only brought to the
 // top. A failure leaves no window that this open made and is reported once.
 //
-// The opens that wait for the service (surrogates, packages, designs the store lacks) and the
-// re-inspect of an existing window are not built: they end in the notice that the item is not
-// available.
+// A surrogate is fetched first, and a design the store lacks comes from the service while
+// connected; an item notifyee then opens the item again when what it waits for has come.
+// Packages and the re-inspect of an existing window are not built: they end in the notice that
+// opening them is not available.
 
 #include "bookdesign/book_design_id.h"
 #include "items/oid.h"
@@ -18,6 +19,7 @@
 
 class cBureaucrat;
 class cObject;
+class zNavigator;
 class cView;
 class zBDItem;
 class zBDLayout;
@@ -26,12 +28,15 @@ class zItem;
 struct zInspectArguments {
     cView* myEnclosure = nullptr;        // the desktop for a top-level open
     cBureaucrat* mySupervisor = nullptr; // the application for a top-level open
-    cObject* myNavigator = nullptr;
+    zNavigator* myNavigator = nullptr;
     uint32_t myCriteria = 1;             // the low 16 bits select the layout
     zBookDesignID myDesign;              // 0: the item's own
     int32_t myCursor = -1;
     uint16_t myOption = 0;
     const zOID* myPackage = nullptr;
+    // An open that has waited for the item already: it is shown as the store has it, not fetched
+    // again.
+    bool myAfterWait = false;
 };
 
 // The process-wide flags that the open path and the item notifyees share.

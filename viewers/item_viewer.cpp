@@ -1,6 +1,9 @@
 #include "viewers/item_viewer.h"
+#include "viewers/item_viewer_p.h"
 
 #include "bookdesign/bd_elem.h"
+#include "browsers/navigator.h"
+#include "itemviewers/channel_changer.h"
 #include "bookdesign/consistency.h"
 #include "documents/link_element.h"
 #include "documents/oid_object.h"
@@ -24,7 +27,9 @@
 #include "bookdesign/section_table.h"
 #include "platform/ui/panorama.h"
 #include "protocol/circuit_manager.h"
+#include "protocol/waiter.h"
 #include "viewers/inspector_director.h"
+#include "viewers/item_notifyee.h"
 #include "viewers/post_viewer_command.h"
 #include "viewers/viewer_window.h"
 
@@ -44,7 +49,6 @@ constexpr uint16_t kEscapeKey = 27, kACTION = 261;
 constexpr int32_t kDefaultWidth = 606, kDefaultHeight = 338;
 // REPLICATEPARAMSPROP's value that shows an item without marking it read.
 constexpr uint32_t kDoNotMarkRead = 64;
-constexpr uint16_t kNotAvailableNotice = 13258;
 
 // The fields that take the focus after a build, until their 8675 arrives; a target destroyed
 // meanwhile leaves the list with its viewer.
@@ -147,7 +151,11 @@ zVWItem::zVWItem(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const 
             if (!zInspectorDirector::IsPrinting())
                 window->Show(1);
         }
-    } else if (myBookDesignID.getIDInto16Bits() == 0) {
+    } else if (dynamic_cast<zVWChannelChanger*>(theEnclosure)) {
+        // The viewer a channel changer shows holds the selection as a top viewer does.
+        IncrementSelection();
+    }
+    if (theEnclosure && myBookDesignID.getIDInto16Bits() == 0) {
         for (zVWCollection* above = theEnclosure; above; above = above->GetEnclosure()) {
             if (above->IsItemViewer() && above->GetBookDesignID().getIDInto16Bits() != 0) {
                 myBookDesignID = above->GetBookDesignID();
@@ -159,12 +167,34 @@ zVWItem::zVWItem(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const 
     if (auto* design = myDesignLocker.GetPtrAs<zItem>(); design && design->SetBusy())
         SetState(kSetDesignLock, true);
     SetState(kReplaced, false);
+    TakeNavigatorCursor();
     if (theRecord.myOwnsIndexBlock)
         myIndex = theIndex;
     RegisterClass();
     // Once per dictionary: a second registration of a key changes nothing.
     zCommandDict::RegisterFunction(zVWView::ID_CMD_COLLECT_SELECTION, &CollectOwnSelection, kViewerType, 0, 1);
     zCommandDict::RegisterMethod(514, &zVWItem::CopyItemLink, kViewerType, 1, 0);
+}
+
+void zVWItem::TakeNavigatorCursor()
+{
+    if (!myNavigator)
+        return;
+    uint16_t hasNext = 0, hasPrevious = 0;
+    if (myCursor == zNavigator::kNoCursor)
+        myCursor = myNavigator->CreateCursor(1, nullptr, GetItemzOID(), &hasNext, &hasPrevious);
+    else
+        myNavigator->GetCursorState(myCursor, &hasNext, &hasPrevious);
+    SetState(kHasNext, hasNext != 0);
+    SetState(kHasPrevious, hasPrevious != 0);
+}
+
+bool zVWItem::IsDocumentLevel() const
+{
+    const zVWCollection* enclosure = GetEnclosure();
+    if (!enclosure)
+        return dynamic_cast<const zVWChannelChanger*>(this) == nullptr;
+    return dynamic_cast<const zVWChannelChanger*>(enclosure) != nullptr;
 }
 
 std::unique_ptr<cObject> zVWItem::NewItemCommandTarget()
@@ -225,15 +255,9 @@ std::unique_ptr<zVWView> zVWItem::Create(zVWCollection* theEnclosure, cBureaucra
         }
         if (record.myLoadNow)
             viewer->SetLoadPending(false);
-        // Fetching what the store lacks is the loading's work, which is not built: an item that is
-        // not held is not available yet.
-        zItemLocker locker(viewer->GetItemzOID());
-        const auto* item = locker.GetPtrAs<zItem>();
-        if (viewer->IsLoadPending() && item && item->IsContentHeld())
-            viewer->SetLoadPending(false);
-        if (viewer->IsLoadPending())
-            throw xKesGeneral(kNotAvailableNotice);
-        viewer->HandleCommand(kCmdRebuild, nullptr, 0);
+        // A viewer that waits for the service is built when its waiter tells it.
+        if (!viewer->StartLoading(record.myStartLoadingArgument, dynamic_cast<zWaiter*>(record.mySharedWaiter)))
+            viewer->HandleCommand(kCmdRebuild, nullptr, 0);
     } catch (...) {
         if (record.myReopen)
             viewer->SetState(kReplaced, true);
@@ -421,9 +445,9 @@ int zVWItem::QueryCommand(uint16_t theCommand)
         return IsChanged() ? 1 : 0;
     case 8627:
         return IsEditable() ? 0 : 1;
-    case 8497:
+    case kCmdPreviousItem:
         return myNavigator && IsState(kHasPrevious) ? 1 : 0;
-    case 8498:
+    case kCmdNextItem:
         return myNavigator && IsState(kHasNext) ? 1 : 0;
     default:
         return zVWCollection::QueryCommand(theCommand);
@@ -452,7 +476,15 @@ zVWItem::~zVWItem()
     }
     if (zCircuitManager* manager = zCircuitManager::Get())
         manager->ForgetBureaucrat(this);
+    zItemNotifyee::ForgetSupervisor(this);
     DestroySubviewers();
+    ForgetPagingViewer(this);
+    // A viewer that takes this one's place takes its cursor over; the last cursor takes the
+    // navigator with it.
+    if (!IsState(kReplaced) && myNavigator && myCursor != zNavigator::kNoCursor)
+        myNavigator->DeleteCursor(myCursor);
+    myNavigator = nullptr;
+    myCursor = zNavigator::kNoCursor;
     ForgetFocusTarget(this);
     if (IsState(kSetDesignLock))
         if (auto* design = myDesignLocker.GetPtrAs<zItem>())
@@ -520,9 +552,17 @@ int zVWItem::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t t
     case kCmdItemChanged:
         RefreshFromItem();
         return 1;
-    case kCmdRebuild:
-        Rebuild();
+    case kCmdPreviousItem:
+    case kCmdNextItem:
+        ShowAdjacentDocument(theCommand);
         return 1;
+    case kCmdRebuild:
+        RebuildAfterWait(theArgument);
+        return 1;
+    case kCmdRebuildUnlessLaidOut:
+    case kCmdRebuildWhenStored:
+    case kCmdRebuildWhenArrived:
+        return HandleLoadingCommand(theCommand, theArgument);
     case kCmdFocusAfterBuild:
         FocusAfterBuild(std::unique_ptr<cObject>(theArgument));
         return 1;

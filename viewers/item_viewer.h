@@ -14,6 +14,7 @@
 
 class zInspectorDirector;
 class zViewerWindow;
+class zWaiter;
 
 // The answer record of command 9187: 0 left open, 1 closed, 2 asked to close but still open.
 class zCloseCriteriaResult : public cObject {
@@ -57,6 +58,30 @@ class zVWItem : public zVWCollection {
 
     bool IsLoadPending() const { return IsState(kLoadPending); }
     void SetLoadPending(bool theFlag) { SetState(kLoadPending, theFlag); }
+
+    // -- content loading (item_viewer_loading.cpp)
+    // 8640 rebuild unless laid out; 8642 the same once the item is in the store; 8646 the same
+    // once the sending waiter no longer awaits the item.
+    static constexpr uint16_t kCmdRebuildUnlessLaidOut = 8640, kCmdRebuildWhenStored = 8642,
+                              kCmdRebuildWhenArrived = 8646;
+    static constexpr uint16_t kNotFetchedNotice = 13400, kNotInStoreNotice = 13405, kUserDeclinedNotice = 13395;
+    // What the viewer asks the service for: the content flags, a second value, the priority and
+    // the mode (3: wait for the item's arrival rather than for the end of the request).
+    struct ReplicateRequest {
+        uint16_t myFlags = 0x2C0;
+        uint16_t mySecond = 0;
+        uint16_t myPriority = 6;
+        uint16_t myMode = 1;
+    };
+    virtual ReplicateRequest GetReplicateRequest();
+    // Run by the factory after construction: true when the viewer now waits for a waiter (which
+    // tells it when to build), false when it may build from the store.
+    bool StartLoading(uint16_t theValue, zWaiter* theWaiter);
+    // True when the viewer may build after theWaiter's answer; false once a failure has been
+    // reported (at the top the window is then closed).
+    bool CheckReplicateAnswer(cObject* theWaiter);
+    zWaiter* GetPendingWaiter() const { return myPendingWaiter; }
+    void SetPendingWaiter(zWaiter* theWaiter) { myPendingWaiter = theWaiter; }
     // Whether the program has the memory and window resources to build a viewer.
     virtual bool HasEnoughResources() const;
     // Builds the pane and the tree from the layout and, at the top (or below a laid-out viewer),
@@ -71,8 +96,9 @@ class zVWItem : public zVWCollection {
     // The object the viewer stands for in commands: the link it shows, else its item.
     std::unique_ptr<cObject> NewItemCommandTarget() override;
     const zOID* GetAssociatedzOID() const override { return myLinkzOID.IsNull() ? nullptr : &myLinkzOID; }
-    // A viewer at the document's level: no item viewer above it.
-    virtual bool IsDocumentLevel() const { return GetEnclosure() == nullptr; }
+    // A viewer at the document's level: the top viewer (unless it is a channel changer), or the
+    // viewer a channel changer shows in its port.
+    virtual bool IsDocumentLevel() const;
     // The viewer that speaks for its window's item in commands that act on the whole of it (Find):
     // the viewers embedded in it leave such commands to it.
     bool IsMainItemViewer() const { return IsDocumentLevel(); }
@@ -99,7 +125,9 @@ class zVWItem : public zVWCollection {
     const zBDLayout* GetLayout() const override;
     // The top viewer owns the layout copy that the open made for it.
     void AdoptLayout(std::unique_ptr<zBDLayout> theLayout) { myOwnedLayout = std::move(theLayout); }
-    cObject* GetNavigator() const override { return myNavigator; }
+    zNavigator* GetNavigator() const override { return myNavigator; }
+    // The viewer's cursor in its navigator; -1 when it holds none.
+    int32_t GetNavigatorCursor() const { return myCursor; }
 
     // The director of the window (the top viewer's, for embedded viewers); null when none.
     zInspectorDirector* GetInspectorDirector() const;
@@ -112,6 +140,13 @@ class zVWItem : public zVWCollection {
     virtual void Save();
     virtual void SaveDraft();
     virtual void HandleCloseCriteria(zCloseCriteriaResult* theResult);
+    // 8497 (back) and 8498 (on): the previous or next item of the browser list the viewer was
+    // opened from takes this item's place, or its own window when it is open already. A failure
+    // puts the navigator's cursor back.
+    static constexpr uint16_t kCmdPreviousItem = 8497, kCmdNextItem = 8498;
+    virtual void ShowAdjacentDocument(uint16_t theCommand);
+    // Shows another item in this viewer's place, in the same window.
+    virtual void ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID theDesign);
     // The item changed in the store: a laid-out tree that is not being edited shows it anew.
     virtual void RefreshFromItem();
     // The action buttons of the tree take the enable state of their commands (ACTION), then the
@@ -137,6 +172,9 @@ class zVWItem : public zVWCollection {
     virtual bool Realise();
 
 private:
+    // A cursor of the navigator on this viewer's item, or the state of the one the record gave;
+    // they set the previous and next bits.
+    void TakeNavigatorCursor();
     // The first laid-out viewer with FIRSTFOCUS, else the first that takes the focus.
     zVWView* FindFocusTarget();
     // 8675: the field takes the focus now, or at the window's next activation.
@@ -149,9 +187,23 @@ private:
     void BuildOwnSubviewers();
     // Every subviewer, each marked as being destroyed first.
     void DestroyOwnTree();
+    // 8622 from a waiter: its answer checked, the item asked for once more while connected, then
+    // the rebuild; the pending waiter is forgotten afterwards.
+    void RebuildAfterWait(cObject* theWaiter);
+    // 8640, 8642 and 8646.
+    int HandleLoadingCommand(uint16_t theCommand, cObject* theArgument);
+    // The replicate flags of the request, REPLICATEPARAMSPROP in place of the content flags.
+    ReplicateRequest GetRequestWithDesignFlags(bool& theHasDesignFlags);
+    // Before surcharged content that is not held is asked for, the user agrees to its price (the
+    // summing check, which puts the item in the Inbox); a refusal raises 13395, already answered.
+    void ConfirmSurcharge();
+    // The enclosing item viewer's waiter when it fetches this item or a folder that lists it.
+    zWaiter* FindSharedWaiter();
+    // Sends the request; the waiter, or null with theStatus set when nothing was asked.
+    zWaiter* SendReplicateRequest(const ReplicateRequest& theRequest, uint16_t theDepth, uint16_t& theStatus);
 
     zInspectorDirector* myDirector;   // top level only; not owned
-    cObject* myNavigator;
+    zNavigator* myNavigator;   // not owned: the cursor keeps it alive
     int32_t myCursor;
     int16_t myWindowID;
     zItemHolder myHolder;
@@ -166,4 +218,8 @@ private:
     std::unique_ptr<zBDLayout> myOwnedLayout;
     uint16_t myTopLevel;
     zOID myLinkzOID;
+    zWaiter* myPendingWaiter = nullptr;   // not owned; cleared at the end of every rebuild
+    // A rebuild asks the service again once: an answer that never satisfies the request would
+    // otherwise ask for ever.
+    bool myHasAskedAgain = false;
 };

@@ -12,6 +12,7 @@
 #include "viewers/bolt.h"
 #include "viewers/collection.h"
 #include "viewers/inspector_director.h"
+#include "viewers/item_notifyee.h"
 #include "viewers/post_viewer_command.h"
 
 #include <algorithm>
@@ -79,6 +80,8 @@ zViewerWindow::~zViewerWindow()
     if (zCircuitManager* manager = zCircuitManager::Get())
         manager->ForgetBureaucrat(this);
     zPostViewerCommand::ForgetViewer(this);
+    // An open that still waits to show its item here has nowhere to go.
+    zItemNotifyee::ForgetDirectorItem(this);
     // The viewer goes while its window still stands; the bolt is a child pane and goes with it.
     DestroyViewer();
     myBolt = nullptr;

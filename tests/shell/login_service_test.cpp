@@ -8,12 +8,14 @@
 #include "platform/ui/edit_control.h"
 #include "platform/ui/push_button.h"
 #include "protocol/circuit_manager.h"
+#include "protocol/replicate_waiter.h"
 #include "shell/change_password_dialog.h"
 #include "shell/login_dialog.h"
 #include "shell/user.h"
 #include "tests/shell/companion_fixture.h"
 #include "tests/shell/connection_fixture.h"
 #include "tests/support/local_service_process.h"
+#include "viewers/item_notifyee.h"
 
 #include <algorithm>
 #include <chrono>
@@ -170,12 +172,21 @@ protected:
         zChangePasswordDialog theDialog(myApp.get());
         return wasWaiting && isEnded;
     }
+
+    // Logs in; answers whether the session came up and the service's home, which the login opens
+    // and this service does not hold, has been asked for and given up (its notice said).
+    bool StartConnected()
+    {
+        StartAs("demo", [&](cDialogBox& d) { ConnectWith(d, "orvane"); });
+        return IsConnected() && Eventually([] {
+                   return zItemNotifyee::GetPendingCount() == 0 && zReplicateWaiter::GetLiveCount() == 0;
+               });
+    }
 };
 
 TEST_F(ChangePasswordServiceTest, TheServiceAcceptsTheChangeAndOnlyThenIsItTheLocalPassword)
 {
-    StartAs("demo", [&](cDialogBox& d) { ConnectWith(d, "orvane"); });
-    ASSERT_TRUE(IsConnected());
+    ASSERT_TRUE(StartConnected());
     myMark = myService.TraceMark();
     myRecorder->ClearRecords();
     ASSERT_TRUE(ChangeTo("orvane", "fresh-pw"));
@@ -188,8 +199,7 @@ TEST_F(ChangePasswordServiceTest, TheServiceAcceptsTheChangeAndOnlyThenIsItTheLo
 
 TEST_F(ChangePasswordServiceTest, AChangeThatFailsItsOwnChecksSendsNothingAndWaitsForTheNextEdit)
 {
-    StartAs("demo", [&](cDialogBox& d) { ConnectWith(d, "orvane"); });
-    ASSERT_TRUE(IsConnected());
+    ASSERT_TRUE(StartConnected());
     myMark = myService.TraceMark();
     myRecorder->ClearRecords();
     struct Case {
@@ -239,8 +249,7 @@ TEST_F(ChangePasswordServiceTest, AChangeThatFailsItsOwnChecksSendsNothingAndWai
 
 TEST_F(ChangePasswordServiceTest, ARefusedChangeShowsItsNoticeAndChangesNothingLocally)
 {
-    StartAs("demo", [&](cDialogBox& d) { ConnectWith(d, "orvane"); });
-    ASSERT_TRUE(IsConnected());
+    ASSERT_TRUE(StartConnected());
     // The local password no longer matches the service's, so the service refuses the change.
     User().SetPassword("local-only");
     const std::string theBefore = Profile();

@@ -18,12 +18,16 @@
 
 namespace {
 
+// The design that the start gives the Archives folder.
+constexpr int32_t kArchivesDesign = 26;
+
 class ToolbarTest : public ShellTest {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
         Start();
+        StoreBuiltInDesign(kArchivesDesign);
         myToolbar = myApp->GetToolbar();
         ASSERT_NE(myToolbar, nullptr);
     }
@@ -142,7 +146,7 @@ TEST_F(ToolbarTest, EnterOnTheFocusedArchivesButtonDoesWhatAClickDoes)
     myRecorder->ClearRecords();
     cUiDriver::Click(Button(zKesToolbar::kArchivesButton));
     myDriver->RunUntilIdle();
-    ASSERT_EQ(myRecorder->GetCount(), 1u) << "opening a folder is not available yet";
+    ASSERT_EQ(myRecorder->GetCount(), 1u) << "the folder's viewer is not built yet";
     const uint16_t theClickNotice = myRecorder->Last().myNumber;
     Button(zKesToolbar::kArchivesButton).TakeFocus();
     ASSERT_TRUE(myDriver->RunUntil([&] { return Button(zKesToolbar::kArchivesButton).HasFocus(); }));
@@ -151,6 +155,9 @@ TEST_F(ToolbarTest, EnterOnTheFocusedArchivesButtonDoesWhatAClickDoes)
     EXPECT_EQ(theDirector->HandleKey(VK_RETURN, 1, 0), 1);
     ASSERT_EQ(myRecorder->GetCount(), 2u);
     EXPECT_EQ(myRecorder->Last().myNumber, theClickNotice);
+    // The open's window came and went, and the focus with it.
+    Button(zKesToolbar::kArchivesButton).TakeFocus();
+    ASSERT_TRUE(myDriver->RunUntil([&] { return Button(zKesToolbar::kArchivesButton).HasFocus(); }));
     EXPECT_EQ(theDirector->HandleKey(VK_RIGHT, 1, 0), 1);
     EXPECT_TRUE(myDriver->RunUntil([&] { return Button(zKesToolbar::kFindButton).HasFocus(); }));
 }

@@ -1,0 +1,174 @@
+// Opening an item that the store does not hold, the real client against the real local service:
+// the item and its built-in design are fetched and the item is shown in a viewer window of its own;
+// a window closed while the fetch still runs leaves nothing waiting; off line the open asks to
+// connect first.
+
+#include "bookdesign/book_design_id.h"
+#include "items/item_surrogate.h"
+#include "protocol/connection_helper.h"
+#include "protocol/item_request.h"
+#include "shell/user.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/fixtures/ui/ui_driver.h"
+#include "viewers/inspect_notifyee.h"
+#include "viewers/inspector_director.h"
+#include "viewers/item_notifyee.h"
+#include "viewers/item_viewer.h"
+#include "viewers/viewer_window.h"
+
+#include <filesystem>
+
+namespace {
+
+const std::map<std::string, std::string> kTree{
+    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+    {"top/10-news/folder.txt", "Title: News\n"},
+    {"top/10-news/10-storms.article", "Title: Spring Storms\n\nRain all week.\n"},
+};
+
+// "Generic Item": a whole-item viewer at the top of its reading layout.
+constexpr int32_t kGenericItemDesign = 5;
+
+class OpenItemEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        myIDs = Seed(kTree);
+        StartService();
+        myArticle = myIDs.at("top/10-news/10-storms.article");
+    }
+
+    // Opens theItem as a link to it does: a surrogate stands for it until it has come.
+    void OpenFromLink(const zOID& theItem)
+    {
+        const zOID surrogate = zItemSurrogate::EnsureForItem(theItem);
+        zItemLocker locker(surrogate);
+        ASSERT_NE(locker.GetPtrAs<zItem>(), nullptr);
+        locker.GetPtrAs<zItem>()->Open(-1, -1, kGenericItemDesign, 1);
+    }
+
+    static bool NothingWaits()
+    {
+        return zItemNotifyee::GetPendingCount() == 0 && zInspectNotifyee::GetLiveCount() == 0
+               && zReplicateWaiter::GetLiveCount() == 0;
+    }
+
+    static zVWItem* ShownViewer(const zOID& theItem)
+    {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(theItem);
+        return director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
+    }
+
+    std::map<std::string, zOID> myIDs;
+    zOID myArticle;
+};
+
+}   // namespace
+
+TEST_F(OpenItemEndToEndTest, AnItemNotInTheStoreIsFetchedAndShownInAWindowOfItsOwn)
+{
+    StartClient();
+    ASSERT_FALSE(IsStored(myArticle));
+    ASSERT_FALSE(IsStored(zBookDesignID(kGenericItemDesign).GetzOID()));
+    // The design's galley has no viewer yet: the registry says so once and leaves its place empty.
+    myDriver->AnswerNextMessageBox(1);
+    OpenFromLink(myArticle);
+    ASSERT_TRUE(Eventually([&] {
+        zVWItem* viewer = ShownViewer(myArticle);
+        return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+    })) << Notices() << myService.ReadLog();
+    EXPECT_TRUE(Eventually([&] { return NothingWaits(); })) << Notices() << myService.ReadLog();
+    // The open window, connected, lets the loop come to rest.
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+
+    EXPECT_TRUE(IsStored(myArticle, kSecondaryIndex)) << "the item came with its secondary record";
+    EXPECT_TRUE(IsStored(zBookDesignID(kGenericItemDesign).GetzOID())) << "the design came from the service";
+    zInspectorDirector* director = zInspectorDirector::FindForItem(myArticle);
+    ASSERT_EQ(myApp->GetDocWindowCount(), 1u);
+    zViewerWindow* window = director->GetViewerWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(window->GetTitle().View(), "Spring Storms");
+    // The design's rectangle, 600 by 338, is the window's client area.
+    EXPECT_EQ(window->GetClientRect().GetWidth(), 600);
+    EXPECT_EQ(window->GetClientRect().GetHeight(), 338);
+
+    const std::filesystem::path picture = myHome.GetPath() / "open-item.png";
+    ASSERT_TRUE(cUiDriver::SavePicture(*window, picture));
+    EXPECT_GT(std::filesystem::file_size(picture), 0u);
+    const cUiDriver::Picture pixels = cUiDriver::TakePicture(*window);
+    EXPECT_GE(pixels.myWidth, 600);
+    EXPECT_GE(pixels.myHeight, 338);
+
+    // Opening it again only brings its window to the top.
+    OpenFromLink(myArticle);
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(myApp->GetDocWindowCount(), 1u);
+    EXPECT_EQ(director->GetViewerWindow(), window);
+}
+
+TEST_F(OpenItemEndToEndTest, AWindowClosedDuringTheFetchLeavesNothingWaiting)
+{
+    StartClient();
+    OpenFromLink(myArticle);
+    // The window of the open comes while the item is still on its way.
+    ASSERT_TRUE(Eventually([&] { return zInspectorDirector::FindForItem(myArticle) != nullptr; }))
+        << Notices() << myService.ReadLog();
+    zInspectorDirector* director = zInspectorDirector::FindForItem(myArticle);
+    ASSERT_EQ(director->GetViewer(0), nullptr) << "still waiting";
+    // The user closes the window that shows the wait.
+    EXPECT_TRUE(director->CloseWindow(director->GetViewerWindow()));
+    ASSERT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0 && NothingWaits(); }))
+        << Notices() << myService.ReadLog();
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(myApp->GetDocWindowCount(), 0u) << "an answer that came later opened nothing";
+}
+
+TEST_F(OpenItemEndToEndTest, OffLineTheOpenAsksToConnectAndOpensTheItemOnlyWhenTheUserAgrees)
+{
+    struct Case {
+        const char* myName;
+        uint16_t myAnswer;
+        bool myIsShown;
+    };
+    // Declined first: the agreed open leaves the item in the store.
+    const Case cases[] = {
+        {"the user declines", zConnectionHelper::kCancel, false},
+        {"the user connects", zConnectionHelper::kConnect, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        StartClient(false);
+        ASSERT_FALSE(IsConnected());
+        if (auto* user = dynamic_cast<zUser*>(GetAppUser()))
+            user->SetPassword("orvane");
+        myRecorder->ClearRecords();
+        const uint64_t mark = myService.TraceMark();
+        bool isAsked = false;
+        myDriver->AnswerNextDialog([&](cDialogBox& d) {
+            isAsked = true;
+            cUiDriver::PressButton(d, c.myAnswer);
+        });
+        // The galley of the design has no viewer yet: the registry says so once.
+        if (c.myIsShown)
+            myDriver->AnswerNextMessageBox(1);
+        OpenFromLink(myArticle);
+        EXPECT_TRUE(isAsked);
+        EXPECT_EQ(IsConnected(), c.myIsShown);
+        if (c.myIsShown) {
+            EXPECT_TRUE(Eventually([&] {
+                zVWItem* viewer = ShownViewer(myArticle);
+                return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+            })) << Notices() << myService.ReadLog();
+            EXPECT_TRUE(IsStored(myArticle, kSecondaryIndex));
+        } else {
+            EXPECT_TRUE(myDriver->RunUntilIdle());
+            EXPECT_EQ(myApp->GetDocWindowCount(), 0u);
+            EXPECT_EQ(myRecorder->GetCount(), 0u) << Notices();
+            EXPECT_EQ(RequestsSince(mark, zItemRequestSM::kClassID), 0u);
+        }
+        EXPECT_TRUE(Eventually([&] { return NothingWaits(); })) << Notices();
+        StopClient();
+    }
+}
