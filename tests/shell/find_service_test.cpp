@@ -9,6 +9,7 @@
 #include "shell/command_dict.h"
 #include "shell/ctrl_find.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "viewers/inspector_director.h"
 #include "viewers/inspect_parameters.h"
 #include "viewers/item_viewer.h"
 
@@ -134,10 +135,9 @@ TEST_F(FindServiceTest, FindInTheAddressBookAsksOnceForTheMemberDirectorysSearch
     EXPECT_EQ(zReplicateWaiter::GetLiveCount(), theWaiters) << "not asked again while the first is on its way";
     ASSERT_TRUE(Eventually([&] { return !theBrowser.IsRequestPending(); }));
     EXPECT_TRUE(IsStored(kMemberDirectorySerfzOID));
-    // Here with its list now, it is opened without asking.
-    theBrowser.OpenMemberDirectorySearch();
+    // Here with its list now, it opens in a window of its own.
+    EXPECT_NE(zInspectorDirector::FindForItem(kMemberDirectorySerfzOID), nullptr) << Notices();
     EXPECT_FALSE(theBrowser.IsRequestPending());
-    EXPECT_EQ(zReplicateWaiter::GetLiveCount(), 0);
 }
 
 }   // namespace
