@@ -108,7 +108,8 @@ bool lsSession::WantsWrite() const
         return false;
     if (myTls && !myTls->IsEstablished())
         return myIsHandshakeWaitingToWrite;
-    return myOutAt < myOut.size() || (myTls && myTls->IsWaitingToWrite());
+    // Bytes TLS holds back for a full socket go with the next read or write of the session.
+    return myOutAt < myOut.size();
 }
 
 uint64_t lsSession::GetNextWakeMs(uint64_t theNowMs) const

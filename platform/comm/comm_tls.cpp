@@ -243,10 +243,7 @@ long cCommTlsStream::Failure(int theResult)
 {
     switch (SSL_get_error(mySsl, theResult)) {
     case SSL_ERROR_WANT_READ:
-        errno = EAGAIN;
-        return -1;
     case SSL_ERROR_WANT_WRITE:
-        myIsWaitingToWrite = true;
         errno = EAGAIN;
         return -1;
     case SSL_ERROR_ZERO_RETURN:
@@ -266,7 +263,6 @@ long cCommTlsStream::Failure(int theResult)
 
 long cCommTlsStream::Read(uint8_t* theBytes, size_t theCount)
 {
-    myIsWaitingToWrite = false;
     ERR_clear_error();
     errno = 0;
     size_t done = 0;
@@ -276,7 +272,6 @@ long cCommTlsStream::Read(uint8_t* theBytes, size_t theCount)
 
 long cCommTlsStream::Write(const uint8_t* theBytes, size_t theCount)
 {
-    myIsWaitingToWrite = false;
     ERR_clear_error();
     errno = 0;
     size_t done = 0;

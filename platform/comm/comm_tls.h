@@ -52,8 +52,6 @@ public:
     long Write(const uint8_t* theBytes, size_t theCount);
     // Decrypted bytes held here that the socket will not announce again.
     bool HasBuffered() const;
-    // The last read or write waits for room to write (the peer is to hear something first).
-    bool IsWaitingToWrite() const { return myIsWaitingToWrite; }
     // Tells the peer the stream ends, as far as the socket takes it now.
     void Shutdown();
     const std::string& GetError() const { return myError; }
@@ -68,6 +66,5 @@ private:
     std::shared_ptr<cCommTlsContext> myContext;
     ssl_st* mySsl;
     bool myIsEstablished = false;
-    bool myIsWaitingToWrite = false;
     std::string myError;
 };
