@@ -13,6 +13,7 @@
 #include "shell/surcharge.h"
 #include "viewers/failure_report_p.h"
 #include "viewers/inspector_director.h"
+#include "viewers/inspect_notifyee.h"
 #include "viewers/item_inspect.h"
 
 #include <algorithm>
@@ -56,13 +57,13 @@ private:
     int32_t myCursor;
 };
 
-// The top-level open of the paged item, which keeps the list to page on.
+// The item's own open on the desktop with its default design, keeping the list to page on.
 void OpenWithNavigator(zItem& theItem, zNavigator* theNavigator)
 {
     zInspectArguments arguments;
     arguments.mySupervisor = cApplication::GetCurrent();
     arguments.myNavigator = theNavigator;
-    InspectItem(theItem, arguments);
+    OpenItemInViewer(theItem, arguments);
 }
 
 }   // namespace

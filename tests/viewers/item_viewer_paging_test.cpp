@@ -3,7 +3,9 @@
 // that shows the item already or puts the cursor back when the item cannot be shown.
 #include "viewers/item_viewer.h"
 
+#include "documents/document.h"
 #include "items/registrar.h"
+#include "shell/surcharge.h"
 #include "tests/browsers/test_navigator.h"
 #include "tests/viewers/item_window_fixture.h"
 
@@ -18,6 +20,8 @@ protected:
     void SetUp() override
     {
         ItemWindowTest::SetUp();
+        // The design of an entry opened in its own window: the item viewer over a leaf.
+        myEntryDesign = StoreDesign(Design(62, Layout(1, 1, {{zVWItem::kViewerType, 1, {}}, {kTestLeaf, 2, {}}})));
         myA = StoreDesignAndItem(WindowDesign(), "A");
         myB = StoreItem("B");
         myC = StoreItem("C");
@@ -49,6 +53,7 @@ protected:
     zOID Selected() const { return myNavigator->GetSelectedzOID(); }
 
     zOID myA, myB, myC;
+    zOID myEntryDesign;
     TestNavigator* myNavigator = nullptr;
     int32_t myGridCursor = -1;
     bool myDeleted = false;
@@ -112,7 +117,6 @@ TEST_F(ItemViewerPagingTest, PagingToAnItemWithAWindowBringsThatWindowUpAndClose
     zInspectorDirector* otherDirector = DirectorOf(other);
     zRegistrar::RegisterWindow(myC, otherDirector, zInspectorDirector::kCmdItemChanged);
     TestWindowViewer& viewer = OpenFromList(myA);
-    zInspectorDirector* director = DirectorOf(viewer);
     ASSERT_EQ(viewer.QueryCommand(zVWItem::kCmdNextItem), 1);
     EXPECT_EQ(viewer.HandleCommand(zVWItem::kCmdNextItem, nullptr, 1), 1);
     // The cursor went back to A before this window closes.
@@ -121,7 +125,6 @@ TEST_F(ItemViewerPagingTest, PagingToAnItemWithAWindowBringsThatWindowUpAndClose
     myDriver->RunUntilIdle();
     EXPECT_EQ(zInspectorDirector::FindForItem(myA), nullptr) << "this window closed";
     EXPECT_EQ(zInspectorDirector::FindForItem(myC), otherDirector);
-    (void)director;
 }
 
 TEST_F(ItemViewerPagingTest, AnItemThatCannotBeShownHereLeavesTheCursorWhereItWas)
@@ -136,6 +139,60 @@ TEST_F(ItemViewerPagingTest, AnItemThatCannotBeShownHereLeavesTheCursorWhereItWa
     EXPECT_EQ(viewer.QueryCommand(zVWItem::kCmdPreviousItem), 0);
     EXPECT_EQ(viewer.QueryCommand(zVWItem::kCmdNextItem), 1);
     EXPECT_EQ(zInspectorDirector::FindForItem(myA), DirectorOf(viewer));
+}
+
+TEST_F(ItemViewerPagingTest, ARefusedSurchargeLeavesTheCursorWhereItWasAndSaysNothing)
+{
+    // A document whose priced content is not here yet, after C in the list.
+    const zOID priced = zDocument::CreateNew(false, zDocument::kItemType, 4101);
+    {
+        zItemLocker locker(priced);
+        auto* document = locker.GetPtrAs<zDocument>();
+        ASSERT_NE(document, nullptr);
+        document->SetTitle("Priced");
+        document->SetDocSurcharge(100);
+        document->SetContentKind(0x0200);
+        document->ClearContentHeld(0x0200);
+    }
+    myNavigator->AddRow(priced);
+    TestWindowViewer& viewer = OpenFromList(myC);
+    const size_t boxes = myNotices.GetCount();
+    const size_t notices = CountNotices(13258);
+    myNotices.AnswerNextBox(zCheckSurcharge::kCancel);
+    viewer.HandleCommand(zVWItem::kCmdNextItem, nullptr, 1);
+    EXPECT_EQ(myNotices.GetCount(), boxes + 1) << "the price was asked about, and nothing else said";
+    EXPECT_EQ(CountNotices(13258), notices);
+    EXPECT_EQ(Selected(), myC);
+    EXPECT_EQ(myNavigator->FindCursor(viewer.GetNavigatorCursor())->GetCurrentzOID(), myC);
+    EXPECT_EQ(viewer.QueryCommand(zVWItem::kCmdNextItem), 1);
+}
+
+TEST_F(ItemViewerPagingTest, AnAddressBookEntryOpensInAWindowOfItsOwnThatKeepsTheList)
+{
+    // Entries carry the type word 0x1014 in their ids.
+    const zOID entry = zItem::Create(zOID(0x850u, 0x1014), 1);
+    {
+        zItemLocker locker(entry);
+        auto* item = locker.GetPtrAs<zItem>();
+        ASSERT_NE(item, nullptr);
+        item->SetTitle("Entry");
+        item->SetDesignID(zBookDesignID(myEntryDesign).GetNumber());
+    }
+    myNavigator->AddRow(entry);
+    TestWindowViewer& viewer = OpenFromList(myC);
+    zInspectorDirector* director = DirectorOf(viewer);
+    viewer.HandleCommand(zVWItem::kCmdNextItem, nullptr, 1);
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(zInspectorDirector::FindForItem(myC), nullptr) << "the paged window closed";
+    zInspectorDirector* opened = zInspectorDirector::FindForItem(entry);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened, director);
+    auto* shown = dynamic_cast<zVWItem*>(opened->GetViewer(0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetNavigator(), myNavigator);
+    EXPECT_EQ(myNavigator->FindCursor(shown->GetNavigatorCursor())->GetCurrentzOID(), entry);
+    EXPECT_EQ(shown->QueryCommand(zVWItem::kCmdPreviousItem), 1);
+    EXPECT_EQ(myFrame->GetActiveChild(), opened->GetFrame());
 }
 
 TEST_F(ItemViewerPagingTest, PagingWithoutANeighbourChangesNothing)
