@@ -7,6 +7,7 @@
 #include "localservice/upload_groups.h"
 #include "platform/comm/comm_frame.h"
 #include "platform/comm/comm_payload.h"
+#include "platform/comm/comm_tls.h"
 #include "protocol/status_response.h"
 
 #include <arpa/inet.h>
@@ -73,6 +74,14 @@ std::unique_ptr<lsService> lsService::Start(const Options& theOptions)
         if (reply.empty() || reply.back() != "ok")
             throw std::runtime_error("--fault \"" + fault + "\": " + (reply.empty() ? "" : reply.back()));
     }
+    if (theOptions.myTlsCertificate.empty() != theOptions.myTlsKey.empty())
+        throw std::runtime_error("TLS needs both a certificate and a key");
+    if (!theOptions.myTlsCertificate.empty()) {
+        std::string failure;
+        service->myTls = cCommTlsContext::ForServer(theOptions.myTlsCertificate, theOptions.myTlsKey, failure);
+        if (!service->myTls)
+            throw std::runtime_error(failure);
+    }
     service->Listen(theOptions);
     if (!theOptions.myControlSocket.empty())
         service->OpenControl(theOptions.myControlSocket);
@@ -88,7 +97,7 @@ std::unique_ptr<lsService> lsService::Start(const Options& theOptions)
     if (!theOptions.myPortFile.empty()
         && !lsDurableFile::Replace(theOptions.myPortFile, std::to_string(service->myPort) + "\n"))
         Fail("cannot write the port file " + theOptions.myPortFile.string());
-    service->myTrace.Line("listening on 127.0.0.1:" + std::to_string(service->myPort));
+    service->myTrace.Line("listening on 127.0.0.1:" + std::to_string(service->myPort) + (service->myTls ? " with TLS" : ""));
     return service;
 }
 
@@ -204,7 +213,13 @@ void lsService::Accept(uint64_t theNowMs)
             ::close(fd);
             continue;
         }
-        mySessions.push_back(std::make_unique<lsSession>(*this, fd, myNextSessionId++, theNowMs));
+        std::unique_ptr<cCommTlsStream> tls;
+        if (myTls && !(tls = cCommTlsStream::Accept(myTls, fd))) {
+            myTrace.Line("connection refused: cannot set up TLS");
+            ::close(fd);
+            continue;
+        }
+        mySessions.push_back(std::make_unique<lsSession>(*this, fd, myNextSessionId++, theNowMs, std::move(tls)));
     }
 }
 

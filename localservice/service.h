@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class cCommTlsContext;
 class lsServiceStore;
 class lsSession;
 class lsUploadGroups;
@@ -34,6 +35,10 @@ public:
         std::filesystem::path myPortFile;        // where the port goes once listening
         std::filesystem::path myControlSocket;   // empty: no control socket
         std::vector<std::string> myFaults;       // fault commands applied before the first session
+        // Both given: every connection is encrypted with TLS, presenting this certificate (PEM,
+        // with its chain) and its key.
+        std::filesystem::path myTlsCertificate;
+        std::filesystem::path myTlsKey;
     };
 
     // Reads the root and starts listening; throws std::runtime_error with the reason when it cannot.
@@ -100,6 +105,7 @@ private:
     lsRequestHandler myRequests;
     std::unique_ptr<lsServiceStore> myStore;   // the content, when the root is seeded
     std::unique_ptr<lsUploadGroups> myUploads;
+    std::shared_ptr<cCommTlsContext> myTls;   // null: the connections run in the clear
     int myListenFd = -1;
     int myControlFd = -1;
     int mySignalFd = -1;

@@ -4,6 +4,7 @@
 #include "localservice/service.h"
 #include "localservice/upload_groups.h"
 #include "platform/comm/comm_payload.h"
+#include "platform/comm/comm_tls.h"
 #include "protocol/debug_message.h"
 #include "protocol/service_message.h"
 
@@ -37,16 +38,50 @@ std::string TypeName(uint8_t theType)
 
 } // namespace
 
-lsSession::lsSession(lsService& theService, int theFd, uint64_t theId, uint64_t theNowMs)
-    : myService(theService), myFd(theFd), myId(theId), myLastDataMs(theNowMs)
+lsSession::lsSession(lsService& theService, int theFd, uint64_t theId, uint64_t theNowMs,
+                     std::unique_ptr<cCommTlsStream> theTls)
+    : myService(theService), myFd(theFd), myTls(std::move(theTls)), myId(theId), myLastDataMs(theNowMs)
 {
-    Trace("accepted");
+    Trace(myTls ? "accepted (TLS)" : "accepted");
 }
 
 lsSession::~lsSession()
 {
+    myTls.reset();
     if (myFd >= 0)
         ::close(myFd);
+}
+
+long lsSession::Receive(uint8_t* theBytes, size_t theCount)
+{
+    return myTls ? myTls->Read(theBytes, theCount) : long(::recv(myFd, theBytes, theCount, 0));
+}
+
+long lsSession::Send(const uint8_t* theBytes, size_t theCount)
+{
+    return myTls ? myTls->Write(theBytes, theCount) : long(::send(myFd, theBytes, theCount, MSG_NOSIGNAL));
+}
+
+bool lsSession::IsHandshakeDone()
+{
+    if (!myTls || myTls->IsEstablished())
+        return true;
+    myIsHandshakeWaitingToWrite = false;
+    switch (myTls->Handshake()) {
+    case cCommTlsStream::Step::Done:
+        Trace("TLS established");
+        return true;
+    case cCommTlsStream::Step::WantWrite:
+        myIsHandshakeWaitingToWrite = true;
+        return false;
+    case cCommTlsStream::Step::WantRead:
+        return false;
+    case cCommTlsStream::Step::Failed:
+        Trace("TLS handshake failed: " + myTls->GetError());
+        myState = State::Closed;
+        return false;
+    }
+    return false;
 }
 
 void lsSession::Trace(std::string_view theText) const
@@ -69,7 +104,12 @@ std::string lsSession::Describe() const
 
 bool lsSession::WantsWrite() const
 {
-    return myState != State::Closed && myOutAt < myOut.size();
+    if (myState == State::Closed)
+        return false;
+    if (myTls && !myTls->IsEstablished())
+        return myIsHandshakeWaitingToWrite;
+    // Bytes TLS holds back for a full socket go with the next read or write of the session.
+    return myOutAt < myOut.size();
 }
 
 uint64_t lsSession::GetNextWakeMs(uint64_t theNowMs) const
@@ -97,14 +137,23 @@ uint64_t lsSession::GetNextWakeMs(uint64_t theNowMs) const
 
 void lsSession::OnReadable(uint64_t theNowMs)
 {
-    uint8_t buffer[16 * 1024];
-    const ssize_t count = ::recv(myFd, buffer, sizeof buffer, 0);
-    if (count < 0 && (errno == EAGAIN || errno == EINTR))
+    if (!IsHandshakeDone())
         return;
+    // What TLS has taken off the socket is not announced by the next poll: it is read now.
+    while (ReceiveFrames(theNowMs) && myTls && myTls->HasBuffered() && myState != State::Closed && myState != State::Closing)
+        ;
+}
+
+bool lsSession::ReceiveFrames(uint64_t theNowMs)
+{
+    uint8_t buffer[16 * 1024];
+    const long count = Receive(buffer, sizeof buffer);
+    if (count < 0 && (errno == EAGAIN || errno == EINTR))
+        return false;
     if (count <= 0) {
         Trace(count == 0 ? "end of file" : "read failed");
         myState = State::Closed;
-        return;
+        return false;
     }
     std::span<const uint8_t> bytes(buffer, size_t(count));
     while (!bytes.empty() && myState != State::Closed && myState != State::Closing) {
@@ -116,13 +165,14 @@ void lsSession::OnReadable(uint64_t theNowMs)
             break;
         if (status != cCommFrameDecoder::Status::Frame) {
             ProtocolError(cCommFrameDecoder::Describe(status));
-            return;
+            return false;
         }
         OnFrame(frame, theNowMs);
         // A 2082 carries passwords in the clear; no copy of a payload outlives its handling.
         sodium_memzero(frame.myPayload.data(), frame.myPayload.size());
     }
     sodium_memzero(buffer, sizeof buffer);
+    return true;
 }
 
 void lsSession::OnFrame(const cCommFrame& theFrame, uint64_t theNowMs)
@@ -324,11 +374,11 @@ void lsSession::FillOutput(uint64_t theNowMs)
 
 void lsSession::OnWritable(uint64_t theNowMs)
 {
-    if (myState == State::Closed)
+    if (myState == State::Closed || !IsHandshakeDone())
         return;
     FillOutput(theNowMs);
     while (myOutAt < myOut.size()) {
-        const ssize_t sent = ::send(myFd, myOut.data() + myOutAt, myOut.size() - myOutAt, MSG_NOSIGNAL);
+        const long sent = Send(myOut.data() + myOutAt, myOut.size() - myOutAt);
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -344,6 +394,8 @@ void lsSession::OnWritable(uint64_t theNowMs)
         myOut.clear();
         myOutAt = 0;
         if (myState == State::Closing) {
+            if (myTls)
+                myTls->Shutdown();
             ::shutdown(myFd, SHUT_WR);
             myState = State::Closed;
         }
@@ -412,8 +464,8 @@ void lsSession::Drop(std::string_view theWhy)
 {
     Trace("dropped without BYE: " + std::string(theWhy));
     // What was already framed still goes (a line that fails after it), if the socket takes it now.
-    if (myOutAt < myOut.size())
-        (void)::send(myFd, myOut.data() + myOutAt, myOut.size() - myOutAt, MSG_NOSIGNAL);
+    if (myOutAt < myOut.size() && (!myTls || myTls->IsEstablished()))
+        (void)Send(myOut.data() + myOutAt, myOut.size() - myOutAt);
     myOut.clear();
     myOutAt = 0;
     myState = State::Closed;

@@ -8,11 +8,13 @@
 #include "platform/comm/comm_frame_decoder.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class cCommTlsStream;
 class lsService;
 
 class lsSession {
@@ -28,7 +30,9 @@ public:
     static constexpr uint64_t kUpgradeLingerMs = 60'000;
     static constexpr uint64_t kClosingLingerMs = 5'000;
 
-    lsSession(lsService& theService, int theFd, uint64_t theId, uint64_t theNowMs);
+    // theTls, when given, encrypts the connection: its handshake comes before any frame.
+    lsSession(lsService& theService, int theFd, uint64_t theId, uint64_t theNowMs,
+              std::unique_ptr<cCommTlsStream> theTls = nullptr);
     ~lsSession();
     lsSession(const lsSession&) = delete;
     lsSession& operator=(const lsSession&) = delete;
@@ -78,9 +82,18 @@ private:
     void FillOutput(uint64_t theNowMs);
     void FlushNotices(uint64_t theNowMs);
     void Trace(std::string_view theText) const;
+    // The socket's read and write, through TLS when the connection has it.
+    long Receive(uint8_t* theBytes, size_t theCount);
+    long Send(const uint8_t* theBytes, size_t theCount);
+    // One step of a TLS handshake not yet done; false while it is not done.
+    bool IsHandshakeDone();
+    // One read of the connection and its frames; false when nothing was read or the session ended.
+    bool ReceiveFrames(uint64_t theNowMs);
 
     lsService& myService;
     int myFd;
+    std::unique_ptr<cCommTlsStream> myTls;
+    bool myIsHandshakeWaitingToWrite = false;
     uint64_t myId;
     State myState = State::AwaitingHello;
     cCommFrameDecoder myDecoder;

@@ -2,6 +2,7 @@
 // port, for trying and testing the client without an account anywhere.
 //
 //   ovservice serve --root R [--port N | --port 0 --port-file F] [--control S] [--fault "..."]...
+//                   [--tls-cert PEM --tls-key PEM]
 //   ovservice seed --content DIR --root R [--designs DIR] [--force]
 //
 // The built-in designs come from the design build's output, by default the bookdesigns directory
@@ -22,7 +23,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: ovservice serve --root DIR [--port N | --port 0 --port-file FILE] [--control SOCKET]"
-                 " [--fault \"COMMAND\"]...\n"
+                 " [--fault \"COMMAND\"]... [--tls-cert FILE --tls-key FILE]\n"
                  "       ovservice seed --content DIR --root DIR [--designs DIR] [--force]\n");
     return 2;
 }
@@ -116,6 +117,10 @@ int main(int argc, char** argv)
             options.myControlSocket = value;
         else if (option == "--fault")
             options.myFaults.emplace_back(value);
+        else if (option == "--tls-cert")
+            options.myTlsCertificate = value;
+        else if (option == "--tls-key")
+            options.myTlsKey = value;
         else
             return Usage();
     }

@@ -70,6 +70,14 @@ uint16_t zConnectionHelper::ConfirmConnect()
     return uint16_t(dialog.GetEndCode());
 }
 
+bool zConnectionHelper::ConnectOrRefuse()
+{
+    const uint16_t answer = ConfirmConnect();
+    if (answer == kCancel || answer == kAddToInbox)
+        throw xUserDidntConnect();
+    return IsConnected();
+}
+
 zConfirmConnectDlgDir::zConfirmConnectDlgDir(zConnectionHelper& theHelper, cBureaucrat* theOwner)
     : cDialogBox(theOwner, zConnectionHelper::kTemplateID), myHelper(theHelper)
 {

@@ -27,7 +27,17 @@ class xHostConnectionFailure : public xKesGeneral {
 // An item could not be brought from the service; the viewers catch it.
 class xReplicateFailure : public xKesGeneral {
     OV_CLASS(xReplicateFailure, xKesGeneral)
+    static constexpr uint16_t kCode = 13397;
     using xKesGeneral::xKesGeneral;
+    xReplicateFailure() : xKesGeneral(kCode, KeepRunning) {}
+};
+
+// The user chose not to connect (or not to pay) for an item: the question was the answer, so the
+// exception comes marked as reported and nothing more is said.
+class xUserDidntConnect : public xKesGeneral {
+    OV_CLASS(xUserDidntConnect, xKesGeneral)
+    static constexpr uint16_t kCode = 13395;
+    xUserDidntConnect() : xKesGeneral(kCode, KeepRunning) { SetSpareWord(1); }
 };
 
 class zConnectionHelper : public cBureaucrat {
@@ -58,6 +68,9 @@ class zConnectionHelper : public cBureaucrat {
 
     uint16_t MakeItemAvailable();
     uint16_t ConfirmConnect();
+    // Asks as ConfirmConnect does; a refusal (8629, 8654) raises xUserDidntConnect. Answers
+    // whether the client is connected now.
+    bool ConnectOrRefuse();
 
     const zOID& GetItem() const { return myItem; }
     const zOID& GetFetchID() const { return myTarget.IsNull() ? myItem : myTarget; }

@@ -9,6 +9,7 @@ PACKAGES=(
   clang libclang-rt-dev
   qt6-base-dev libgl-dev
   liblmdb-dev libzstd-dev libsodium-dev libsecret-1-dev
+  libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
 )

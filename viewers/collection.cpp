@@ -13,6 +13,7 @@
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/win_constants.h"
 #include "shell/error_code.h"
+#include "viewers/failure_report_p.h"
 #include "viewers/inspect_parameters.h"
 #include "viewers/post_viewer_command.h"
 
@@ -21,29 +22,10 @@
 namespace {
 
 constexpr const char* kSource = "vwcol.cpp";
-// The exception of a user who declined to connect for a linked item: nothing to say.
-constexpr uint16_t kUserDidntConnect = 13395;
-
 // Says why an embedded item viewer could not be made; each exception once.
 void ReportEmbeddedFailure()
 {
-    try {
-        throw;
-    } catch (xBDGeneral& error) {
-        if (error.GetSpareWord() != 0)
-            return;
-        cDynString text("## Exception Thrown: ");
-        error.AsText(text);
-        MessageBox(text.Std(), "Book Design Error!", 1);
-        error.SetSpareWord(1);
-    } catch (xKesGeneral& error) {
-        if (error.GetCode() != kUserDidntConnect)
-            error.Report();
-    } catch (cError& error) {
-        cErrorMessage notice(ErrorCodeFromException(cApplication::GetCurrent(), error));
-    } catch (...) {
-        MessageBox("An exceptional condition occurred and a subviewer can't be opened!", "Error!", 1);
-    }
+    ReportViewerFailure("An exceptional condition occurred and a subviewer can't be opened!");
 }
 
 }   // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 
 class cObject;
+class zNavigator;
 class zBDElem;
 class zBDLayout;
 
@@ -16,7 +17,7 @@ struct zInspectParameters {
     zOID myItemzOID;
     int32_t myBookDesignID = 0;               // 0: the enclosing item viewer's
     const zBDLayout* myLayout = nullptr;
-    cObject* myNavigator = nullptr;
+    zNavigator* myNavigator = nullptr;
     int32_t myCursor = -1;                    // -1: make one
     int16_t myWindowID = -1;                  // -1: none
     uint16_t myTopLevel = 0;

@@ -20,6 +20,7 @@
 #include "platform/frame/error_message.h"
 #include "platform/ui/application.h"
 #include "platform/ui/mdi_frame.h"
+#include "protocol/connection_helper.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "protocol/waiter.h"
@@ -43,8 +44,7 @@ namespace {
 
 constexpr const char* kSource = "inspect.cpp";
 constexpr uint16_t kRECTANGLE = 291, kMINBOUNDS = 353, kMAXBOUNDS = 354;
-constexpr uint16_t kViewerFailedNotice = 13402, kNotAvailableNotice = 13258, kReplicateFailure = 13397,
-                   kUserDeclinedNotice = 13395;
+constexpr uint16_t kViewerFailedNotice = 13402, kNotAvailableNotice = 13258;
 // Surrogates: extent 2, depth 2, live; designs: extent 2, depth 1, live.
 constexpr uint16_t kSurrogateFlags = 0x22C0, kDesignFlags = 0x12C0, kFetchPriority = 6;
 constexpr uint16_t kConsole = 1, kPrinter = 2;
@@ -158,7 +158,7 @@ void ReportInspectFailure()
         // The user chose not to connect or not to pay: nothing more to say.
         if (e.GetCode() == kNotAvailableNotice)
             cErrorMessage notice(kNotAvailableNotice);
-        else if (e.GetCode() != kUserDeclinedNotice)
+        else if (e.GetCode() != xUserDidntConnect::kCode)
             e.Report();
     } catch (const cError& e) {
         cErrorMessage notice(ErrorCodeFromException(cApplication::GetCurrent(), e));
@@ -204,13 +204,23 @@ zWaiter* FetchDefinition(const zOID& theID)
                                                      kFetchPriority, status);
 }
 
+// Off line, the user is asked whether to connect for theItem; a refusal raises xUserDidntConnect.
+void ConnectOnDemand(const zOID& theItem, cBureaucrat* theSupervisor)
+{
+    if (IsConnected())
+        return;
+    zConnectionHelper helper(theSupervisor, theItem, zOID(), true);
+    helper.ConnectOrRefuse();
+}
+
 // A surrogate stands for an item still on the service: it is fetched, and the open goes on when
 // the item has come.
 void FetchSurrogate(zItem& theItem, const zInspectArguments& theArguments, zViewerWindow* theWindow)
 {
+    ConnectOnDemand(theItem.GetzOID(), theArguments.mySupervisor);
     zWaiter* waiter = theItem.Replicate(kSurrogateFlags, 0, kFetchPriority);
     if (!waiter)
-        throw xKesGeneral(kReplicateFailure);
+        throw xReplicateFailure();
     if (theWindow)
         theWindow->WatchWaiter(waiter);
     zItemNotifyee* notifyee =
@@ -224,7 +234,8 @@ void FetchSurrogate(zItem& theItem, const zInspectArguments& theArguments, zView
 bool FetchMissingDesign(zItem& theItem, const zInspectArguments& theArguments, const zBookDesignID& theDesign,
                         zViewerWindow* theWindow)
 {
-    // Off line, a design the store lacks is compiled here from its built-in source.
+    ConnectOnDemand(theDesign.GetzOID(), theArguments.mySupervisor);
+    // Still off line: the build step compiles a built-in design here.
     if (!IsConnected())
         return false;
     const zOID section = zSectionTable::Lookup(theItem.GetProduct());

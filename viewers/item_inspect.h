@@ -19,6 +19,7 @@
 
 class cBureaucrat;
 class cObject;
+class zNavigator;
 class cView;
 class zBDItem;
 class zBDLayout;
@@ -27,7 +28,7 @@ class zItem;
 struct zInspectArguments {
     cView* myEnclosure = nullptr;        // the desktop for a top-level open
     cBureaucrat* mySupervisor = nullptr; // the application for a top-level open
-    cObject* myNavigator = nullptr;
+    zNavigator* myNavigator = nullptr;
     uint32_t myCriteria = 1;             // the low 16 bits select the layout
     zBookDesignID myDesign;              // 0: the item's own
     int32_t myCursor = -1;

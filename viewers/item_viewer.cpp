@@ -1,6 +1,9 @@
 #include "viewers/item_viewer.h"
+#include "viewers/item_viewer_p.h"
 
 #include "bookdesign/bd_elem.h"
+#include "browsers/navigator.h"
+#include "itemviewers/channel_changer.h"
 #include "bookdesign/consistency.h"
 #include "documents/link_element.h"
 #include "documents/oid_object.h"
@@ -148,7 +151,11 @@ zVWItem::zVWItem(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const 
             if (!zInspectorDirector::IsPrinting())
                 window->Show(1);
         }
-    } else if (myBookDesignID.getIDInto16Bits() == 0) {
+    } else if (dynamic_cast<zVWChannelChanger*>(theEnclosure)) {
+        // The viewer a channel changer shows holds the selection as a top viewer does.
+        IncrementSelection();
+    }
+    if (theEnclosure && myBookDesignID.getIDInto16Bits() == 0) {
         for (zVWCollection* above = theEnclosure; above; above = above->GetEnclosure()) {
             if (above->IsItemViewer() && above->GetBookDesignID().getIDInto16Bits() != 0) {
                 myBookDesignID = above->GetBookDesignID();
@@ -160,12 +167,34 @@ zVWItem::zVWItem(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const 
     if (auto* design = myDesignLocker.GetPtrAs<zItem>(); design && design->SetBusy())
         SetState(kSetDesignLock, true);
     SetState(kReplaced, false);
+    TakeNavigatorCursor();
     if (theRecord.myOwnsIndexBlock)
         myIndex = theIndex;
     RegisterClass();
     // Once per dictionary: a second registration of a key changes nothing.
     zCommandDict::RegisterFunction(zVWView::ID_CMD_COLLECT_SELECTION, &CollectOwnSelection, kViewerType, 0, 1);
     zCommandDict::RegisterMethod(514, &zVWItem::CopyItemLink, kViewerType, 1, 0);
+}
+
+void zVWItem::TakeNavigatorCursor()
+{
+    if (!myNavigator)
+        return;
+    uint16_t hasNext = 0, hasPrevious = 0;
+    if (myCursor == zNavigator::kNoCursor)
+        myCursor = myNavigator->CreateCursor(1, nullptr, GetItemzOID(), &hasNext, &hasPrevious);
+    else
+        myNavigator->GetCursorState(myCursor, &hasNext, &hasPrevious);
+    SetState(kHasNext, hasNext != 0);
+    SetState(kHasPrevious, hasPrevious != 0);
+}
+
+bool zVWItem::IsDocumentLevel() const
+{
+    const zVWCollection* enclosure = GetEnclosure();
+    if (!enclosure)
+        return dynamic_cast<const zVWChannelChanger*>(this) == nullptr;
+    return dynamic_cast<const zVWChannelChanger*>(enclosure) != nullptr;
 }
 
 std::unique_ptr<cObject> zVWItem::NewItemCommandTarget()
@@ -416,9 +445,9 @@ int zVWItem::QueryCommand(uint16_t theCommand)
         return IsChanged() ? 1 : 0;
     case 8627:
         return IsEditable() ? 0 : 1;
-    case 8497:
+    case kCmdPreviousItem:
         return myNavigator && IsState(kHasPrevious) ? 1 : 0;
-    case 8498:
+    case kCmdNextItem:
         return myNavigator && IsState(kHasNext) ? 1 : 0;
     default:
         return zVWCollection::QueryCommand(theCommand);
@@ -449,6 +478,13 @@ zVWItem::~zVWItem()
         manager->ForgetBureaucrat(this);
     zItemNotifyee::ForgetSupervisor(this);
     DestroySubviewers();
+    ForgetPagingViewer(this);
+    // A viewer that takes this one's place takes its cursor over; the last cursor takes the
+    // navigator with it.
+    if (!IsState(kReplaced) && myNavigator && myCursor != zNavigator::kNoCursor)
+        myNavigator->DeleteCursor(myCursor);
+    myNavigator = nullptr;
+    myCursor = zNavigator::kNoCursor;
     ForgetFocusTarget(this);
     if (IsState(kSetDesignLock))
         if (auto* design = myDesignLocker.GetPtrAs<zItem>())
@@ -515,6 +551,10 @@ int zVWItem::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t t
         return 1;
     case kCmdItemChanged:
         RefreshFromItem();
+        return 1;
+    case kCmdPreviousItem:
+    case kCmdNextItem:
+        ShowAdjacentDocument(theCommand);
         return 1;
     case kCmdRebuild:
         RebuildAfterWait(theArgument);

@@ -96,8 +96,9 @@ class zVWItem : public zVWCollection {
     // The object the viewer stands for in commands: the link it shows, else its item.
     std::unique_ptr<cObject> NewItemCommandTarget() override;
     const zOID* GetAssociatedzOID() const override { return myLinkzOID.IsNull() ? nullptr : &myLinkzOID; }
-    // A viewer at the document's level: no item viewer above it.
-    virtual bool IsDocumentLevel() const { return GetEnclosure() == nullptr; }
+    // A viewer at the document's level: the top viewer (unless it is a channel changer), or the
+    // viewer a channel changer shows in its port.
+    virtual bool IsDocumentLevel() const;
     // 514 at type 407: a link to what the viewer stands for goes on the clipboard ("zLinks"); the
     // query answers the item's copy permission.
     virtual uint16_t CopyItemLink(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
@@ -119,7 +120,9 @@ class zVWItem : public zVWCollection {
     const zBDLayout* GetLayout() const override;
     // The top viewer owns the layout copy that the open made for it.
     void AdoptLayout(std::unique_ptr<zBDLayout> theLayout) { myOwnedLayout = std::move(theLayout); }
-    cObject* GetNavigator() const override { return myNavigator; }
+    zNavigator* GetNavigator() const override { return myNavigator; }
+    // The viewer's cursor in its navigator; -1 when it holds none.
+    int32_t GetNavigatorCursor() const { return myCursor; }
 
     // The director of the window (the top viewer's, for embedded viewers); null when none.
     zInspectorDirector* GetInspectorDirector() const;
@@ -132,6 +135,13 @@ class zVWItem : public zVWCollection {
     virtual void Save();
     virtual void SaveDraft();
     virtual void HandleCloseCriteria(zCloseCriteriaResult* theResult);
+    // 8497 (back) and 8498 (on): the previous or next item of the browser list the viewer was
+    // opened from takes this item's place, or its own window when it is open already. A failure
+    // puts the navigator's cursor back.
+    static constexpr uint16_t kCmdPreviousItem = 8497, kCmdNextItem = 8498;
+    virtual void ShowAdjacentDocument(uint16_t theCommand);
+    // Shows another item in this viewer's place, in the same window.
+    virtual void ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID theDesign);
     // The item changed in the store: a laid-out tree that is not being edited shows it anew.
     virtual void RefreshFromItem();
     // The action buttons of the tree take the enable state of their commands (ACTION), then the
@@ -157,6 +167,9 @@ class zVWItem : public zVWCollection {
     virtual bool Realise();
 
 private:
+    // A cursor of the navigator on this viewer's item, or the state of the one the record gave;
+    // they set the previous and next bits.
+    void TakeNavigatorCursor();
     // The first laid-out viewer with FIRSTFOCUS, else the first that takes the focus.
     zVWView* FindFocusTarget();
     // 8675: the field takes the focus now, or at the window's next activation.
@@ -185,7 +198,7 @@ private:
     zWaiter* SendReplicateRequest(const ReplicateRequest& theRequest, uint16_t theDepth, uint16_t& theStatus);
 
     zInspectorDirector* myDirector;   // top level only; not owned
-    cObject* myNavigator;
+    zNavigator* myNavigator;   // not owned: the cursor keeps it alive
     int32_t myCursor;
     int16_t myWindowID;
     zItemHolder myHolder;

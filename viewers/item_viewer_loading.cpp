@@ -13,6 +13,7 @@
 #include "platform/frame/app_holders.h"
 #include "platform/frame/kes_general.h"
 #include "protocol/circuit_manager.h"
+#include "protocol/connection_helper.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "protocol/status_response.h"
@@ -128,10 +129,7 @@ void zVWItem::ConfirmSurcharge()
     zCheckSurcharge check(shown, GetApplication(), 1);
     if (check.Confirm(2))
         return;
-    xKesGeneral declined(kUserDeclinedNotice);
-    // The user has answered the question already: nothing more is said.
-    declined.SetSpareWord(1);
-    throw declined;
+    throw xUserDidntConnect();
 }
 
 bool zVWItem::StartLoading(uint16_t theValue, zWaiter* theWaiter)
@@ -157,11 +155,17 @@ bool zVWItem::StartLoading(uint16_t theValue, zWaiter* theWaiter)
             return false;
         }
     }
+    // The price is agreed to before anything is asked for, the connection before the request.
+    ConfirmSurcharge();
+    if (!connected) {
+        zConnectionHelper helper(this, shown, zOID(), true);
+        if (!helper.ConnectOrRefuse())
+            throw xHostConnectionFailure();
+    }
     zWaiter* waiter = theWaiter;
     if (!waiter && GetEnclosure())
         waiter = FindSharedWaiter();
     if (!waiter) {
-        ConfirmSurcharge();
         uint16_t status = 0;
         waiter = SendReplicateRequest(request, 0, status);
     }

@@ -179,7 +179,7 @@ bool zVWView::GetValueForKey(zBDKey, uint16_t, zAttributeValue&)
     return false;
 }
 
-cObject* zVWView::GetNavigator() const
+zNavigator* zVWView::GetNavigator() const
 {
     return myEnclosure ? myEnclosure->GetNavigator() : nullptr;
 }

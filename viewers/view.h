@@ -10,6 +10,7 @@
 // owns its pane, its border pane and its fonts.
 
 #include "bookdesign/bd_key.h"
+#include "browsers/forward.h"
 #include "bookdesign/bd_key_value.h"
 #include "bookdesign/book_design_id.h"
 #include "items/attribute_value.h"
@@ -160,7 +161,8 @@ class zVWView : public cBureaucrat {
     virtual bool GetValueForKey(zBDKey theKey, uint16_t theAttribute, zAttributeValue& theValue);
 
     // -- the enclosure's answers (the item viewer answers its own)
-    virtual cObject* GetNavigator() const;
+    // The navigator of the browser list the item was opened from; null when none.
+    virtual zNavigator* GetNavigator() const;
     // The holder of the item shown: flagged properties take their values from its item.
     virtual const zItemHolder* GetPropertyContext() const;
     zOID GetItemzOID() const;

@@ -1,7 +1,9 @@
 #include "viewers/viewer_window.h"
 
 #include "platform/ui/application.h"
+#include "platform/core/resource_templates.h"
 #include "platform/ui/font.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/pane.h"
 #include "protocol/circuit_manager.h"
@@ -22,6 +24,13 @@ namespace {
 
 // How many viewer windows exist.
 uint16_t theWindowCount = 0;
+
+// Every viewer window shows the one icon, made with the first window and deleted with the last.
+std::unique_ptr<cIcon>& SharedIcon()
+{
+    static std::unique_ptr<cIcon> theIcon;
+    return theIcon;
+}
 
 constexpr uint16_t kNeedsRebuildState = 0x0800;
 constexpr std::string_view kCharUnitLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -71,6 +80,9 @@ zViewerWindow::zViewerWindow(cView* theDesktop, zInspectorDirector* theDirector,
     const cFontMetrics metrics = myFont->GetMetrics();
     myCharHeight = std::max<int32_t>(1, metrics.myAscent + metrics.myDescent);
     ++theWindowCount;
+    if (!SharedIcon() && cImageResource::FindIcon(kIconResource))
+        SharedIcon() = std::make_unique<cIcon>(kIconResource);
+    SetIcon(SharedIcon().get());
     // A child pane of the window: the window owns it.
     myBolt = new zBolt(this);
 }
@@ -85,7 +97,9 @@ zViewerWindow::~zViewerWindow()
     // The viewer goes while its window still stands; the bolt is a child pane and goes with it.
     DestroyViewer();
     myBolt = nullptr;
-    --theWindowCount;
+    SetIcon(nullptr);
+    if (--theWindowCount == 0)
+        SharedIcon().reset();
 }
 
 zVWView* zViewerWindow::GetViewerFor(const cView* theWindow, const zInspectorDirector* theDirector)

@@ -56,6 +56,8 @@ class zViewerWindow : public cView {
     static constexpr uint16_t kCmdCloseCriteria = 9187;
     static constexpr uint16_t kCmdCloseWindow = 258;
     static constexpr uint16_t kCmdRebuild = 8622;
+    // The icon every viewer window shows.
+    static constexpr uint16_t kIconResource = 100;
 
     // Made hidden in theDesktop (the MDI frame or its client area) and listed in theDirector;
     // its font is theFont, else the default font. The code that opened it shows it.
@@ -66,6 +68,8 @@ class zViewerWindow : public cView {
     static zVWView* GetViewerFor(const cView* theWindow, const zInspectorDirector* theDirector);
     // The number of viewer windows that exist.
     static uint16_t GetWindowCount();
+    // What a drag of the window shows: its icon (null when it has none).
+    const cIcon* GetDragIcon() const { return GetIcon(); }
 
     zInspectorDirector* GetDirector() const;
     zVWView* GetViewer() const { return myViewer; }

@@ -78,11 +78,16 @@ void cCommChannel::Read(cCommQueueEntry* theEntry, uint8_t* theBuffer, uint16_t 
     // first free place would stop and start the line for every message of a long answer.
     if (myConnection && IsBelowLowWater())
         myConnection->Resume();
-    if (message.size() != theLength || !theBuffer) {
+    const bool isMatching = message.size() == theLength && theBuffer;
+    if (isMatching)
+        std::memcpy(theBuffer, message.data(), message.size());
+    // Given back before the completion, which may end the channel or the connection.
+    if (myConnection)
+        myConnection->Recycle(std::move(message));
+    if (!isMatching) {
         theEntry->Complete(LengthMismatch, 0, nullptr);
         return;
     }
-    std::memcpy(theBuffer, message.data(), message.size());
     theEntry->Complete(NoError, theLength, theBuffer);
 }
 

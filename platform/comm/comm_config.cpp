@@ -55,6 +55,11 @@ cCommConfig cCommConfig::Read(const cProfile* theProfile)
     ReadText(*theProfile, "GatewayPasswordResponse", c.myGatewayPasswordResponse);
     ReadText(*theProfile, "ServerLoginResponse", c.myServerLoginResponse);
     const int32_t timeout = theProfile->ProfileReadInt(kSection, "ResponseTimeout", int32_t(kDefaultResponseTimeoutMs));
+    std::string tls;
+    ReadText(*theProfile, "Tls", tls);
+    c.myTls = IsEqualNoCase(tls, "on") ? Tls::On : IsEqualNoCase(tls, "off") ? Tls::Off : Tls::Auto;
+    ReadText(*theProfile, "TlsCaFile", c.myTlsCaFile);
+    c.myIsPlainAllowed = theProfile->ProfileReadInt(kSection, "AllowPlain", 0) == 1;
     c.myResponseTimeoutMs = std::clamp<uint32_t>(timeout < 0 ? 0 : uint32_t(timeout), kMinResponseTimeoutMs, kMaxResponseTimeoutMs);
     return c;
 }

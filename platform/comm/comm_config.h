@@ -12,6 +12,8 @@ class cProfile;
 class cCommConfig {
 public:
     enum class Transport { Tcp, Modem };
+    // Encryption of a TCP line: Auto encrypts every line but one to this machine.
+    enum class Tls { Auto, On, Off };
 
     static constexpr const char* kSection = "COMM";
     static constexpr uint16_t kDefaultPort = 41010;
@@ -34,6 +36,11 @@ public:
     std::string myGatewayLogin = "ORVANE";    // GatewayLogin
     std::string myServerLogin = "ORVANE";     // ServerLogin
     uint32_t myResponseTimeoutMs = kDefaultResponseTimeoutMs;   // ResponseTimeout, milliseconds
+    // The login carries the member's password, so it goes only over a line that is encrypted with
+    // a verified service, or that stays on this machine, unless plain is allowed explicitly.
+    Tls myTls = Tls::Auto;                    // Tls: "auto", "on" or "off"; anything else is auto
+    std::string myTlsCaFile;                  // TlsCaFile: PEM certificates to trust; empty: the system's
+    bool myIsPlainAllowed = false;            // AllowPlain: 1 sends the login unencrypted to another host
 
     // The expected responses of the dial-up states.
     std::string myInitResponse = "OK";                 // InitResponse

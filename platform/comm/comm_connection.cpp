@@ -47,14 +47,15 @@ private:
 
 }   // namespace
 
-// Takes up the frames read before the line was paused.
+// Takes up the input that no socket event will announce: frames read before the line was paused,
+// or bytes that TLS holds.
 class cPostedInput : public cPostable {
 public:
     cPostedInput(std::weak_ptr<bool> theAlive, cCommConnection& theConnection) : myAlive(std::move(theAlive)), myConnection(theConnection) {}
     int Run() override
     {
         if (!myAlive.expired())
-            myConnection.ProcessInput();
+            myConnection.OnReadable();
         return 1;
     }
 private:
@@ -150,10 +151,9 @@ void cCommConnection::Open(std::string_view theName, std::string_view thePasswor
     myDecoder = std::make_unique<cCommFrameDecoder>();
     myOut.clear();
     myOutAt = 0;
-    myIn.clear();
-    myInAt = 0;
+    myInAt = myInEnd = 0;
     myIsPaused = false;
-    if (!BringLineUp()) {
+    if (!BringLineUp() || !SecureLine()) {
         Wipe(myPassword);
         myLine.Close();
         myState = State::Ended;
@@ -185,6 +185,37 @@ bool cCommConnection::BringLineUp()
         return true;
     Trace(failure);
     cErrorMessage notice("Unable to reach the service at " + myConfig.myServiceHost + ":" + std::to_string(myConfig.myServicePort) + ".",
+                         kNoticeTitle);
+    return false;
+}
+
+bool cCommConnection::SecureLine()
+{
+    // A serial line after the dial-up runs as it is.
+    if (myLine.GetKind() != cCommLine::Kind::Tcp)
+        return true;
+    const std::string where = myLine.GetServerPortText();
+    const bool isTls = myConfig.myTls == cCommConfig::Tls::On || (myConfig.myTls == cCommConfig::Tls::Auto && !myLine.IsLoopback());
+    if (isTls) {
+        const std::string failure = myLine.StartTls(myConfig.myTlsCaFile, myConfig.myResponseTimeoutMs);
+        if (failure.empty())
+            return true;
+        Trace("no secure connection to " + where + ": " + failure);
+        cErrorMessage notice("A secure connection to the service at " + where + " could not be made (" + failure
+                                 + "). Your member name and password were not sent.",
+                             kNoticeTitle);
+        return false;
+    }
+    if (myLine.IsLoopback())
+        return true;
+    if (myConfig.myIsPlainAllowed) {
+        Trace("the login goes unencrypted to " + where + ", as AllowPlain says");
+        return true;
+    }
+    Trace("unencrypted line to " + where + " refused");
+    cErrorMessage notice("The connection to the service at " + where
+                             + " is not encrypted, so your member name and password were not sent. Turn encryption on"
+                               " (Tls in the [COMM] settings), or allow an unencrypted connection (AllowPlain=1).",
                          kNoticeTitle);
     return false;
 }
@@ -283,38 +314,40 @@ void cCommConnection::OnReadable()
 {
     if (!myPeer || myIsPaused)
         return;
-    if (myInAt < myIn.size()) {
-        ProcessInput();
-        return;
+    if (myInAt >= myInEnd) {
+        if (!myIn)
+            myIn.reset(new uint8_t[kReadChunk]);
+        myInAt = myInEnd = 0;
+        const long n = myLine.ReadSome(myIn.get(), kReadChunk);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            Trace("the service closed the line");
+            EndSession("The connection to the service was lost.");
+            return;
+        }
+        myInEnd = size_t(n);
+        myLine.AckAtOnce();
     }
-    myIn.resize(kReadChunk);
-    myInAt = 0;
-    ssize_t n;
-    do
-        n = ::read(myLine.GetFd(), myIn.data(), myIn.size());
-    while (n < 0 && errno == EINTR);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        myIn.clear();
-        return;
-    }
-    if (n <= 0) {
-        myIn.clear();
-        Trace("the service closed the line");
-        EndSession("The connection to the service was lost.");
-        return;
-    }
-    myIn.resize(size_t(n));
-    myLine.AckAtOnce();
+    std::weak_ptr<bool> alive = myAlive;
     ProcessInput();
+    // Bytes TLS took off the socket and still holds will not wake the loop again.
+    if (!alive.expired() && myPeer && !myIsPaused && myLine.HasBuffered())
+        PostInput();
 }
 
 void cCommConnection::ProcessInput()
 {
     std::weak_ptr<bool> alive = myAlive;
     cCommFrame frame;
-    while (myPeer && !myIsPaused && myInAt < myIn.size()) {
+    while (myPeer && !myIsPaused && myInAt < myInEnd) {
+        // The frame's payload goes to a channel's queue; the next one is taken into a spare.
+        if (frame.myPayload.capacity() == 0 && !mySpareBuffers.empty()) {
+            frame.myPayload = std::move(mySpareBuffers.back());
+            mySpareBuffers.pop_back();
+        }
         size_t used = 0;
-        const cCommFrameDecoder::Status status = myDecoder->Decode({myIn.data() + myInAt, myIn.size() - myInAt}, used, frame);
+        const cCommFrameDecoder::Status status = myDecoder->Decode({myIn.get() + myInAt, myInEnd - myInAt}, used, frame);
         myInAt += used;
         if (status == cCommFrameDecoder::Status::NeedMore)
             break;
@@ -326,10 +359,8 @@ void cCommConnection::ProcessInput()
         if (alive.expired())
             return;
     }
-    if (myInAt >= myIn.size()) {
-        myIn.clear();
-        myInAt = 0;
-    }
+    if (myInAt >= myInEnd)
+        myInAt = myInEnd = 0;
 }
 
 void cCommConnection::Pause()
@@ -350,13 +381,17 @@ void cCommConnection::Resume()
         return;
     myPeer->WatchReadable(true);
     // Frames already read wait in the input; the socket may have nothing more to wake us for.
-    if (myInAt < myIn.size()) {
-        auto posted = std::make_unique<cPostedInput>(myAlive, *this);
-        if (cApplication* app = cApplication::GetCurrent())
-            app->PostLater(std::move(posted));
-        else
-            posted->Run();
-    }
+    if (myInAt < myInEnd || myLine.HasBuffered())
+        PostInput();
+}
+
+void cCommConnection::PostInput()
+{
+    auto posted = std::make_unique<cPostedInput>(myAlive, *this);
+    if (cApplication* app = cApplication::GetCurrent())
+        app->PostLater(std::move(posted));
+    else
+        posted->Run();
 }
 
 void cCommConnection::HandleFrame(cCommFrame& theFrame)
@@ -482,8 +517,7 @@ void cCommConnection::EndSession(std::string_view theNotice)
     myState = State::Ended;
     myPeer.reset();
     myLine.Close();
-    myIn.clear();
-    myInAt = 0;
+    myInAt = myInEnd = 0;
     myIsPaused = false;
     myOut.clear();
     myOutAt = 0;
@@ -521,6 +555,12 @@ void cCommConnection::PostFailed(std::string_view theNotice)
         app->PostLater(std::move(posted));
     else
         posted->Run();
+}
+
+void cCommConnection::Recycle(std::vector<uint8_t>&& theBuffer)
+{
+    if (mySpareBuffers.size() < kMaxSpareBuffers && theBuffer.capacity() >= cCommFrame::kMaxData)
+        mySpareBuffers.push_back(std::move(theBuffer));
 }
 
 void cCommConnection::Register(cCommChannel* theChannel)

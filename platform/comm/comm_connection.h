@@ -47,6 +47,7 @@ class cCommConnection : public cObject {
     static constexpr uint16_t kFlagPriorityTag = 0x0001;
     // Outgoing bytes the line may hold before writes wait for it to drain.
     static constexpr size_t kMaxPendingOut = 256 * 1024;
+    static constexpr size_t kMaxSpareBuffers = 8;
 
     cCommConnection();
     ~cCommConnection() override;
@@ -88,6 +89,9 @@ private:
     friend class cPostedInput;
 
     bool BringLineUp();
+    // Encrypts a TCP line where the settings ask for it, and refuses one that would carry the
+    // login unencrypted to another machine; false (with a notice shown) when the login must not go.
+    bool SecureLine();
     void StartSession();
     // Queues one frame; false without a session.
     bool SendFrame(uint8_t theType, uint16_t theChannel, std::span<const uint8_t> thePayload);
@@ -98,6 +102,7 @@ private:
     void ProcessInput();
     void Pause();
     void Resume();
+    void PostInput();
     void OnWritable();
     void HandleFrame(cCommFrame& theFrame);
     void HandleBeforeWelcome(cCommFrame& theFrame);
@@ -108,6 +113,9 @@ private:
     void EndSession(std::string_view theNotice);
     void PostResult(uint16_t theCode);
     void PostFailed(std::string_view theNotice);
+    // A message buffer a channel is done with, kept for a frame to come: a frame a message costs
+    // no allocation while the line is busy.
+    void Recycle(std::vector<uint8_t>&& theBuffer);
     void Register(cCommChannel* theChannel);
     void Unregister(cCommChannel* theChannel);
     void Trace(std::string_view theText);
@@ -119,8 +127,12 @@ private:
     std::unique_ptr<cCommConnectionPeer> myPeer;
     std::unique_ptr<class cCommFrameDecoder> myDecoder;
     std::map<uint16_t, cCommChannel*> myChannels;
-    std::vector<uint8_t> myIn;   // read from the line, not yet decoded
+    // Read from the line: bytes myInAt to myInEnd are not yet decoded. Made once and never
+    // cleared, since zeroing a buffer for every read of the line costs more than the read.
+    std::unique_ptr<uint8_t[]> myIn;
     size_t myInAt = 0;
+    size_t myInEnd = 0;
+    std::vector<std::vector<uint8_t>> mySpareBuffers;   // at most kMaxSpareBuffers
     bool myIsPaused = false;
     std::vector<uint8_t> myOut;
     size_t myOutAt = 0;

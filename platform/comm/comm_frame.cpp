@@ -3,6 +3,7 @@
 #include "platform/comm/comm_verify_p.h"
 
 #include <array>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -66,26 +67,42 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold16(__m128i x, __m128
     return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
 }
 
-__attribute__((target("pclmul,sse4.1"))) uint32_t Crc32Folded(uint32_t c, const uint8_t* p, size_t theCount)
+// With theTo, each block read is stored there too: the copy of a payload costs no second pass
+// over its bytes.
+template <bool isCopying>
+__attribute__((target("pclmul,sse4.1"))) uint32_t Crc32Folded(uint32_t c, const uint8_t* p, size_t theCount, uint8_t* theTo)
 {
     const __m128i k1k2 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
     const __m128i k3k4 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
     const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124);
     const __m128i poly = _mm_set_epi64x(0x1f7011641, 0x1db710641);
     const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
-    __m128i x1 = _mm_xor_si128(Load16(p), _mm_cvtsi32_si128(int(c)));
-    __m128i x2 = Load16(p + 16), x3 = Load16(p + 32), x4 = Load16(p + 48);
+    auto load = [&](size_t theAt) {
+        const __m128i x = Load16(p + theAt);
+        if constexpr (isCopying)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo + theAt), x);
+        return x;
+    };
+    __m128i x1 = _mm_xor_si128(load(0), _mm_cvtsi32_si128(int(c)));
+    __m128i x2 = load(16), x3 = load(32), x4 = load(48);
     p += 64;
+    if constexpr (isCopying)
+        theTo += 64;
     theCount -= 64;
     for (; theCount >= 64; p += 64, theCount -= 64) {
-        x1 = Fold16(x1, k1k2, Load16(p));
-        x2 = Fold16(x2, k1k2, Load16(p + 16));
-        x3 = Fold16(x3, k1k2, Load16(p + 32));
-        x4 = Fold16(x4, k1k2, Load16(p + 48));
+        x1 = Fold16(x1, k1k2, load(0));
+        x2 = Fold16(x2, k1k2, load(16));
+        x3 = Fold16(x3, k1k2, load(32));
+        x4 = Fold16(x4, k1k2, load(48));
+        if constexpr (isCopying)
+            theTo += 64;
     }
     x1 = Fold16(Fold16(Fold16(x1, k3k4, x2), k3k4, x3), k3k4, x4);
-    for (; theCount >= 16; p += 16, theCount -= 16)
-        x1 = Fold16(x1, k3k4, Load16(p));
+    for (; theCount >= 16; p += 16, theCount -= 16) {
+        x1 = Fold16(x1, k3k4, load(0));
+        if constexpr (isCopying)
+            theTo += 16;
+    }
     x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k3k4, 0x10));
     x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k5, 0x00), _mm_srli_si128(x1, 4));
     __m128i x2r = x1;
@@ -109,7 +126,11 @@ bool cCommFrame::IsKnownType(uint8_t theType)
     }
 }
 
-uint32_t cCommFrame::Crc32(std::span<const uint8_t> theBytes, uint32_t theCrc)
+namespace {
+
+// The checksum of theBytes after theCrc; with isCopying, the bytes go to theTo on the way.
+template <bool isCopying>
+uint32_t Crc32Of(std::span<const uint8_t> theBytes, uint32_t theCrc, uint8_t* theTo)
 {
     uint32_t c = ~theCrc;
     const uint8_t* p = theBytes.data();
@@ -117,12 +138,29 @@ uint32_t cCommFrame::Crc32(std::span<const uint8_t> theBytes, uint32_t theCrc)
 #if defined(__x86_64__)
     if (theHasFolding && n >= 64) {
         const size_t folded = n & ~size_t(15);
-        c = Crc32Folded(c, p, folded);
+        c = Crc32Folded<isCopying>(c, p, folded, theTo);
         p += folded;
+        if constexpr (isCopying)
+            theTo += folded;
         n -= folded;
     }
 #endif
+    if constexpr (isCopying)
+        if (n)
+            std::memcpy(theTo, p, n);
     return ~Crc32Table(c, p, n);
+}
+
+}   // namespace
+
+uint32_t cCommFrame::Crc32(std::span<const uint8_t> theBytes, uint32_t theCrc)
+{
+    return Crc32Of<false>(theBytes, theCrc, nullptr);
+}
+
+uint32_t cCommFrame::Crc32Copy(uint8_t* theTo, std::span<const uint8_t> theBytes, uint32_t theCrc)
+{
+    return Crc32Of<true>(theBytes, theCrc, theTo);
 }
 
 uint32_t cCommFrame::Crc32ByTable(std::span<const uint8_t> theBytes, uint32_t theCrc)
@@ -143,9 +181,7 @@ void cCommFrame::Encode(uint8_t theType, uint16_t theChannel, std::span<const ui
     p[3] = 0;
     PutU16(p + 4, theChannel);
     PutU16(p + 6, uint16_t(thePayload.size()));
-    if (!thePayload.empty())
-        std::copy(thePayload.begin(), thePayload.end(), p + kHeaderSize);
-    const uint32_t crc = Crc32({p, kHeaderSize + thePayload.size()});
+    const uint32_t crc = Crc32Copy(p + kHeaderSize, thePayload, Crc32({p, kHeaderSize}));
     uint8_t* q = p + kHeaderSize + thePayload.size();
     q[0] = uint8_t(crc);
     q[1] = uint8_t(crc >> 8);

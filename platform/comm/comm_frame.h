@@ -54,6 +54,8 @@ public:
     // does the bulk where there is one; the table form is the same function without it.
     static uint32_t Crc32(std::span<const uint8_t> theBytes, uint32_t theCrc = 0);
     static uint32_t Crc32ByTable(std::span<const uint8_t> theBytes, uint32_t theCrc = 0);
+    // Crc32 of theBytes while they are copied to theTo (room for all of them, not overlapping).
+    static uint32_t Crc32Copy(uint8_t* theTo, std::span<const uint8_t> theBytes, uint32_t theCrc = 0);
 
     uint8_t myType = 0;
     uint16_t myChannel = 0;

@@ -56,11 +56,16 @@ cCommFrameDecoder::Status cCommFrameDecoder::TakeFrame(const uint8_t* theFrameBy
     myNeeded = cCommFrame::kHeaderSize;
     const uint8_t* q = theFrameBytes + cCommFrame::kHeaderSize + payload;
     const uint32_t crc = uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
-    if (crc != cCommFrame::Crc32({theFrameBytes, cCommFrame::kHeaderSize + payload}))
+    // The payload is checked as it is taken, in one pass over its bytes.
+    theFrame.myPayload.resize(payload);
+    const uint32_t computed = cCommFrame::Crc32Copy(theFrame.myPayload.data(), {theFrameBytes + cCommFrame::kHeaderSize, payload},
+                                                    cCommFrame::Crc32({theFrameBytes, cCommFrame::kHeaderSize}));
+    if (crc != computed) {
+        theFrame.myPayload.clear();
         return myError = Status::BadCrc;
+    }
     theFrame.myType = theFrameBytes[2];
     theFrame.myChannel = uint16_t(theFrameBytes[4] | theFrameBytes[5] << 8);
-    theFrame.myPayload.assign(theFrameBytes + cCommFrame::kHeaderSize, theFrameBytes + cCommFrame::kHeaderSize + payload);
     return Status::Frame;
 }
 

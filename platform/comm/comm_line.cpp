@@ -1,5 +1,7 @@
 #include "platform/comm/comm_line.h"
 
+#include "platform/comm/comm_tls.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -48,6 +50,19 @@ std::string AddressText(const sockaddr_storage& theAddress)
     return std::string(host) + ":" + std::to_string(port);
 }
 
+bool IsLoopbackAddress(const sockaddr_storage& theAddress)
+{
+    if (theAddress.ss_family == AF_INET)
+        return (ntohl(reinterpret_cast<const sockaddr_in&>(theAddress).sin_addr.s_addr) >> 24) == 127;
+    if (theAddress.ss_family == AF_INET6) {
+        const in6_addr& a = reinterpret_cast<const sockaddr_in6&>(theAddress).sin6_addr;
+        if (IN6_IS_ADDR_LOOPBACK(&a))
+            return true;
+        return IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127;
+    }
+    return false;
+}
+
 using Clock = std::chrono::steady_clock;
 
 int RemainingMs(Clock::time_point theDeadline)
@@ -58,6 +73,8 @@ int RemainingMs(Clock::time_point theDeadline)
 
 }   // namespace
 
+cCommLine::cCommLine() = default;
+
 cCommLine::~cCommLine()
 {
     Close();
@@ -65,10 +82,14 @@ cCommLine::~cCommLine()
 
 void cCommLine::Close()
 {
+    if (myTls)
+        myTls->Shutdown();
+    myTls.reset();
     if (myFd >= 0)
         ::close(myFd);
     myFd = -1;
     myKind = Kind::None;
+    myIsLoopback = false;
 }
 
 std::string cCommLine::OpenTcp(const std::string& theHost, uint16_t thePort, uint32_t theTimeoutMs)
@@ -76,6 +97,7 @@ std::string cCommLine::OpenTcp(const std::string& theHost, uint16_t thePort, uin
     Close();
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(theTimeoutMs);
     myServerPortText = theHost + ":" + std::to_string(thePort);
+    myHost = theHost;
     addrinfo hints = {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -107,8 +129,10 @@ std::string cCommLine::OpenTcp(const std::string& theHost, uint16_t thePort, uin
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         sockaddr_storage address = {};
         socklen_t length = sizeof address;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
             myServerAddressText = AddressText(address);
+            myIsLoopback = IsLoopbackAddress(address);
+        }
         length = sizeof address;
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             myClientAddressText = AddressText(address);
@@ -150,9 +174,57 @@ std::string cCommLine::OpenSerial(const std::string& theDevice, uint32_t theSpee
     return {};
 }
 
+std::string cCommLine::StartTls(const std::string& theCaFile, uint32_t theTimeoutMs)
+{
+    if (myKind != Kind::Tcp)
+        return "the line is not a TCP connection";
+    std::string failure;
+    std::shared_ptr<cCommTlsContext> context = cCommTlsContext::ForClient(theCaFile, failure);
+    if (!context)
+        return failure;
+    std::unique_ptr<cCommTlsStream> tls = cCommTlsStream::Connect(std::move(context), myFd, myHost);
+    if (!tls)
+        return "cannot set up TLS";
+    failure = tls->HandshakeWithin(theTimeoutMs);
+    if (!failure.empty())
+        return failure;
+    myTls = std::move(tls);
+    return {};
+}
+
 long cCommLine::WriteSome(const uint8_t* theBytes, size_t theCount)
 {
-    return myKind == Kind::Tcp ? ::send(myFd, theBytes, theCount, MSG_NOSIGNAL) : ::write(myFd, theBytes, theCount);
+    if (myKind != Kind::Tcp)
+        return ::write(myFd, theBytes, theCount);
+    return myTls ? myTls->Write(theBytes, theCount) : ::send(myFd, theBytes, theCount, MSG_NOSIGNAL);
+}
+
+long cCommLine::ReadSome(uint8_t* theBytes, size_t theCount)
+{
+    if (!myTls) {
+        ssize_t n;
+        do
+            n = ::read(myFd, theBytes, theCount);
+        while (n < 0 && errno == EINTR);
+        return long(n);
+    }
+    // TLS hands out one record a call: what is there is gathered in one go.
+    size_t done = 0;
+    while (done < theCount) {
+        const long n = myTls->Read(theBytes + done, theCount - done);
+        if (n <= 0) {
+            if (done > 0)
+                break;
+            return n;
+        }
+        done += size_t(n);
+    }
+    return long(done);
+}
+
+bool cCommLine::HasBuffered() const
+{
+    return myTls && myTls->HasBuffered();
 }
 
 bool cCommLine::WriteAll(std::span<const uint8_t> theBytes, uint32_t theTimeoutMs)

@@ -4,14 +4,17 @@
 // frames run over it.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+
+class cCommTlsStream;
 
 class cCommLine {
 public:
     enum class Kind { None, Tcp, Serial };
 
-    cCommLine() = default;
+    cCommLine();
     ~cCommLine();
     cCommLine(const cCommLine&) = delete;
     cCommLine& operator=(const cCommLine&) = delete;
@@ -21,15 +24,27 @@ public:
     // Opens theDevice raw, 8N1, at theSpeed bits per second, without making it the controlling
     // terminal. DTR controls that the device refuses (a pseudo-terminal does) are ignored.
     std::string OpenSerial(const std::string& theDevice, uint32_t theSpeed);
+    // Encrypts the open TCP line: the TLS handshake, the service verified against theCaFile (the
+    // system's store when empty) and named as the host OpenTcp was given, within theTimeoutMs.
+    // An empty answer on success, else why the line was not made secure.
+    std::string StartTls(const std::string& theCaFile, uint32_t theTimeoutMs);
     void Close();
 
     bool IsOpen() const { return myFd >= 0; }
     Kind GetKind() const { return myKind; }
     int GetFd() const { return myFd; }
+    bool IsEncrypted() const { return myTls != nullptr; }
+    // The TCP peer is on this machine (a loopback address).
+    bool IsLoopback() const { return myIsLoopback; }
 
     // One write of what the line takes now (a socket never raises SIGPIPE): the count, or -1 with
     // errno set.
     long WriteSome(const uint8_t* theBytes, size_t theCount);
+    // What has arrived, at most theCount bytes, without waiting: the count, 0 at the end of the
+    // line, or -1 with errno set (EAGAIN while nothing is there).
+    long ReadSome(uint8_t* theBytes, size_t theCount);
+    // Bytes the line has taken in and not handed out, which the descriptor will not announce.
+    bool HasBuffered() const;
     // Writes every byte, waiting for the line at most theTimeoutMs in all; false when it failed.
     bool WriteAll(std::span<const uint8_t> theBytes, uint32_t theTimeoutMs);
     bool WriteAll(std::string_view theText, uint32_t theTimeoutMs);
@@ -51,6 +66,9 @@ public:
 private:
     int myFd = -1;
     Kind myKind = Kind::None;
+    bool myIsLoopback = false;
+    std::string myHost;
+    std::unique_ptr<cCommTlsStream> myTls;
     std::string myServerPortText;
     std::string myServerAddressText;
     std::string myClientAddressText;

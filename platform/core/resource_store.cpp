@@ -59,6 +59,7 @@ std::string cResourceStore::Describe(uint16_t theType, uint16_t theNumber)
     case Bitmap:             kind = "bitmap"; break;
     case Accelerators:       kind = "accelerator table"; break;
     case Cursor:             kind = "cursor"; break;
+    case Icon:               kind = "icon"; break;
     case StringList:         kind = "string list"; break;
     case WindowTemplate:     kind = "window template"; break;
     case MenuTemplate:       kind = "menu template"; break;

@@ -15,11 +15,12 @@ class cResourceStore {
 public:
     // Resource types. The class library's own formats keep its numbers (string lists 257, window
     // templates 259, menu templates 260), the others Windows' (a cursor is found by number as its
-    // group cursor, 12), and message-box templates are 13644.
+    // group cursor, 12, an icon as its group icon, 14), and message-box templates are 13644.
     enum Type : uint16_t {
         Bitmap = 2,
         Accelerators = 9,
         Cursor = 12,
+        Icon = 14,
         StringList = 257,
         WindowTemplate = 259,
         MenuTemplate = 260,

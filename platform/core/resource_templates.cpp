@@ -313,6 +313,17 @@ cImageResource cImageResource::ParseCursor(std::span<const uint8_t> theBytes, ui
     return ReadImage(reader, cursor);
 }
 
+cImageResource cImageResource::ParseIcon(std::span<const uint8_t> theBytes, uint16_t theNumber)
+{
+    cResourceReader reader(theBytes, cResourceStore::Icon, theNumber);
+    return ReadImage(reader, {});
+}
+
+std::optional<cImageResource> cImageResource::FindIcon(uint16_t theNumber)
+{
+    return FindResource<cImageResource>(cResourceStore::Icon, theNumber, &ParseIcon);
+}
+
 std::optional<cImageResource> cImageResource::FindBitmap(uint16_t theNumber)
 {
     return FindResource<cImageResource>(cResourceStore::Bitmap, theNumber, &ParseBitmap);

@@ -208,8 +208,9 @@ public:
     std::vector<Button> myButtons;   // in stored order
 };
 
-// Bitmap (type 2) and cursor (type 12) resources: a PNG or XPM image that ui decodes. A bitmap is
-// the image file's bytes; a cursor is a u16 hot-spot x and y, then the image file's bytes.
+// Bitmap (type 2), icon (type 14) and cursor (type 12) resources: a PNG or XPM image that ui
+// decodes. A bitmap or an icon is the image file's bytes; a cursor is a u16 hot-spot x and y, then
+// the image file's bytes.
 class cImageResource {
 public:
     enum Format : uint16_t { Png = 1, Xpm = 2 };
@@ -220,6 +221,8 @@ public:
     static std::optional<cImageResource> FindCursor(uint16_t theNumber);
     static cImageResource LoadBitmap(uint16_t theNumber);
     static cImageResource LoadCursor(uint16_t theNumber);
+    static cImageResource ParseIcon(std::span<const uint8_t> theBytes, uint16_t theNumber = 0);
+    static std::optional<cImageResource> FindIcon(uint16_t theNumber);
 
     Format myFormat = Png;
     uint16_t myHotSpotX = 0, myHotSpotY = 0;   // cursors only

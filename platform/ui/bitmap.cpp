@@ -83,14 +83,21 @@ cBitmap::~cBitmap() = default;
 
 std::unique_ptr<cBitmap> cBitmap::FromResource(uint16_t theId)
 {
-    std::optional<cImageResource> theResource = cImageResource::FindBitmap(theId);
+    return FromImageResource(cResourceStore::Bitmap, theId);
+}
+
+std::unique_ptr<cBitmap> cBitmap::FromImageResource(uint16_t theType, uint16_t theId)
+{
+    const auto type = static_cast<cResourceStore::Type>(theType);
+    std::optional<cImageResource> theResource =
+        type == cResourceStore::Icon ? cImageResource::FindIcon(theId) : cImageResource::FindBitmap(theId);
     if (!theResource)
-        throw xResourceNotFound(cResourceStore::Describe(cResourceStore::Bitmap, theId) + " is not among the program's resources");
+        throw xResourceNotFound(cResourceStore::Describe(type, theId) + " is not among the program's resources");
     cApplicationPeer::EnsureQtApplication();
     QImage theImage;
     const char* theFormat = theResource->myFormat == cImageResource::Xpm ? "XPM" : "PNG";
     if (!theImage.loadFromData(theResource->myImage.data(), static_cast<int>(theResource->myImage.size()), theFormat))
-        throw xResourceNotLoaded(cResourceStore::Describe(cResourceStore::Bitmap, theId) + " does not decode as " + theFormat);
+        throw xResourceNotLoaded(cResourceStore::Describe(type, theId) + " does not decode as " + theFormat);
     return std::unique_ptr<cBitmap>(new cBitmap(std::make_unique<cBitmapPeer>(std::move(theImage)), theId));
 }
 

@@ -56,7 +56,10 @@ class cBitmap : public cObject {
     cBitmapPeer& GetPeer() const { return *myPeer; }
 
 private:
+    friend class cIcon;
     explicit cBitmap(std::unique_ptr<cBitmapPeer> thePeer, uint16_t theResourceId = 0);
+    // The image of a bitmap or icon resource of theType.
+    static std::unique_ptr<cBitmap> FromImageResource(uint16_t theType, uint16_t theId);
 
     std::unique_ptr<cBitmapPeer> myPeer;
     uint16_t myResourceId = 0;

@@ -31,6 +31,7 @@ class cFont;
 class cFontSelection;
 class cGridPane;
 class cHelp;
+class cIcon;
 class cItemHelper;
 class cListBox;
 class cMDIFrame;

@@ -12,6 +12,8 @@
 #include "platform/ui/doc_window.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/handle_registry_p.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/bitmap_peer.h"
 #include "platform/ui/entry_list_box.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/mdi_frame.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -291,6 +294,14 @@ void cView::SetTitle(std::string_view theTitle)
     if (!myPeer)
         return;
     myPeer->GetOuter()->setWindowTitle(ToQt(theTitle));
+}
+
+void cView::SetIcon(const cIcon* theIcon)
+{
+    myIcon = theIcon;
+    if (!myPeer)
+        return;
+    myPeer->GetOuter()->setWindowIcon(theIcon ? QIcon(QPixmap::fromImage(theIcon->GetImage().GetPeer().GetImage())) : QIcon());
 }
 
 cDynString cView::GetTitle() const

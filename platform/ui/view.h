@@ -85,6 +85,10 @@ class cView : public cBureaucrat {
     // Title (Windows-1252).
     virtual void SetTitle(std::string_view theTitle);
     cDynString GetTitle() const;
+    // The icon a desktop window shows in its title bar and while minimised; null for none. The
+    // view does not own it: it must outlive the view or be taken back first.
+    void SetIcon(const cIcon* theIcon);
+    const cIcon* GetIcon() const { return myIcon; }
 
     // Showing and enabling. Enable passes the state to every control of the view.
     virtual void Show(int theState = 1);
@@ -218,6 +222,7 @@ private:
     std::vector<cView*> myChildren;          // owned
     std::vector<std::unique_ptr<cObject>> myHelpers;
     cDocWindow* myDocWindow = nullptr;       // lists this view; not owned
+    const cIcon* myIcon = nullptr;           // not owned
     cRect myInitialRect;
     uint16_t myHandle = 0;
     uint16_t myId = 0;

@@ -16,7 +16,7 @@ namespace {
 // Resource types and stored-form constants; they must match platform/core/resource_store.h and
 // resource_templates.h, which the generated code and the readers' tests check.
 enum : uint16_t {
-    kBitmap = 2, kAccelerators = 9, kCursor = 12, kStringList = 257, kWindowTemplate = 259,
+    kBitmap = 2, kAccelerators = 9, kCursor = 12, kIcon = 14, kStringList = 257, kWindowTemplate = 259,
     kMenuTemplate = 260, kMessageBoxTemplate = 13644,
 };
 constexpr uint32_t WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u,
@@ -50,6 +50,7 @@ const char* KindName(uint16_t theType)
     case kBitmap: return "bitmap";
     case kAccelerators: return "accelerator table";
     case kCursor: return "cursor";
+    case kIcon: return "icon";
     case kStringList: return "string list";
     case kWindowTemplate: return "window template";
     case kMenuTemplate: return "menu template";
@@ -109,6 +110,7 @@ public:
             else if (kind == "msgbox") MessageBox(line, number);
             else if (kind == "bitmap") Image(line, kBitmap, number);
             else if (kind == "cursor") Image(line, kCursor, number);
+            else if (kind == "icon") Image(line, kIcon, number);
             else line.Fail("unknown resource kind \"" + kind + "\"");
         }
         return std::move(myOutput);
@@ -479,7 +481,8 @@ private:
         return theText;
     }
 
-    // bitmap N "file" | cursor N "file" HOTX HOTY; the file name is relative to the script.
+    // bitmap N "file" | icon N "file" | cursor N "file" HOTX HOTY; the file name is relative to
+    // the script.
     void Image(cLineReader& theLine, uint16_t theType, uint16_t theNumber)
     {
         std::filesystem::path file = myScript.GetPath().parent_path() / theLine.Text("an image file name");

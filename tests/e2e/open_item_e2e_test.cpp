@@ -1,9 +1,13 @@
 // Opening an item that the store does not hold, the real client against the real local service:
 // the item and its built-in design are fetched and the item is shown in a viewer window of its own;
-// a window closed while the fetch still runs leaves nothing waiting.
+// a window closed while the fetch still runs leaves nothing waiting; off line the open asks to
+// connect first.
 
 #include "bookdesign/book_design_id.h"
 #include "items/item_surrogate.h"
+#include "protocol/connection_helper.h"
+#include "protocol/item_request.h"
+#include "shell/user.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/fixtures/ui/ui_driver.h"
 #include "viewers/inspect_notifyee.h"
@@ -32,7 +36,6 @@ protected:
         EndToEndTest::SetUp();
         myIDs = Seed(kTree);
         StartService();
-        StartClient();
         myArticle = myIDs.at("top/10-news/10-storms.article");
     }
 
@@ -65,6 +68,7 @@ protected:
 
 TEST_F(OpenItemEndToEndTest, AnItemNotInTheStoreIsFetchedAndShownInAWindowOfItsOwn)
 {
+    StartClient();
     ASSERT_FALSE(IsStored(myArticle));
     ASSERT_FALSE(IsStored(zBookDesignID(kGenericItemDesign).GetzOID()));
     // The design's galley has no viewer yet: the registry says so once and leaves its place empty.
@@ -75,6 +79,8 @@ TEST_F(OpenItemEndToEndTest, AnItemNotInTheStoreIsFetchedAndShownInAWindowOfItsO
         return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
     })) << Notices() << myService.ReadLog();
     EXPECT_TRUE(Eventually([&] { return NothingWaits(); })) << Notices() << myService.ReadLog();
+    // The open window, connected, lets the loop come to rest.
+    EXPECT_TRUE(myDriver->RunUntilIdle());
 
     EXPECT_TRUE(IsStored(myArticle, kSecondaryIndex)) << "the item came with its secondary record";
     EXPECT_TRUE(IsStored(zBookDesignID(kGenericItemDesign).GetzOID())) << "the design came from the service";
@@ -97,12 +103,14 @@ TEST_F(OpenItemEndToEndTest, AnItemNotInTheStoreIsFetchedAndShownInAWindowOfItsO
 
     // Opening it again only brings its window to the top.
     OpenFromLink(myArticle);
+    EXPECT_TRUE(myDriver->RunUntilIdle());
     EXPECT_EQ(myApp->GetDocWindowCount(), 1u);
     EXPECT_EQ(director->GetViewerWindow(), window);
 }
 
 TEST_F(OpenItemEndToEndTest, AWindowClosedDuringTheFetchLeavesNothingWaiting)
 {
+    StartClient();
     OpenFromLink(myArticle);
     // The window of the open comes while the item is still on its way.
     ASSERT_TRUE(Eventually([&] { return zInspectorDirector::FindForItem(myArticle) != nullptr; }))
@@ -115,4 +123,52 @@ TEST_F(OpenItemEndToEndTest, AWindowClosedDuringTheFetchLeavesNothingWaiting)
         << Notices() << myService.ReadLog();
     myDriver->RunUntilIdle();
     EXPECT_EQ(myApp->GetDocWindowCount(), 0u) << "an answer that came later opened nothing";
+}
+
+TEST_F(OpenItemEndToEndTest, OffLineTheOpenAsksToConnectAndOpensTheItemOnlyWhenTheUserAgrees)
+{
+    struct Case {
+        const char* myName;
+        uint16_t myAnswer;
+        bool myIsShown;
+    };
+    // Declined first: the agreed open leaves the item in the store.
+    const Case cases[] = {
+        {"the user declines", zConnectionHelper::kCancel, false},
+        {"the user connects", zConnectionHelper::kConnect, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        StartClient(false);
+        ASSERT_FALSE(IsConnected());
+        if (auto* user = dynamic_cast<zUser*>(GetAppUser()))
+            user->SetPassword("orvane");
+        myRecorder->ClearRecords();
+        const uint64_t mark = myService.TraceMark();
+        bool isAsked = false;
+        myDriver->AnswerNextDialog([&](cDialogBox& d) {
+            isAsked = true;
+            cUiDriver::PressButton(d, c.myAnswer);
+        });
+        // The galley of the design has no viewer yet: the registry says so once.
+        if (c.myIsShown)
+            myDriver->AnswerNextMessageBox(1);
+        OpenFromLink(myArticle);
+        EXPECT_TRUE(isAsked);
+        EXPECT_EQ(IsConnected(), c.myIsShown);
+        if (c.myIsShown) {
+            EXPECT_TRUE(Eventually([&] {
+                zVWItem* viewer = ShownViewer(myArticle);
+                return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+            })) << Notices() << myService.ReadLog();
+            EXPECT_TRUE(IsStored(myArticle, kSecondaryIndex));
+        } else {
+            EXPECT_TRUE(myDriver->RunUntilIdle());
+            EXPECT_EQ(myApp->GetDocWindowCount(), 0u);
+            EXPECT_EQ(myRecorder->GetCount(), 0u) << Notices();
+            EXPECT_EQ(RequestsSince(mark, zItemRequestSM::kClassID), 0u);
+        }
+        EXPECT_TRUE(Eventually([&] { return NothingWaits(); })) << Notices();
+        StopClient();
+    }
 }

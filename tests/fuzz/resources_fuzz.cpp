@@ -20,6 +20,7 @@ const Reader kReaders[] = {
     {cResourceStore::MessageBoxTemplate, [](std::span<const uint8_t> b) { cMessageBoxTemplate::Parse(b, 1); }},
     {cResourceStore::Bitmap, [](std::span<const uint8_t> b) { cImageResource::ParseBitmap(b, 1); }},
     {cResourceStore::Cursor, [](std::span<const uint8_t> b) { cImageResource::ParseCursor(b, 1); }},
+    {cResourceStore::Icon, [](std::span<const uint8_t> b) { cImageResource::ParseIcon(b, 1); }},
 };
 constexpr size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
 

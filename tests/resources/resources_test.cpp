@@ -51,6 +51,7 @@ std::string ReadWithItsReader(const cResourceStore::Entry& theEntry)
         case cResourceStore::Accelerators: cAcceleratorTable::Parse(bytes, theEntry.myNumber); return "";
         case cResourceStore::Bitmap: cImageResource::ParseBitmap(bytes, theEntry.myNumber); return "";
         case cResourceStore::Cursor: cImageResource::ParseCursor(bytes, theEntry.myNumber); return "";
+        case cResourceStore::Icon: cImageResource::ParseIcon(bytes, theEntry.myNumber); return "";
         case cResourceStore::MessageBoxTemplate: {
             auto box = cMessageBoxTemplate::Parse(bytes, theEntry.myNumber);
             if (bytes.size() != cMessageBoxTemplate::kHeaderSize + box.myButtons.size() * cMessageBoxTemplate::kButtonSize)
@@ -225,6 +226,10 @@ TEST_F(FixtureResources, ImagesKeepTheirFilesAndCursorsTheirHotSpot)
     EXPECT_EQ(cursor.myHotSpotX, 1);
     EXPECT_EQ(cursor.myHotSpotY, 2);
     EXPECT_FALSE(cImageResource::FindCursor(7020).has_value());
+    auto icon = cImageResource::FindIcon(7022);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->myFormat, cImageResource::Xpm);
+    EXPECT_FALSE(cImageResource::FindIcon(7020).has_value());
 }
 
 } // namespace

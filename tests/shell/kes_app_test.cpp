@@ -17,6 +17,7 @@
 #include "platform/ui/help.h"
 #include "platform/ui/view.h"
 #include "platform/ui/win_constants.h"
+#include "protocol/connection_helper.h"
 #include "shell/cmd_list.h"
 #include "shell/command_dict.h"
 #include "shell/post_do_command.h"
@@ -481,6 +482,7 @@ TEST_F(ShellTest, ExportAndImportOnlyAnnounceThatTheyAreNotImplemented)
 TEST_F(ShellTest, HomeBaseIsThereWithItsTitleAfterItsCommand)
 {
     Start();
+    StoreBuiltInDesign();
     myApp->HandleCommand(8483, nullptr, 1);
     zItemLocker theLocker(kTopzOID);
     auto* theFolder = theLocker.GetPtrAs<zFolder>();
@@ -540,20 +542,26 @@ TEST_F(ShellTest, TheServiceHomeFollowsTheUseTheServicePreference)
     };
     const Case theCases[] = {
         {"off line, top folder not stored", "[Preferences]\nUseTheService=1\n", false, 13272, false},
-        // The folder's viewer is not built yet. The channel changer's surrogate cannot be fetched
-        // off line.
+        // The folder's viewer is not built yet.
         {"top folder stored", "[Preferences]\nUseTheService=1\n", true, 13258, false},
-        {"the channel changer", "", false, 13397, true},
+        // The channel changer's surrogate must come from the service: off line the user is asked
+        // to connect and declines, which needs no notice.
+        {"the channel changer", "", false, 0, true},
     };
     for (const Case& theCase : theCases) {
         SCOPED_TRACE(theCase.myName);
         Start(std::string("[KESDBG]\nTMENU=0\n") + theCase.myProfile);
+        StoreBuiltInDesign();
         if (theCase.myStoreTopFolder)
             zFolder::CreateWithzOID(zItem::Secondary::Without, kSuperFolderzOID);
+        if (theCase.myMakesChannelChanger)
+            myDriver->AnswerNextDialog([](cDialogBox& d) { cUiDriver::PressButton(d, zConnectionHelper::kCancel); });
         myRecorder->ClearRecords();
         EXPECT_EQ(myApp->HandleCommand(8522, nullptr, 1), 1);
-        ASSERT_EQ(myRecorder->GetCount(), 1u);
-        EXPECT_EQ(myRecorder->Last().myNumber, theCase.myNotice);
+        EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u);
+        ASSERT_EQ(myRecorder->GetCount(), theCase.myNotice ? 1u : 0u);
+        if (theCase.myNotice)
+            EXPECT_EQ(myRecorder->Last().myNumber, theCase.myNotice);
         EXPECT_EQ(kChannelChangerzOID.IsInStore(), theCase.myMakesChannelChanger);
         TearDown();
         myHome.WriteFile("orvane.ini", "");
@@ -564,6 +572,7 @@ TEST_F(ShellTest, TheServiceHomeFollowsTheUseTheServicePreference)
 TEST_F(ShellTest, TheListIsMadeWhenMissingAndReadsBackAfterARestart)
 {
     Start();
+    StoreBuiltInDesign();
     myApp->HandleCommand(8517, nullptr, 1);
     EXPECT_EQ(myRecorder->Last().myNumber, 13258);   // opened: the folder's viewer is not built yet
     TearDown();

@@ -4,6 +4,7 @@
 #include "platform/frame/time_stamp.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/push_button.h"
+#include "protocol/connection_helper.h"
 #include "shell/enter_password_dialog.h"
 #include "shell/login_dialog.h"
 #include "shell/user.h"
@@ -106,6 +107,8 @@ TEST_F(LoginDialogTest, DontConnectTakesOnlyTheRightPasswordAndWritesNoPassword)
             cUiDriver::PressButton(d, zLoginDialog::kDontConnectButton);
             EXPECT_TRUE(d.IsEnded());
         });
+        // The start opens the channel changer, which off line asks to connect for it first.
+        myDriver->AnswerNextDialog([](cDialogBox& d) { cUiDriver::PressButton(d, zConnectionHelper::kCancel); });
     };
     Start(ProfileWithPassword("tiger"));
     myDriver->RunUntilIdle();

@@ -3,6 +3,7 @@
 // the application built and InitInstance run; afterwards ExitInstance, the destructor, and the
 // stage observer cleared.
 
+#include "bookdesign/bd_compiler.h"
 #include "platform/bdlc/bdl_entries.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
@@ -73,6 +74,15 @@ protected:
         }
         return theRef;
     }
+
+    // A built-in design ("Folder" by default) compiled into the store, as the installed core store
+    // holds it; without it an open off line would first ask to connect for the design.
+    static void StoreBuiltInDesign(int32_t theDesign = kFolderDesign)
+    {
+        zBDCompiler theCompiler;
+        theCompiler.CompileDesign(zBookDesignID(theDesign));
+    }
+    static constexpr int32_t kFolderDesign = 6;
 
     // A profile value as the program reads it, "<absent>" for a missing key.
     static std::string ReadSetting(std::string_view theSection, std::string_view theKey)

@@ -18,12 +18,16 @@
 
 namespace {
 
+// The design that the start gives the Archives folder.
+constexpr int32_t kArchivesDesign = 26;
+
 class ToolbarTest : public ShellTest {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
         Start();
+        StoreBuiltInDesign(kArchivesDesign);
         myToolbar = myApp->GetToolbar();
         ASSERT_NE(myToolbar, nullptr);
     }

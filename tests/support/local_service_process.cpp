@@ -108,6 +108,8 @@ bool lsLocalServiceProcess::Start(const std::vector<std::string>& theFaults)
         arguments.push_back("--fault");
         arguments.push_back(fault);
     }
+    if (!myTlsCertificate.empty())
+        arguments.insert(arguments.end(), {"--tls-cert", myTlsCertificate.string(), "--tls-key", myTlsKey.string()});
     myChild = cProcess::Spawn(ORVANE_OVSERVICE_PATH, arguments);
     if (myChild <= 0) {
         myChild = -1;

@@ -27,6 +27,12 @@ public:
 
     const std::filesystem::path& GetRoot() const { return myRoot; }
     void WriteServiceIni(std::string_view theText);
+    // The next Start serves with TLS, presenting this certificate and key.
+    void SetTls(const std::filesystem::path& theCertificate, const std::filesystem::path& theKey)
+    {
+        myTlsCertificate = theCertificate;
+        myTlsKey = theKey;
+    }
 
     // Spawns the service with --fault for each of theFaults; false when it did not come up.
     bool Start(const std::vector<std::string>& theFaults = {});
@@ -49,6 +55,8 @@ private:
     std::filesystem::path myRoot;
     std::filesystem::path myPortFile;
     std::filesystem::path myControl;
+    std::filesystem::path myTlsCertificate;
+    std::filesystem::path myTlsKey;
     pid_t myChild = -1;
     uint16_t myPort = 0;
 };

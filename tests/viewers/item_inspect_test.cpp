@@ -6,6 +6,10 @@
 #include "bookdesign/bd_layout.h"
 #include "items/item.h"
 #include "items/registrar.h"
+#include "platform/core/profile.h"
+#include "platform/frame/app_holders.h"
+#include "platform/ui/control.h"
+#include "protocol/connection_helper.h"
 #include "tests/viewers/item_window_fixture.h"
 
 namespace {
@@ -122,6 +126,11 @@ TEST_F(ItemInspectTest, AFailedOpenIsReportedOnceAndLeavesNoWindow)
         {"a design that exists nowhere", 999, 1, zVWItem::kViewerType, kViewerFailedNotice},
         {"a top element that is no whole-item viewer", kDesign, 1, kTestLeaf, kNotAvailableNotice},
     };
+    // Designs are compiled here, never fetched: the one that exists nowhere is missing at once.
+    cProfile profile(myHome.GetPath() / "orvane.ini");
+    profile.ProfileWriteInt("EDITORIAL", "ztools", 1);
+    profile.ProfileWriteInt("EDITORIAL", "AlwaysCompileBDLLocally", 1);
+    SetAppProfileObject(&profile);
     int32_t number = kDesign;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.myName);
@@ -134,6 +143,25 @@ TEST_F(ItemInspectTest, AFailedOpenIsReportedOnceAndLeavesNoWindow)
         EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
         EXPECT_EQ(zRegistrar::FindWindow(item), nullptr);
     }
+    SetAppProfileObject(nullptr);
+}
+
+TEST_F(ItemInspectTest, OffLineADesignMissingHereAsksToConnectAndARefusalEndsTheOpenQuietly)
+{
+    const zOID item = StoreDesignAndItem(OpenDesign(kDesign), "Agenda");
+    const size_t before = myNotices.GetCount();
+    bool canAdd = true;
+    myDriver->AnswerNextDialog([&](cDialogBox& d) {
+        cControl* add = d.GetControl(zConnectionHelper::kAddToInbox);
+        canAdd = add && add->IsEnabled();
+        cUiDriver::PressButton(d, zConnectionHelper::kCancel);
+    });
+    Open(item, 999);
+    EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u) << "the user was asked";
+    EXPECT_FALSE(canAdd) << "a design is not put into the Inbox";
+    EXPECT_EQ(myNotices.GetCount(), before);
+    EXPECT_EQ(myApplication->GetDocWindowCount(), 0u);
+    EXPECT_EQ(zRegistrar::FindWindow(item), nullptr);
 }
 
 TEST_F(ItemInspectTest, AnOpenIntoAnotherViewerSaysItIsNotAvailable)

@@ -1,27 +1,30 @@
 // Opening an item through its own open operation, off line: an item the store holds only in part
-// opens after its wait with the layout asked for; a surrogate, which cannot be fetched, is
-// reported and leaves nothing behind.
+// opens after its wait with the layout asked for; for a surrogate the user is asked to connect,
+// and a refusal leaves nothing behind.
 #include "viewers/inspect_notifyee.h"
 
 #include "bookdesign/bd_layout.h"
 #include "items/item.h"
 #include "items/item_surrogate.h"
+#include "protocol/connection_helper.h"
 #include "viewers/item_notifyee.h"
 #include "tests/viewers/item_window_fixture.h"
 
 namespace {
 
 constexpr int32_t kDesign = 92;
-constexpr uint16_t kReplicateFailure = 13397, kPlainItemClass = 1;
+constexpr uint16_t kPlainItemClass = 1, kREPLICATEPARAMSPROP = 364;
 
 class ItemOpenTest : public ItemWindowTest {
 protected:
     // A reading layout (criteria 1) and an editor's (2), told apart by their top's title.
     static std::unique_ptr<zBDItem> OpenDesign(int32_t theNumber)
     {
-        auto design = Design(theNumber, Layout(1, 1, {{zVWItem::kViewerType, 1, {{kTITLE, std::string("Reading")}}},
+        // The viewers ask for no more than the record, which the store has.
+        const KV recordOnly{kREPLICATEPARAMSPROP, uint32_t(0x40)};
+        auto design = Design(theNumber, Layout(1, 1, {{zVWItem::kViewerType, 1, {{kTITLE, std::string("Reading")}, recordOnly}},
                                                       {kTestLeaf, 2, {}}}));
-        design->AppendLayout(Layout(1, 2, {{zVWItem::kViewerType, 1, {{kTITLE, std::string("Editing")}}}}));
+        design->AppendLayout(Layout(1, 2, {{zVWItem::kViewerType, 1, {{kTITLE, std::string("Editing")}, recordOnly}}}));
         return design;
     }
 
@@ -76,21 +79,27 @@ TEST_F(ItemOpenTest, AnItemHeldInPartOpensAfterItsWaitWithTheLayoutAskedFor)
     }
 }
 
-TEST_F(ItemOpenTest, ASurrogateThatCannotBeFetchedIsReportedOnceAndLeavesNothing)
+TEST_F(ItemOpenTest, OffLineASurrogateAsksToConnectAndARefusalLeavesNothingAndSaysNothing)
 {
     myDesignzOID = StoreDesign(OpenDesign(kDesign));
     ReopenStore();
-    const zOID surrogate = zItemSurrogate::EnsureForItem(zOID{4101, 0, 0, 0, 2, 30});
-    const size_t before = CountNotices(kReplicateFailure);
-    {
-        zItemLocker locker = Lock(surrogate);
-        OpenItemOnDesktop(*locker.GetPtrAs<zItem>(), kDesign, 1);
+    const zOID item{4101, 0, 0, 0, 2, 30};
+    const zOID surrogate = zItemSurrogate::EnsureForItem(item);
+    for (const uint16_t answer : {zConnectionHelper::kCancel, zConnectionHelper::kAddToInbox}) {
+        SCOPED_TRACE(answer);
+        const size_t before = myNotices.GetCount();
+        myDriver->AnswerNextDialog([&](cDialogBox& d) { d.EndDialog(answer); });
+        {
+            zItemLocker locker = Lock(surrogate);
+            OpenItemOnDesktop(*locker.GetPtrAs<zItem>(), kDesign, 1);
+        }
+        myDriver->RunUntilIdle();
+        EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u) << "the user was asked";
+        EXPECT_EQ(myNotices.GetCount(), before);
+        EXPECT_EQ(myApplication->GetDocWindowCount(), 0u);
+        EXPECT_EQ(zItemNotifyee::GetPendingCount(), 0u);
+        EXPECT_EQ(zInspectNotifyee::GetLiveCount(), 0u);
     }
-    myDriver->RunUntilIdle();
-    EXPECT_EQ(CountNotices(kReplicateFailure), before + 1);
-    EXPECT_EQ(myApplication->GetDocWindowCount(), 0u);
-    EXPECT_EQ(zItemNotifyee::GetPendingCount(), 0u);
-    EXPECT_EQ(zInspectNotifyee::GetLiveCount(), 0u);
 }
 
 TEST_F(ItemOpenTest, TheItemsOwnOpenShowsItInAWindowOfItsOwnOnTheDesktop)

@@ -7,6 +7,7 @@
 #include "items/item.h"
 #include "documents/document.h"
 #include "platform/frame/kes_general.h"
+#include "protocol/connection_helper.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "protocol/status_response.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int32_t kDesign = 91;
+constexpr uint16_t kPlainItemClass = 1;
 
 class ItemViewerLoadingTest : public ItemWindowTest {
 protected:
@@ -191,8 +193,43 @@ TEST_F(ItemViewerLoadingTest, SurchargedContentIsAskedForOnlyWhenTheUserAgreesTo
     }
     EXPECT_TRUE(viewer.IsLoadPending());
 
-    // Agreed: the loading goes on (off line there is nothing to ask over, so the store's copy).
+    // Agreed: the loading goes on to ask for the connection, which the user refuses.
     myNotices.AnswerNextBox(2);
-    EXPECT_FALSE(viewer.StartLoading(0, nullptr));
+    myDriver->AnswerNextDialog([](cDialogBox& d) { cUiDriver::PressButton(d, zConnectionHelper::kCancel); });
+    EXPECT_THROW(viewer.StartLoading(0, nullptr), xUserDidntConnect);
+    EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u);
     EXPECT_EQ(myNotices.GetCount(), boxes + 2) << "asked each time";
+}
+
+TEST_F(ItemViewerLoadingTest, OffLineAnItemNotHeldAsksToConnectAndARefusalIsAlreadyAnswered)
+{
+    myDesignzOID = StoreDesign(ItemDesign(kDesign));
+    ReopenStore();
+    // A service's item whose secondary record is not here.
+    const zOID partial = zItem::Create(zOID{4101, 0, 0, 0, 2, 40}, kPlainItemClass);
+    {
+        zItemLocker locker(partial);
+        locker.GetPtrAs<zItem>()->ClearContentHeld(0x80);
+        ASSERT_FALSE(locker.GetPtrAs<zItem>()->IsContentHeld());
+    }
+    for (const uint16_t answer : {zConnectionHelper::kCancel, zConnectionHelper::kAddToInbox}) {
+        SCOPED_TRACE(answer);
+        zVWItem& viewer = OpenWaiting(partial);
+        const size_t notices = myNotices.GetCount();
+        myDriver->AnswerNextDialog([&](cDialogBox& d) { d.EndDialog(answer); });
+        uint16_t spare = 0;
+        try {
+            viewer.StartLoading(0, nullptr);
+            ADD_FAILURE() << "a refusal must stop the loading";
+        } catch (const xUserDidntConnect& e) {
+            spare = e.GetSpareWord();
+        }
+        EXPECT_EQ(spare, 1) << "the question was the answer: nothing more is said";
+        EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u);
+        EXPECT_EQ(myNotices.GetCount(), notices);
+        EXPECT_TRUE(viewer.IsLoadPending());
+        EXPECT_EQ(viewer.GetPendingWaiter(), nullptr);
+        viewer.GetInspectorDirector()->CloseAll(true, 0);
+        myDriver->RunUntilIdle();
+    }
 }

@@ -105,13 +105,15 @@ protected:
         return record;
     }
 
-    // A director for theItem with a viewer window and its top viewer built from the first layout.
+    // A director for theItem with a viewer window and its top viewer built from the first layout;
+    // given a navigator, as a browser opens the item.
     TestWindowViewer& OpenWindow(const zOID& theItem, uint16_t theStyle = zViewerWindow::kItemWindowStyle,
-                                 uint32_t theStateBits = 0)
+                                 uint32_t theStateBits = 0, zNavigator* theNavigator = nullptr)
     {
         zViewerWindow* window = nullptr;
         zInspectParameters record = OpenRecord(theItem, theStyle, window);
         record.myStateFlags = theStateBits;
+        record.myNavigator = theNavigator;
         auto viewer = std::make_unique<TestWindowViewer>(nullptr, nullptr, record.myLayout->GetFirstElement(), nullptr,
                                                          kTestWindowViewer, record);
         TestWindowViewer& shown = *viewer;

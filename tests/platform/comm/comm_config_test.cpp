@@ -30,6 +30,9 @@ TEST(CommConfig, DefaultsWithoutProfileOrKeys)
         EXPECT_EQ(c.myGatewayPasswordResponse, "name>");
         EXPECT_EQ(c.myServerLoginResponse, "cal>");
         EXPECT_EQ(c.myResponseTimeoutMs, 45000u);
+        EXPECT_EQ(c.myTls, cCommConfig::Tls::Auto);
+        EXPECT_EQ(c.myTlsCaFile, "");
+        EXPECT_FALSE(c.myIsPlainAllowed);
     }
 }
 
@@ -40,16 +43,22 @@ TEST(CommConfig, ReadsKeysAndClampsNumbers)
         uint16_t port;
         uint32_t timeout;
         cCommConfig::Transport transport;
+        cCommConfig::Tls tls = cCommConfig::Tls::Auto;
+        bool isPlainAllowed = false;
     } cases[] = {
-        {"Transport=MODEM\nServicePort=5000\nResponseTimeout=300\n", 5000, 300, cCommConfig::Transport::Modem},
-        {"Transport=carrier pigeon\nServicePort=0\nResponseTimeout=5\n", 41010, 100, cCommConfig::Transport::Tcp},
-        {"ServicePort=70000\nResponseTimeout=-4\n", 41010, 100, cCommConfig::Transport::Tcp},
+        {"Transport=MODEM\nServicePort=5000\nResponseTimeout=300\nTls=ON\n", 5000, 300, cCommConfig::Transport::Modem,
+         cCommConfig::Tls::On},
+        {"Transport=carrier pigeon\nServicePort=0\nResponseTimeout=5\nTls=maybe\nAllowPlain=2\n", 41010, 100,
+         cCommConfig::Transport::Tcp},
+        {"ServicePort=70000\nResponseTimeout=-4\nTls=off\nAllowPlain=1\n", 41010, 100, cCommConfig::Transport::Tcp,
+         cCommConfig::Tls::Off, true},
         {"ServicePort=65535\nResponseTimeout=99999999\n", 65535, 600000, cCommConfig::Transport::Tcp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         cTempHome home;
-        std::ofstream(home / "orvane.ini") << "[COMM]\n" << c.lines << "ServiceHost=localhost\nGatewayResponse=WORD:\n";
+        std::ofstream(home / "orvane.ini") << "[COMM]\n" << c.lines << "ServiceHost=localhost\nGatewayResponse=WORD:\n"
+                                           << "TlsCaFile=/etc/orvane/ca.pem\n";
         cProfile profile(home / "orvane.ini");
         const cCommConfig config = cCommConfig::Read(&profile);
         EXPECT_EQ(config.myServicePort, c.port);
@@ -57,5 +66,8 @@ TEST(CommConfig, ReadsKeysAndClampsNumbers)
         EXPECT_EQ(config.myTransport, c.transport);
         EXPECT_EQ(config.myServiceHost, "localhost");
         EXPECT_EQ(config.myGatewayResponse, "WORD:");
+        EXPECT_EQ(config.myTls, c.tls);
+        EXPECT_EQ(config.myIsPlainAllowed, c.isPlainAllowed);
+        EXPECT_EQ(config.myTlsCaFile, "/etc/orvane/ca.pem");
     }
 }

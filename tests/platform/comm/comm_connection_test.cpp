@@ -11,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -186,6 +191,96 @@ TEST_F(CommConnectionTest, ARefusedPortFailsWithANotice)
     ASSERT_TRUE(Eventually([&] { return !myTarget.myFailures.empty(); }));
     ASSERT_EQ(myNotices.GetCount(), 1u);
     EXPECT_NE(myNotices.Last().myText.View().find("Unable to reach the service"), std::string_view::npos);
+}
+
+// An IPv4 address of this machine that is not a loopback one; empty when there is none.
+std::string NonLoopbackAddress()
+{
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return {};
+    std::string found;
+    for (ifaddrs* a = list; a && found.empty(); a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr, text, sizeof text);
+        found = text;
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
+TEST_F(CommConnectionTest, TheLoginGoesToAnotherHostOnlyEncryptedUnlessPlainIsAllowed)
+{
+    const std::string host = NonLoopbackAddress();
+    if (host.empty())
+        GTEST_SKIP() << "this machine has no address but loopback";
+    struct Case {
+        const char* what;
+        cCommConfig::Tls tls;
+        bool isPlainAllowed;
+        int firstByte;          // of what the peer receives; -1: nothing
+        const char* notice;     // none when empty
+    } cases[] = {
+        {"plain is refused", cCommConfig::Tls::Off, false, -1, "is not encrypted, so your member name and password were not sent"},
+        {"plain where it is allowed", cCommConfig::Tls::Off, true, cCommFrame::kMagic0, ""},
+        // The peer speaks no TLS: the handshake runs out of time and nothing else is sent.
+        {"another host gets TLS by default", cCommConfig::Tls::Auto, false, 0x16, "could not be made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        ::inet_pton(AF_INET, host.c_str(), &address.sin_addr);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+
+        myTarget = {};
+        const size_t noticesBefore = myNotices.GetCount();
+        myConnection = std::make_unique<cCommConnection>();
+        myConnection->GetConfig().myServiceHost = host;
+        myConnection->GetConfig().myServicePort = ntohs(address.sin_port);
+        myConnection->GetConfig().myResponseTimeoutMs = 300;
+        myConnection->GetConfig().myTls = c.tls;
+        myConnection->GetConfig().myIsPlainAllowed = c.isPlainAllowed;
+        myConnection->SetResultTarget(&myTarget);
+        myConnection->Open("member", "secret");
+
+        // What the line carried, up to the client's close or a margin for a loaded machine.
+        const int peer = ::accept(listener, nullptr, nullptr);
+        ASSERT_GE(peer, 0);
+        std::vector<uint8_t> received;
+        pollfd watch{peer, POLLIN, 0};
+        uint8_t buffer[4096];
+        if (::poll(&watch, 1, 20000) == 1) {
+            const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+            if (n > 0)
+                received.assign(buffer, buffer + n);
+        }
+        ::close(peer);
+        ::close(listener);
+        if (c.firstByte < 0) {
+            EXPECT_TRUE(received.empty());
+        } else {
+            ASSERT_FALSE(received.empty());
+            EXPECT_EQ(received[0], c.firstByte);
+        }
+        const std::string secret = "secret";
+        EXPECT_EQ(std::search(received.begin(), received.end(), secret.begin(), secret.end()) != received.end(), c.isPlainAllowed);
+
+        if (*c.notice) {
+            ASSERT_TRUE(Eventually([&] { return !myTarget.myFailures.empty(); }));
+            ASSERT_EQ(myNotices.GetCount(), noticesBefore + 1);
+            EXPECT_NE(myNotices.Last().myText.View().find(c.notice), std::string_view::npos) << myNotices.Last().myText.View();
+        } else {
+            EXPECT_EQ(myConnection->GetState(), cCommConnection::State::LoggingIn);
+        }
+        myConnection.reset();
+    }
 }
 
 TEST_F(CommConnectionTest, ChannelOpensWritesWaitsReadsAndCloses)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,27 @@ TEST(CommFrame, Crc32IsTheIeeeChecksum)
         big[i] = uint8_t(i * 7 + 3);
     const uint32_t whole = cCommFrame::Crc32(big);
     EXPECT_EQ(cCommFrame::Crc32(std::span(big).subspan(13), cCommFrame::Crc32(std::span(big).first(13))), whole);
+}
+
+TEST(CommFrame, Crc32WhileCopyingMatchesTheTableFormAndCopiesEveryByte)
+{
+    // Lengths on each side of the folded path's 64 and 16-byte steps; odd offsets on both sides.
+    Bytes source(4200);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint8_t(i * 131 + 17);
+    for (size_t length : {size_t(0), size_t(1), size_t(15), size_t(63), size_t(64), size_t(65), size_t(80), size_t(127),
+                          size_t(4096), size_t(4099)}) {
+        for (size_t offset : {size_t(0), size_t(3)}) {
+            SCOPED_TRACE(testing::Message() << length << " bytes at " << offset);
+            const std::span<const uint8_t> bytes = std::span(source).subspan(offset, length);
+            Bytes target(length + 16, 0xEE);
+            const uint32_t seed = 0x12345678;
+            EXPECT_EQ(cCommFrame::Crc32Copy(target.data() + 5, bytes, seed), cCommFrame::Crc32ByTable(bytes, seed));
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), target.begin() + 5));
+            EXPECT_EQ(Bytes(target.begin(), target.begin() + 5), Bytes(5, 0xEE));
+            EXPECT_EQ(Bytes(target.begin() + 5 + long(length), target.end()), Bytes(11, 0xEE));
+        }
+    }
 }
 
 TEST(CommFrame, EncodesTheLayoutByteForByte)

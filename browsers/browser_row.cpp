@@ -1,0 +1,192 @@
+#include "browsers/browser_row.h"
+
+#include "items/attribute_ids.h"
+#include "items/folder.h"
+#include "items/item_locker.h"
+#include "platform/ui/bureaucrat.h"
+
+#include <algorithm>
+
+namespace {
+
+// The persistent class of discussion folders.
+constexpr uint16_t kDiscussionFolderClass = 69;
+
+}   // namespace
+
+zBrowserRow::zBrowserRow() = default;
+
+zBrowserRow::zBrowserRow(const zOID& theItem, zBrowserRow* theParent, bool thePrepare)
+    : myParent(theParent), myHolder(theItem), myLevel(theParent ? static_cast<int16_t>(theParent->GetLevel() + 1) : -1)
+{
+    if (thePrepare)
+        Prepare();
+}
+
+zBrowserRow::~zBrowserRow() = default;
+
+void zBrowserRow::SetExpansionState(uint16_t theState)
+{
+    myExpansionState = theState;
+    if (myTemplate)
+        myTemplate->HandleCommand(kCmdExpansionChanged, this, 1);
+    else
+        SetMark(kExpansionPendingMark, true);
+}
+
+bool zBrowserRow::IsLoadRequested() const
+{
+    if (HasMark(kLoadRequestedMark))
+        return true;
+    return myParent ? myParent->IsLoadRequested() : false;
+}
+
+zBrowserRow* zBrowserRow::GetChildAt(int32_t theIndex) const
+{
+    if (!myChildren || theIndex < 0 || theIndex >= GetChildCount())
+        return nullptr;
+    return (*myChildren)[static_cast<size_t>(theIndex)].get();
+}
+
+zBrowserRow* zBrowserRow::FindChild(const zOID& theItem) const
+{
+    if (!myChildren)
+        return nullptr;
+    for (const auto& child : *myChildren)
+        if (child->GetzOID() == theItem)
+            return child.get();
+    return nullptr;
+}
+
+void zBrowserRow::InsertChild(std::unique_ptr<zBrowserRow> theChild, int32_t theIndex)
+{
+    if (!myChildren) {
+        myChildren = std::make_unique<std::vector<std::unique_ptr<zBrowserRow>>>();
+        myChildren->reserve(2);
+        SetExpansionState(kCollapsed);
+    }
+    const auto at = std::clamp<int32_t>(theIndex, 0, GetChildCount());
+    myChildren->insert(myChildren->begin() + at, std::move(theChild));
+}
+
+std::unique_ptr<zBrowserRow> zBrowserRow::RemoveChild(zBrowserRow* theChild)
+{
+    if (!myChildren)
+        return nullptr;
+    auto found = std::find_if(myChildren->begin(), myChildren->end(),
+                              [theChild](const auto& theEntry) { return theEntry.get() == theChild; });
+    if (found == myChildren->end())
+        return nullptr;
+    std::unique_ptr<zBrowserRow> child = std::move(*found);
+    myChildren->erase(found);
+    if (myChildren->empty()) {
+        myChildren.reset();
+        SetExpansionState(kUndecided);
+    }
+    return child;
+}
+
+void zBrowserRow::DeleteChildren()
+{
+    if (myChildren)
+        myChildren->clear();
+}
+
+int32_t zBrowserRow::GetIndexOfChild(const zBrowserRow* theChild) const
+{
+    if (!myChildren)
+        return 0;
+    for (size_t i = 0; i < myChildren->size(); ++i)
+        if ((*myChildren)[i].get() == theChild)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+zOID zBrowserRow::GetRealzOID() const
+{
+    const zOID own = GetzOID();
+    if (!HasItem())
+        return own;
+    const uint16_t attribute = GetChildListAttribute() == aidChildren ? aidRealzOID : aidTheZOID;
+    zItemLocker locker(own);
+    auto* item = locker.GetPtrAs<zItem>();
+    if (!item)
+        return own;
+    const zOID* real = item->GetAttribute(attribute).GetPointer<zOID>();
+    return real && !real->IsNull() ? *real : own;
+}
+
+bool zBrowserRow::IsFolder() const
+{
+    if (HasItem()) {
+        zItemLocker locker(GetzOID());
+        if (locker.GetPtr())
+            return locker.GetPtrAs<zFolder>() != nullptr;
+    }
+    const uint16_t type = GetzOID().GetType();
+    return type == kFolderType || type == kDiscussionType;
+}
+
+bool zBrowserRow::IsDiscussionFolder() const
+{
+    if (HasItem()) {
+        zItemLocker locker(GetzOID());
+        if (locker.GetPtr()) {
+            const auto* folder = locker.GetPtrAs<zFolder>();
+            return folder && folder->GetClassID() == kDiscussionFolderClass;
+        }
+    }
+    return GetzOID().GetType() == kDiscussionType;
+}
+
+bool zBrowserRow::IsShown() const
+{
+    for (const zBrowserRow* above = myParent; above; above = above->GetParent())
+        if (above->GetExpansionState() == kCollapsed)
+            return false;
+    return true;
+}
+
+void zBrowserRow::SetTemplate(cBureaucrat* theTemplate)
+{
+    myTemplate = theTemplate;
+    if (HasMark(kExpansionPendingMark)) {
+        SetMark(kExpansionPendingMark, false);
+        SetExpansionState(myExpansionState);
+    }
+}
+
+bool zBrowserRow::Prepare()
+{
+    if (IsPrepared()) {
+        ApplyInitialState();
+        return true;
+    }
+    if (!HasItem())
+        return false;
+    ApplyInitialState();
+    SetMark(kPreparedMark, true);
+    return true;
+}
+
+void zBrowserRow::ApplyInitialState()
+{
+    if (myExpansionState == kUndecided && HasItem()) {
+        zItemLocker locker(GetzOID());
+        if (auto* item = locker.GetPtrAs<zItem>(); item && GetChildCountAttribute() != 0
+                                                   && !item->GetAttribute(GetChildCountAttribute()).IsZero())
+            SetExpansionState(kCollapsed);
+    }
+    // A template chosen before the row was first prepared is chosen afresh.
+    if (!IsPrepared())
+        myTemplate = nullptr;
+}
+
+zBrowserTopRow::zBrowserTopRow(const zOID& theFolder, uint16_t theChildListAttribute, uint16_t theChildCountAttribute,
+                               bool thePrepare)
+    : zBrowserRow(theFolder, nullptr, false), myChildListAttribute(theChildListAttribute),
+      myChildCountAttribute(theChildCountAttribute)
+{
+    if (thePrepare)
+        Prepare();
+}
