@@ -3,12 +3,15 @@
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "items/storable.h"
+#include "platform/comm/comm_frame.h"
 #include "store/linearizer.h"
 #include "store/pod.h"
 #include "store/pod_reader.h"
 #include "store/pod_wire.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -102,6 +105,15 @@ std::vector<lsStreamScheduler::Message> lsItemPods::Messages(const zOID& theItem
     }
     const uint32_t size = reader.GetSize();
     const zPodWire::Layout first = (flags & zPod::kFileKind) ? zPodWire::kFilePod : zPodWire::kContentPod;
+    messages.reserve(size / zPodWire::kMaxChunk + 1);
+    // The content is read kReadBlock bytes at a time and cut into the messages' parts from there.
+    constexpr uint32_t kReadBlock = 32 * zPodWire::kMaxChunk;
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(kReadBlock);
+    uint32_t blockAt = 0;
+    uint32_t blockLength = 0;
+    // One buffer for every message's head.
+    zLinearizer out(cCommFrame::kMaxData, zLinearizer::WireForm);
+    out.SetPriorityTag(false);
     uint32_t position = 0;
     do {
         const zPodWire::Layout layout = position == 0 ? first : zPodWire::kPodPart;
@@ -111,22 +123,25 @@ std::vector<lsStreamScheduler::Message> lsItemPods::Messages(const zOID& theItem
         head.myFlags = uint16_t(flags & ~zPod::kIncomplete);
         head.myPosition = position;
         head.myCount = zPodWire::ChunkSize(size, position);
-        uint8_t bytes[zPodWire::kMaxChunk];
-        uint32_t read = head.myCount;
-        if (head.myCount > 0 && (!reader.Read(position, read, bytes) || read != head.myCount))
-            return {};
-        zLinearizer out(0, zLinearizer::WireForm);
-        out.SetPriorityTag(false);
+        if (position + head.myCount > blockAt + blockLength) {
+            blockAt = position;
+            blockLength = std::min(kReadBlock, size - position);
+            if (!reader.Read(position, blockLength, block.get()) || blockLength < head.myCount)
+                return {};
+        }
+        out.Reset(cCommFrame::kMaxData, zLinearizer::WireForm);
         out.WriteUShort(uint16_t(layout));
         out.WritezOID(theItem);
         out.WriteUShort(1);   // the storable part's version
         zPodWire::WriteHead(out, layout, head);
-        out.WriteBytes(bytes, head.myCount);
-        lsStreamScheduler::Message message;
+        // The content bytes follow the head as they are: they go from the block to the message.
+        lsStreamScheduler::Message& message = messages.emplace_back();
+        message.myBytes.reserve(out.GetLength() + head.myCount);
         message.myBytes.assign(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+        const uint8_t* content = block.get() + (position - blockAt);
+        message.myBytes.insert(message.myBytes.end(), content, content + head.myCount);
         message.myClassID = uint16_t(layout);
         message.myNumber = theNumber;
-        messages.push_back(std::move(message));
         position += head.myCount;
     } while (position < size);
     return messages;
