@@ -99,6 +99,11 @@ class zVWItem : public zVWCollection {
     // A viewer at the document's level: the top viewer (unless it is a channel changer), or the
     // viewer a channel changer shows in its port.
     virtual bool IsDocumentLevel() const;
+    // The viewer that speaks for its window's item in commands that act on the whole of it (Find):
+    // the viewers embedded in it leave such commands to it.
+    bool IsMainItemViewer() const { return IsDocumentLevel(); }
+    // The id the viewer shows instead of its item's (the link it stands for), or null.
+    const zOID* GetExplicitzOID() const { return GetAssociatedzOID(); }
     // 514 at type 407: a link to what the viewer stands for goes on the clipboard ("zLinks"); the
     // query answers the item's copy permission.
     virtual uint16_t CopyItemLink(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
@@ -140,7 +145,8 @@ class zVWItem : public zVWCollection {
     // puts the navigator's cursor back.
     static constexpr uint16_t kCmdPreviousItem = 8497, kCmdNextItem = 8498;
     virtual void ShowAdjacentDocument(uint16_t theCommand);
-    // Shows another item in this viewer's place, in the same window.
+    // Shows another item in this viewer's place, in the same window; for its own item (8375) the
+    // top viewer's item is opened anew there.
     virtual void ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID theDesign);
     // The item changed in the store: a laid-out tree that is not being edited shows it anew.
     virtual void RefreshFromItem();
@@ -192,6 +198,8 @@ private:
     // Before surcharged content that is not held is asked for, the user agrees to its price (the
     // summing check, which puts the item in the Inbox); a refusal raises 13395, already answered.
     void ConfirmSurcharge();
+    // The user's edits are dropped: the item reverts to its stored copy, no viewer is changed.
+    void DropChanges();
     // The enclosing item viewer's waiter when it fetches this item or a folder that lists it.
     zWaiter* FindSharedWaiter();
     // Sends the request; the waiter, or null with theStatus set when nothing was asked.
