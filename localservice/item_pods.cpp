@@ -3,11 +3,13 @@
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "items/storable.h"
+#include "platform/comm/comm_frame.h"
 #include "store/linearizer.h"
 #include "store/pod.h"
 #include "store/pod_reader.h"
 #include "store/pod_wire.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -102,6 +104,14 @@ std::vector<lsStreamScheduler::Message> lsItemPods::Messages(const zOID& theItem
     }
     const uint32_t size = reader.GetSize();
     const zPodWire::Layout first = (flags & zPod::kFileKind) ? zPodWire::kFilePod : zPodWire::kContentPod;
+    messages.reserve(size / zPodWire::kMaxChunk + 1);
+    // The content is read kReadBlock bytes at a time and cut into the messages' parts from there.
+    constexpr uint32_t kReadBlock = 32 * zPodWire::kMaxChunk;
+    std::vector<uint8_t> block;
+    uint32_t blockAt = 0;
+    // One buffer for every message: each fits a DATA frame.
+    zLinearizer out(cCommFrame::kMaxData, zLinearizer::WireForm);
+    out.SetPriorityTag(false);
     uint32_t position = 0;
     do {
         const zPodWire::Layout layout = position == 0 ? first : zPodWire::kPodPart;
@@ -111,22 +121,25 @@ std::vector<lsStreamScheduler::Message> lsItemPods::Messages(const zOID& theItem
         head.myFlags = uint16_t(flags & ~zPod::kIncomplete);
         head.myPosition = position;
         head.myCount = zPodWire::ChunkSize(size, position);
-        uint8_t bytes[zPodWire::kMaxChunk];
-        uint32_t read = head.myCount;
-        if (head.myCount > 0 && (!reader.Read(position, read, bytes) || read != head.myCount))
-            return {};
-        zLinearizer out(0, zLinearizer::WireForm);
-        out.SetPriorityTag(false);
+        if (position + head.myCount > blockAt + block.size()) {
+            blockAt = position;
+            uint32_t read = std::min(kReadBlock, size - position);
+            block.resize(read);
+            if (!reader.Read(position, read, block.data()) || read < head.myCount)
+                return {};
+            block.resize(read);
+        }
+        out.Reset(cCommFrame::kMaxData, zLinearizer::WireForm);
         out.WriteUShort(uint16_t(layout));
         out.WritezOID(theItem);
         out.WriteUShort(1);   // the storable part's version
         zPodWire::WriteHead(out, layout, head);
-        out.WriteBytes(bytes, head.myCount);
-        lsStreamScheduler::Message message;
+        if (head.myCount > 0)
+            out.WriteBytes(block.data() + (position - blockAt), head.myCount);
+        lsStreamScheduler::Message& message = messages.emplace_back();
         message.myBytes.assign(out.GetBuffer(), out.GetBuffer() + out.GetLength());
         message.myClassID = uint16_t(layout);
         message.myNumber = theNumber;
-        messages.push_back(std::move(message));
         position += head.myCount;
     } while (position < size);
     return messages;

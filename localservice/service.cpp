@@ -448,6 +448,7 @@ int lsService::Run()
         for (auto& session : mySessions)
             if (const uint64_t wake = session->GetNextWakeMs(now); wake != 0)
                 timeout = std::min<int>(timeout, wake > now ? int(wake - now) : 0);
+        myTrace.Flush();
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             Fail("poll");
 
@@ -466,8 +467,11 @@ int lsService::Run()
             const short events = fds[3 + i].revents;
             if (events & (POLLIN | POLLHUP | POLLERR))
                 session.OnReadable(now);
-            if ((events & POLLOUT) || session.WantsWrite())
+            if ((events & POLLOUT) || session.WantsWrite()) {
+                // What was traced before an answer is in the file by the time the answer leaves.
+                myTrace.Flush();
                 session.OnWritable(now);
+            }
         }
         for (size_t i = 0; i < controlCount; ++i) {
             const short events = fds[3 + sessionCount + i].revents;

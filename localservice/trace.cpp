@@ -1,5 +1,6 @@
 #include "localservice/trace.h"
 
+#include <algorithm>
 #include <ctime>
 
 lsTrace::lsTrace(const std::filesystem::path& theFile)
@@ -15,22 +16,31 @@ lsTrace::~lsTrace()
 
 void lsTrace::Line(std::string_view theText)
 {
-    std::string line;
-    for (char c : theText)   // one line per entry, whatever a peer sent
-        line += (c == '\n' || c == '\r') ? ' ' : c;
+    // One line per entry, whatever a peer sent.
+    std::string line(theText);
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     ++myLastNumber;
     if (myFile) {
-        const std::time_t now = std::time(nullptr);
-        std::tm parts{};
-        gmtime_r(&now, &parts);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &parts);
-        std::fprintf(myFile, "%s %s\n", stamp, line.c_str());
-        std::fflush(myFile);
+        if (const std::time_t now = std::time(nullptr); now != myStampTime) {
+            std::tm parts{};
+            gmtime_r(&now, &parts);
+            std::strftime(myStamp, sizeof myStamp, "%Y-%m-%d %H:%M:%S", &parts);
+            myStampTime = now;
+        }
+        std::fputs(myStamp, myFile);
+        std::fputc(' ', myFile);
+        std::fwrite(line.data(), 1, line.size(), myFile);
+        std::fputc('\n', myFile);
     }
     myLines.push_back(std::move(line));
     if (myLines.size() > kKeptLines)
         myLines.pop_front();
+}
+
+void lsTrace::Flush()
+{
+    if (myFile)
+        std::fflush(myFile);
 }
 
 std::vector<std::string> lsTrace::Since(uint64_t theMark) const

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -21,13 +22,18 @@ public:
     lsTrace(const lsTrace&) = delete;
     lsTrace& operator=(const lsTrace&) = delete;
 
+    // Lines reach the file through its buffer: the service's loop flushes it before it waits, so
+    // a download of many messages is not a file write per message.
     void Line(std::string_view theText);
+    void Flush();
     // The number of the last line written; lines after it are "since" it.
     uint64_t Mark() const { return myLastNumber; }
     std::vector<std::string> Since(uint64_t theMark) const;
 
 private:
     std::FILE* myFile = nullptr;
+    std::time_t myStampTime = -1;   // the second myStamp shows
+    char myStamp[32] = {};
     uint64_t myLastNumber = 0;
     std::deque<std::string> myLines;   // the last kKeptLines, myLastNumber being the newest
 };

@@ -130,7 +130,8 @@ void zDBReadQueueEntry::Issue()
         Complete(kFailedLocally, kFailedLocally, nullptr);
         return;
     }
-    myBuffer = std::make_unique<uint8_t[]>(kMaxMessage);
+    // The channel fills exactly the message's bytes: nothing to clear first.
+    myBuffer = std::make_unique_for_overwrite<uint8_t[]>(GetCount());
     GetCircuit()->GetChannel()->Read(this, myBuffer.get(), GetCount());
 }
 

@@ -8,24 +8,91 @@
 #include "protocol/status_response.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace {
 
 std::unique_ptr<zOODBChore> theGate;
 
-// An entry's completion on its way through the application's queue; it lapses when the entry is
-// deleted first.
-class cPostedCompletion : public cPostable {
+// A posted pump dispatches completions in the order they came, each lapsing when its entry is
+// deleted first. A completion joins the pump that was posted last while nothing has been posted
+// after it, or the pump that is running while nothing waits in the application's queue and no
+// loop runs inside one of its dispatches; otherwise it gets a pump of its own at the queue's end.
+// So a completion never overtakes anything posted before it, and those that come while a pump
+// runs (an arriving message makes two, its pending data and its read, and the next message is
+// often there at once) are dispatched in the same round instead of a round of the loop each.
+// A pump's round ends when its completions do: the channel's queue and the line's output are
+// bounded, so the window system's events soon get their turn.
+class cCompletionPump : public cPostable {
 public:
-    explicit cPostedCompletion(std::weak_ptr<zDBCommQueueEntry*> theEntry) : myEntry(std::move(theEntry)) {}
+    using Handle = std::weak_ptr<zDBCommQueueEntry*>;
+
+    ~cCompletionPump() override
+    {
+        if (theOpen == this)
+            theOpen = nullptr;
+    }
+
+    // Posts theHandle's completion: with the open pump, or with a new one.
+    static void Post(Handle theHandle)
+    {
+        cApplication* app = cApplication::GetCurrent();
+        if (!app) {
+            cCompletionPump pump;
+            pump.myBatch.push_back(std::move(theHandle));
+            pump.Run();
+            return;
+        }
+        if (theOpen && theOpen->CanTakeMore(*app)) {
+            theOpen->myBatch.push_back(std::move(theHandle));
+            return;
+        }
+        PostNew({std::move(theHandle)}, *app);
+    }
+
     int Run() override
     {
-        if (std::shared_ptr<zDBCommQueueEntry*> entry = myEntry.lock(); entry && zOODBChore::Exists())
-            zOODBChore::Get().Dispatch(**entry);
+        cApplication* app = cApplication::GetCurrent();
+        myRunDepth = app ? app->GetStepDepth() : 0;
+        // After a dispatch that throws, the completions left keep a turn, at the queue's end.
+        struct cRest {
+            cCompletionPump& myPump;
+            ~cRest()
+            {
+                if (theOpen == &myPump)
+                    theOpen = nullptr;
+                if (cApplication* app = cApplication::GetCurrent(); app && !myPump.myBatch.empty())
+                    PostNew(std::move(myPump.myBatch), *app);
+            }
+        } rest{*this};
+        while (!myBatch.empty()) {
+            std::shared_ptr<zDBCommQueueEntry*> entry = myBatch.front().lock();
+            myBatch.pop_front();
+            if (entry && zOODBChore::Exists())
+                zOODBChore::Get().Dispatch(**entry);
+        }
         return 1;
     }
+
 private:
-    std::weak_ptr<zDBCommQueueEntry*> myEntry;
+    static void PostNew(std::deque<Handle> theBatch, cApplication& theApp)
+    {
+        auto pump = std::make_unique<cCompletionPump>();
+        pump->myBatch = std::move(theBatch);
+        theOpen = pump.get();
+        theApp.PostLater(std::move(pump));
+    }
+
+    bool CanTakeMore(const cApplication& theApp) const
+    {
+        if (myRunDepth < 0)
+            return theApp.IsLastPosted(this);
+        return !theApp.HasPosted() && theApp.GetStepDepth() == myRunDepth;
+    }
+
+    static inline cCompletionPump* theOpen = nullptr;   // the pump a new completion may join
+    std::deque<Handle> myBatch;
+    int myRunDepth = -1;   // the loop's depth while the pump runs
 };
 
 // Raised for the life of a completion step.
@@ -60,11 +127,7 @@ bool zOODBChore::Exists()
 
 void zOODBChore::Post(zDBCommQueueEntry& theEntry)
 {
-    auto posted = std::make_unique<cPostedCompletion>(theEntry.GetHandle());
-    if (cApplication* app = cApplication::GetCurrent())
-        app->PostLater(std::move(posted));
-    else
-        posted->Run();
+    cCompletionPump::Post(theEntry.GetHandle());
 }
 
 void zOODBChore::Forget(const zDBCommQueueEntry* theEntry)

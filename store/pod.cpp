@@ -20,6 +20,7 @@
 #include "store/object_cache.h"
 #include "store/object_store_settings.h"
 #include "store/pod_chores.h"
+#include "store/pod_file_stream.h"
 #include "store/pod_reader.h"
 #include "store/pod_streams.h"
 #include "store/pod_writer.h"
@@ -454,6 +455,18 @@ void zPod::SetTransfer(std::unique_ptr<zPodReader> theReader)
     myTransfer = std::move(theReader);
 }
 
+void zPod::GatherWrites(bool theOn)
+{
+    if (myWriterStream)
+        myWriterStream->SetGathering(theOn);
+}
+
+void zPod::WriteGathered()
+{
+    if (myWriterStream)
+        myWriterStream->WriteGathered();
+}
+
 void zPod::CloseTransfer()
 {
     if (!myTransfer)
@@ -510,7 +523,7 @@ bool zPod::HasOtherWriter(const zPodReader* theExcept) const
 
 void zPod::OpenWriterStream()
 {
-    myWriterStream = cFileStream::OpenOn(myFileSpec, cFileStream::Access::ReadWrite);
+    myWriterStream = zPodFileStream::OpenOn(myFileSpec);
 }
 
 void zPod::AttachReader(zPodReader& theReader)
@@ -599,7 +612,7 @@ void zPod::MoveToFile()
         return;
     CreatePodFile();
     try {
-        auto file = cFileStream::OpenOn(myFileSpec, cFileStream::Access::ReadWrite);
+        auto file = zPodFileStream::OpenOn(myFileSpec);
         uint32_t count = myMemoryStream ? myMemoryStream->GetLength() : 0;
         if (count > 0)
             file->Write(myMemoryStream->GetData(), count);

@@ -24,6 +24,7 @@
 
 class cFileStream;
 class cMemoryStream;
+class zPodFileStream;
 class cStream;
 class zHookedStream;
 class zCompressChore;
@@ -131,6 +132,11 @@ class zPod : public zStorable {
     zPodReader* GetTransfer() const { return myTransfer.get(); }
     // Takes theReader as the transfer object (a reader copy of an expansion).
     void SetTransfer(std::unique_ptr<zPodReader> theReader);
+    // A receive's writes into a pod file are gathered (store/pod_file_stream.h) until it ends
+    // them; nothing to gather while the content is in memory.
+    void GatherWrites(bool theOn);
+    // Writes out what was gathered; the file's errors raise.
+    void WriteGathered();
     // Closes the transfer object (a writer's close lets the readers re-attach), then destroys it.
     void CloseTransfer();
     // The same; when closing fails the object is still destroyed and the failure passed on.
@@ -220,7 +226,7 @@ private:
     zPodInfo myInfo;
     cFileSpec myFileSpec;
     std::unique_ptr<cMemoryStream> myMemoryStream;   // the content while in memory
-    std::unique_ptr<cFileStream> myWriterStream;     // a file pod's read-write stream while a writer is open
+    std::unique_ptr<zPodFileStream> myWriterStream;  // a file pod's read-write stream while a writer is open
     std::unique_ptr<zHookedStream> myHookedStream;   // a running compression or expansion
     bool myHookIsShared = false;
     bool myHookSuspended = false;                    // a move to a file re-attaches to the file itself

@@ -108,6 +108,7 @@ void zPodIO::LinearizeAs(zLinearizer& theLinearizer, zPodWire::Layout theLayout,
 void zPodIO::ReceiveBytes(zDecompressor& theSource, zPod& thePod, uint32_t theOffset, uint32_t theCount)
 {
     zPodWriter* writer = thePod.GetTransferWriter();
+    thePod.GatherWrites(true);
     if (theCount > 0) {
         uint8_t bytes[zPodWire::kMaxChunk];
         theSource.ReadBytes(bytes, theCount);
@@ -115,9 +116,12 @@ void zPodIO::ReceiveBytes(zDecompressor& theSource, zPod& thePod, uint32_t theOf
         if (!writer->WriteAt(bytes, written, theOffset) || written != theCount)
             RaisePodError(PartName(GetzOID(), myPart) + " could not be written");
     }
-    const uint32_t length = thePod.RefreshSize();
-    if (thePod.GetExpectedSize() == 0 || length >= thePod.GetExpectedSize())
-        Complete();
+    // The writes keep the content size: no need to measure the file for every part.
+    if (thePod.GetExpectedSize() != 0 && thePod.GetInfo().myContentSize < thePod.GetExpectedSize())
+        return;
+    // All of the content is in the file before the pod counts as whole.
+    thePod.WriteGathered();
+    Complete();
 }
 
 void zPodIO::Complete()
@@ -193,9 +197,8 @@ zPodPart::zPodPart(zDecompressor& theSource) : zPodIO(theSource, zPodWire::kPodP
     const uint32_t carried = zPodWire::CarriedBytes(theSource, myHead);
     zItemLocker locker;
     zPod& pod = LockPod(locker);
-    const uint32_t length = pod.RefreshSize();
     const bool isReceiving = (pod.GetFlags() & zPod::kIncomplete) && pod.GetTransfer() && pod.GetTransfer()->IsWriter();
-    const bool fits = myHead.myPosition <= length && uint64_t(myHead.myPosition) + carried <= pod.GetExpectedSize();
+    const bool fits = myHead.myPosition <= pod.GetInfo().myContentSize && uint64_t(myHead.myPosition) + carried <= pod.GetExpectedSize();
     if (!isReceiving || !fits) {
         theSource.Skip(carried);
         return;

@@ -13,7 +13,9 @@
 // incomplete and still has the receive of its first message going (its transfer writer), only at
 // an offset within what has arrived, and never past the total size: a part could otherwise
 // overwrite a complete local pod, or grow a file far past its size, or count a gap as arrived.
-// Such a part is ignored; a part for a pod not in the store is the store's error.
+// Such a part is ignored; a part for a pod not in the store is the store's error. A pod file
+// gathers the parts and writes them 64 KB at a time (store/pod_file_stream.h), and the last of
+// them before the pod loses its incomplete flag: a receive that breaks off leaves it incomplete.
 
 #include "items/item_locker.h"
 #include "items/storable.h"

@@ -4,6 +4,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/core/stream.h"
 #include "store/pod.h"
+#include "store/pod_file_stream.h"
 
 zPodWriter::zPodWriter(const zOID& theOwner, uint16_t thePart)
 {

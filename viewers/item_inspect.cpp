@@ -46,7 +46,8 @@ constexpr const char* kSource = "inspect.cpp";
 constexpr uint16_t kRECTANGLE = 291, kMINBOUNDS = 353, kMAXBOUNDS = 354;
 constexpr uint16_t kViewerFailedNotice = 13402, kNotAvailableNotice = 13258;
 // Surrogates: extent 2, depth 2, live; designs: extent 2, depth 1, live.
-constexpr uint16_t kSurrogateFlags = 0x22C0, kDesignFlags = 0x12C0, kFetchPriority = 6;
+// Packages, like designs, depth 1.
+constexpr uint16_t kSurrogateFlags = 0x22C0, kDesignFlags = 0x12C0, kPackageFlags = 0x12C0, kFetchPriority = 6;
 constexpr uint16_t kConsole = 1, kPrinter = 2;
 constexpr uint16_t kStateBitsToAdd = 5;
 // The item that the application opens at start-up has a window of its own kind.
@@ -113,12 +114,15 @@ void SizeViewerWindowFromDesign(const zBDElem& theFirst, const zBookDesignID& th
 }
 
 // A top-level open's new window: placed and styled by the defaults, titled, shown unless printing.
-zViewerWindow* OpenNewViewerWindow(const zItem& theItem, zInspectorDirector& theDirector)
+zViewerWindow* OpenNewViewerWindow(const zItem& theItem, zInspectorDirector& theDirector,
+                                   const std::optional<cRect>& thePlace)
 {
     const WindowDefaults defaults = DefaultsFor(theItem.GetzOID());
     zViewerWindow* window = theDirector.CreateViewerWindow(defaults.myRect, defaults.myStyle);
     if (!window)
         return nullptr;
+    if (thePlace)
+        window->SetRect(*thePlace, 1);
     window->SetTitle(theItem.GetTitle().View());
     if (!zInspectorDirector::IsPrinting()) {
         window->Show(1);
@@ -229,6 +233,41 @@ void FetchSurrogate(zItem& theItem, const zInspectArguments& theArguments, zView
     waiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdArrived, zWaiterNotifyee::kAlways);
 }
 
+// A package is shown through its key item: once the package is up to date (an item notifyee
+// waits for its waiter while connected), the key item opens at the package window's place with
+// the package named, and the package's own window and director go. True when the open has ended
+// (waiting or done); a package without a usable key item opens nothing.
+bool OpenPackage(zPackage& thePackage, const zInspectArguments& theArguments, zViewerWindow* theWindow)
+{
+    const zOID package = thePackage.GetzOID();
+    zWaiter* waiter = zItemNotifyee::GetOpenPackageWaiter();
+    if (!waiter && !theArguments.myAfterWait) {
+        waiter = thePackage.Replicate(kPackageFlags, 0, kFetchPriority);
+        if (waiter && theWindow)
+            theWindow->WatchWaiter(waiter);
+    }
+    if (waiter && !zItemNotifyee::GetOpenPackageKeyFlag()) {
+        zItemNotifyee* notifyee = zItemNotifyee::Create(package, theArguments, waiter, zItemNotifyee::Kind::Package, false);
+        waiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdWatchedWaitOver, zWaiterNotifyee::kWhenDone);
+        waiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdArrived, zWaiterNotifyee::kAlways);
+        return true;
+    }
+    const zOID key = thePackage.GetKeyItem();
+    zItemLocker locker(key);
+    auto* keyItem = key.IsNull() ? nullptr : locker.GetPtrAs<zItem>();
+    // The key item comes from the service: a package as the key of a package would open itself
+    // for ever.
+    if (!keyItem || dynamic_cast<zPackage*>(keyItem))
+        return false;
+    zInspectArguments open = theArguments;
+    open.myPackage = &package;
+    open.myAfterWait = false;
+    if (theWindow)
+        open.myEnclosure = theWindow;
+    InspectItem(*keyItem, open);
+    return true;
+}
+
 // A design that the store lacks comes from the service (with the design of the item's section);
 // true when the open now waits for it.
 bool FetchMissingDesign(zItem& theItem, const zInspectArguments& theArguments, const zBookDesignID& theDesign,
@@ -284,7 +323,7 @@ void BuildTopViewer(zItem& theItem, const zInspectArguments& theArguments, zInsp
         throw xKesGeneral(kNotAvailableNotice);
     int16_t kind = 0;
     zViewerFactory factory = zInspectorRegistry::FindCtor(type, kind);
-    if (!zInspectorDirector::IsPrinting())
+    if (!zInspectorDirector::IsPrinting() && !theArguments.myWindowRect)
         SizeViewerWindowFromDesign(*first, design, theWindow);
     // Only a whole-item viewer makes a window's tree.
     if (kind != zViewClassNode::WholeItem || !factory)
@@ -371,6 +410,49 @@ std::unique_ptr<zBDLayout> CopyDesignLayout(const zBDItem& theDesign, uint16_t t
     return copy;
 }
 
+namespace {
+
+// The open of theItem into theWindow, an existing viewer window: the item opens in a window at
+// the same place, and the viewer theWindow showed goes with its window once the open has made a
+// window of its own. For its own item the old window goes first, so that the item opens anew.
+void ReinspectIntoWindow(zItem& theItem, const zInspectArguments& theArguments, zViewerWindow& theWindow,
+                         cView* theDesktop)
+{
+    zInspectorDirector* owner = theWindow.GetDirector();
+    auto* replaced = dynamic_cast<zVWItem*>(zViewerWindow::GetViewerFor(&theWindow, owner));
+    zInspectArguments open = theArguments;
+    open.myEnclosure = theDesktop;
+    open.myWindowRect = theWindow.GetRect();
+    open.myPassesFailures = true;
+    if (!replaced) {
+        InspectItem(theItem, open);
+        return;
+    }
+    zOID item = theItem.GetzOID();
+    // Only compared from here on: the close may destroy it.
+    const zVWView* const old = replaced;
+    const auto release = [&] {
+        replaced->SetState(zVWItem::kReplaced, true);
+        owner->CloseViewer(replaced);
+        const bool isStill = owner->GetViewerId(old) >= 0;
+        if (isStill)
+            replaced->SetState(zVWItem::kReplaced, false);
+        return !isStill;
+    };
+    if (zOID shown = replaced->GetItemzOID(); shown.IsSameObject(item)) {
+        if (release())
+            InspectItem(theItem, open);
+        return;
+    }
+    InspectItem(theItem, open);
+    zInspectorDirector* shown = zInspectorDirector::FindForItem(item);
+    // A failed open has been reported and left this window as it was.
+    if (shown && shown != owner)
+        release();
+}
+
+}   // namespace
+
 void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
 {
     cApplication* application = cApplication::GetCurrent();
@@ -378,13 +460,26 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
     const bool isTopLevel = theArguments.mySupervisor == application && application;
     const bool isDesktop = !theArguments.myEnclosure || (frame && (theArguments.myEnclosure == frame->GetClient()
                                                                    || theArguments.myEnclosure == frame));
+    if (auto* window = dynamic_cast<zViewerWindow*>(theArguments.myEnclosure); window && isTopLevel && frame) {
+        ReinspectIntoWindow(theItem, theArguments, *window, frame->GetClient());
+        return;
+    }
     if (!isTopLevel || !isDesktop || !frame) {
-        // Opening into an existing window or inside another viewer is not built.
+        // Opening inside another viewer's pane is not built.
         cErrorMessage notice(kNotAvailableNotice);
         return;
     }
     const zOID item = theItem.GetzOID();
     zInspectorDirector* director = zInspectorDirector::FindForItem(item);
+    // A package without a window of its own is shown by its key item's.
+    if (auto* package = dynamic_cast<zPackage*>(&theItem); !director && package) {
+        const zOID key = package->GetKeyItem();
+        if (zInspectorDirector* keys = key.IsNull() ? nullptr : zInspectorDirector::FindForItem(key);
+            keys && keys->GetViewer(0)) {
+            keys->Activate();
+            return;
+        }
+    }
     if (director) {
         cView* window = director->GetFrame();
         if (window && window->IsIconic() && !zInspectFlags::theNoRestore)
@@ -400,7 +495,7 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
     zViewerWindow* window = director->GetViewerWindow();
     try {
         if (isMadeHere || !window)
-            window = OpenNewViewerWindow(theItem, *director);
+            window = OpenNewViewerWindow(theItem, *director, theArguments.myWindowRect);
         if (zRegistrar::FindzOIDOf(director, zRegistrar::Registry::Windows).IsNull())
             zRegistrar::RegisterWindow(item, director, zInspectorDirector::kCmdItemChanged);
         if (zInspectFlags::theAbandon) {
@@ -412,8 +507,16 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
             FetchSurrogate(theItem, theArguments, window);
             return;
         }
-        // Packages, whose key item is shown in their place, are not built.
-        if (dynamic_cast<zPackage*>(&theItem) || !window)
+        if (auto* package = dynamic_cast<zPackage*>(&theItem)) {
+            if (!OpenPackage(*package, theArguments, window))
+                AbandonInspect(director, isMadeHere, window, item);
+            // The key item has its own window now: the package's goes, with its director.
+            else if (zInspectorDirector* own = zInspectorDirector::FindForItem(item); own && !own->GetViewer(0)
+                     && !zItemNotifyee::IsWaitingFor(item))
+                AbandonInspect(own, true, own->GetViewerWindow(), item);
+            return;
+        }
+        if (!window)
             throw xKesGeneral(kNotAvailableNotice);
         const zBookDesignID design = ChooseDesign(theItem, theArguments);
         if (!ShouldCompileDesignLocally(design) && !design.GetzOID().IsInStore()
@@ -422,6 +525,8 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
         BuildTopViewer(theItem, theArguments, *director, *window);
     } catch (...) {
         AbandonInspect(director, isMadeHere, window, item);
+        if (theArguments.myPassesFailures)
+            throw;
         ReportInspectFailure();
     }
 }

@@ -8,14 +8,18 @@
 //
 // A surrogate is fetched first, and a design the store lacks comes from the service while
 // connected; an item notifyee then opens the item again when what it waits for has come.
-// Packages and the re-inspect of an existing window are not built: they end in the notice that
-// opening them is not available.
+// An open into an existing viewer window shows the item in that window's place: the item is
+// opened in a window at the same place, and the window's own viewer then goes (for its own item
+// it goes first). A package is shown by its key item, once it is up to date. Opens into a
+// viewer's pane are not built: they end in the notice that opening them is not available.
 
 #include "bookdesign/book_design_id.h"
 #include "items/oid.h"
+#include "platform/core/rect.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class cBureaucrat;
 class cObject;
@@ -37,6 +41,12 @@ struct zInspectArguments {
     // An open that has waited for the item already: it is shown as the store has it, not fetched
     // again.
     bool myAfterWait = false;
+    // When set, a new window of a top-level open takes this frame rectangle and keeps it, as the
+    // window it stands in for had it.
+    std::optional<cRect> myWindowRect;
+    // An open in another viewer's place: a failure passes on to the caller (after the clean-up)
+    // instead of being reported here.
+    bool myPassesFailures = false;
 };
 
 // The process-wide flags that the open path and the item notifyees share.

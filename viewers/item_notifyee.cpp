@@ -174,6 +174,12 @@ void zItemNotifyee::ForgetItem(const zOID& theItem)
 
 size_t zItemNotifyee::GetPendingCount() { return PendingItemNotifyees().size(); }
 
+bool zItemNotifyee::IsWaitingFor(const zOID& theItem)
+{
+    const PendingList& list = PendingItemNotifyees();
+    return std::any_of(list.begin(), list.end(), [&](const auto& n) { return n->myItem == theItem; });
+}
+
 bool zItemNotifyee::IsPending(const zItemNotifyee* theNotifyee)
 {
     const PendingList& list = PendingItemNotifyees();

@@ -57,6 +57,8 @@ class zItemNotifyee : public cBureaucrat {
 
     static size_t GetPendingCount();
     static bool IsPending(const zItemNotifyee* theNotifyee);
+    // Whether a pending notifyee waits to open theItem.
+    static bool IsWaitingFor(const zOID& theItem);
 
     // The waiter and key flag that a re-open of a package's key item waits on instead of starting
     // a fetch of its own; set only for the length of that re-open.

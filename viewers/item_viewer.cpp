@@ -1,4 +1,5 @@
 #include "viewers/item_viewer.h"
+#include "viewers/failure_report_p.h"
 #include "viewers/item_viewer_p.h"
 
 #include "bookdesign/bd_elem.h"
@@ -43,7 +44,8 @@ constexpr uint16_t kCRITERIA = 329, kTITLE = 294, kNEWTITLEPROP = 365, kFIRSTFOC
                    kRECTANGLE = 291, kSNAPTOHEIGHT = 356, kSTYLE = 297, kZOIDPROP = 352;
 // Inside a panorama an item viewer's height is a whole number of 16-pixel rows, and always grows.
 constexpr int32_t kPanoramaRow = 16;
-constexpr uint16_t kNotAvailableYet = 13258;
+// The open flags of a re-open of the item shown.
+constexpr uint32_t kReopenFlags = 0x100;
 constexpr uint16_t kEscapeKey = 27, kACTION = 261;
 // The item viewer's default size, in the design's distance units.
 constexpr int32_t kDefaultWidth = 606, kDefaultHeight = 338;
@@ -530,9 +532,13 @@ int zVWItem::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t t
             return 0;
         break;
     case kCmdReopen:
-        // Showing the item anew in its window is the open path's, which does not do it yet.
-        if (!GetEnclosure())
-            cErrorMessage notice(kNotAvailableYet);
+        // The viewer may be gone once the item has been opened anew: nothing of it is used after.
+        try {
+            ShowItem(GetItemzOID(), kReopenFlags, zBookDesignID());
+        } catch (...) {
+            ReportViewerFailure("An exceptional condition occurred!");
+            return 0;
+        }
         return 1;
     case kCmdClose:
         if (GetEnclosure())

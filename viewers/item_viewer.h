@@ -145,7 +145,8 @@ class zVWItem : public zVWCollection {
     // puts the navigator's cursor back.
     static constexpr uint16_t kCmdPreviousItem = 8497, kCmdNextItem = 8498;
     virtual void ShowAdjacentDocument(uint16_t theCommand);
-    // Shows another item in this viewer's place, in the same window.
+    // Shows another item in this viewer's place, in the same window; for its own item (8375) the
+    // top viewer's item is opened anew there.
     virtual void ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID theDesign);
     // The item changed in the store: a laid-out tree that is not being edited shows it anew.
     virtual void RefreshFromItem();
@@ -197,6 +198,8 @@ private:
     // Before surcharged content that is not held is asked for, the user agrees to its price (the
     // summing check, which puts the item in the Inbox); a refusal raises 13395, already answered.
     void ConfirmSurcharge();
+    // The user's edits are dropped: the item reverts to its stored copy, no viewer is changed.
+    void DropChanges();
     // The enclosing item viewer's waiter when it fetches this item or a folder that lists it.
     zWaiter* FindSharedWaiter();
     // Sends the request; the waiter, or null with theStatus set when nothing was asked.

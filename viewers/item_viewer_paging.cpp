@@ -23,7 +23,7 @@ namespace {
 
 // Items of this type word (address-book entries) open in a window of their own when paged to.
 constexpr uint16_t kOwnWindowType = 0x1014;
-constexpr uint16_t kItemNotAvailable = 13257, kNotAvailableYet = 13258;
+constexpr uint16_t kItemNotAvailable = 13257;
 // The summing surcharge check; the item goes to the Inbox when it goes on.
 constexpr uint16_t kSurchargeMode = 2, kAddToInbox = 1;
 
@@ -119,11 +119,4 @@ void zVWItem::ShowAdjacentDocument(uint16_t theCommand)
         return;
     }
     ForgetPagingViewer(this);
-}
-
-void zVWItem::ShowItem(const zOID&, uint32_t, zBookDesignID)
-{
-    // Showing another item in this viewer's window is the open path's re-inspect, which is not
-    // built yet.
-    throw xKesGeneral(kNotAvailableYet);
 }

@@ -74,7 +74,9 @@ void cCommChannel::Read(cCommQueueEntry* theEntry, uint8_t* theBuffer, uint16_t 
     std::vector<uint8_t> message = std::move(myIncoming.front());
     myIncoming.pop_front();
     myIncomingBytes -= message.size();
-    if (myConnection)
+    // The line is read again once the queue has room for half of what it holds: resuming at the
+    // first free place would stop and start the line for every message of a long answer.
+    if (myConnection && IsBelowLowWater())
         myConnection->Resume();
     const bool isMatching = message.size() == theLength && theBuffer;
     if (isMatching)
@@ -156,6 +158,11 @@ void cCommChannel::OnPeerClose()
 bool cCommChannel::IsFull() const
 {
     return myIncoming.size() >= kMaxQueuedMessages || myIncomingBytes + cCommFrame::kMaxData > kMaxQueuedBytes;
+}
+
+bool cCommChannel::IsBelowLowWater() const
+{
+    return myIncoming.size() <= kMaxQueuedMessages / 2 && myIncomingBytes <= kMaxQueuedBytes / 2;
 }
 
 bool cCommChannel::OnData(std::vector<uint8_t>&& theMessage)

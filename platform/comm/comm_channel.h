@@ -7,7 +7,7 @@
 // channel is made.
 //
 // Incoming messages wait in the channel, at most 64 of them or 256 KB: a full channel stops the
-// connection reading the line until a message is read. When the session ends, every held
+// connection reading the line until reads have taken it down to half of either. When the session ends, every held
 // operation fails.
 
 #include "platform/core/object.h"
@@ -67,6 +67,7 @@ private:
     // True when the queue is full after it.
     bool OnData(std::vector<uint8_t>&& theMessage);
     bool IsFull() const;
+    bool IsBelowLowWater() const;
     void OnWriteDrained();
     void OnSessionEnded();
 

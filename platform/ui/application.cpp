@@ -332,6 +332,17 @@ void cApplication::PostLater(cPostable* theObject)
     myPeer->GetQueue().push_back(theEntry);
 }
 
+bool cApplication::IsLastPosted(const cPostable* theObject) const
+{
+    const std::deque<cApplicationPeer::Posted>& theQueue = myPeer->GetQueue();
+    return theObject && !theQueue.empty() && theQueue.back().myObject == theObject;
+}
+
+bool cApplication::HasPosted() const
+{
+    return !myPeer->GetQueue().empty();
+}
+
 bool cApplication::PostMessage(cView* theWindow, uint16_t theMessage, uint16_t theWParam, intptr_t theLParam)
 {
     return theWindow && PostMessage(theWindow->GetHandle(), theMessage, theWParam, theLParam);

@@ -146,6 +146,10 @@ class cApplication : public cBureaucrat {
     // Posting, one queue in posting order. The application owns a posted object from here on.
     void PostLater(cPostable* theObject);
     void PostLater(std::unique_ptr<cPostable> theObject) { PostLater(theObject.release()); }
+    // Whether theObject is the last thing posted and still waits: what is posted next comes
+    // straight after it. Whether anything posted waits at all.
+    bool IsLastPosted(const cPostable* theObject) const;
+    bool HasPosted() const;
     // Posts a message to a window, delivered later to its HandleMessage; answers false when the
     // window does not exist. A window that goes before its turn loses its messages.
     bool PostMessage(cView* theWindow, uint16_t theMessage, uint16_t theWParam, intptr_t theLParam);

@@ -46,6 +46,7 @@ public:
         cPostable* myObject = nullptr;
     };
     std::deque<Posted>& GetQueue() { return myQueue; }
+    const std::deque<Posted>& GetQueue() const { return myQueue; }
 
     // Timers: a cTimer, or a window timer of a view (by handle and id).
     uint32_t AddTimer(cTimer* theTimer, uint16_t theViewHandle, uint16_t theViewTimerId, uint32_t theIntervalMs);

@@ -249,43 +249,69 @@ TEST_F(ReplicationEndToEndTest, AnItemPlacedFirstHereIsAddedFirstOnTheService)
 
 TEST_F(ReplicationEndToEndTest, ALineDroppedInTheMiddleOfAPodLeavesNoPodThatCountsAsCompleteAndTheNextFetchCompletesIt)
 {
+    // The item record, its secondary record and the pod's first message come before the parts.
+    struct Case {
+        const char* what;
+        size_t mySize;
+        int myMessagesBeforeTheDrop;
+    };
+    const Case kCases[] = {
+        {"after the pod's first message", 5000, 3},
+        // 50 parts: one 64 KB run of the receive is in the file, the rest was still gathered.
+        {"in the middle of a 200 KB pod", 200 * 1024, 3 + 50},
+    };
     StartService();
     StartEditor();
-    const std::string content = Pattern(5000);
-    const zOID made = NewArticleWithFile(content);
-    ASSERT_TRUE(Upload(made, myIDs.at("top/30-uploads")));
-    const zOID item = Permanent(made);
-    StopClient();
-    ForgetStore();
-    StartClient();
-    // The item record, its secondary record and the pod's first message; then the line goes.
-    ASSERT_EQ(myService.Control("drop after 3 msgs").back(), "ok");
-    EXPECT_EQ(Fetch(item), zStatusResponseSM::kCircuitAborted);
-    zItemLocker locker(item, kFirstPodIndex);
-    if (auto* pod = locker.GetPtrAs<zPod>()) {
-        EXPECT_NE(pod->GetFlags() & zPod::kIncomplete, 0);
+    std::vector<std::pair<zOID, std::string>> items;
+    for (const Case& c : kCases) {
+        const std::string content = Pattern(c.mySize);
+        const zOID made = NewArticleWithFile(content);
+        ASSERT_TRUE(Upload(made, myIDs.at("top/30-uploads")));
+        items.emplace_back(Permanent(made), content);
     }
-    {
-        zItemLocker owner(item);
-        if (auto* stored = owner.GetPtrAs<zItem>()) {
-            EXPECT_NE(stored->GetMissingContent(0x0FC0), 0) << "the item must not count its content as held";
+    StopClient();
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(kCases[i].what);
+        const zOID item = items[i].first;
+        ForgetStore();
+        StartClient();
+        ASSERT_EQ(myService.Control("drop after " + std::to_string(kCases[i].myMessagesBeforeTheDrop) + " msgs").back(), "ok");
+        EXPECT_EQ(Fetch(item), zStatusResponseSM::kCircuitAborted);
+        // Neither now nor after a restart does the pod count as complete, nor the item's content as
+        // held.
+        for (bool isRestarted : {false, true}) {
+            SCOPED_TRACE(isRestarted ? "after a restart" : "at once");
+            if (isRestarted) {
+                StopClient();
+                ASSERT_EQ(myService.Stop(), 0);
+                StartService();
+                StartClient(false);
+            }
+            {
+                zItemLocker locker(item, kFirstPodIndex);
+                if (auto* pod = locker.GetPtrAs<zPod>()) {
+                    EXPECT_NE(pod->GetFlags() & zPod::kIncomplete, 0);
+                }
+            }
+            zItemLocker owner(item);
+            if (auto* stored = owner.GetPtrAs<zItem>()) {
+                EXPECT_NE(stored->GetMissingContent(0x0FC0), 0) << "the item must not count its content as held";
+            }
         }
-    }
-    locker.Unlock();
 
-    // The next session (the service started again, without the fault) fetches the pod anew over
-    // the half-written one.
-    StopClient();
-    ASSERT_EQ(myService.Stop(), 0);
-    StartService();
-    StartClient();
-    EXPECT_EQ(Fetch(item), 0);
-    {
-        zItemLocker pod(item, kFirstPodIndex);
-        ASSERT_NE(pod.GetPtrAs<zPod>(), nullptr);
-        EXPECT_EQ(pod.GetPtrAs<zPod>()->GetFlags() & zPod::kIncomplete, 0);
+        // The next session (the service started again, without the fault) fetches the pod anew over
+        // the half-written one.
+        StopClient();
+        StartClient();
+        EXPECT_EQ(Fetch(item), 0);
+        {
+            zItemLocker pod(item, kFirstPodIndex);
+            ASSERT_NE(pod.GetPtrAs<zPod>(), nullptr);
+            EXPECT_EQ(pod.GetPtrAs<zPod>()->GetFlags() & zPod::kIncomplete, 0);
+        }
+        EXPECT_TRUE(PodContent(item, kFirstPodIndex) == items[i].second) << "the pod's content as uploaded";
+        StopClient();
     }
-    EXPECT_TRUE(PodContent(item, kFirstPodIndex) == content) << "the pod's content as uploaded";
 }
 
 TEST_F(ReplicationEndToEndTest, ACatalogTheServiceDoesNotKnowIsReportedAndEndsTheFetch)

@@ -1,14 +1,19 @@
 // Opening an item in a viewer window from the store: a new director and window with the design's
-// viewer, an item open already brought to the top, the printer's layouts, and failures that leave
-// no window behind.
+// viewer, an item open already brought to the top, the printer's layouts, failures that leave no
+// window behind, the connect question off line, and another item or the same one shown anew in a
+// window's place.
 #include "viewers/item_inspect.h"
 
+#include "bookdesign/bd_exceptions.h"
 #include "bookdesign/bd_layout.h"
 #include "items/item.h"
+#include "items/package.h"
 #include "items/registrar.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/ui/control.h"
+#include "platform/ui/doc_window.h"
+#include "platform/ui/pane.h"
 #include "protocol/connection_helper.h"
 #include "tests/viewers/item_window_fixture.h"
 
@@ -173,4 +178,194 @@ TEST_F(ItemInspectTest, AnOpenIntoAnotherViewerSaysItIsNotAvailable)
     InspectItem(Locked(item), arguments);
     EXPECT_EQ(CountNotices(kNotAvailableNotice), before + 1);
     EXPECT_EQ(myApplication->GetDocWindowCount(), 0u);
+}
+
+TEST_F(ItemInspectTest, ShowingTheItemAnewGivesItAFreshViewerInAWindowAtTheSamePlace)
+{
+    const zOID item = StoreDesignAndItem(OpenDesign(kDesign), "Agenda");
+    Open(item);
+    zInspectorDirector* director = zInspectorDirector::FindForItem(item);
+    ASSERT_NE(director, nullptr);
+    zViewerWindow* window = director->GetViewerWindow();
+    window->SetRect(cRect(30, 40, 430, 340), 1);
+    const cRect place = window->GetRect();
+    const zVWView* old = director->GetViewer(0);
+    EXPECT_EQ(director->GetViewer(0)->HandleCommand(zVWItem::kCmdReopen, nullptr, 0), 1);
+    myDriver->RunUntilIdle();
+
+    zInspectorDirector* now = zInspectorDirector::FindForItem(item);
+    ASSERT_NE(now, nullptr);
+    auto* viewer = dynamic_cast<zVWItem*>(now->GetViewer(0));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(viewer, old);
+    EXPECT_TRUE(viewer->IsState(zVWView::VW_LAID_OUT_STATE));
+    EXPECT_EQ(viewer->GetLayout()->GetLayoutNumber(), 1) << "the layout it had";
+    EXPECT_EQ(now->GetViewerWindow()->GetRect(), place) << "not sized from the design again";
+    EXPECT_EQ(myApplication->GetDocWindowCount(), 1u);
+    EXPECT_EQ(zViewerWindow::GetWindowCount(), 1u);
+    EXPECT_EQ(zRegistrar::FindWindow(item), now);
+}
+
+TEST_F(ItemInspectTest, AnotherItemTakesTheViewersPlaceOrAFailureLeavesItAsItWas)
+{
+    struct Case {
+        const char* myName;
+        uint32_t myFlags;
+        bool myIsShown;
+    };
+    const Case cases[] = {
+        {"shown", 1, true},
+        {"no layout for the flags", 7, false},
+    };
+    int32_t design = kDesign;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        ++design;
+        const zOID first = StoreDesignAndItem(OpenDesign(design), "Agenda");
+        const zOID second = StoreItem("Minutes");
+        Open(first, design);
+        zInspectorDirector* director = zInspectorDirector::FindForItem(first);
+        ASSERT_NE(director, nullptr);
+        const cRect place = director->GetViewerWindow()->GetRect();
+        auto* viewer = dynamic_cast<zVWItem*>(director->GetViewer(0));
+        ASSERT_NE(viewer, nullptr);
+        // A failure passes on to the caller, who reports it.
+        bool isThrown = false;
+        try {
+            viewer->ShowItem(second, c.myFlags, zBDesign(design));
+        } catch (const xBDLayoutNotFound&) {
+            isThrown = true;
+        }
+        myDriver->RunUntilIdle();
+        EXPECT_EQ(isThrown, !c.myIsShown);
+
+        EXPECT_EQ(myApplication->GetDocWindowCount(), 1u);
+        EXPECT_EQ(zViewerWindow::GetWindowCount(), 1u);
+        zInspectorDirector* shown = zInspectorDirector::FindForItem(c.myIsShown ? second : first);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(zInspectorDirector::FindForItem(c.myIsShown ? first : second), nullptr);
+        ASSERT_NE(shown->GetViewer(0), nullptr);
+        EXPECT_EQ(shown->GetViewerWindow()->GetRect(), place);
+        EXPECT_EQ(shown->GetViewerWindow()->GetTitle().View(), c.myIsShown ? "Minutes" : "Agenda");
+        if (!c.myIsShown) {
+            EXPECT_EQ(shown->GetViewer(0), viewer);
+            EXPECT_FALSE(viewer->IsState(zVWItem::kBeingReplaced));
+            EXPECT_TRUE(viewer->GetOuterPane()->IsVisible()) << "shown again";
+        }
+        shown->CloseAll(true, 0);
+        myDriver->RunUntilIdle();
+    }
+}
+
+TEST_F(ItemInspectTest, UnsavedChangesAreAskedAboutBeforeAnotherItemIsShownAndCancelKeepsEverything)
+{
+    struct Case {
+        const char* myName;
+        uint16_t myButton;
+        bool myIsShown;
+    };
+    const Case cases[] = {
+        {"Cancel", zVWItem::kCancelButton, false},
+        {"No", zVWItem::kNoButton, true},
+        {"Yes", zVWItem::kYesButton, true},
+    };
+    int32_t design = kDesign + 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        ++design;
+        const zOID first = StoreDesignAndItem(OpenDesign(design), "Agenda");
+        const zOID second = StoreItem("Minutes");
+        Open(first, design);
+        zInspectorDirector* director = zInspectorDirector::FindForItem(first);
+        ASSERT_NE(director, nullptr);
+        auto* viewer = dynamic_cast<zVWItem*>(director->GetViewer(0));
+        ASSERT_NE(viewer, nullptr);
+        viewer->SetState(zVWView::VW_EDITABLE_STATE, true);
+        viewer->SetChanged(true);
+        const size_t boxes = myNotices.GetCount();
+        myNotices.AnswerNextBox(c.myButton);
+        bool isDeclined = false;
+        try {
+            viewer->ShowItem(second, 1, zBDesign(design));
+        } catch (const xUserDidntConnect& e) {
+            isDeclined = e.GetSpareWord() == 1;
+        }
+        myDriver->RunUntilIdle();
+        EXPECT_EQ(myNotices.GetCount(), boxes + 1) << "asked once, and nothing else said";
+        EXPECT_EQ(isDeclined, !c.myIsShown);
+        EXPECT_EQ(zInspectorDirector::FindForItem(second) != nullptr, c.myIsShown);
+        EXPECT_EQ(myApplication->GetDocWindowCount(), 1u);
+        if (!c.myIsShown) {
+            EXPECT_EQ(director->GetViewer(0), viewer);
+            EXPECT_TRUE(viewer->IsChanged()) << "the edits stay";
+            EXPECT_TRUE(viewer->GetOuterPane()->IsVisible());
+            viewer->SetChanged(false);
+            viewer->SetState(zVWView::VW_EDITABLE_STATE, false);
+        }
+        for (cDocWindow* document : std::vector<cDocWindow*>(myApplication->GetDocWindows()))
+            if (auto* open = dynamic_cast<zInspectorDirector*>(document))
+                open->CloseAll(true, 0);
+        myDriver->RunUntilIdle();
+    }
+}
+
+TEST_F(ItemInspectTest, APackageIsShownByItsKeyItemInAWindowOfTheKeyItemsOwn)
+{
+    const zOID key = StoreDesignAndItem(OpenDesign(kDesign), "Agenda");
+    zPackage::RegisterClass();
+    zPackage::RegisterAttributes();
+    const zOID package = zPackage::CreateNew(zItem::Secondary::Without, 4101, true);
+    {
+        zItemLocker locker(package);
+        locker.GetPtrAs<zPackage>()->SetKeyItem(key);
+    }
+    Open(package);
+    zInspectorDirector* director = zInspectorDirector::FindForItem(key);
+    ASSERT_NE(director, nullptr);
+    auto* viewer = dynamic_cast<zVWItem*>(director->GetViewer(0));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->GetAssociatedzOID(), nullptr);
+    EXPECT_EQ(*viewer->GetAssociatedzOID(), package) << "the viewer knows the package it stands for";
+    EXPECT_EQ(director->GetViewerWindow()->GetTitle().View(), "Agenda");
+    EXPECT_EQ(zInspectorDirector::FindForItem(package), nullptr) << "the package's own window went";
+    EXPECT_EQ(zRegistrar::FindWindow(package), nullptr);
+    EXPECT_EQ(myApplication->GetDocWindowCount(), 1u);
+    EXPECT_EQ(zViewerWindow::GetWindowCount(), 1u);
+    EXPECT_EQ(CountNotices(kViewerFailedNotice) + CountNotices(kNotAvailableNotice), 0u);
+
+    // Opened again, the package brings the key item's window up.
+    Open(package);
+    EXPECT_EQ(myApplication->GetDocWindowCount(), 1u);
+    EXPECT_EQ(director->GetViewer(0), viewer);
+}
+
+TEST_F(ItemInspectTest, APackageWithoutAKeyItemItCanShowOpensNothing)
+{
+    myDesignzOID = StoreDesign(OpenDesign(kDesign));
+    ReopenStore();
+    zPackage::RegisterClass();
+    zPackage::RegisterAttributes();
+    const zOID inner = zPackage::CreateNew(zItem::Secondary::Without, 4101, true);
+    struct Case {
+        const char* myName;
+        zOID myKey;
+    };
+    const Case cases[] = {
+        {"no key item", zOID()},
+        {"a package as its key item", inner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        const zOID package = zPackage::CreateNew(zItem::Secondary::Without, 4101, true);
+        if (!c.myKey.IsNull()) {
+            zItemLocker locker(package);
+            locker.GetPtrAs<zPackage>()->SetKeyItem(c.myKey);
+        }
+        const size_t notices = myNotices.GetCount();
+        Open(package);
+        EXPECT_EQ(myApplication->GetDocWindowCount(), 0u);
+        EXPECT_EQ(zViewerWindow::GetWindowCount(), 0u);
+        EXPECT_EQ(zRegistrar::FindWindow(package), nullptr);
+        EXPECT_EQ(myNotices.GetCount(), notices);
+    }
 }

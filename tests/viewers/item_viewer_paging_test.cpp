@@ -1,10 +1,14 @@
 // An item window opened from a browser list: the cursor its viewer holds in the list's navigator,
-// previous and next enabled where the list has neighbours, and paging, which brings up a window
-// that shows the item already or puts the cursor back when the item cannot be shown.
+// previous and next enabled where the list has neighbours, and paging, which shows the next item
+// in the viewer's place, brings up a window that shows it already, or puts the cursor back when
+// the item cannot be shown.
 #include "viewers/item_viewer.h"
 
 #include "documents/document.h"
+#include "items/item.h"
+#include "items/item_locker.h"
 #include "items/registrar.h"
+#include "protocol/connection_helper.h"
 #include "shell/surcharge.h"
 #include "tests/browsers/test_navigator.h"
 #include "tests/viewers/item_window_fixture.h"
@@ -127,18 +131,47 @@ TEST_F(ItemViewerPagingTest, PagingToAnItemWithAWindowBringsThatWindowUpAndClose
     EXPECT_EQ(zInspectorDirector::FindForItem(myC), otherDirector);
 }
 
+TEST_F(ItemViewerPagingTest, TheNextItemTakesThisViewersPlaceWithTheCursor)
+{
+    // C's own design, with an item viewer at its top.
+    const zOID design = StoreDesign(Design(62, Layout(1, 1, {{zVWItem::kViewerType, 1, {}}, {kTestLeaf, 2, {}}})));
+    {
+        zItemLocker locker(myC);
+        locker.GetPtrAs<zItem>()->SetDesignID(zBookDesignID(design).GetNumber());
+    }
+    TestWindowViewer& viewer = OpenFromList(myA);
+    const cRect place = viewer.GetViewerWindow()->GetRect();
+    EXPECT_EQ(viewer.HandleCommand(zVWItem::kCmdNextItem, nullptr, 1), 1);
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(zInspectorDirector::FindForItem(myA), nullptr);
+    zInspectorDirector* director = zInspectorDirector::FindForItem(myC);
+    ASSERT_NE(director, nullptr);
+    auto* shown = dynamic_cast<zVWItem*>(director->GetViewer(0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(director->GetViewerWindow()->GetRect(), place);
+    EXPECT_EQ(myApplication->GetDocWindowCount(), 1u);
+    EXPECT_EQ(Selected(), myC);
+    EXPECT_EQ(shown->GetNavigator(), myNavigator);
+    EXPECT_EQ(shown->QueryCommand(zVWItem::kCmdPreviousItem), 1);
+    EXPECT_EQ(shown->QueryCommand(zVWItem::kCmdNextItem), 0);
+}
+
 TEST_F(ItemViewerPagingTest, AnItemThatCannotBeShownHereLeavesTheCursorWhereItWas)
 {
     TestWindowViewer& viewer = OpenFromList(myA);
-    const size_t before = CountNotices(13258);
+    const size_t before = myNotices.GetCount();
+    // C's design is not here, and the user does not connect for it: A stays, with its cursor.
+    myDriver->AnswerNextDialog([](cDialogBox& d) { d.EndDialog(zConnectionHelper::kCancel); });
     EXPECT_EQ(viewer.HandleCommand(zVWItem::kCmdNextItem, nullptr, 1), 1);
-    // Showing another item in the same window is not available yet: A stays, with its cursor.
-    EXPECT_EQ(CountNotices(13258), before + 1);
+    EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u);
+    EXPECT_EQ(myNotices.GetCount(), before) << "the refusal was the answer";
     EXPECT_EQ(Selected(), myA);
     EXPECT_EQ(myNavigator->FindCursor(viewer.GetNavigatorCursor())->GetCurrentzOID(), myA);
     EXPECT_EQ(viewer.QueryCommand(zVWItem::kCmdPreviousItem), 0);
     EXPECT_EQ(viewer.QueryCommand(zVWItem::kCmdNextItem), 1);
     EXPECT_EQ(zInspectorDirector::FindForItem(myA), DirectorOf(viewer));
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(myApplication->GetDocWindowCount(), 1u) << "the open left no window of its own";
 }
 
 TEST_F(ItemViewerPagingTest, ARefusedSurchargeLeavesTheCursorWhereItWasAndSaysNothing)

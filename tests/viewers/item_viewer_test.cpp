@@ -478,7 +478,7 @@ TEST_F(ItemViewerTest, ARefreshFromTheItemIsNoChangeOfTheUsers)
     field->SetChanged(false);
 }
 
-TEST_F(ItemViewerTest, AtTheTopCutPasteAndDeleteAreLeftToTheApplicationAndReopeningIsNotAvailableYet)
+TEST_F(ItemViewerTest, AtTheTopCutPasteAndDeleteAreLeftToTheApplication)
 {
     const zOID item = StoreDesignAndItem(ItemDesign(94), "Minutes");
     zVWView* viewer = OpenThroughTheRegistry(item);
@@ -486,10 +486,6 @@ TEST_F(ItemViewerTest, AtTheTopCutPasteAndDeleteAreLeftToTheApplicationAndReopen
         SCOPED_TRACE(command);
         EXPECT_EQ(viewer->HandleCommand(command, nullptr, 0), 0);
     }
-    const size_t before = CountNotices(13258);
-    EXPECT_EQ(viewer->HandleCommand(zVWItem::kCmdReopen, nullptr, 0), 1);
-    EXPECT_EQ(CountNotices(13258), before + 1);
-    EXPECT_EQ(zViewerWindow::GetWindowCount(), 1u) << "the window stays as it was";
 }
 
 TEST_F(ItemViewerTest, ADormantViewerKeepsOnlyAWindowlessPaneOfItsSizeUntilItIsRealised)

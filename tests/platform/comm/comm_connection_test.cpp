@@ -503,6 +503,46 @@ TEST_F(CommConnectionTest, AFullChannelStopsReadingTheLineAndLosesNothing)
     myConnection->Close();
 }
 
+// Taking one message from a full channel does not start the line again: a long answer would stop
+// and start it for every message. Once half is taken, the line is read again.
+TEST_F(CommConnectionTest, AFullChannelIsReadAgainOnceHalfOfItHasBeenTaken)
+{
+    constexpr size_t kSent = 200;
+    StartPeer([](cScriptedPeer::cSide& s) {
+        s.Login();
+        s.AnswerOpen();
+        for (size_t i = 0; i < kSent; ++i)
+            s.Send(cCommFrame::Data, 3, Bytes(4096, uint8_t(i)));
+        s.WaitForEnd(10000);
+    });
+    Connect();
+    cCommChannel& channel = OpenedChannel(3);
+    constexpr size_t kFull = cCommChannel::kMaxQueuedMessages;
+    ASSERT_TRUE(Eventually([&] { return channel.GetQueuedCount() == kFull; }));
+    uint8_t buffer[4096];
+    auto take = [&](size_t theCount) {
+        for (size_t i = 0; i < theCount; ++i) {
+            cRecordingEntry read;
+            channel.Read(&read, buffer, 4096);
+            ASSERT_EQ(read.myError, 0);
+        }
+    };
+    take(kFull / 2 - 1);
+    Driver().RunUntilIdle(std::chrono::milliseconds(200));
+    EXPECT_EQ(channel.GetQueuedCount(), kFull / 2 + 1);
+    take(1);
+    EXPECT_TRUE(Eventually([&] { return channel.GetQueuedCount() > kFull / 2; }));
+    EXPECT_LE(channel.GetQueuedCount(), kFull);
+    // The rest, so that the peer ends its script.
+    for (size_t i = kFull / 2; i < kSent; ++i) {
+        cRecordingEntry pend;
+        channel.PendData(&pend);
+        ASSERT_TRUE(RunUntilComplete(pend));
+        take(1);
+    }
+    myConnection->Close();
+}
+
 TEST_F(CommConnectionTest, LosingTheLineFailsHeldOperationsAndForgetsDeletedEntries)
 {
     StartPeer([](cScriptedPeer::cSide& s) {

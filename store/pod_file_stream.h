@@ -1,0 +1,43 @@
+#pragma once
+// zPodFileStream: a pod file's read-write stream, shared by the pod's writer and its readers. While
+// a receive has gathering on, writes that follow one another are kept and go to the file in one
+// write once kGatherSize bytes have come; everything else that uses the stream (a read, a seek
+// elsewhere, a length question or change, a close) writes them out first, so every handle sees the
+// content as written. Gathered bytes that cannot be written out when the stream goes are lost with
+// it: only a receive gathers, and its pod stays incomplete until it has written them out itself.
+
+#include "platform/core/file_stream.h"
+
+#include <vector>
+
+class zPodFileStream : public cFileStream {
+    OV_CLASS(zPodFileStream, cFileStream)
+
+    static constexpr uint32_t kGatherSize = 64 * 1024;
+
+    explicit zPodFileStream(const cFileSpec& theSpec) : cFileStream(theSpec, Access::ReadWrite) {}
+    ~zPodFileStream() override;
+    // Opened read-write at once; raises the file's errors.
+    static std::unique_ptr<zPodFileStream> OpenOn(const cFileSpec& theSpec);
+
+    // Turning gathering off writes out what was gathered.
+    void SetGathering(bool theOn);
+    bool IsGathering() const { return myIsGathering; }
+    // Writes the gathered bytes; the file's errors raise.
+    void WriteGathered();
+
+    uint32_t GetLength() override;
+    bool SetLength(uint32_t theLength) override;
+    uint32_t GetPosition() override;
+    uint32_t Seek(uint32_t thePosition) override;
+    bool Close() override;
+    bool Read(void* theBuffer, uint32_t& theCount) override;
+    bool Write(const void* theBuffer, uint32_t& theCount) override;
+
+private:
+    uint32_t GetGatheredEnd() const { return myGatheredAt + uint32_t(myGathered.size()); }
+
+    std::vector<uint8_t> myGathered;
+    uint32_t myGatheredAt = 0;   // the file position of the first gathered byte
+    bool myIsGathering = false;
+};

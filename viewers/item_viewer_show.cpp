@@ -1,0 +1,162 @@
+// zVWItem: showing another item in the viewer's place (ShowItem), and the item shown anew in its
+// window (8375). The new item is opened into the viewer's window; the open puts it in a window at
+// the same place and this viewer's window goes once that has been made.
+
+#include "viewers/item_viewer.h"
+
+#include "bookdesign/bd_layout.h"
+#include "items/folder.h"
+#include "items/item.h"
+#include "items/item_locker.h"
+#include "platform/ui/application.h"
+#include "platform/ui/pane.h"
+#include "protocol/connection_helper.h"
+#include "viewers/inspector_director.h"
+#include "viewers/item_inspect.h"
+#include "viewers/viewer_window.h"
+
+namespace {
+
+constexpr uint16_t kNotAvailableYet = 13258;
+
+void ShowPane(cPane* thePane, bool theIsShown)
+{
+    if (thePane)
+        thePane->Show(theIsShown ? 1 : 0);
+}
+
+// Whether theViewer is still the viewer of theDirector's window; only compared, as it may be gone.
+bool IsStillShown(const zInspectorDirector* theDirector, const zVWView* theViewer)
+{
+    return theDirector && theDirector->GetViewerId(theViewer) >= 0;
+}
+
+}   // namespace
+
+void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID theDesign)
+{
+    if (theItem.IsNull())
+        return;
+    zViewerWindow* window = GetViewerWindow();
+    zInspectArguments open;
+    open.mySupervisor = cApplication::GetCurrent();
+    open.myEnclosure = window;
+    open.myNavigator = GetNavigator();
+    open.myCursor = myCursor;
+    open.myCriteria = theFlags != 0 ? theFlags : 1;
+    open.myDesign = theDesign;
+    zOID own = GetItemzOID();
+    zOID asked = theItem;
+    bool isFolder = false;
+    {
+        zItemLocker locker(own);
+        isFolder = dynamic_cast<zFolder*>(locker.GetPtrAs<zItem>()) != nullptr;
+    }
+    if (asked.IsSameObject(own) && !isFolder) {
+        // Embedded viewers are rebuilt by their enclosing viewer.
+        if (GetEnclosure() || !window)
+            return;
+        // The same design and layout, anew.
+        if (open.myDesign.IsNull())
+            open.myDesign = GetBookDesignID();
+        if (const zBDLayout* layout = GetLayout())
+            open.myCriteria = layout->GetLayoutNumber();
+        zInspectorDirector* director = GetInspectorDirector();
+        cPane* pane = GetOuterPaneVirtual();
+        ShowPane(pane, false);
+        zItemLocker locker(own);
+        if (auto* item = locker.GetPtrAs<zItem>())
+            InspectItem(*item, open);
+        // A close the user refused leaves this viewer where it was.
+        if (IsStillShown(director, this))
+            ShowPane(pane, true);
+        return;
+    }
+    // Another item in an embedded viewer's pane is not built.
+    if (GetEnclosure() || !window)
+        throw xKesGeneral(kNotAvailableYet);
+    SetState(kBeingReplaced, true);
+    try {
+        if (!theItem.IsInStore()) {
+            zConnectionHelper helper(this, theItem, zOID(), false);
+            const uint16_t answer = helper.ConfirmConnect();
+            if (answer == zConnectionHelper::kCancel || answer == zConnectionHelper::kAddToInbox)
+                throw xUserDidntConnect();
+            if (answer == zConnectionHelper::kConnect && !theItem.IsInStore()) {
+                SetState(kBeingReplaced, false);
+                return;
+            }
+        }
+    } catch (...) {
+        SetState(kBeingReplaced, false);
+        throw;
+    }
+    zItemLocker locker(theItem);
+    auto* item = locker.GetPtrAs<zItem>();
+    if (!item) {
+        SetState(kBeingReplaced, false);
+        return;
+    }
+    cPane* pane = GetOuterPaneVirtual();
+    ShowPane(pane, false);
+    bool isCancelled = false;
+    try {
+        if (IsEditable() && IsChanged()) {
+            switch (ConfirmUploadChanges()) {
+            case kYes:
+                HandleCommand(kCmdSave, nullptr, 1);
+                break;
+            case kNo:
+                DropChanges();
+                break;
+            case kCancel:
+                isCancelled = true;
+                throw xUserDidntConnect();
+            default:
+                break;
+            }
+        }
+        zInspectorDirector* director = GetInspectorDirector();
+        InspectItem(*item, open);
+        // The open has taken this viewer's place, which is gone now; or it failed and said so.
+        if (!IsStillShown(director, this))
+            return;
+        SetState(kBeingReplaced, false);
+        ShowPane(pane, true);
+    } catch (...) {
+        if (IsEditable() && !isCancelled) {
+            if (zInspectorDirector* director = GetInspectorDirector())
+                director->CloseViewer(this);
+            try {
+                throw;
+            } catch (const xUserDidntConnect&) {
+                return;
+            }
+        }
+        SetState(kBeingReplaced, false);
+        ShowPane(pane, true);
+        if (auto* top = dynamic_cast<zVWItem*>(GetSuperEnclosure()))
+            top->UpdateCommandStates();
+        throw;
+    }
+}
+
+void zVWItem::DropChanges()
+{
+    const zOID own = GetItemzOID();
+    {
+        zItemLocker locker(own);
+        if (auto* item = locker.GetPtrAs<zItem>()) {
+            const bool isLocked = item->SetBusy();
+            item->Revert(false);
+            // The revert may have put a fresh copy in the item's place.
+            zItemLocker fresh(own);
+            if (auto* after = fresh.GetPtrAs<zItem>(); after && isLocked)
+                after->ClearBusy();
+        }
+    }
+    ForEachViewer([](zVWView& theViewer) {
+        theViewer.SetState(VW_CHANGED_STATE, false);
+        return 0;
+    });
+}
