@@ -133,8 +133,8 @@ TEST_F(ItemViewerPagingTest, PagingToAnItemWithAWindowBringsThatWindowUpAndClose
 
 TEST_F(ItemViewerPagingTest, TheNextItemTakesThisViewersPlaceWithTheCursor)
 {
-    // C's own design, with an item viewer at its top.
-    const zOID design = StoreDesign(Design(62, Layout(1, 1, {{zVWItem::kViewerType, 1, {}}, {kTestLeaf, 2, {}}})));
+    // C's own design, with an item viewer at its top: the one the fixture stored for entries.
+    const zOID design = myEntryDesign;
     {
         zItemLocker locker(myC);
         locker.GetPtrAs<zItem>()->SetDesignID(zBookDesignID(design).GetNumber());
