@@ -23,7 +23,7 @@ class cBureaucrat;
 class zNavigatorCursor : public cObject {
     OV_CLASS(zNavigatorCursor, cObject)
 
-    zNavigatorCursor(uint16_t theAnswer) : myAnswer(theAnswer) {}
+    explicit zNavigatorCursor(uint16_t theAnswer) : myAnswer(theAnswer) {}
 
     // 1 during the notice sent before a move of this cursor, 0 in the one after it.
     uint16_t IsPending() const { return myPending; }

@@ -133,11 +133,10 @@ TEST_F(ItemViewerPagingTest, PagingToAnItemWithAWindowBringsThatWindowUpAndClose
 
 TEST_F(ItemViewerPagingTest, TheNextItemTakesThisViewersPlaceWithTheCursor)
 {
-    // C's own design, with an item viewer at its top: the one the fixture stored for entries.
-    const zOID design = myEntryDesign;
+    // C's own design, with an item viewer at its top.
     {
         zItemLocker locker(myC);
-        locker.GetPtrAs<zItem>()->SetDesignID(zBookDesignID(design).GetNumber());
+        locker.GetPtrAs<zItem>()->SetDesignID(zBookDesignID(myEntryDesign).GetNumber());
     }
     TestWindowViewer& viewer = OpenFromList(myA);
     const cRect place = viewer.GetViewerWindow()->GetRect();
