@@ -1,5 +1,6 @@
 #include "items/folder.h"
 
+
 #include "platform/core/object_list.h"
 #include "platform/frame/error_message.h"
 #include "shell/cmd_id.h"
@@ -12,6 +13,7 @@
 #include "items/item_walk_p.h"
 #include "items/registrar.h"
 #include "protocol/operation_parameters.h"
+#include "query/query_results_folder.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/object_store_settings.h"
@@ -413,10 +415,12 @@ void zFolder::FilterCommands(cObjectList& theCommands)
     zItem::FilterCommands(theCommands);
 }
 
-void zFolder::StartSearch(intptr_t, intptr_t)
+void zFolder::StartSearch(const zDomainList& theDomains, int32_t theFirstDomain)
 {
-    // Searching runs in a query results folder of the query subsystem, which is not built yet.
-    cErrorMessage notice(kNotAvailableNotice);
+    const zOID results = zQueryResultsFolder::Create(zQueryResultsFolder::kNoBase, 0, myQueryManager);
+    zItemLocker locker(results);
+    if (locker.GetPtr())
+        zQueryResultsFolder::OpenSearchDialog(results, zOID(), theDomains, theFirstDomain, false);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "items/item.h"
 #include "items/simple_oid_list.h"
+#include "query/forward.h"
 
 #include <cstdint>
 #include <functional>
@@ -131,9 +132,9 @@ class zFolder : public zItem {
 
     uint16_t DoItemCommand(uint16_t theCode, uint16_t theMode, cObject* theState) override;
     void FilterCommands(cObjectList& theCommands) override;
-    // Searching this folder through its query manager (theDomain names where); the query
-    // subsystem is not built, so this says so.
-    virtual void StartSearch(intptr_t theFirst, intptr_t theSecond);
+    // Searching this folder through its query manager: a new results folder, and the Find dialog
+    // over it with theDomains, theFirstDomain selected first.
+    virtual void StartSearch(const zDomainList& theDomains, int32_t theFirstDomain);
 
     // Child lists from the service (items/folder_lists.cpp).
     // The session in which the child list was last requested or refreshed.

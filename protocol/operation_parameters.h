@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class zSimplezOIDList;
+
 class zItemOperationParameters : public cObject {
     OV_CLASS(zItemOperationParameters, cObject)
 
@@ -27,4 +29,6 @@ class zOriginalDomainParameters : public zItemOperationParameters {
 
     uint16_t myFirst = 0;
     uint16_t mySecond = 0;
+    // The folders of the item's original search domain, kept by the item; null when it has none.
+    const zSimplezOIDList* myFolders = nullptr;
 };

@@ -23,25 +23,20 @@
 
 namespace {
 
-zCtrlAppDesktop* theController = nullptr;
-
 // The class of the discussions, whose second level keeps the branches updated.
 constexpr uint16_t kDiscussionFolderClass = 69;
 // The notice of a feature that is not there yet.
 constexpr uint16_t kNotAvailableYet = 13258;
 
-struct cRegistration {
-    uint16_t myCommand;
-    uint16_t myTargetType;
-    zCommandHandlerValue::FunctionHandler myHandler;
-};
+constexpr uint16_t kApplicationFirst = zCommandDict::ApplicationFirst;
 
-const cRegistration kRegistrations[] = {
-    {zCtrlAppDesktop::kOpen, zCommandDict::Application, zCtrlAppDesktop::OnOpen},
-    {zCtrlAppDesktop::kOpen, zCtrlAppDesktop::kBrowserType, zCtrlAppDesktop::OnOpenSelection},
-    {zCtrlAppDesktop::kOpen, zCtrlAppDesktop::kLinkType, zCtrlAppDesktop::OnOpenLink},
-    {zCtrlAppDesktop::kKeepUpdated, zCommandDict::Application, zCtrlAppDesktop::OnKeepUpdated},
-    {zCtrlAppDesktop::kKeepBranchesUpdated, zCommandDict::Application, zCtrlAppDesktop::OnKeepBranchesUpdated},
+const zControllerCommand kRegistrations[] = {
+    {zCtrlAppDesktop::kOpen, zCommandDict::Application, kApplicationFirst, zCtrlAppDesktop::OnOpen},
+    {zCtrlAppDesktop::kOpen, zCtrlAppDesktop::kBrowserType, kApplicationFirst, zCtrlAppDesktop::OnOpenSelection},
+    {zCtrlAppDesktop::kOpen, zCtrlAppDesktop::kLinkType, kApplicationFirst, zCtrlAppDesktop::OnOpenLink},
+    {zCtrlAppDesktop::kKeepUpdated, zCommandDict::Application, kApplicationFirst, zCtrlAppDesktop::OnKeepUpdated},
+    {zCtrlAppDesktop::kKeepBranchesUpdated, zCommandDict::Application, kApplicationFirst,
+     zCtrlAppDesktop::OnKeepBranchesUpdated},
 };
 
 cMenu* MenuBar()
@@ -97,48 +92,9 @@ void DeleteCandidates(cObjectList& theList)
 
 }   // namespace
 
-void zCtrlAppDesktop::Create()
+zCtrlAppDesktop::zCtrlAppDesktop(cBureaucrat* theApplication)
+    : zCommandController(theApplication, kRegistrations)
 {
-    if (!theController)
-        new zCtrlAppDesktop(GetApplication());
-}
-
-void zCtrlAppDesktop::Destroy()
-{
-    delete theController;
-    theController = nullptr;
-}
-
-zCtrlAppDesktop* zCtrlAppDesktop::Get()
-{
-    return theController;
-}
-
-zCtrlAppDesktop::zCtrlAppDesktop(cBureaucrat* theApplication) : cBureaucrat(theApplication)
-{
-    theController = this;
-    // Every construction registers: the destructor takes the commands away, so a controller
-    // made again after one went must put them back.
-    RegisterCommands();
-}
-
-zCtrlAppDesktop::~zCtrlAppDesktop()
-{
-    UnregisterCommands();
-    if (theController == this)
-        theController = nullptr;
-}
-
-void zCtrlAppDesktop::RegisterCommands()
-{
-    for (const cRegistration& r : kRegistrations)
-        zCommandDict::RegisterFunction(r.myCommand, r.myHandler, r.myTargetType, zCommandDict::ApplicationFirst, 0);
-}
-
-void zCtrlAppDesktop::UnregisterCommands()
-{
-    for (const cRegistration& r : kRegistrations)
-        zCommandDict::Unregister(r.myCommand, r.myTargetType);
 }
 
 uint16_t zCtrlAppDesktop::OnOpen(cObject*, cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)

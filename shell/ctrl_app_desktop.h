@@ -4,30 +4,22 @@
 // selected anywhere. One per run, made and destroyed by the services start-up object; it registers
 // its commands when it is made and takes them away when it goes.
 
-#include "platform/ui/bureaucrat.h"
+#include "shell/command_controller.h"
 
 #include <cstdint>
 
 class zSimplezOIDList;
 class zOIDCollection;
 
-class zCtrlAppDesktop : public cBureaucrat {
-    OV_CLASS(zCtrlAppDesktop, cBureaucrat)
+class zCtrlAppDesktop : public zCommandController, public zControllerSingleton<zCtrlAppDesktop> {
+    OV_CLASS(zCtrlAppDesktop, zCommandController)
 
     enum Command : uint16_t { kOpen = 257, kKeepUpdated = 8500, kKeepBranchesUpdated = 8503 };
     enum TargetType : uint16_t { kBrowserType = 416, kLinkType = 456 };
     static constexpr uint16_t kMenuTexts = 12694;
     enum MenuText : uint16_t { kKeepContentsText = 5, kKeepBranchesText = 6 };
 
-    static void Create();
-    static void Destroy();
-    static zCtrlAppDesktop* Get();
-
     explicit zCtrlAppDesktop(cBureaucrat* theApplication);
-    ~zCtrlAppDesktop() override;
-
-    // Commands reach the controller through the dictionary only.
-    int HandleCommand(uint16_t, cObject*, uint16_t) override { return 0; }
 
     // Each answers 1.
     static int StartKeepingUpdated(const zSimplezOIDList& theIDs);
@@ -45,8 +37,6 @@ class zCtrlAppDesktop : public cBureaucrat {
                                           uint16_t* theOut);
 
 private:
-    static void RegisterCommands();
-    static void UnregisterCommands();
     static int ToggleKeepUpdated(const zSimplezOIDList& theIDs);
     static int SwitchLevelB(const zSimplezOIDList& theIDs);
 };

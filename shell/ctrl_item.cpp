@@ -3,73 +3,23 @@
 #include "documents/oid_object.h"
 #include "items/item.h"
 #include "items/item_locker.h"
-#include "platform/frame/app_holders.h"
-#include "platform/frame/frame_app.h"
 #include "shell/command_dict.h"
 
 namespace {
 
-zCtrlItem* theController = nullptr;
-
-struct cRegistration {
-    uint16_t myCommand;
-    uint16_t myTargetType;
-    zCommandHandlerValue::FunctionHandler myHandler;
-};
+constexpr uint16_t kInnermostFirst = zCommandDict::InnermostFirst;
 
 // The note viewer's registrations keep the item-level handlers from filing a note.
-const cRegistration kRegistrations[] = {
-    {zCtrlItem::kCopyToArchives, zCommandDict::ItemTarget, zCtrlItem::OnCopyToArchives},
-    {zCtrlItem::kCopyToArchives, zCtrlItem::kNoteViewerType, zCtrlItem::OnNoteCommand},
-    {zCtrlItem::kAddToCustom, zCommandDict::ItemTarget, zCtrlItem::OnAddToCustom},
-    {zCtrlItem::kAddToCustom, zCtrlItem::kNoteViewerType, zCtrlItem::OnNoteCommand},
+const zControllerCommand kRegistrations[] = {
+    {zCtrlItem::kCopyToArchives, zCommandDict::ItemTarget, kInnermostFirst, zCtrlItem::OnCopyToArchives},
+    {zCtrlItem::kCopyToArchives, zCtrlItem::kNoteViewerType, kInnermostFirst, zCtrlItem::OnNoteCommand},
+    {zCtrlItem::kAddToCustom, zCommandDict::ItemTarget, kInnermostFirst, zCtrlItem::OnAddToCustom},
+    {zCtrlItem::kAddToCustom, zCtrlItem::kNoteViewerType, kInnermostFirst, zCtrlItem::OnNoteCommand},
 };
 
 }   // namespace
 
-void zCtrlItem::Create()
-{
-    if (!theController)
-        new zCtrlItem(GetApplication());
-}
-
-void zCtrlItem::Destroy()
-{
-    delete theController;
-    theController = nullptr;
-}
-
-zCtrlItem* zCtrlItem::Get()
-{
-    return theController;
-}
-
-zCtrlItem::zCtrlItem(cBureaucrat* theApplication) : cBureaucrat(theApplication)
-{
-    theController = this;
-    // Every construction registers: the destructor takes the commands away, so a controller
-    // made again after one went must put them back.
-    RegisterCommands();
-}
-
-zCtrlItem::~zCtrlItem()
-{
-    UnregisterCommands();
-    if (theController == this)
-        theController = nullptr;
-}
-
-void zCtrlItem::RegisterCommands()
-{
-    for (const cRegistration& r : kRegistrations)
-        zCommandDict::RegisterFunction(r.myCommand, r.myHandler, r.myTargetType, zCommandDict::InnermostFirst, 0);
-}
-
-void zCtrlItem::UnregisterCommands()
-{
-    for (const cRegistration& r : kRegistrations)
-        zCommandDict::Unregister(r.myCommand, r.myTargetType);
-}
+zCtrlItem::zCtrlItem(cBureaucrat* theApplication) : zCommandController(theApplication, kRegistrations) {}
 
 // An item that is not in the local store is neither offered nor filed.
 uint16_t zCtrlItem::FileItem(cObject* theTarget, uint16_t theItemCommand, uint16_t theQuery, uint16_t* theOut)

@@ -4,25 +4,18 @@
 // which the item decides and carries out. In a note viewer both are answered without filing the
 // note. One per run, made and destroyed by the services start-up object.
 
-#include "platform/ui/bureaucrat.h"
+#include "shell/command_controller.h"
 
 #include <cstdint>
 
-class zCtrlItem : public cBureaucrat {
-    OV_CLASS(zCtrlItem, cBureaucrat)
+class zCtrlItem : public zCommandController, public zControllerSingleton<zCtrlItem> {
+    OV_CLASS(zCtrlItem, zCommandController)
 
     enum Command : uint16_t { kCopyToArchives = 8525, kAddToCustom = 8523 };
     enum ItemCommand : uint16_t { kArchiveItem = 106, kCustomItem = 108 };
     static constexpr uint16_t kNoteViewerType = 439;
 
-    static void Create();
-    static void Destroy();
-    static zCtrlItem* Get();
-
     explicit zCtrlItem(cBureaucrat* theApplication);
-    ~zCtrlItem() override;
-
-    int HandleCommand(uint16_t, cObject*, uint16_t) override { return 0; }
 
     static uint16_t OnCopyToArchives(cObject* theTarget, cObject* theArgument, uint16_t theCommand, uint16_t theQuery,
                                      uint16_t* theOut);
@@ -32,7 +25,5 @@ class zCtrlItem : public cBureaucrat {
                                   uint16_t* theOut);
 
 private:
-    static void RegisterCommands();
-    static void UnregisterCommands();
     static uint16_t FileItem(cObject* theTarget, uint16_t theItemCommand, uint16_t theQuery, uint16_t* theOut);
 };

@@ -163,9 +163,9 @@ int zzKesApp::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16
         zConnectionSettingsDialog theSettings(this);
         return 1;
     }
-    // The address book, the mail editor and searching (Find, Go to, Next Unread) are not built
-    // yet: the user is told so.
-    case 8485: case 8472: case 8495: case 8496: case 8499: {
+    // The address book, the mail editor, Go to and Next Unread are not built yet: the user is
+    // told so.
+    case 8485: case 8472: case 8496: case 8499: {
         cErrorMessage theNotice(kNotImplementedNotice);
         return 1;
     }
@@ -270,7 +270,7 @@ void zzKesApp::UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord)
     cFrameApp::UpdateCommandState(theStatus, theWord);
     if (cBureaucrat* theTool = GetToolsInit()->GetControlTool())
         theTool->UpdateCommandState(theStatus, theWord);
-    for (uint16_t theCommand : {8472, 8485, 8466, 8267, 8271, 8266, 8516, 8517, 8526, 8495, 8496, 8499})
+    for (uint16_t theCommand : {8472, 8485, 8466, 8267, 8271, 8266, 8516, 8517, 8526, 8496, 8499})
         theStatus.Enable(theCommand);
     theStatus.Enable(ID_CMD_CONNECT, !myConnecting && !myDisconnecting ? 1 : 0);
     theStatus.Enable(8483);

@@ -18,11 +18,13 @@
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/ui/template_item.h"
+#include "query/query_results_folder.h"
 #include "documents/document.h"
 #include "items/attribute_ids.h"
 #include "items/pointer_list.h"
 #include "shell/attach_dialog.h"
 #include "shell/ctrl_app_desktop.h"
+#include "shell/ctrl_find.h"
 #include "shell/detach_dialog.h"
 #include "shell/ctrl_item.h"
 #include "shell/drop_button.h"
@@ -77,6 +79,8 @@ void AddChild(const zOID& theFolder, const zOID& theChild, const zOID& thePositi
 
 void RegisterServiceLayerClasses()
 {
+    zQueryResultsFolder::RegisterAttributes();
+    zQueryResultsFolder::RegisterClass();
     zInboxFolder::RegisterClass();
     zNoteMessage::RegisterClass();
     zMailBoxFolder::RegisterClass();
@@ -325,6 +329,7 @@ void zServInit::Start()
     RegisterServiceLayerClasses();
     InstallAttachmentDialogs();
     zCtrlAppDesktop::Create();
+    zCtrlFind::Create();
     zCtrlItem::Create();
     BuildSystemFolders();
     MigrateMailFolders();
@@ -342,6 +347,7 @@ void zServInit::Stop()
     zDocument::SetDetachDialog({});
     zKesToolbar* theToolbar = FindToolbar();
     zCtrlAppDesktop::Destroy();
+    zCtrlFind::Destroy();
     zCtrlItem::Destroy();
     if (theToolbar)
         zRegistrar::Unregister(kInboxFolderzOID, theToolbar, zRegistrar::Registry::Values);

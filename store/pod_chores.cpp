@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -236,6 +237,7 @@ void zExpandChore::DoStep(StepAnswer& theAnswer)
     if (!Fill(2)) {
         if (GetBuffered() == 0) {
             // The one normal end: where the next block's length would start.
+            WriteOut();
             myReachedEnd = true;
             ClearHook();
             theAnswer.myAnswer = Finished;
@@ -252,20 +254,42 @@ void zExpandChore::DoStep(StepAnswer& theAnswer)
     if (length > 0) {
         if (!Fill(length))
             RaiseBadContent(GetBuffered() == 0 ? "the content ends after a block length" : "the content ends inside a block");
-        const std::span<const uint8_t> bytes = myExpander.Expand(myBuffer.data() + myBufferStart, uint16_t(length));
+        // Small enough to be held without an allocation when it becomes the stream's filler.
+        const auto expand = [this, length](uint8_t* theRoom) {
+            return uint32_t(myExpander.ExpandInto(myBuffer.data() + myBufferStart, uint16_t(length), theRoom));
+        };
+        // A target that holds its bytes in memory gets the block expanded in place; any other
+        // gathers blocks for one write. Bytes gathered go first, so the order stays.
+        if (myOutputEnd > 0 || !myTarget->AppendInPlace(cPodBlock::kMaxSourceBytes, expand)) {
+            if (myOutput.empty())
+                myOutput.resize(kWriteBehind);
+            else if (kWriteBehind - myOutputEnd < cPodBlock::kMaxSourceBytes)
+                WriteOut();
+            myOutputEnd += expand(myOutput.data() + myOutputEnd);
+        }
         myBufferStart += length;
-        const uint32_t expanded = uint32_t(bytes.size());
-        uint32_t written = expanded;
-        if (expanded > 0 && (!myTarget->Write(bytes.data(), written) || written != expanded))
-            RaiseShortWrite("expanded pod bytes", written, expanded);
     }
     NoteActivity();
     theAnswer.myAnswer = Again;
 }
 
+void zExpandChore::WriteOut()
+{
+    // Taken before the write, so that a failed write is not tried again at the end.
+    const uint32_t count = std::exchange(myOutputEnd, 0);
+    uint32_t written = count;
+    if (count > 0 && (!myTarget->Write(myOutput.data(), written) || written != count))
+        RaiseShortWrite("expanded pod bytes", written, count);
+}
+
 void zExpandChore::Finish()
 {
     std::exception_ptr failure;
+    // What expanded before the chore ended, however it ended, is in the target before it closes.
+    Keep(failure, [&] {
+        if (myTarget)
+            WriteOut();
+    });
     Keep(failure, [&] {
         if (myTarget)
             myTarget->Close();

@@ -102,15 +102,20 @@ class zExpandChore : public zStoppableMsgChore {
     // Content read ahead of the block being expanded; a step reads more only when the next block
     // is not all in, so most blocks cost no read.
     static constexpr uint32_t kReadAhead = 64 * 1024;
+    // Expanded bytes gathered before they go to the target in one write; the blocks expand
+    // straight into this room.
+    static constexpr uint32_t kWriteBehind = 64 * 1024;
 
     // theSpec names the target file whose date and time are set at the end; an empty one sets none.
     zExpandChore(zHookedStream& theStream, zPodReader& theReader, std::unique_ptr<cStream> theTarget,
                  const zAttachmentFileSpec& theSpec);
     ~zExpandChore() override;
 
-    // Reads one block (its length, then its bytes) and writes it expanded to the target. The content
-    // ends normally only where a block length would start; a block length above 4097, or content
-    // that ends inside a block, is kBadContent.
+    // Reads one block (its length, then its bytes) and expands it for the target: straight into
+    // a target that holds its bytes in memory (cStream::AppendInPlace), else into the bytes
+    // gathered for the target, which gets them in writes of up to kWriteBehind and the rest at
+    // the end (also after a failed step). The content ends normally only where a block length
+    // would start; a block length above 4097, or content that ends inside a block, is kBadContent.
     void DoStep(StepAnswer& theAnswer) override;
     void SetReader(zPodReader& theReader) { myReader = &theReader; }
     zPodReader* GetReader() const { return myReader; }
@@ -132,12 +137,16 @@ private:
     // them; false when the content ends first (the bytes that are in stay).
     bool Fill(uint32_t theCount);
     uint32_t GetBuffered() const { return myBufferEnd - myBufferStart; }
+    // Writes the gathered expanded bytes to the target.
+    void WriteOut();
 
     zPodReader* myReader;   // the pod's transfer reader, owned by the pod
     std::vector<uint8_t> myBuffer;   // kReadAhead bytes once the first step ran
     uint32_t myBufferStart = 0;      // the next block's length starts here
     uint32_t myBufferEnd = 0;
     uint32_t myReadPosition = 0;     // where the next read of the content starts
+    std::vector<uint8_t> myOutput;   // kWriteBehind bytes once the first block expanded
+    uint32_t myOutputEnd = 0;        // expanded bytes not yet written
     std::unique_ptr<cStream> myTarget;
     cBlockExpander myExpander;
     zAttachmentFileSpec mySpec;

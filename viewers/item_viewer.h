@@ -99,6 +99,11 @@ class zVWItem : public zVWCollection {
     // A viewer at the document's level: the top viewer (unless it is a channel changer), or the
     // viewer a channel changer shows in its port.
     virtual bool IsDocumentLevel() const;
+    // The viewer that speaks for its window's item in commands that act on the whole of it (Find):
+    // the viewers embedded in it leave such commands to it.
+    bool IsMainItemViewer() const { return IsDocumentLevel(); }
+    // The id the viewer shows instead of its item's (the link it stands for), or null.
+    const zOID* GetExplicitzOID() const { return GetAssociatedzOID(); }
     // 514 at type 407: a link to what the viewer stands for goes on the clipboard ("zLinks"); the
     // query answers the item's copy permission.
     virtual uint16_t CopyItemLink(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);

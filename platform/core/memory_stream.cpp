@@ -11,26 +11,34 @@ namespace {
 
 constexpr uint32_t kMaxLength = 0xFFFFFFFFu;
 
-void Grow(std::vector<uint8_t>& theBytes, uint32_t theLength)
+[[noreturn]] void RaiseNoRoom(uint64_t theLength)
+{
+    throw xMemoryExhausted(uint32_t(std::min<uint64_t>(theLength, kMaxLength)),
+                           "no room for a memory stream of " + std::to_string(theLength) + " bytes");
+}
+
+// Resizes theBytes; what it gains is left as it is.
+template <class B>
+void Resize(B& theBytes, uint32_t theLength)
 {
     try {
         theBytes.resize(theLength);
     } catch (const std::bad_alloc&) {
-        throw xMemoryExhausted(theLength, "no room for a memory stream of " + std::to_string(theLength) + " bytes");
+        RaiseNoRoom(theLength);
     } catch (const std::length_error&) {
-        throw xMemoryExhausted(theLength, "no room for a memory stream of " + std::to_string(theLength) + " bytes");
+        RaiseNoRoom(theLength);
     }
 }
 
-void Append(std::vector<uint8_t>& theBytes, const uint8_t* theSource, uint32_t theCount)
+template <class B>
+void Append(B& theBytes, const uint8_t* theSource, uint32_t theCount)
 {
-    const uint64_t length = uint64_t(theBytes.size()) + theCount;
     try {
         theBytes.insert(theBytes.end(), theSource, theSource + theCount);
     } catch (const std::bad_alloc&) {
-        throw xMemoryExhausted(uint32_t(length), "no room for a memory stream of " + std::to_string(length) + " bytes");
+        RaiseNoRoom(uint64_t(theBytes.size()) + theCount);
     } catch (const std::length_error&) {
-        throw xMemoryExhausted(uint32_t(length), "no room for a memory stream of " + std::to_string(length) + " bytes");
+        RaiseNoRoom(uint64_t(theBytes.size()) + theCount);
     }
 }
 
@@ -47,14 +55,17 @@ cMemoryStream::cMemoryStream(uint32_t theRoom)
 
 cMemoryStream::cMemoryStream(const void* theBytes, uint32_t theCount)
 {
-    Grow(myBytes, theCount);
+    Resize(myBytes, theCount);
     if (theCount > 0)
         std::memcpy(myBytes.data(), theBytes, theCount);
 }
 
 bool cMemoryStream::SetLength(uint32_t theLength)
 {
-    Grow(myBytes, theLength);
+    const uint32_t length = GetLength();
+    Resize(myBytes, theLength);
+    if (theLength > length)
+        std::memset(myBytes.data() + length, 0, theLength - length);
     myPosition = std::min(myPosition, theLength);
     return true;
 }
@@ -87,5 +98,25 @@ bool cMemoryStream::Write(const void* theBuffer, uint32_t& theCount)
     if (over < theCount)
         Append(myBytes, bytes + over, theCount - over);
     myPosition += theCount;
+    return true;
+}
+
+bool cMemoryStream::AppendInPlace(uint32_t theCount, const Filler& theFill)
+{
+    const uint32_t length = GetLength();
+    if (myPosition != length)
+        return false;
+    if (theCount > kMaxLength - length)
+        throw xMemoryExhausted(theCount, "a memory stream cannot grow past 4 GB");
+    Resize(myBytes, length + theCount);
+    uint32_t filled = 0;
+    try {
+        filled = std::min(theFill(myBytes.data() + length), theCount);
+    } catch (...) {
+        myBytes.resize(length);
+        throw;
+    }
+    myBytes.resize(length + filled);
+    myPosition += filled;
     return true;
 }

@@ -34,3 +34,8 @@ bool cStream::Close()
 {
     return true;
 }
+
+bool cStream::AppendInPlace(uint32_t, const Filler&)
+{
+    return false;
+}

@@ -7,6 +7,7 @@
 #include "platform/core/object.h"
 
 #include <cstdint>
+#include <functional>
 
 class cStream : public cObject {
     OV_CLASS(cStream, cObject)
@@ -32,6 +33,14 @@ class cStream : public cObject {
     // could be moved (a read at the end).
     virtual bool Read(void* theBuffer, uint32_t& theCount) = 0;
     virtual bool Write(const void* theBuffer, uint32_t& theCount) = 0;
+
+    // Lets a writer make its bytes straight in a stream that holds them in memory, instead of
+    // making them elsewhere for Write to copy: theFill gets room for theCount bytes at the end and
+    // answers how many of them it filled, by which the length and the position grow. Answers
+    // false, without calling theFill, when the stream has no such room (the base has none) or its
+    // position is not at its end. When theFill raises, the stream is as it was.
+    using Filler = std::function<uint32_t(uint8_t* theRoom)>;
+    virtual bool AppendInPlace(uint32_t theCount, const Filler& theFill);
 
 protected:
     uint32_t myLength = 0;

@@ -55,6 +55,11 @@ void cBlockExpander::Reset()
 
 std::span<const uint8_t> cBlockExpander::Expand(const uint8_t* theBytes, uint16_t theCount)
 {
+    return {myBytes.data(), ExpandInto(theBytes, theCount, myBytes.data())};
+}
+
+size_t cBlockExpander::ExpandInto(const uint8_t* theBytes, uint16_t theCount, uint8_t* theOut)
+{
     if (theCount == 0)
         BadBlock("without a method byte");
     if (theCount > cPodBlock::kMaxBlockBytes)
@@ -66,8 +71,8 @@ std::span<const uint8_t> cBlockExpander::Expand(const uint8_t* theBytes, uint16_
     case cPodBlock::Stored:
         // At most 4096 bytes by the length check above.
         if (dataLength > 0)
-            std::memcpy(myBytes.data(), data, dataLength);
-        return {myBytes.data(), dataLength};
+            std::memcpy(theOut, data, dataLength);
+        return dataLength;
     case cPodBlock::Zstd:
         break;
     default:
@@ -87,33 +92,39 @@ std::span<const uint8_t> cBlockExpander::Expand(const uint8_t* theBytes, uint16_
     if (header.frameContentSize != ZSTD_CONTENTSIZE_UNKNOWN && header.frameContentSize > cPodBlock::kMaxSourceBytes)
         BadBlock("that expands beyond 4096 bytes");
 
-    // Straight into the block's buffer, one frame piece at a time, as the decoder asks for them:
-    // output that would pass 4096 bytes is refused by the decoder, and the frame's end is known
-    // exactly, so bytes behind it are not taken for a second frame.
-    ZSTD_DCtx* stream = myContext->myStream;
-    size_t result = ZSTD_decompressBegin(stream);
-    const uint8_t* in = data;
-    size_t left = dataLength;
-    size_t produced = 0;
-    while (!ZSTD_isError(result)) {
-        const size_t needed = ZSTD_nextSrcSizeToDecompress(stream);
-        if (needed == 0)
-            break;   // the frame is complete
-        if (needed > left)
+    // The block must be exactly one frame: the one-shot decoder would take bytes behind it for a
+    // second frame. The frame's end follows from its block headers (3 bytes each: a last-block
+    // bit, a 2-bit type, a 21-bit size) and its checksum flag.
+    size_t at = header.headerSize;
+    for (bool isLast = false; !isLast;) {
+        if (dataLength - at < 3)
             BadBlock("whose frame ends early");
-        result = ZSTD_decompressContinue(stream, myBytes.data() + produced, myBytes.size() - produced, in, needed);
-        if (!ZSTD_isError(result)) {
-            produced += result;
-            in += needed;
-            left -= needed;
-        }
+        const uint32_t blockHeader = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16;
+        isLast = (blockHeader & 1) != 0;
+        const uint32_t type = (blockHeader >> 1) & 3;
+        if (type == 3)
+            BadBlock("with a damaged frame: a reserved block type");
+        const size_t size = type == 1 ? 1 : blockHeader >> 3;   // a run-length block holds one byte
+        at += 3;
+        if (dataLength - at < size)
+            BadBlock("whose frame ends early");
+        at += size;
     }
+    if (header.checksumFlag != 0) {
+        if (dataLength - at < 4)
+            BadBlock("whose frame ends early");
+        at += 4;
+    }
+    if (at != dataLength)
+        BadBlock("with bytes after its frame");
+
+    // In one pass straight into the caller's room: output that would pass 4096 bytes is refused
+    // by the decoder.
+    const size_t result = ZSTD_decompressDCtx(myContext->myStream, theOut, cPodBlock::kMaxSourceBytes, data, dataLength);
     if (ZSTD_isError(result)) {
         if (ZSTD_getErrorCode(result) == ZSTD_error_dstSize_tooSmall)
             BadBlock("that expands beyond 4096 bytes");
         BadBlock(std::string("with a damaged frame: ") + ZSTD_getErrorName(result));
     }
-    if (left != 0)
-        BadBlock("with bytes after its frame");
-    return {myBytes.data(), produced};
+    return result;
 }

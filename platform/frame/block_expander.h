@@ -6,6 +6,7 @@
 #include "platform/frame/pod_block.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,6 +21,10 @@ public:
     // Expands one block of theCount bytes. The answer (at most 4096 bytes) stays valid until the
     // next call.
     std::span<const uint8_t> Expand(const uint8_t* theBytes, uint16_t theCount);
+    // Expands one block straight into theOut, which has room for kMaxSourceBytes; answers the
+    // number of expanded bytes at its start. The decoder may use the whole room: bytes behind
+    // those, and all of it after an error, hold nothing of worth.
+    size_t ExpandInto(const uint8_t* theBytes, uint16_t theCount, uint8_t* theOut);
     void Reset();
 
 private:

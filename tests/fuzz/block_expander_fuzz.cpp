@@ -1,5 +1,6 @@
-// The pod block expander on one block as it lies in a pod. A block that expands must be one the
-// compressor could have written: at most 4096 bytes, which compress and expand back to themselves.
+// The pod block expander on one block as it lies in a pod, into a room of the largest block's size.
+// A block that expands must be one the compressor could have written: at most 4096 bytes, which
+// compress and expand back to themselves.
 
 #include "platform/frame/block_compressor.h"
 #include "platform/frame/block_expander.h"
@@ -16,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static cBlockExpander theExpander;
     static cBlockCompressor theCompressor;
     return OrvaneFuzzRun([&] {
-        const std::span<const uint8_t> bytes = theExpander.Expand(data, uint16_t(size));
-        if (bytes.size() > cPodBlock::kMaxSourceBytes)
+        // A room of exactly the largest block on the heap, so that a write past it is caught.
+        std::vector<uint8_t> expanded(cPodBlock::kMaxSourceBytes);
+        const size_t count = theExpander.ExpandInto(data, uint16_t(size), expanded.data());
+        if (count > cPodBlock::kMaxSourceBytes)
             std::abort();
-        const std::vector<uint8_t> expanded(bytes.begin(), bytes.end());
+        expanded.resize(count);
         const std::span<const uint8_t> block = theCompressor.Compress(expanded.data(), uint16_t(expanded.size()));
         if (block.size() > cPodBlock::kMaxBlockBytes)
             std::abort();

@@ -1,10 +1,11 @@
-// The read paths of folders and packages: the first byte picks the form (even the stored form,
+// The read paths of folders, packages and search results folders: the first byte picks the form (even the stored form,
 // odd the service's transfer form), the rest is one record read through the constructor table;
 // what reads is written again in the same form and must read back to the same bytes.
 
 #include "items/db_constructors.h"
 #include "items/folder.h"
 #include "items/package.h"
+#include "query/query_results_folder.h"
 #include "platform/core/error.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
@@ -28,6 +29,7 @@ void EnsureReady()
     static zDBConstructors theTable;
     zFolder::RegisterClass();
     zPackage::RegisterClass();
+    zQueryResultsFolder::RegisterClass();
     isReady = true;
 }
 
@@ -77,7 +79,12 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     folder.SetUnreadCounts(1, 1);
     zPackage package(zOID(0x600u, uint16_t(4101)));
     package.SetKeyItem(zOID(0x601u, uint16_t(4101)));
-    for (zFolder* object : {&folder, static_cast<zFolder*>(&package)}) {
+    zSimplezOIDList searched;
+    searched.Append(zOID(0x700u, uint16_t(4101)));
+    zQueryResultsFolder results(searched, "storm", 0x01020304, zOID());
+    results.SetQueryString("rain AND wind");
+    results.SetAlwaysUpdate(true);
+    for (zFolder* object : {&folder, static_cast<zFolder*>(&package), static_cast<zFolder*>(&results)}) {
         for (uint16_t form : {uint16_t(zLinearizer::StoreForm), uint16_t(zLinearizer::WireForm)}) {
             const std::vector<uint8_t> bytes = Written(*object, form);
             std::string seed(1, char(form));

@@ -7,6 +7,7 @@
 #include "items/db_constructors.h"
 #include "platform/core/object_list.h"
 #include "protocol/operation_parameters.h"
+#include "query/domain.h"
 #include "protocol/request_context.h"
 #include "shell/cmd_id.h"
 #include "store/db_init.h"
@@ -286,11 +287,11 @@ TEST_F(FolderTest, FolderCommandsFollowTheFolderKind)
     EXPECT_EQ(folder.DoItemCommand(109, 1, nullptr), 0);   // not from the service
 }
 
-TEST_F(FolderTest, SearchingSaysItIsNotAvailableYet)
+TEST_F(FolderTest, SearchingEndsAtTheFindDialogWhichIsNotAvailableYet)
 {
     NewFolder(kFolder);
     zItemLocker locker;
-    Get<zFolder>(locker, kFolder).StartSearch(0, 0);
+    Get<zFolder>(locker, kFolder).StartSearch(zDomainList(), 0);
     EXPECT_EQ(NoticeNumbers(), (std::vector<uint16_t>{13258}));
 }
 

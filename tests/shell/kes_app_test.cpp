@@ -233,14 +233,15 @@ TEST_F(ShellTest, RoutesInnermostFirstOrApplicationFirstByTheRouteFlag)
     myApp->HandleCommand(kCommand, nullptr, 1);
     EXPECT_EQ(theCalls, (std::vector<std::string>{"inner"}));
 
-    // A command without registrations is neither routed nor queried.
+    // A command without registrations is neither routed nor queried (a list of its own: the
+    // toolbar's Find button is routed).
     theCalls.clear();
     myApp->HandleCommand(kCommand + 2, nullptr, 1);
-    zCmdList::Get()->Register(new zCommandID(kCommand + 2, zCommandID::Control, theView));
-    myApp->UpdateCommandStates(*zCmdList::Get(), nullptr);
+    zCmdList theList;
+    theList.Register(new zCommandID(kCommand + 2, zCommandID::Control, theView));
+    myApp->UpdateCommandStates(theList, nullptr);
     EXPECT_TRUE(theCalls.empty());
     EXPECT_TRUE(theView->IsEnabled());
-    zCmdList::Get()->Unregister(kCommand + 2, true, zCommandID::Control);
     theDocument->CloseAll();
 }
 
@@ -521,8 +522,8 @@ TEST_F(ShellTest, TheHelpCommandsAskTheWindowLayersHelp)
 TEST_F(ShellTest, CommandsWhoseWindowsAreNotBuiltSayTheyAreNotAvailableYet)
 {
     Start();
-    // The address book, a new mail message, the Task List, Find, Go to and Next Unread.
-    for (uint16_t theCommand : {8485, 8472, 8516, 8495, 8496, 8499}) {
+    // The address book, a new mail message, the Task List, Go to and Next Unread.
+    for (uint16_t theCommand : {8485, 8472, 8516, 8496, 8499}) {
         SCOPED_TRACE(theCommand);
         myRecorder->ClearRecords();
         EXPECT_EQ(myApp->HandleCommand(theCommand, nullptr, 1), 1);

@@ -52,6 +52,33 @@ std::string CompressedBlock(std::string_view theSource)
     return Block16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// A memory target that hands its content out when the chore that owns it closes it.
+class cHandingMemoryStream : public cMemoryStream {
+public:
+    cHandingMemoryStream(std::string_view theStart, uint32_t thePosition, std::string& theOut)
+        : cMemoryStream(theStart.data(), uint32_t(theStart.size())), myOut(theOut)
+    {
+        Seek(thePosition);
+    }
+    bool Close() override
+    {
+        const auto content = CopyContent();
+        myOut.assign(content.begin(), content.end());
+        return true;
+    }
+
+private:
+    std::string& myOut;
+};
+
+std::string Noise(size_t theCount, uint32_t theSeed)
+{
+    std::string noise(theCount, '\0');
+    for (char& c : noise)
+        c = char((theSeed = theSeed * 1103515245u + 12345u) >> 24);
+    return noise;
+}
+
 uint16_t CodeOfRun(cChoreDriver& theDriver)
 {
     try {
@@ -384,10 +411,7 @@ TEST_F(PodChoreTest, ContentLongerThanTheReadAheadExpandsWholeAndItsCutEndStillF
 {
     // Bytes that do not compress make stored blocks, so the content is longer than its source and
     // spans several read-aheads, with blocks lying across their edges.
-    std::string noise(3 * zExpandChore::kReadAhead + 1000, '\0');
-    uint32_t state = 5;
-    for (char& c : noise)
-        c = char((state = state * 1103515245u + 12345u) >> 24);
+    const std::string noise = Noise(3 * zExpandChore::kReadAhead + 1000, 5);
     zPod* pod = Imported(noise);
     const std::string content = ContentOf(*pod);
     ASSERT_GT(content.size(), noise.size());
@@ -401,4 +425,44 @@ TEST_F(PodChoreTest, ContentLongerThanTheReadAheadExpandsWholeAndItsCutEndStillF
     EXPECT_EQ(CodeOfRun(myDriver), zExpandChore::kBadContent);
     myDriver.RunUntilIdle();
     EXPECT_EQ(Owner()->myOutcomes, std::vector<uint16_t>{zPod::kFailed});
+}
+
+TEST_F(PodChoreTest, AMemoryTargetGetsTheBlocksInPlaceOrThroughItsWritesAndKeepsWhatCameBeforeABadBlock)
+{
+    // Compressed and stored blocks over several read-aheads and several writes' worth of bytes.
+    const std::string bytes = MixedBytes(100000) + Noise(2 * zExpandChore::kWriteBehind, 3) + MixedBytes(5000, 9);
+    const std::string content = ContentOf(*Imported(bytes));
+    const std::string bad = std::string("\x03\x00", 2) + "\x07xy";   // an unknown method byte
+    struct Case {
+        const char* myName;
+        std::string myStart;      // the target's bytes before the expansion
+        uint32_t myPosition;      // and where it stands
+        std::string myContent;
+        std::string myExpected;
+        uint16_t myOutcome;
+    };
+    const Case kCases[] = {
+        {"an empty target, filled in place", "", 0, content, bytes, zPod::kWritten},
+        {"after the target's bytes, in place", "head:", 5, content, "head:" + bytes, zPod::kWritten},
+        {"over the target's bytes, through its writes", "old bytes", 0, content, bytes, zPod::kWritten},
+        {"in place, up to a bad block", "", 0, content + bad, bytes, zPod::kFailed},
+        {"through its writes, up to a bad block", "old bytes", 0, content + bad, bytes, zPod::kFailed},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        zPod* pod = NewPod(zPod::kCompressedFile);
+        WriteContent(*pod, c.myContent);
+        Owner()->myOutcomes.clear();
+        std::string out;
+        zPodReader reader(kOwner, pod->GetPartNumber());
+        std::unique_ptr<zExpandPodStream> stream =
+            zExpandPodStream::Start(reader, std::make_unique<cHandingMemoryStream>(c.myStart, c.myPosition, out));
+        if (c.myOutcome == zPod::kFailed) {
+            EXPECT_EQ(CodeOfRun(myDriver), zExpandChore::kBadContent);
+        }
+        myDriver.RunUntilIdle();
+        EXPECT_EQ(Owner()->myOutcomes, std::vector<uint16_t>{c.myOutcome});
+        EXPECT_EQ(out.size(), c.myExpected.size());
+        EXPECT_TRUE(out == c.myExpected);
+    }
 }

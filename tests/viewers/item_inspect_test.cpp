@@ -369,3 +369,23 @@ TEST_F(ItemInspectTest, APackageWithoutAKeyItemItCanShowOpensNothing)
         EXPECT_EQ(myNotices.GetCount(), notices);
     }
 }
+
+TEST_F(ItemInspectTest, OffLineAnotherItemNotInTheStoreAsksToConnectAndARefusalLeavesTheViewer)
+{
+    const zOID first = StoreDesignAndItem(OpenDesign(kDesign), "Agenda");
+    Open(first);
+    zInspectorDirector* director = zInspectorDirector::FindForItem(first);
+    ASSERT_NE(director, nullptr);
+    auto* viewer = dynamic_cast<zVWItem*>(director->GetViewer(0));
+    ASSERT_NE(viewer, nullptr);
+    const size_t notices = myNotices.GetCount();
+    myDriver->AnswerNextDialog([](cDialogBox& d) { cUiDriver::PressButton(d, zConnectionHelper::kCancel); });
+    EXPECT_THROW(viewer->ShowItem(zOID{4101, 0, 0, 0, 2, 77}, 1, zBDesign(kDesign)), xUserDidntConnect);
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u);
+    EXPECT_EQ(myNotices.GetCount(), notices);
+    EXPECT_EQ(director->GetViewer(0), viewer);
+    EXPECT_FALSE(viewer->IsState(zVWItem::kBeingReplaced));
+    EXPECT_TRUE(viewer->GetOuterPane()->IsVisible());
+    EXPECT_EQ(myApplication->GetDocWindowCount(), 1u);
+}

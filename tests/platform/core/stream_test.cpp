@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -59,6 +62,58 @@ TEST(MemoryStream, SetLengthCutsOrZeroFillsAndPullsThePositionBack)
     EXPECT_EQ(std::string(content.begin(), content.end()), std::string("ab\0\0", 4));
 }
 
+std::string ContentOf(const cMemoryStream& theStream)
+{
+    const auto content = theStream.CopyContent();
+    return std::string(content.begin(), content.end());
+}
+
+TEST(MemoryStream, AppendInPlaceKeepsWhatTheFillerMadeAtTheEnd)
+{
+    cMemoryStream stream("ab", 2);
+    stream.Seek(2);
+    // The filler's room is the stream's own, past its end; it keeps only what the filler says.
+    const auto fill = [](std::string theBytes, uint32_t theAnswer) {
+        return [=](uint8_t* theRoom) {
+            std::copy(theBytes.begin(), theBytes.end(), theRoom);
+            return theAnswer;
+        };
+    };
+    EXPECT_TRUE(stream.AppendInPlace(8, fill("cdefgh", 4)));
+    EXPECT_EQ(ContentOf(stream), "abcdef");
+    EXPECT_EQ(stream.GetPosition(), 6u);
+    EXPECT_TRUE(stream.AppendInPlace(3, fill("xyz", 9)));   // never more than the room
+    EXPECT_EQ(ContentOf(stream), "abcdefxyz");
+    EXPECT_EQ(stream.GetPosition(), 9u);
+    // Far past the stream's first room, so that it grows while being filled.
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(stream.AppendInPlace(4096, fill(std::string(4096, char('A' + i % 26)), 4096)));
+    EXPECT_EQ(stream.GetLength(), 9u + 100 * 4096);
+    stream.Seek(9 + 99 * 4096);
+    EXPECT_TRUE(ReadBytes(stream, 4096) == std::string(4096, char('A' + 99 % 26)));
+}
+
+TEST(MemoryStream, AppendInPlaceElsewhereThanAtTheEndOrAFailingFillerChangesNothing)
+{
+    cMemoryStream stream("abcdef", 6);
+    stream.Seek(2);
+    bool isCalled = false;
+    EXPECT_FALSE(stream.AppendInPlace(4, [&](uint8_t*) {
+        isCalled = true;
+        return 4u;
+    }));
+    EXPECT_FALSE(isCalled);
+
+    stream.Seek(6);
+    EXPECT_THROW(stream.AppendInPlace(4, [](uint8_t* theRoom) -> uint32_t {
+        std::fill_n(theRoom, 4, uint8_t('!'));
+        throw std::runtime_error("the filler failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(ContentOf(stream), "abcdef");
+    EXPECT_EQ(stream.GetPosition(), 6u);
+}
+
 class FileStreamTest : public TempHomeTest {};
 
 TEST_F(FileStreamTest, SeveralStreamsOnOneFileEachKeepTheirPosition)
@@ -88,6 +143,13 @@ TEST_F(FileStreamTest, ReadOnlyStreamRefusesWritesAndMissingFilesRaise)
     EXPECT_THROW(reader->Write("x", count), xFileNotOpenForWriting);
     EXPECT_THROW(cFileStream::OpenOn(cFileSpec::FromPath(myHome / "none.dat"), cFileStream::Access::ReadOnly),
                  xFileNotFound);
+}
+
+TEST_F(FileStreamTest, HasNoRoomToFillInPlace)
+{
+    auto stream = cFileStream::CreateOn(cFileSpec::FromPath(myHome / "plain.dat"));
+    EXPECT_FALSE(stream->AppendInPlace(4, [](uint8_t*) { return 4u; }));
+    EXPECT_EQ(stream->GetLength(), 0u);
 }
 
 TEST_F(FileStreamTest, ClosedStreamReopensWithItsAccess)

@@ -89,6 +89,11 @@ TEST(PodBlockCodec, BlocksRoundTripExactly)
         EXPECT_LE(block.size(), c.source.size() + 1);
         EXPECT_LE(block.size(), size_t(cPodBlock::kMaxBlockBytes));
         EXPECT_EQ(ToBytes(expander.Expand(block.data(), uint16_t(block.size()))), c.source);
+        // Into the caller's room: the expanded bytes at its start, and nothing written past it.
+        Bytes room(cPodBlock::kMaxSourceBytes + 64, 0xEE);
+        const size_t count = expander.ExpandInto(block.data(), uint16_t(block.size()), room.data());
+        EXPECT_EQ(Bytes(room.begin(), room.begin() + ptrdiff_t(count)), c.source);
+        EXPECT_EQ(Bytes(room.begin() + cPodBlock::kMaxSourceBytes, room.end()), Bytes(64, 0xEE));
     }
 }
 
@@ -174,6 +179,10 @@ TEST(PodBlockCodec, BadBlocksAreAnErrorOfThePodNeverAnOverrun)
     withMagic.insert(withMagic.begin() + 1, {0x28, 0xB5, 0x2F, 0xFD});
     Bytes stored4098(4098, 0x20);
     stored4098[0] = cPodBlock::Stored;
+    const Bytes checked = ForeignFrame(text, 3, false, true);
+    Bytes checksumCut(checked.begin(), checked.end() - 2);
+    // A one-byte header (no window byte, single segment) and a last block of the reserved type.
+    Bytes reserved = {cPodBlock::Zstd, 0x20, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00};
 
     struct Case { const char* name; Bytes block; };
     const Case cases[] = {
@@ -181,6 +190,8 @@ TEST(PodBlockCodec, BadBlocksAreAnErrorOfThePodNeverAnOverrun)
         {"stored, 4097 data bytes", stored4098},
         {"unknown method byte", {7, 1, 2, 3}},
         {"frame cut short", truncated},
+        {"checksum cut short", checksumCut},
+        {"reserved block type", reserved},
         {"bytes after the frame", trailing},
         {"two frames", twoFrames},
         {"damaged frame", corrupt},

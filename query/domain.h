@@ -1,0 +1,28 @@
+#pragma once
+// zDomain: where a search looks, a named set of folders. A domain of one folder is named after
+// its title; a domain of several after the titles of those that the store holds, joined by ", ".
+// The name is only what the user is shown, so a caller may replace it.
+
+#include "items/oid.h"
+#include "items/simple_oid_list.h"
+#include "platform/core/dyn_string.h"
+#include "platform/core/object.h"
+
+#include <string_view>
+
+class zDomain : public cObject {
+    OV_CLASS(zDomain, cObject)
+
+    explicit zDomain(const zOID& theFolder);
+    // Every id of theFolders from its first on, in order; folders the store lacks stay in the
+    // domain but add nothing to its name.
+    explicit zDomain(zSimplezOIDListIterator& theFolders);
+
+    const cDynString& GetName() const { return myName; }
+    void SetName(std::string_view theName) { myName = theName; }
+    const zSimplezOIDList& GetFolders() const { return myFolders; }
+
+private:
+    cDynString myName;
+    zSimplezOIDList myFolders;
+};

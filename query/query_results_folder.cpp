@@ -1,0 +1,386 @@
+#include "query/query_results_folder.h"
+
+#include "items/attribute_ids.h"
+#include "items/attribute_list.h"
+#include "items/db_constructors.h"
+#include "items/item_locker.h"
+#include "platform/core/object_list.h"
+#include "platform/frame/error_message.h"
+#include "query/domain.h"
+#include "shell/cmd_id.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
+#include "store/to_be_deleted_list.h"
+#include "protocol/operation_parameters.h"
+
+namespace {
+
+// The Find dialog, where the query is written, is not built yet.
+constexpr uint16_t kNotAvailableYet = 13258;
+constexpr const char* kAnd = " AND ";
+constexpr uint16_t kKeepUpdated = 8500, kKeepUpdatedActual = 8502, kKeepBranchesUpdated = 8503;
+enum BranchCommand : uint16_t { kBranches = 8532, kContents = 8533, kNotKeptA = 8534, kNotKeptB = 8535 };
+enum ItemCommand : uint16_t {
+    kAddToCustom = 108,
+    kFindIn = 109,
+    kItemCommand110 = 110,
+    kItemCommand113 = 113,
+    kDomainRules = 119,
+    kOriginalDomain = 120,
+};
+constexpr uint16_t kSearchSelf = 0x01, kSearchOriginal = 0x10, kSetUpRules = 0x13;
+
+void WriteSortKeys(zLinearizer& theLinearizer, const std::array<zSortCriterion, zQueryResultsFolder::kSortKeyCount>& theKeys)
+{
+    theLinearizer.WriteUShort(zQueryResultsFolder::kSortKeyCount);
+    for (const zSortCriterion& theKey : theKeys) {
+        theLinearizer.WriteUShort(theKey.myAttribute);
+        theLinearizer.WriteUShort(theKey.myDirection);
+    }
+}
+
+}   // namespace
+
+zQueryResultsFolder::zQueryResultsFolder(std::string_view theBase, uint32_t theContext, const zOID& theQueryManager)
+    : zFolder(kTypeWord, true, kClassID)
+{
+    InitResults(theBase, theContext, theQueryManager);
+}
+
+zQueryResultsFolder::zQueryResultsFolder(const zSimplezOIDList& theFolders, std::string_view theBase,
+                                         uint32_t theContext, const zOID& theQueryManager)
+    : zFolder(kTypeWord, true, kClassID), myPendingFolders(theFolders), mySearchFolders(theFolders)
+{
+    InitResults(theBase, theContext, theQueryManager);
+}
+
+void zQueryResultsFolder::InitResults(std::string_view theBase, uint32_t theContext, const zOID& theQueryManager)
+{
+    myBaseString = theBase;
+    myContext = theContext;
+    SetQueryManager(theQueryManager.IsNull() ? kDefaultQueryManagerzOID : theQueryManager);
+    // A local folder counts its list as known from the start; results are known only once the
+    // service has answered.
+    SetContentsUpdateDate(cTimeStamp());
+    SetFolderSession(0);
+    SetDesignID(kResultsDesign);
+}
+
+zQueryResultsFolder::zQueryResultsFolder(zDecompressor& theSource) : zFolder(theSource)
+{
+    theSource.ReadzOID(myTargetFolder);
+    if (!theSource.IsWireForm())
+        theSource.ReadzOIDList(mySelectedFolders);
+    theSource.ReadzOIDList(mySearchFolders);
+    theSource.ReadzOIDList(myPendingFolders);
+    theSource.ReadString(myBaseString);
+    theSource.ReadString(myQueryString);
+    myContext = theSource.ReadULong();
+    myFlags = theSource.ReadUShort();
+    // More keys than the folder keeps would be dropped without a word: such data is not ours.
+    const uint16_t theKeyCount = theSource.ReadUShort();
+    if (theKeyCount > kSortKeyCount)
+        zDecompressor::RaiseMalformed("sort keys of a results folder");
+    for (uint16_t i = 0; i < theKeyCount; ++i) {
+        mySortCriteria[i].myAttribute = theSource.ReadUShort();
+        mySortCriteria[i].myDirection = theSource.ReadUShort();
+    }
+    myFoundCount = theSource.ReadUShort();
+    myMaxRequested = theSource.ReadUShort();
+    theSource.BeginLengthBlock();
+    // The Find dialog's saved widget states: nothing here writes any.
+    if (theSource.ReadUShort() != 0)
+        zDecompressor::RaiseMalformed("saved search states of a results folder");
+    theSource.EndLengthBlock();
+}
+
+void zQueryResultsFolder::Linearize(zLinearizer& theLinearizer)
+{
+    zFolder::Linearize(theLinearizer);
+    theLinearizer.WritezOID(myTargetFolder);
+    if (!theLinearizer.IsWireForm())
+        theLinearizer.WritezOIDList(mySelectedFolders);
+    theLinearizer.WritezOIDList(mySearchFolders);
+    theLinearizer.WritezOIDList(myPendingFolders);
+    theLinearizer.WriteString(myBaseString.View());
+    theLinearizer.WriteString(myQueryString.View());
+    theLinearizer.WriteULong(myContext);
+    theLinearizer.WriteUShort(myFlags);
+    WriteSortKeys(theLinearizer, mySortCriteria);
+    theLinearizer.WriteUShort(myFoundCount);
+    theLinearizer.WriteUShort(myMaxRequested);
+    theLinearizer.BeginLengthBlock();
+    theLinearizer.WriteUShort(0);
+    theLinearizer.EndLengthBlock();
+}
+
+void zQueryResultsFolder::RegisterClass()
+{
+    RegisterStorableClass(zReadTransferable<zQueryResultsFolder>, kClassID, zDBConstructors::Origin::StoreOnly);
+}
+
+zOID zQueryResultsFolder::AddResults(std::unique_ptr<zQueryResultsFolder> theFolder)
+{
+    zItem* theAdded = AddNew(std::move(theFolder), Secondary::With);
+    const zOID theID = theAdded->GetzOID();
+    theAdded->PostCreate();
+    // Results are temporary: the store removes them unless the user keeps a copy elsewhere.
+    zItemLocker theList(kRemoveListzOID);
+    if (auto* theDeletions = theList.GetPtrAs<zToBeDeletedList>())
+        theDeletions->Add(theID, 0);
+    return theID;
+}
+
+zOID zQueryResultsFolder::Create(std::string_view theBase, uint32_t theContext, const zOID& theQueryManager)
+{
+    return AddResults(std::make_unique<zQueryResultsFolder>(theBase, theContext, theQueryManager));
+}
+
+zOID zQueryResultsFolder::CreateWithFolders(const zSimplezOIDList& theFolders, std::string_view theBase,
+                                            uint32_t theContext, const zOID& theQueryManager)
+{
+    return AddResults(std::make_unique<zQueryResultsFolder>(theFolders, theBase, theContext, theQueryManager));
+}
+
+void zQueryResultsFolder::OpenSearchDialog(const zOID&, const zOID&, const zDomainList&, int32_t, bool)
+{
+    cErrorMessage theNotice(kNotAvailableYet);
+}
+
+uint16_t zQueryResultsFolder::GetIconID() const
+{
+    if (IsAlwaysShowFindDialog())
+        return kAlwaysAskIcon;
+    return IsAlwaysUpdate() ? kAlwaysUpdateIcon : kResultsIcon;
+}
+
+uint16_t zQueryResultsFolder::DoItemCommand(uint16_t theCode, uint16_t theMode, cObject* theState)
+{
+    if (theMode == 1) {
+        switch (theCode) {
+        case kAddToCustom:
+            if (IsDescendantOf(kCustomFolderzOID, false))
+                return 0;
+            if (GetzOID().GetKind() != zOID::kLocalKind)
+                return 1;
+            // A local search is filed only from nowhere, or from The List.
+            return GetParentCount() == 0 || (GetParentCount() == 1 && GetFirstParent() == kListFolderzOID);
+        case kFindIn:
+            return 1;
+        case kItemCommand110:
+        case kItemCommand113:
+            return IsAlwaysShowFindDialog() ? 0 : zFolder::DoItemCommand(theCode, theMode, theState);
+        default:
+            return zFolder::DoItemCommand(theCode, theMode, theState);
+        }
+    }
+    switch (theCode) {
+    case kAddToCustom: {
+        // The search itself goes into Custom, not a copy of it.
+        zItemLocker theCustom(kCustomFolderzOID);
+        if (auto* theFolder = theCustom.GetPtrAs<zFolder>())
+            theFolder->AddChild(GetzOID(), zOID(), 1);
+        return zFolder::DoItemCommand(theCode, theMode, theState);
+    }
+    case kDomainRules:
+        if (auto* theRules = dynamic_cast<zDomainRulesParameters*>(theState)) {
+            if (theRules->myRules == 1) {
+                theRules->myWord |= kSetUpRules;
+                // A saved search offers no original domain of its own.
+                if (IsSerf())
+                    theRules->myWord &= uint16_t(~kSearchOriginal);
+            } else if (theRules->myRules == 2) {
+                theRules->myWord |= kSearchSelf;
+            }
+        }
+        return 1;
+    case kOriginalDomain:
+        if (auto* theOriginal = dynamic_cast<zOriginalDomainParameters*>(theState))
+            theOriginal->myFolders = mySearchFolders.GetCount() != 0 ? &mySearchFolders : nullptr;
+        return 1;
+    default:
+        return zFolder::DoItemCommand(theCode, theMode, theState);
+    }
+}
+
+void zQueryResultsFolder::FilterCommands(cObjectList& theCommands)
+{
+    const bool theIsKept = HasFlag(kSubscribed);
+    for (int32_t at = theCommands.GetCount() - 1; at >= 0; --at) {
+        auto* theCommand = dynamic_cast<zCmdId*>(theCommands.GetAt(at));
+        if (!theCommand || theCommand->GetThirdWord() != 0)
+            continue;
+        const uint16_t theBase = theCommand->GetBase();
+        if (theBase != kKeepUpdated && theBase != kKeepBranchesUpdated)
+            continue;
+        bool theRemove = IsAlwaysShowFindDialog();
+        if (!theRemove && theBase == kKeepUpdated) {
+            theRemove = theCommand->GetActual() == kKeepUpdatedActual && !theIsKept;
+        } else if (!theRemove) {
+            switch (theCommand->GetActual()) {
+            case kNotKeptA:
+            case kNotKeptB:
+                theRemove = true;
+                break;
+            case kBranches:
+                theRemove = !HasFlag(kExplicitLevelB);
+                break;
+            case kContents:
+                theRemove = HasFlag(kExplicitLevelB);
+                break;
+            default:
+                break;
+            }
+            theRemove = theRemove || !theIsKept;
+        }
+        if (theRemove)
+            delete theCommands.RemoveAt(at);
+        else if (theBase == kKeepUpdated || theCommand->GetActual() == kBranches || theCommand->GetActual() == kContents)
+            theCommand->SetThirdWord(1);
+    }
+    zFolder::FilterCommands(theCommands);
+}
+
+void zQueryResultsFolder::StartSearch(const zDomainList& theDomains, int32_t theFirstDomain)
+{
+    // A lone blank, a fresh folder's base, stands for no base at all.
+    cDynString theBase = myBaseString.View() == kNoBase ? cDynString() : myBaseString;
+    if (theBase.GetLength() >= 2)
+        theBase.Append(kAnd);
+    theBase.Append(myQueryString.View());
+    const zOID theRefined = CreateWithFolders(mySearchFolders, theBase.View(), myContext, GetQueryManager());
+    zItemLocker theLocker(theRefined);
+    if (theLocker.GetPtr())
+        OpenSearchDialog(theRefined, GetzOID(), theDomains, theFirstDomain, true);
+}
+
+void zQueryResultsFolder::Duplicate(zOID& theCopy, const zOID& theContainer, const zOID& thePosition, bool theLocalOnly,
+                                    uint16_t theDepth)
+{
+    zFolder::Duplicate(theCopy, theContainer, thePosition, theLocalOnly, theDepth);
+    zItemLocker theLocker(theCopy);
+    if (auto* theSaved = theLocker.GetPtrAs<zQueryResultsFolder>()) {
+        theSaved->SetSerf(true);
+        theSaved->SetAlwaysUpdate(true);
+    }
+}
+
+void zQueryResultsFolder::Inspect(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags)
+{
+    if (!IsAlwaysShowFindDialog()) {
+        zFolder::Inspect(theX, theY, theDesign, theFlags);
+        return;
+    }
+    zDomainList theDomains;
+    theDomains.push_back(std::make_unique<zDomain>(GetzOID()));
+    zSimplezOIDList theSearched(mySearchFolders);
+    zSimplezOIDListIterator theIterator(theSearched);
+    theDomains.push_back(std::make_unique<zDomain>(theIterator));
+    StartSearch(theDomains, 0);
+}
+
+uint16_t zQueryResultsFolder::RequestChildList(zWaiter*, uint16_t, uint16_t, int16_t)
+{
+    return 0;
+}
+
+void zQueryResultsFolder::SetDomain(const zDomain& theDomain)
+{
+    myPendingFolders = theDomain.GetFolders();
+    MarkChanged();
+    if (myPendingFolders.GetCount() == 0)
+        return;
+    zItemLocker theFirst(myPendingFolders[0]);
+    if (const auto* theFolder = theFirst.GetPtrAs<zItem>())
+        SetProduct(theFolder->GetProduct());
+}
+
+const zSimplezOIDList& zQueryResultsFolder::GetSearchBase(cDynString& theBase) const
+{
+    theBase = myBaseString;
+    return mySearchFolders;
+}
+
+void zQueryResultsFolder::SetBaseString(std::string_view theText)
+{
+    myBaseString = theText;
+    MarkChanged();
+}
+
+void zQueryResultsFolder::SetQueryString(std::string_view theText)
+{
+    myQueryString = theText;
+    MarkChanged();
+}
+
+void zQueryResultsFolder::SetContext(uint32_t theContext)
+{
+    myContext = theContext;
+    MarkChanged();
+}
+
+void zQueryResultsFolder::SetMaxRequested(uint16_t theCount)
+{
+    myMaxRequested = theCount;
+    MarkChanged();
+}
+
+void zQueryResultsFolder::SetFlag(uint16_t theFlag, bool theOn)
+{
+    myFlags = theOn ? uint16_t(myFlags | theFlag) : uint16_t(myFlags & ~theFlag);
+    MarkChanged();
+}
+
+namespace {
+
+using Type = zAttributeDescriptor::ValueType;
+using Row = zAttributeList::Row;
+
+zQueryResultsFolder& ResultsOf(zStorable& theObject) { return static_cast<zQueryResultsFolder&>(theObject); }
+
+std::string_view TextOf(zAttributeValue theValue)
+{
+    const cString* theText = theValue.GetPointer<const cString>();
+    return theText ? theText->View() : std::string_view();
+}
+
+zAttributeValue GetTarget(zStorable& o, uint16_t) { return &ResultsOf(o).GetTargetFolder(); }
+// Nothing sets the target folder but the stored form.
+void SetNothing(zStorable&, uint16_t, zAttributeValue) {}
+zAttributeValue GetSelected(zStorable& o, uint16_t) { return &ResultsOf(o).GetSelectedFolders(); }
+zAttributeValue GetBase(zStorable& o, uint16_t) { return &ResultsOf(o).GetBaseString(); }
+void SetBase(zStorable& o, uint16_t, zAttributeValue v) { ResultsOf(o).SetBaseString(TextOf(v)); }
+zAttributeValue GetQuery(zStorable& o, uint16_t) { return &ResultsOf(o).GetQueryString(); }
+void SetQuery(zStorable& o, uint16_t, zAttributeValue v) { ResultsOf(o).SetQueryString(TextOf(v)); }
+zAttributeValue GetContext(zStorable& o, uint16_t) { return int32_t(ResultsOf(o).GetContext()); }
+void SetContext(zStorable& o, uint16_t, zAttributeValue v) { ResultsOf(o).SetContext(uint32_t(v.GetLong())); }
+zAttributeValue GetMax(zStorable& o, uint16_t) { return ResultsOf(o).GetMaxRequested(); }
+void SetMax(zStorable& o, uint16_t, zAttributeValue v) { ResultsOf(o).SetMaxRequested(uint16_t(v.GetLong())); }
+zAttributeValue GetSortCriteria(zStorable& o, uint16_t) { return ResultsOf(o).GetSortCriteria().data(); }
+// The flags answer their own bit, not 1.
+template <uint16_t Flag>
+zAttributeValue GetFlag(zStorable& o, uint16_t) { return uint16_t(ResultsOf(o).GetFlags() & Flag); }
+template <void (zQueryResultsFolder::*Set)(bool)>
+void SetFlag(zStorable& o, uint16_t, zAttributeValue v) { (ResultsOf(o).*Set)(v.IsTrue()); }
+
+constexpr zAttributeSetter kReadOnly = &zItem::ErrorSetAccessor;
+
+const Row kRows[] = {
+    {aidTargetFolder, "TargetFolder", Type::kzOID, 0, GetTarget, SetNothing},
+    {aidSelectedFolders, "Selected Folders", Type::kzOIDList, 0, GetSelected, kReadOnly},
+    {aidBaseString, "Base String", Type::kText, 0, GetBase, SetBase},
+    {aidQueryString, "Query String", Type::kText, 0, GetQuery, SetQuery},
+    {aidContext, "ItsContext", Type::kLong, 0, GetContext, SetContext},
+    {aidCountMaxRequested, "Maximum requested", Type::kInteger, 0, GetMax, SetMax},
+    {aidSortCriteria, "Sort Criteria", Type::kSortCriteria, 0, GetSortCriteria, kReadOnly},
+    {aidIsSerfFlag, "Is Serf flag", Type::kBoolean, 0, GetFlag<zQueryResultsFolder::kSerf>,
+     SetFlag<&zQueryResultsFolder::SetSerf>},
+    {aidAlwaysUpdateFlag, "IsAlwaysUpdate flag", Type::kBoolean, 0, GetFlag<zQueryResultsFolder::kAlwaysUpdate>,
+     SetFlag<&zQueryResultsFolder::SetAlwaysUpdate>},
+    {aidAlwaysShowFindDialogFlag, "IsAlwaysShowFindDialog flag", Type::kBoolean, 0,
+     GetFlag<zQueryResultsFolder::kAlwaysShowFindDialog>, SetFlag<&zQueryResultsFolder::SetAlwaysShowFindDialog>},
+};
+
+}   // namespace
+
+void zQueryResultsFolder::RegisterAttributes() { zAttributeList::RegisterRows(kRows); }
