@@ -334,6 +334,8 @@ void zPod::CloneAs(const zOID& theNewID, const cObjectList* thePairs)
 
 void zPod::CopyFileTo(zPod& theCopy)
 {
+    // The copy reads the file itself: what a receive has gathered goes there first.
+    WriteGathered();
     theCopy.myFileSpec = cFileSpec();
     theCopy.CreatePodFile();
     auto source = cFileStream::OpenOn(myFileSpec, cFileStream::Access::ReadOnly);
