@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -107,9 +108,10 @@ std::vector<lsStreamScheduler::Message> lsItemPods::Messages(const zOID& theItem
     messages.reserve(size / zPodWire::kMaxChunk + 1);
     // The content is read kReadBlock bytes at a time and cut into the messages' parts from there.
     constexpr uint32_t kReadBlock = 32 * zPodWire::kMaxChunk;
-    std::vector<uint8_t> block;
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(kReadBlock);
     uint32_t blockAt = 0;
-    // One buffer for every message: each fits a DATA frame.
+    uint32_t blockLength = 0;
+    // One buffer for every message's head.
     zLinearizer out(cCommFrame::kMaxData, zLinearizer::WireForm);
     out.SetPriorityTag(false);
     uint32_t position = 0;
@@ -121,23 +123,23 @@ std::vector<lsStreamScheduler::Message> lsItemPods::Messages(const zOID& theItem
         head.myFlags = uint16_t(flags & ~zPod::kIncomplete);
         head.myPosition = position;
         head.myCount = zPodWire::ChunkSize(size, position);
-        if (position + head.myCount > blockAt + block.size()) {
+        if (position + head.myCount > blockAt + blockLength) {
             blockAt = position;
-            uint32_t read = std::min(kReadBlock, size - position);
-            block.resize(read);
-            if (!reader.Read(position, read, block.data()) || read < head.myCount)
+            blockLength = std::min(kReadBlock, size - position);
+            if (!reader.Read(position, blockLength, block.get()) || blockLength < head.myCount)
                 return {};
-            block.resize(read);
         }
         out.Reset(cCommFrame::kMaxData, zLinearizer::WireForm);
         out.WriteUShort(uint16_t(layout));
         out.WritezOID(theItem);
         out.WriteUShort(1);   // the storable part's version
         zPodWire::WriteHead(out, layout, head);
-        if (head.myCount > 0)
-            out.WriteBytes(block.data() + (position - blockAt), head.myCount);
+        // The content bytes follow the head as they are: they go from the block to the message.
         lsStreamScheduler::Message& message = messages.emplace_back();
+        message.myBytes.reserve(out.GetLength() + head.myCount);
         message.myBytes.assign(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+        const uint8_t* content = block.get() + (position - blockAt);
+        message.myBytes.insert(message.myBytes.end(), content, content + head.myCount);
         message.myClassID = uint16_t(layout);
         message.myNumber = theNumber;
         position += head.myCount;

@@ -67,16 +67,80 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold16(__m128i x, __m128
     return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
 }
 
+// Folding by 128 bits: the distance from one 16-byte block to the next.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i K3K4()
+{
+    return _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+}
+
+// One 128-bit remainder down to the 32-bit checksum (a Barrett reduction).
+__attribute__((target("pclmul,sse4.1"))) inline uint32_t Reduce128(__m128i x1)
+{
+    const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124);
+    const __m128i poly = _mm_set_epi64x(0x1f7011641, 0x1db710641);
+    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, K3K4(), 0x10));
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k5, 0x00), _mm_srli_si128(x1, 4));
+    __m128i x2r = x1;
+    x1 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x10);
+    x1 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x00);
+    return uint32_t(_mm_extract_epi32(_mm_xor_si128(x1, x2r), 1));
+}
+
+template <bool isCopying>
+__attribute__((target("avx2"))) inline __m256i Load32(const uint8_t* p, uint8_t* theTo)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    if constexpr (isCopying)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(theTo), x);
+    return x;
+}
+
+__attribute__((target("vpclmulqdq,avx2"))) inline __m256i Fold32(__m256i x, __m256i k, __m256i next)
+{
+    return _mm256_xor_si256(_mm256_xor_si256(_mm256_clmulepi64_epi128(x, k, 0x00), _mm256_clmulepi64_epi128(x, k, 0x11)), next);
+}
+
+// The same fold with 256-bit carry-less multiplication where the processor has it: four 32-byte
+// lanes folded 128 bytes at a time (both halves of a lane by the same 1024-bit distance), then the
+// eight 16-byte lanes into one as above. theCount is at least 128 and a multiple of 16.
+template <bool isCopying>
+__attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) uint32_t Crc32FoldedWide(uint32_t c, const uint8_t* p, size_t theCount,
+                                                                                  uint8_t* theTo)
+{
+    const __m256i k = _mm256_set_epi64x(0x14a7fe880, 0x1e88ef372, 0x14a7fe880, 0x1e88ef372);
+    __m256i y1 = _mm256_xor_si256(Load32<isCopying>(p, theTo), _mm256_zextsi128_si256(_mm_cvtsi32_si128(int(c))));
+    __m256i y2 = Load32<isCopying>(p + 32, theTo + 32);
+    __m256i y3 = Load32<isCopying>(p + 64, theTo + 64);
+    __m256i y4 = Load32<isCopying>(p + 96, theTo + 96);
+    for (p += 128, theTo += 128, theCount -= 128; theCount >= 128; p += 128, theTo += 128, theCount -= 128) {
+        y1 = Fold32(y1, k, Load32<isCopying>(p, theTo));
+        y2 = Fold32(y2, k, Load32<isCopying>(p + 32, theTo + 32));
+        y3 = Fold32(y3, k, Load32<isCopying>(p + 64, theTo + 64));
+        y4 = Fold32(y4, k, Load32<isCopying>(p + 96, theTo + 96));
+    }
+    const __m128i k3k4 = K3K4();
+    __m128i x = _mm256_castsi256_si128(y1);
+    for (const __m128i next : {_mm256_extracti128_si256(y1, 1), _mm256_castsi256_si128(y2), _mm256_extracti128_si256(y2, 1),
+                               _mm256_castsi256_si128(y3), _mm256_extracti128_si256(y3, 1), _mm256_castsi256_si128(y4),
+                               _mm256_extracti128_si256(y4, 1)})
+        x = Fold16(x, k3k4, next);
+    for (; theCount >= 16; p += 16, theTo += 16, theCount -= 16) {
+        const __m128i next = Load16(p);
+        if constexpr (isCopying)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo), next);
+        x = Fold16(x, k3k4, next);
+    }
+    return Reduce128(x);
+}
+
 // With theTo, each block read is stored there too: the copy of a payload costs no second pass
 // over its bytes.
 template <bool isCopying>
 __attribute__((target("pclmul,sse4.1"))) uint32_t Crc32Folded(uint32_t c, const uint8_t* p, size_t theCount, uint8_t* theTo)
 {
     const __m128i k1k2 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
-    const __m128i k3k4 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
-    const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124);
-    const __m128i poly = _mm_set_epi64x(0x1f7011641, 0x1db710641);
-    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    const __m128i k3k4 = K3K4();
     auto load = [&](size_t theAt) {
         const __m128i x = Load16(p + theAt);
         if constexpr (isCopying)
@@ -103,15 +167,11 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t Crc32Folded(uint32_t c, const 
         if constexpr (isCopying)
             theTo += 16;
     }
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k3k4, 0x10));
-    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k5, 0x00), _mm_srli_si128(x1, 4));
-    __m128i x2r = x1;
-    x1 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x10);
-    x1 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x00);
-    return uint32_t(_mm_extract_epi32(_mm_xor_si128(x1, x2r), 1));
+    return Reduce128(x1);
 }
 
 const bool theHasFolding = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+const bool theHasWideFolding = theHasFolding && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq");
 #endif
 
 }   // namespace
@@ -138,7 +198,8 @@ uint32_t Crc32Of(std::span<const uint8_t> theBytes, uint32_t theCrc, uint8_t* th
 #if defined(__x86_64__)
     if (theHasFolding && n >= 64) {
         const size_t folded = n & ~size_t(15);
-        c = Crc32Folded<isCopying>(c, p, folded, theTo);
+        c = theHasWideFolding && n >= 256 ? Crc32FoldedWide<isCopying>(c, p, folded, theTo)
+                                          : Crc32Folded<isCopying>(c, p, folded, theTo);
         p += folded;
         if constexpr (isCopying)
             theTo += folded;

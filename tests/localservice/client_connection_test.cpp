@@ -208,6 +208,27 @@ TEST_F(ClientTlsTest, AServiceThatCannotBeVerifiedNeverHearsTheLogin)
     }
 }
 
+TEST_F(ClientTlsTest, TheServiceDoesNotStartWithACertificateItCannotUse)
+{
+    const cTestPki::Issued first = myPki.Issue("first", {"127.0.0.1"});
+    const cTestPki::Issued second = myPki.Issue("second", {"127.0.0.1"});
+    struct Case {
+        const char* what;
+        std::filesystem::path certificate;
+        std::filesystem::path key;
+    } cases[] = {
+        {"the key of another certificate", first.myCertificate, second.myKey},
+        {"a certificate file that is not there", myFiles / "missing.pem", first.myKey},
+        {"a certificate given as the key", first.myCertificate, first.myCertificate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lsLocalServiceProcess service;
+        service.SetTls(c.certificate, c.key);
+        EXPECT_FALSE(service.Start());
+    }
+}
+
 TEST_F(ClientTlsTest, APlainClientIsNotServedByAServiceThatSpeaksTls)
 {
     const cTestPki::Issued certificate = myPki.Issue("service", {"127.0.0.1"});

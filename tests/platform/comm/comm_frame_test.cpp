@@ -58,19 +58,22 @@ TEST(CommFrame, Crc32IsTheIeeeChecksum)
     EXPECT_EQ(cCommFrame::Crc32(std::span(big).subspan(13), cCommFrame::Crc32(std::span(big).first(13))), whole);
 }
 
-TEST(CommFrame, Crc32WhileCopyingMatchesTheTableFormAndCopiesEveryByte)
+TEST(CommFrame, FoldedChecksumsMatchTheTableFormAndTheCopyTakesEveryByte)
 {
-    // Lengths on each side of the folded path's 64 and 16-byte steps; odd offsets on both sides.
+    // Lengths on each side of the folded paths' 256, 128, 64 and 16-byte steps; odd offsets on
+    // both sides.
     Bytes source(4200);
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = uint8_t(i * 131 + 17);
     for (size_t length : {size_t(0), size_t(1), size_t(15), size_t(63), size_t(64), size_t(65), size_t(80), size_t(127),
-                          size_t(4096), size_t(4099)}) {
+                          size_t(255), size_t(256), size_t(257), size_t(383), size_t(400), size_t(1000), size_t(4096),
+                          size_t(4099)}) {
         for (size_t offset : {size_t(0), size_t(3)}) {
             SCOPED_TRACE(testing::Message() << length << " bytes at " << offset);
             const std::span<const uint8_t> bytes = std::span(source).subspan(offset, length);
             Bytes target(length + 16, 0xEE);
             const uint32_t seed = 0x12345678;
+            EXPECT_EQ(cCommFrame::Crc32(bytes, seed), cCommFrame::Crc32ByTable(bytes, seed));
             EXPECT_EQ(cCommFrame::Crc32Copy(target.data() + 5, bytes, seed), cCommFrame::Crc32ByTable(bytes, seed));
             EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), target.begin() + 5));
             EXPECT_EQ(Bytes(target.begin(), target.begin() + 5), Bytes(5, 0xEE));
