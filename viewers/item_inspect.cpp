@@ -429,15 +429,17 @@ void ReinspectIntoWindow(zItem& theItem, const zInspectArguments& theArguments, 
         return;
     }
     zOID item = theItem.GetzOID();
-    // Only compared from here on: the close may destroy it.
-    const zVWView* const old = replaced;
+    // The close, or a modal loop of the open, may destroy the viewer and its director.
+    const std::shared_ptr<const bool> alive = replaced->GetAliveToken();
     const auto release = [&] {
+        if (!*alive)
+            return true;
         replaced->SetState(zVWItem::kReplaced, true);
         owner->CloseViewer(replaced);
-        const bool isStill = owner->GetViewerId(old) >= 0;
-        if (isStill)
-            replaced->SetState(zVWItem::kReplaced, false);
-        return !isStill;
+        if (!*alive)
+            return true;
+        replaced->SetState(zVWItem::kReplaced, false);
+        return false;
     };
     if (zOID shown = replaced->GetItemzOID(); shown.IsSameObject(item)) {
         if (release())

@@ -458,6 +458,7 @@ int zVWItem::QueryCommand(uint16_t theCommand)
 
 zVWItem::~zVWItem()
 {
+    *myAlive = false;
     zInspectorDirector* director = GetInspectorDirector();
     if (IsEditable() && GetElement() && director) {
         const zOID item = GetItemzOID();

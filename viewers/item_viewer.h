@@ -134,6 +134,8 @@ class zVWItem : public zVWCollection {
     // The window the viewer lives in; null when none.
     zViewerWindow* GetViewerWindow() const;
     int16_t GetWindowID() const { return myWindowID; }
+    // False once the viewer has gone: a holder of the token may ask after a call that can destroy it.
+    std::shared_ptr<const bool> GetAliveToken() const { return myAlive; }
 
     // -- whole-item commands
     virtual void CloseWindow(uint16_t theWord);
@@ -221,6 +223,7 @@ private:
     std::unique_ptr<zBDLayout> myOwnedLayout;
     uint16_t myTopLevel;
     zOID myLinkzOID;
+    std::shared_ptr<bool> myAlive = std::make_shared<bool>(true);
     zWaiter* myPendingWaiter = nullptr;   // not owned; cleared at the end of every rebuild
     // A rebuild asks the service again once: an answer that never satisfies the request would
     // otherwise ask for ever.

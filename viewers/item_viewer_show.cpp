@@ -25,12 +25,6 @@ void ShowPane(cPane* thePane, bool theIsShown)
         thePane->Show(theIsShown ? 1 : 0);
 }
 
-// Whether theViewer is still the viewer of theDirector's window; only compared, as it may be gone.
-bool IsStillShown(const zInspectorDirector* theDirector, const zVWView* theViewer)
-{
-    return theDirector && theDirector->GetViewerId(theViewer) >= 0;
-}
-
 }   // namespace
 
 void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID theDesign)
@@ -61,14 +55,14 @@ void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID the
             open.myDesign = GetBookDesignID();
         if (const zBDLayout* layout = GetLayout())
             open.myCriteria = layout->GetLayoutNumber();
-        zInspectorDirector* director = GetInspectorDirector();
+        const std::shared_ptr<const bool> alive = GetAliveToken();
         cPane* pane = GetOuterPaneVirtual();
         ShowPane(pane, false);
         zItemLocker locker(own);
         if (auto* item = locker.GetPtrAs<zItem>())
             InspectItem(*item, open);
         // A close the user refused leaves this viewer where it was.
-        if (IsStillShown(director, this))
+        if (*alive)
             ShowPane(pane, true);
         return;
     }
@@ -100,6 +94,7 @@ void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID the
     cPane* pane = GetOuterPaneVirtual();
     ShowPane(pane, false);
     bool isCancelled = false;
+    const std::shared_ptr<const bool> alive = GetAliveToken();
     try {
         if (IsEditable() && IsChanged()) {
             switch (ConfirmUploadChanges()) {
@@ -116,14 +111,15 @@ void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID the
                 break;
             }
         }
-        zInspectorDirector* director = GetInspectorDirector();
         InspectItem(*item, open);
         // The open has taken this viewer's place, which is gone now; or it failed and said so.
-        if (!IsStillShown(director, this))
+        if (!*alive)
             return;
         SetState(kBeingReplaced, false);
         ShowPane(pane, true);
     } catch (...) {
+        if (!*alive)
+            throw;
         if (IsEditable() && !isCancelled) {
             if (zInspectorDirector* director = GetInspectorDirector())
                 director->CloseViewer(this);

@@ -106,6 +106,20 @@ TEST_F(OpenItemEndToEndTest, AnItemNotInTheStoreIsFetchedAndShownInAWindowOfItsO
     EXPECT_TRUE(myDriver->RunUntilIdle());
     EXPECT_EQ(myApp->GetDocWindowCount(), 1u);
     EXPECT_EQ(director->GetViewerWindow(), window);
+
+    // Shown anew (8375): a fresh viewer at the window's place.
+    const cRect place = window->GetRect();
+    zVWView* old = director->GetViewer(0);
+    // The new tree meets the galley without a viewer again.
+    myDriver->AnswerNextMessageBox(1);
+    EXPECT_EQ(old->HandleCommand(zVWItem::kCmdReopen, nullptr, 0), 1);
+    ASSERT_TRUE(Eventually([&] {
+        zVWItem* viewer = ShownViewer(myArticle);
+        return viewer && viewer != old && viewer->IsState(zVWView::VW_LAID_OUT_STATE) && NothingWaits();
+    })) << Notices() << myService.ReadLog();
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(myApp->GetDocWindowCount(), 1u);
+    EXPECT_EQ(zInspectorDirector::FindForItem(myArticle)->GetViewerWindow()->GetRect(), place);
 }
 
 TEST_F(OpenItemEndToEndTest, AWindowClosedDuringTheFetchLeavesNothingWaiting)
