@@ -24,8 +24,9 @@ protected:
     void SetUp() override
     {
         ItemWindowTest::SetUp();
-        // The design of an entry opened in its own window: the item viewer over a leaf.
-        myEntryDesign = StoreDesign(Design(62, Layout(1, 1, {{zVWItem::kViewerType, 1, {}}, {kTestLeaf, 2, {}}})));
+        // An item viewer over a leaf: the design of an item shown in the paged viewer's place, or
+        // of an entry opened in its own window.
+        myItemViewerDesign = StoreDesign(Design(62, Layout(1, 1, {{zVWItem::kViewerType, 1, {}}, {kTestLeaf, 2, {}}})));
         myA = StoreDesignAndItem(WindowDesign(), "A");
         myB = StoreItem("B");
         myC = StoreItem("C");
@@ -57,7 +58,7 @@ protected:
     zOID Selected() const { return myNavigator->GetSelectedzOID(); }
 
     zOID myA, myB, myC;
-    zOID myEntryDesign;
+    zOID myItemViewerDesign;
     TestNavigator* myNavigator = nullptr;
     int32_t myGridCursor = -1;
     bool myDeleted = false;
@@ -136,7 +137,7 @@ TEST_F(ItemViewerPagingTest, TheNextItemTakesThisViewersPlaceWithTheCursor)
     // C's own design, with an item viewer at its top.
     {
         zItemLocker locker(myC);
-        locker.GetPtrAs<zItem>()->SetDesignID(zBookDesignID(myEntryDesign).GetNumber());
+        locker.GetPtrAs<zItem>()->SetDesignID(zBookDesignID(myItemViewerDesign).GetNumber());
     }
     TestWindowViewer& viewer = OpenFromList(myA);
     const cRect place = viewer.GetViewerWindow()->GetRect();
@@ -208,7 +209,7 @@ TEST_F(ItemViewerPagingTest, AnAddressBookEntryOpensInAWindowOfItsOwnThatKeepsTh
         auto* item = locker.GetPtrAs<zItem>();
         ASSERT_NE(item, nullptr);
         item->SetTitle("Entry");
-        item->SetDesignID(zBookDesignID(myEntryDesign).GetNumber());
+        item->SetDesignID(zBookDesignID(myItemViewerDesign).GetNumber());
     }
     myNavigator->AddRow(entry);
     TestWindowViewer& viewer = OpenFromList(myC);
