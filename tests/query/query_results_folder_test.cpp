@@ -194,6 +194,27 @@ TEST_F(QueryResultsFolderTest, SearchingWithinResultsAndsTheQueriesOverTheSameFo
     EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>(3, kNotAvailableYet));
 }
 
+TEST_F(QueryResultsFolderTest, ASearchThatAlwaysAsksOpensTheFindDialogOverARefinementOfItself)
+{
+    const zOID theNews = ServiceFolder(1, "News");
+    const zOID theID = zQueryResultsFolder::CreateWithFolders(ListOf({theNews}), zQueryResultsFolder::kNoBase, 0, zOID());
+    {
+        zItemLocker theLocker;
+        zQueryResultsFolder& theFolder = Results(theLocker, theID);
+        theFolder.SetQueryString("storm");
+        theFolder.SetAlwaysShowFindDialog(true);
+        EXPECT_EQ(theFolder.RequestChildList(nullptr, 1, 6, 0), 0) << "it never runs by itself";
+        theFolder.Inspect(-1, -1, 0, 0);
+    }
+    const zOID theRefined = Newest();
+    ASSERT_NE(theRefined, theID);
+    zItemLocker theLocker;
+    zQueryResultsFolder& theRefinement = Results(theLocker, theRefined);
+    EXPECT_EQ(theRefinement.GetBaseString().View(), "storm");
+    EXPECT_EQ(IDsOf(theRefinement.GetSearchFolders()), std::vector<zOID>{theNews});
+    EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>{kNotAvailableYet});
+}
+
 TEST_F(QueryResultsFolderTest, TheFindCommandsQuestionsAreAnsweredByTheKindOfSearch)
 {
     const zOID theNews = ServiceFolder(1, "News");

@@ -24,9 +24,8 @@ protected:
     void SetUp() override
     {
         ItemWindowTest::SetUp();
-        // An item viewer over a leaf: the design of an item shown in the paged viewer's place, or
-        // of an entry opened in its own window.
-        myItemViewerDesign = StoreDesign(Design(62, Layout(1, 1, {{zVWItem::kViewerType, 1, {}}, {kTestLeaf, 2, {}}})));
+        // The design of an entry opened in its own window: the item viewer over a leaf.
+        myEntryDesign = StoreDesign(Design(62, Layout(1, 1, {{zVWItem::kViewerType, 1, {}}, {kTestLeaf, 2, {}}})));
         myA = StoreDesignAndItem(WindowDesign(), "A");
         myB = StoreItem("B");
         myC = StoreItem("C");
@@ -58,7 +57,7 @@ protected:
     zOID Selected() const { return myNavigator->GetSelectedzOID(); }
 
     zOID myA, myB, myC;
-    zOID myItemViewerDesign;
+    zOID myEntryDesign;
     TestNavigator* myNavigator = nullptr;
     int32_t myGridCursor = -1;
     bool myDeleted = false;
@@ -209,7 +208,7 @@ TEST_F(ItemViewerPagingTest, AnAddressBookEntryOpensInAWindowOfItsOwnThatKeepsTh
         auto* item = locker.GetPtrAs<zItem>();
         ASSERT_NE(item, nullptr);
         item->SetTitle("Entry");
-        item->SetDesignID(zBookDesignID(myItemViewerDesign).GetNumber());
+        item->SetDesignID(zBookDesignID(myEntryDesign).GetNumber());
     }
     myNavigator->AddRow(entry);
     TestWindowViewer& viewer = OpenFromList(myC);
