@@ -136,7 +136,7 @@ TEST_F(ItemViewerPagingTest, TheNextItemTakesThisViewersPlaceWithTheCursor)
     // C's own design, with an item viewer at its top.
     {
         zItemLocker locker(myC);
-        locker.GetPtrAs<zItem>()->SetDesignID(zBookDesignID(myItemViewerDesign).GetNumber());
+        locker.GetPtrAs<zItem>()->SetDesignID(zBookDesignID(myEntryDesign).GetNumber());
     }
     TestWindowViewer& viewer = OpenFromList(myA);
     const cRect place = viewer.GetViewerWindow()->GetRect();
