@@ -14,6 +14,7 @@
 #include "platform/comm/comm_queue_entry.h"
 #include "platform/frame/app_holders.h"
 #include "platform/ui/application.h"
+#include "bench/loopback_socket.h"
 #include "bench/ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -38,36 +39,12 @@ constexpr size_t kCount = kTotal / kMessage;
 constexpr uint16_t kChannel = 4101;
 
 struct Listener {
-    Listener()
-    {
-        myFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(myFd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(myFd, 1);
-        socklen_t length = sizeof a;
-        ::getsockname(myFd, reinterpret_cast<sockaddr*>(&a), &length);
-        myPort = ntohs(a.sin_port);
-    }
+    Listener() : myFd(ListenOnLoopback(myPort)) {}
     ~Listener() { ::close(myFd); }
     int Accept() const { return ::accept(myFd, nullptr, nullptr); }
+    uint16_t myPort = 0;  // before myFd: the listener's constructor fills it
     int myFd;
-    uint16_t myPort;
 };
-
-int ConnectTo(uint16_t thePort)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(thePort);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
 
 void WriteAll(int theFd, const uint8_t* theBytes, size_t theCount)
 {
@@ -200,7 +177,7 @@ void BM_ChannelRaw(benchmark::State& state)
                 WriteAll(fd, payload.data(), payload.size());
             ::close(fd);
         });
-        const int fd = ConnectTo(listener.myPort);
+        const int fd = ConnectToLoopback(listener.myPort);
         std::vector<uint8_t> buffer(kMessage);
         size_t received = 0;
         while (received < kTotal) {

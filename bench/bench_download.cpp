@@ -7,6 +7,7 @@
 // The last line is "ratio: <ours / raw>"; the goal is at most 4.
 
 #include "bench/local_service_run.h"
+#include "bench/loopback_socket.h"
 #include "bench/ratio_reporter.h"
 #include "documents/article.h"
 #include "items/item.h"
@@ -249,19 +250,11 @@ class RawTransfer {
 public:
     RawTransfer() : myBytes(Pattern())
     {
-        myListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof at;
-        if (::bind(myListen, reinterpret_cast<sockaddr*>(&at), sizeof at) || ::listen(myListen, 1)
-            || ::getsockname(myListen, reinterpret_cast<sockaddr*>(&at), &size))
+        uint16_t port = 0;
+        if ((myListen = ListenOnLoopback(port)) < 0)
             Fail("no loopback port");
         myThread = std::thread([this] { Serve(); });
-        myFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int one = 1;
-        if (::connect(myFd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0
-            || ::setsockopt(myFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0)
+        if ((myFd = ConnectToLoopback(port)) < 0)
             Fail("cannot connect to the raw end");
         myIn.resize(myBytes.size());
     }

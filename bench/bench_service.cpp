@@ -8,6 +8,7 @@
 // The last line is "ratio: <ours / raw>"; the goal is at most 3.
 
 #include "bench/local_service_run.h"
+#include "bench/loopback_socket.h"
 #include "bench/ratio_reporter.h"
 #include "platform/comm/comm_frame.h"
 #include "platform/comm/comm_frame_decoder.h"
@@ -50,17 +51,10 @@ void Fail(const std::string& theWhat)
     std::exit(1);
 }
 
-// A loopback TCP connection, with Nagle off as the client's channel has it.
 int Connect(uint16_t thePort)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(thePort);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const int one = 1;
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0
-        || ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0)
+    const int fd = ConnectToLoopback(thePort);
+    if (fd < 0)
         Fail("cannot connect to port " + std::to_string(thePort));
     return fd;
 }
@@ -195,16 +189,11 @@ public:
         MDB_val k{sizeof key, &key}, v{record.size(), record.data()};
         if (mdb_put(txn, myDbi, &k, &v, 0) || mdb_txn_commit(txn))
             Fail("LMDB cannot be written");
-        myListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof at;
-        if (::bind(myListen, reinterpret_cast<sockaddr*>(&at), sizeof at) || ::listen(myListen, 1)
-            || ::getsockname(myListen, reinterpret_cast<sockaddr*>(&at), &size))
+        uint16_t port = 0;
+        if ((myListen = ListenOnLoopback(port)) < 0)
             Fail("no loopback port");
         myThread = std::thread([this] { Serve(); });
-        myFd = Connect(ntohs(at.sin_port));
+        myFd = Connect(port);
     }
     ~RawServer()
     {
