@@ -9,8 +9,8 @@
 #include "items/item_product_definition_folder.h"
 #include "items/item_type_definition_folder.h"
 #include "platform/core/error.h"
-#include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "tests/fuzz/fuzz_records.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,19 +37,6 @@ void EnsureReady()
     isReady = true;
 }
 
-std::vector<uint8_t> Linear(zTransferable& theObject, uint16_t theForm)
-{
-    zLinearizer out(0, theForm);
-    theObject.Linearize(out);
-    return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetLength());
-}
-
-std::unique_ptr<zTransferable> Read(const uint8_t* theBytes, size_t theSize, uint16_t theForm)
-{
-    zDecompressor source(theBytes, uint32_t(theSize), theForm);
-    return CreateStorable(source);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -61,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint16_t form = (data[0] & 1) ? zLinearizer::WireForm : zLinearizer::StoreForm;
     std::unique_ptr<zTransferable> read;
     try {
-        read = Read(data + 1, size - 1, form);
+        read = FuzzReadRecord(data + 1, size - 1, form);
     } catch (const cError&) {
         return 0;
     }
@@ -69,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // A description's first arrival can register its attribute, which changes how the next read
     // flags it; from the second read on, the stored form must be stable.
-    const std::vector<uint8_t> once = Linear(*read, zLinearizer::StoreForm);
-    const std::vector<uint8_t> twice = Linear(*Read(once.data(), once.size(), zLinearizer::StoreForm), zLinearizer::StoreForm);
-    const std::vector<uint8_t> thrice = Linear(*Read(twice.data(), twice.size(), zLinearizer::StoreForm), zLinearizer::StoreForm);
+    const std::vector<uint8_t> once = FuzzRecordBytes(*read, zLinearizer::StoreForm);
+    const std::vector<uint8_t> twice = FuzzRecordBytes(*FuzzReadRecord(once.data(), once.size(), zLinearizer::StoreForm), zLinearizer::StoreForm);
+    const std::vector<uint8_t> thrice = FuzzRecordBytes(*FuzzReadRecord(twice.data(), twice.size(), zLinearizer::StoreForm), zLinearizer::StoreForm);
     if (twice != thrice)
         std::abort();
     return 0;
@@ -81,7 +68,7 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
 {
     EnsureReady();
     auto add = [&](zTransferable& theObject, uint16_t theForm) {
-        const std::vector<uint8_t> bytes = Linear(theObject, theForm);
+        const std::vector<uint8_t> bytes = FuzzRecordBytes(theObject, theForm);
         seeds.emplace_back(1, char(theForm == zLinearizer::WireForm ? 1 : 0));
         seeds.back().append(bytes.begin(), bytes.end());
     };

@@ -7,8 +7,8 @@
 #include "items/package.h"
 #include "query/query_results_folder.h"
 #include "platform/core/error.h"
-#include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "tests/fuzz/fuzz_records.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,19 +33,6 @@ void EnsureReady()
     isReady = true;
 }
 
-std::vector<uint8_t> Written(zTransferable& theObject, uint16_t theForm)
-{
-    zLinearizer out(0, theForm);
-    theObject.Linearize(out);
-    return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetLength());
-}
-
-std::unique_ptr<zTransferable> Read(const uint8_t* theBytes, size_t theSize, uint16_t theForm)
-{
-    zDecompressor source(theBytes, uint32_t(theSize), theForm);
-    return CreateStorable(source);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -56,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint16_t form = (data[0] & 1) ? zLinearizer::WireForm : zLinearizer::StoreForm;
     std::unique_ptr<zTransferable> read;
     try {
-        read = Read(data + 1, size - 1, form);
+        read = FuzzReadRecord(data + 1, size - 1, form);
     } catch (const cError&) {
         return 0;
     }
     if (!read)
         return 0;
-    const std::vector<uint8_t> once = Written(*read, form);
-    const std::vector<uint8_t> twice = Written(*Read(once.data(), once.size(), form), form);
+    const std::vector<uint8_t> once = FuzzRecordBytes(*read, form);
+    const std::vector<uint8_t> twice = FuzzRecordBytes(*FuzzReadRecord(once.data(), once.size(), form), form);
     if (once != twice)
         std::abort();
     return 0;
@@ -86,7 +73,7 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     results.SetAlwaysUpdate(true);
     for (zFolder* object : {&folder, static_cast<zFolder*>(&package), static_cast<zFolder*>(&results)}) {
         for (uint16_t form : {uint16_t(zLinearizer::StoreForm), uint16_t(zLinearizer::WireForm)}) {
-            const std::vector<uint8_t> bytes = Written(*object, form);
+            const std::vector<uint8_t> bytes = FuzzRecordBytes(*object, form);
             std::string seed(1, char(form));
             seed.append(bytes.begin(), bytes.end());
             seeds.push_back(std::move(seed));

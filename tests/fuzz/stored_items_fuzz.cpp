@@ -7,8 +7,8 @@
 #include "items/item.h"
 #include "items/list_folder.h"
 #include "platform/core/error.h"
-#include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "tests/fuzz/fuzz_records.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,15 +37,12 @@ void EnsureReady()
 
 std::vector<uint8_t> Stored(zTransferable& theObject)
 {
-    zLinearizer out(0, zLinearizer::StoreForm);
-    theObject.Linearize(out);
-    return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+    return FuzzRecordBytes(theObject, zLinearizer::StoreForm);
 }
 
 std::unique_ptr<zTransferable> Read(const uint8_t* theBytes, size_t theSize)
 {
-    zDecompressor source(theBytes, uint32_t(theSize), zLinearizer::StoreForm);
-    return CreateStorable(source);
+    return FuzzReadRecord(theBytes, theSize, zLinearizer::StoreForm);
 }
 
 } // namespace

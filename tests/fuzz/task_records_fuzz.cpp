@@ -4,7 +4,6 @@
 
 #include "items/db_constructors.h"
 #include "platform/core/error.h"
-#include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "tasks/replicate_task.h"
 #include "tasks/subscribe_task.h"
@@ -12,6 +11,7 @@
 #include "tasks/subscription.h"
 #include "tasks/task.h"
 #include "tasks/task_manager.h"
+#include "tests/fuzz/fuzz_records.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,15 +39,12 @@ void EnsureReady()
 
 std::vector<uint8_t> Stored(zTransferable& theObject)
 {
-    zLinearizer out(0, zLinearizer::StoreForm);
-    theObject.Linearize(out);
-    return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+    return FuzzRecordBytes(theObject, zLinearizer::StoreForm);
 }
 
 std::unique_ptr<zTransferable> Read(const uint8_t* theBytes, size_t theSize)
 {
-    zDecompressor source(theBytes, uint32_t(theSize), zLinearizer::StoreForm);
-    return CreateStorable(source);
+    return FuzzReadRecord(theBytes, theSize, zLinearizer::StoreForm);
 }
 
 } // namespace
