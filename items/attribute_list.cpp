@@ -1,6 +1,7 @@
 #include "items/attribute_list.h"
 
 #include "items/item_secondary.h"
+#include "platform/core/string.h"
 #include "store/decompressor.h"
 
 #include <memory>
@@ -127,4 +128,10 @@ void zAttributeList::RegisterRows(std::span<const Row> theRows)
         return;
     for (const Row& row : theRows)
         theAttributeList->RegisterAttribute(row.myID, row.myName, row.myType, row.myFlag, row.myGetter, row.mySetter);
+}
+
+std::string_view AttributeText(zAttributeValue theValue)
+{
+    const cString* text = theValue.GetPointer<const cString>();
+    return text ? text->View() : std::string_view();
 }

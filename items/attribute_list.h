@@ -78,3 +78,6 @@ private:
 
 // The table while the object store exists, else null.
 extern zAttributeList* theAttributeList;
+
+// The text a text-valued attribute carries (the address of a cString); empty for the zero value.
+std::string_view AttributeText(zAttributeValue theValue);

@@ -14,14 +14,8 @@ using Type = zAttributeDescriptor::ValueType;
 
 zItem& ItemOf(zStorable& theObject) { return static_cast<zItem&>(theObject); }
 
-std::string_view TextOf(zAttributeValue theValue)
-{
-    const cString* text = theValue.GetPointer<const cString>();
-    return text ? text->View() : std::string_view();
-}
-
 zAttributeValue GetTitle(zStorable& o, uint16_t) { return &ItemOf(o).GetTitle(); }
-void SetTitle(zStorable& o, uint16_t, zAttributeValue v) { ItemOf(o).SetTitle(TextOf(v)); }
+void SetTitle(zStorable& o, uint16_t, zAttributeValue v) { ItemOf(o).SetTitle(AttributeText(v)); }
 zAttributeValue GetLastModified(zStorable& o, uint16_t) { return &ItemOf(o).GetLastModified(); }
 zAttributeValue GetzOID(zStorable& o, uint16_t) { return &ItemOf(o).GetzOID(); }
 zAttributeValue GetProduct(zStorable& o, uint16_t) { return &ItemOf(o).GetProduct(); }

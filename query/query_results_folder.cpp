@@ -338,20 +338,14 @@ using Row = zAttributeList::Row;
 
 zQueryResultsFolder& ResultsOf(zStorable& theObject) { return static_cast<zQueryResultsFolder&>(theObject); }
 
-std::string_view TextOf(zAttributeValue theValue)
-{
-    const cString* theText = theValue.GetPointer<const cString>();
-    return theText ? theText->View() : std::string_view();
-}
-
 zAttributeValue GetTarget(zStorable& o, uint16_t) { return &ResultsOf(o).GetTargetFolder(); }
 // Nothing sets the target folder but the stored form.
 void SetNothing(zStorable&, uint16_t, zAttributeValue) {}
 zAttributeValue GetSelected(zStorable& o, uint16_t) { return &ResultsOf(o).GetSelectedFolders(); }
 zAttributeValue GetBase(zStorable& o, uint16_t) { return &ResultsOf(o).GetBaseString(); }
-void SetBase(zStorable& o, uint16_t, zAttributeValue v) { ResultsOf(o).SetBaseString(TextOf(v)); }
+void SetBase(zStorable& o, uint16_t, zAttributeValue v) { ResultsOf(o).SetBaseString(AttributeText(v)); }
 zAttributeValue GetQuery(zStorable& o, uint16_t) { return &ResultsOf(o).GetQueryString(); }
-void SetQuery(zStorable& o, uint16_t, zAttributeValue v) { ResultsOf(o).SetQueryString(TextOf(v)); }
+void SetQuery(zStorable& o, uint16_t, zAttributeValue v) { ResultsOf(o).SetQueryString(AttributeText(v)); }
 zAttributeValue GetContext(zStorable& o, uint16_t) { return int32_t(ResultsOf(o).GetContext()); }
 void SetContext(zStorable& o, uint16_t, zAttributeValue v) { ResultsOf(o).SetContext(uint32_t(v.GetLong())); }
 zAttributeValue GetMax(zStorable& o, uint16_t) { return ResultsOf(o).GetMaxRequested(); }
