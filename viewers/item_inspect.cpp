@@ -582,18 +582,19 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
     const bool isTopLevel = theArguments.mySupervisor == application && application;
     const bool isDesktop = !theArguments.myEnclosure || (frame && (theArguments.myEnclosure == frame->GetClient()
                                                                    || theArguments.myEnclosure == frame));
+    auto* viewer = dynamic_cast<zVWView*>(theArguments.mySupervisor);
+    // Without a desktop there is nowhere to open a window.
+    if (!viewer && !frame) {
+        cErrorMessage notice(kNotAvailableNotice);
+        return;
+    }
     if (!isTopLevel) {
-        auto* viewer = dynamic_cast<zVWView*>(theArguments.mySupervisor);
         if (!CheckConsistency(viewer != nullptr, "(ISA(zzKesApp, (&theSupervisor))) || (ISA(zVWView, (&theSupervisor)))",
                               kSource, __LINE__)
             || !CheckConsistency(dynamic_cast<cPane*>(theArguments.myEnclosure) != nullptr,
                                  "ISA(cPane, (&theEnclosure))", kSource, __LINE__))
             return;
         InspectInPlace(theItem, theArguments, *viewer);
-        return;
-    }
-    if (!frame) {
-        cErrorMessage notice(kNotAvailableNotice);
         return;
     }
     if (auto* window = dynamic_cast<zViewerWindow*>(theArguments.myEnclosure)) {
