@@ -126,6 +126,12 @@ class zVWItem : public zVWCollection {
     // The top viewer owns the layout copy that the open made for it.
     void AdoptLayout(std::unique_ptr<zBDLayout> theLayout) { myOwnedLayout = std::move(theLayout); }
     zNavigator* GetNavigator() const override { return myNavigator; }
+    // The element the viewer was first built for: a viewer that took another's place in the same
+    // window keeps the element of the one it replaced.
+    const zBDElem* GetElementOfRecord() const { return myElementOfRecord; }
+    // An item viewer's subviewers stand where the design puts them: placing one here is not
+    // supported, which the notice for that says.
+    void LayoutSubviewerAt(int32_t theIndex) override;
     // The viewer's cursor in its navigator; -1 when it holds none.
     int32_t GetNavigatorCursor() const { return myCursor; }
 
@@ -221,6 +227,7 @@ private:
     std::unique_ptr<uint16_t> myOwnedIndex;
     const zBDLayout* myLayout;
     std::unique_ptr<zBDLayout> myOwnedLayout;
+    const zBDElem* myElementOfRecord;
     uint16_t myTopLevel;
     zOID myLinkzOID;
     std::shared_ptr<bool> myAlive = std::make_shared<bool>(true);
