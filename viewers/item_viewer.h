@@ -75,8 +75,11 @@ class zVWItem : public zVWCollection {
     };
     virtual ReplicateRequest GetReplicateRequest();
     // Run by the factory after construction: true when the viewer now waits for a waiter (which
-    // tells it when to build), false when it may build from the store.
+    // tells it when to build), false when it may build from the store. An embedded viewer, or a
+    // top one about to be built, then stands in a text pane until its build.
     bool StartLoading(uint16_t theValue, zWaiter* theWaiter);
+    // The stand-in's size when the design gives none.
+    static constexpr int32_t kStandInWidth = 100, kStandInHeight = 14;
     // True when the viewer may build after theWaiter's answer; false once a failure has been
     // reported (at the top the window is then closed).
     bool CheckReplicateAnswer(cObject* theWaiter);
@@ -208,6 +211,11 @@ private:
     void ConfirmSurcharge();
     // The user's edits are dropped: the item reverts to its stored copy, no viewer is changed.
     void DropChanges();
+    // The request for the item while the load is pending: true when the viewer now waits for a
+    // waiter, false (the load no longer pending) when it may build from the store.
+    bool AskForContent(zWaiter* theWaiter);
+    // An empty text pane where the design places the viewer, as its pane until the build.
+    void MakeStandInPane();
     // The enclosing item viewer's waiter when it fetches this item or a folder that lists it.
     zWaiter* FindSharedWaiter();
     // Sends the request; the waiter, or null with theStatus set when nothing was asked.
