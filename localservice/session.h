@@ -82,6 +82,8 @@ private:
     void FillOutput(uint64_t theNowMs);
     void FlushNotices(uint64_t theNowMs);
     void Trace(std::string_view theText) const;
+    // The line of a message framed for the socket.
+    void TraceSent(uint16_t theChannel, const lsStreamScheduler::Message& theMessage) const;
     // The socket's read and write, through TLS when the connection has it.
     long Receive(uint8_t* theBytes, size_t theCount);
     long Send(const uint8_t* theBytes, size_t theCount);
