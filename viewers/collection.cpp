@@ -202,6 +202,14 @@ zVWView* zVWCollection::GetSubviewerAt(int32_t theIndex) const
     return view;
 }
 
+int32_t zVWCollection::FindSubviewer(const zVWView* theViewer) const
+{
+    for (size_t i = 0; i < mySubviewers.size(); ++i)
+        if (mySubviewers[i].get() == theViewer)
+            return int32_t(i);
+    return -1;
+}
+
 void zVWCollection::DestroySubviewers()
 {
     while (!mySubviewers.empty()) {
@@ -230,6 +238,16 @@ std::unique_ptr<zVWView> zVWCollection::ReplaceSubviewer(zVWView* theOriginal, s
 }
 
 void zVWCollection::PlaceSubviewer(zVWView&, int32_t, int32_t, cRect&) {}
+
+void zVWCollection::LayoutSubviewerAt(int32_t theIndex)
+{
+    zVWView* viewer = GetSubviewerAt(theIndex);
+    if (!viewer)
+        return;
+    cRect rect = viewer->GetBounds();
+    PlaceSubviewer(*viewer, rect.GetWidth(), rect.GetHeight(), rect);
+    viewer->SetBounds(rect);
+}
 
 const zBDLayout* zVWCollection::GetLayout() const
 {

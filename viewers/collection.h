@@ -62,6 +62,9 @@ class zVWCollection : public zVWView {
     virtual void BuildSubviewers(uint8_t theLevel, uint16_t* theIndex);
     // Placement hook of galleys and flows; nothing here.
     virtual void PlaceSubviewer(zVWView& theViewer, int32_t theWidth, int32_t theHeight, cRect& theRect);
+    // The subviewer at theIndex, its rectangle first offered to the placement hook, takes the
+    // rectangle the hook leaves.
+    virtual void LayoutSubviewerAt(int32_t theIndex);
     // The layout the tree is built from: the item viewer's.
     virtual const zBDLayout* GetLayout() const;
     // The own pane, else the enclosure's.
@@ -72,6 +75,8 @@ class zVWCollection : public zVWView {
 
     zVWView* GetSubviewer(int32_t theIndex) const { return GetSubviewerAt(theIndex); }
     zVWView* GetSubviewerAt(int32_t theIndex) const;
+    // The index of theViewer in the list; -1 when the collection does not hold it.
+    int32_t FindSubviewer(const zVWView* theViewer) const;
     // Frees every subviewer, first to last.
     void DestroySubviewers();
     // Puts theReplacement in theOriginal's place and answers theOriginal, which the caller then

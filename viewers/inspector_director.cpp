@@ -370,7 +370,7 @@ int zInspectorDirector::HandleCommand(uint16_t theCommand, cObject* theArgument,
         // The posted command handed its object over: it goes here.
         std::unique_ptr<cObject> owned(theArgument);
         if (auto* change = dynamic_cast<zTabChangeObject*>(owned.get()))
-            MoveFocus(*change);
+            ApplyTabChange(*change);
         return 1;
     }
     default:
@@ -391,7 +391,7 @@ void zInspectorDirector::SendToCollections(uint16_t theCommand)
     }
 }
 
-void zInspectorDirector::MoveFocus(const zTabChangeObject& theChange)
+void zInspectorDirector::ApplyTabChange(const zTabChangeObject& theChange)
 {
     if (zVWView* target = theChange.GetTarget()) {
         zViewerWindow* window = GetViewerWindow();

@@ -126,7 +126,9 @@ protected:
 
 private:
     void Print();
-    void MoveFocus(const zTabChangeObject& theChange);
+    // 8660: the target takes the focus (now, or at the window's next activation), else the next field
+    // after the origin does.
+    void ApplyTabChange(const zTabChangeObject& theChange);
     void SendToCollections(uint16_t theCommand);
     // The decision for closing theViewer: the confirm question when it holds changes.
     CloseDecision AskCloseDecision(zVWView& theViewer);

@@ -4,6 +4,7 @@
 #include "bookdesign/bd_elem.h"
 #include "bookdesign/bd_exceptions.h"
 #include "bookdesign/bd_item.h"
+#include "bookdesign/bd_key_value.h"
 #include "bookdesign/bd_layout.h"
 #include "bookdesign/consistency.h"
 #include "bookdesign/section_table.h"
@@ -20,6 +21,7 @@
 #include "platform/frame/error_message.h"
 #include "platform/ui/application.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/pane.h"
 #include "protocol/connection_helper.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
@@ -235,9 +237,11 @@ void FetchSurrogate(zItem& theItem, const zInspectArguments& theArguments, zView
 
 // A package is shown through its key item: once the package is up to date (an item notifyee
 // waits for its waiter while connected), the key item opens at the package window's place with
-// the package named, and the package's own window and director go. True when the open has ended
+// the package named, and the package's own window and director go; in a viewer's place the key
+// item takes that place (theKeyEnclosure null: the open's own). True when the open has ended
 // (waiting or done); a package without a usable key item opens nothing.
-bool OpenPackage(zPackage& thePackage, const zInspectArguments& theArguments, zViewerWindow* theWindow)
+bool OpenPackage(zPackage& thePackage, const zInspectArguments& theArguments, zViewerWindow* theWindow,
+                 cView* theKeyEnclosure)
 {
     const zOID package = thePackage.GetzOID();
     zWaiter* waiter = zItemNotifyee::GetOpenPackageWaiter();
@@ -262,8 +266,8 @@ bool OpenPackage(zPackage& thePackage, const zInspectArguments& theArguments, zV
     zInspectArguments open = theArguments;
     open.myPackage = &package;
     open.myAfterWait = false;
-    if (theWindow)
-        open.myEnclosure = theWindow;
+    if (theKeyEnclosure)
+        open.myEnclosure = theKeyEnclosure;
     InspectItem(*keyItem, open);
     return true;
 }
@@ -303,48 +307,164 @@ bool FetchMissingDesign(zItem& theItem, const zInspectArguments& theArguments, c
     return true;
 }
 
-// Builds the top viewer of theItem in theWindow of theDirector.
-void BuildTopViewer(zItem& theItem, const zInspectArguments& theArguments, zInspectorDirector& theDirector,
-                    zViewerWindow& theWindow)
+// What the viewer of an open is built from: the design, a copy of its layout for the device, and
+// the factory of the whole-item viewer its first element names.
+struct ViewerPlan {
+    zBookDesignID myDesign;
+    zItemLocker myDesignLocker;
+    std::unique_ptr<zBDLayout> myLayout;
+    zBDElem* myFirst = nullptr;
+    uint16_t myType = 0;
+    zViewerFactory myFactory = nullptr;
+};
+
+ViewerPlan PlanViewer(const zItem& theItem, const zInspectArguments& theArguments)
 {
-    const zBookDesignID design = ChooseDesign(theItem, theArguments);
-    const zItemLocker designLocker = LockDesign(design);
-    const auto& designItem = *designLocker.GetPtrAs<zBDItem>();
+    ViewerPlan plan;
+    plan.myDesign = ChooseDesign(theItem, theArguments);
+    plan.myDesignLocker = LockDesign(plan.myDesign);
+    const auto& designItem = *plan.myDesignLocker.GetPtrAs<zBDItem>();
     const uint16_t device = zInspectorDirector::IsPrinting() ? kPrinter : kConsole;
-    std::unique_ptr<zBDLayout> layout = CopyDesignLayout(designItem, uint16_t(theArguments.myCriteria & 0xFFFF), device);
-    const zBDElem* first = layout->GetFirstElement();
-    if (!first)
-        throw xBDLayoutNotFound(device, uint16_t(theArguments.myCriteria & 0xFFFF));
-    const uint16_t type = first->GetViewerType();
-    // A top viewer whose class is not built yet: opening such an item is not available, which is
-    // said once, without the registry's box about a design that names an unknown viewer.
-    const zViewClassNode* node = zInspectorRegistry::FindNode(type);
+    const uint16_t criteria = uint16_t(theArguments.myCriteria & 0xFFFF);
+    plan.myLayout = CopyDesignLayout(designItem, criteria, device);
+    plan.myFirst = plan.myLayout->GetFirstElement();
+    if (!plan.myFirst)
+        throw xBDLayoutNotFound(device, criteria);
+    plan.myType = plan.myFirst->GetViewerType();
+    // A viewer class that is not built yet: opening such an item is not available, which is said
+    // once, without the registry's box about a design that names an unknown viewer.
+    const zViewClassNode* node = zInspectorRegistry::FindNode(plan.myType);
     if (!node || !node->factory)
         throw xKesGeneral(kNotAvailableNotice);
     int16_t kind = 0;
-    zViewerFactory factory = zInspectorRegistry::FindCtor(type, kind);
-    if (!zInspectorDirector::IsPrinting() && !theArguments.myWindowRect)
-        SizeViewerWindowFromDesign(*first, design, theWindow);
-    // Only a whole-item viewer makes a window's tree.
-    if (kind != zViewClassNode::WholeItem || !factory)
+    plan.myFactory = zInspectorRegistry::FindCtor(plan.myType, kind);
+    // Only a whole-item viewer shows an item.
+    if (kind != zViewClassNode::WholeItem || !plan.myFactory)
         throw xKesGeneral(kNotAvailableNotice);
+    return plan;
+}
+
+// The creation record of an open's viewer, as far as every placement fills it alike.
+zInspectParameters RecordFor(const zItem& theItem, const zInspectArguments& theArguments, const ViewerPlan& thePlan)
+{
     zInspectParameters record;
-    record.myDirector = &theDirector;
     record.myItemzOID = theItem.GetzOID();
-    record.myBookDesignID = design.GetNumber();
-    record.myLayout = layout.get();
+    record.myBookDesignID = thePlan.myDesign.GetNumber();
+    record.myLayout = thePlan.myLayout.get();
     record.myNavigator = theArguments.myNavigator;
     record.myCursor = theArguments.myCursor;
-    record.myWindowID = 0;
     record.myTopLevel = 1;
     record.myOwnsIndexBlock = 1;
     record.myStateFlags = kStateBitsToAdd;
     record.myStartLoadingArgument = theArguments.myOption;
     record.myLinkzOID = theArguments.myPackage;
-    std::unique_ptr<zVWView> viewer = factory(nullptr, &theDirector, first, nullptr, type, &record);
-    if (auto* itemViewer = dynamic_cast<zVWItem*>(viewer.get()))
-        itemViewer->AdoptLayout(std::move(layout));
-    theWindow.TakeViewer(std::move(viewer));
+    return record;
+}
+
+// The viewer takes the layout copy over: it lives as long as the tree built from it.
+std::unique_ptr<zVWView> TakeLayout(std::unique_ptr<zVWView> theViewer, ViewerPlan& thePlan)
+{
+    if (auto* itemViewer = dynamic_cast<zVWItem*>(theViewer.get()))
+        itemViewer->AdoptLayout(std::move(thePlan.myLayout));
+    return theViewer;
+}
+
+// Builds the top viewer of theItem in theWindow of theDirector.
+void BuildTopViewer(zItem& theItem, const zInspectArguments& theArguments, zInspectorDirector& theDirector,
+                    zViewerWindow& theWindow)
+{
+    ViewerPlan plan = PlanViewer(theItem, theArguments);
+    if (!zInspectorDirector::IsPrinting() && !theArguments.myWindowRect)
+        SizeViewerWindowFromDesign(*plan.myFirst, plan.myDesign, theWindow);
+    zInspectParameters record = RecordFor(theItem, theArguments, plan);
+    record.myDirector = &theDirector;
+    record.myWindowID = 0;
+    theWindow.TakeViewer(TakeLayout(plan.myFactory(nullptr, &theDirector, plan.myFirst, nullptr, plan.myType, &record), plan));
+}
+
+// theElement shows its viewer at theRect: its RECTANGLE becomes theRect, its other values stay.
+void PlaceElementAt(zBDElem& theElement, const cRect& theRect)
+{
+    const uint8_t type = theElement.GetTypeByte(), level = theElement.GetLevel();
+    zBDElem others;
+    for (const zBDKeyValue* kv = theElement.GetFirstKeyValue(); kv; kv = kv->GetNext())
+        if (kv->GetKey().GetID() != kRECTANGLE)
+            others.AddKeyValue(kv->GetKey(), zBDKeyValue::CopyWord(kv->GetKey(), kv->GetWord()), kv->GetKey().IsFlagged());
+    theElement.DeleteKeyValues();
+    zBDElem::CopyElement(others, theElement);
+    theElement.SetTypeByte(type);
+    theElement.SetLevel(level);
+    theElement.SetRect(zBDKey(kRECTANGLE), theRect);
+}
+
+// The viewer of theItem in theSupervisor's place: made in the same enclosing collection (at the
+// same bounds when its design places it by a rectangle), then put in theSupervisor's place, which
+// goes. Until then theSupervisor is left as it is, so a failure leaves it as it was.
+void BuildInPlace(zItem& theItem, const zInspectArguments& theArguments, zVWView& theSupervisor,
+                  zVWCollection& theEnclosing)
+{
+    ViewerPlan plan = PlanViewer(theItem, theArguments);
+    if (plan.myFirst->FindKeyValue(zBDKey(kRECTANGLE)))
+        PlaceElementAt(*plan.myFirst, theSupervisor.GetBounds());
+    auto* replaced = dynamic_cast<zVWItem*>(&theSupervisor);
+    zInspectParameters record = RecordFor(theItem, theArguments, plan);
+    record.myReopen = replaced ? 1 : 0;
+    record.myElementOfRecord = replaced ? replaced->GetElementOfRecord() : nullptr;
+    record.mySharedWaiter = zItemNotifyee::GetOpenPackageWaiter();
+    // The viewer's own running-index cell, at its layout's first element.
+    record.myIndexBlock = std::make_unique<uint16_t>(0);
+    uint16_t* block = record.myIndexBlock.get();
+    std::unique_ptr<zVWView> viewer = TakeLayout(
+        plan.myFactory(&theEnclosing, theSupervisor.GetSupervisor(), plan.myFirst, block, plan.myType, &record), plan);
+    const int32_t index = theEnclosing.FindSubviewer(&theSupervisor);
+    std::unique_ptr<zVWView> old = theEnclosing.ReplaceSubviewer(&theSupervisor, std::move(viewer));
+    // Not held by its enclosure after all (a failed check): the newcomer has gone instead.
+    if (!old)
+        return;
+    // The newcomer took the navigator cursor over.
+    if (replaced)
+        replaced->SetState(zVWItem::kReplaced, true);
+    old.reset();
+    // A galley or flow places the newcomer as it places its subviewers; an item viewer places
+    // none (its subviewers stand where the design puts them).
+    if (!theEnclosing.IsItemViewer())
+        theEnclosing.LayoutSubviewerAt(index);
+}
+
+// The open of theItem in the place of theSupervisor, a viewer inside another: the item, its
+// design or its package are fetched first as for a window of its own, then its viewer takes the
+// supervisor's place. Failures pass on when the caller asked for them (a viewer replacing
+// itself reports them), else they are reported here.
+void InspectInPlace(zItem& theItem, const zInspectArguments& theArguments, zVWView& theSupervisor)
+{
+    zVWCollection* enclosing = theSupervisor.GetEnclosure();
+    if (!BD_CHECK_POINTER(enclosing, kSource))
+        return;
+    auto* nearest = dynamic_cast<zVWItem*>(theSupervisor.IsItemViewer() ? &theSupervisor : theSupervisor.GetItemViewer());
+    zViewerWindow* window = nearest ? nearest->GetViewerWindow() : nullptr;
+    try {
+        if (zInspectFlags::theAbandon) {
+            zInspectFlags::theAbandon = false;
+            return;
+        }
+        if (dynamic_cast<zItemSurrogate*>(&theItem)) {
+            FetchSurrogate(theItem, theArguments, window);
+            return;
+        }
+        if (auto* package = dynamic_cast<zPackage*>(&theItem)) {
+            OpenPackage(*package, theArguments, window, nullptr);
+            return;
+        }
+        const zBookDesignID design = ChooseDesign(theItem, theArguments);
+        if (!ShouldCompileDesignLocally(design) && !design.GetzOID().IsInStore()
+            && FetchMissingDesign(theItem, theArguments, design, window))
+            return;
+        BuildInPlace(theItem, theArguments, theSupervisor, *enclosing);
+    } catch (...) {
+        if (theArguments.myPassesFailures)
+            throw;
+        ReportInspectFailure();
+    }
 }
 
 }   // namespace
@@ -462,15 +582,27 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
     const bool isTopLevel = theArguments.mySupervisor == application && application;
     const bool isDesktop = !theArguments.myEnclosure || (frame && (theArguments.myEnclosure == frame->GetClient()
                                                                    || theArguments.myEnclosure == frame));
-    if (auto* window = dynamic_cast<zViewerWindow*>(theArguments.myEnclosure); window && isTopLevel && frame) {
-        ReinspectIntoWindow(theItem, theArguments, *window, frame->GetClient());
-        return;
-    }
-    if (!isTopLevel || !isDesktop || !frame) {
-        // Opening inside another viewer's pane is not built.
+    auto* viewer = dynamic_cast<zVWView*>(theArguments.mySupervisor);
+    // Without a desktop there is nowhere to open a window.
+    if (!viewer && !frame) {
         cErrorMessage notice(kNotAvailableNotice);
         return;
     }
+    if (!isTopLevel) {
+        if (!CheckConsistency(viewer != nullptr, "(ISA(zzKesApp, (&theSupervisor))) || (ISA(zVWView, (&theSupervisor)))",
+                              kSource, __LINE__)
+            || !CheckConsistency(dynamic_cast<cPane*>(theArguments.myEnclosure) != nullptr,
+                                 "ISA(cPane, (&theEnclosure))", kSource, __LINE__))
+            return;
+        InspectInPlace(theItem, theArguments, *viewer);
+        return;
+    }
+    if (auto* window = dynamic_cast<zViewerWindow*>(theArguments.myEnclosure)) {
+        ReinspectIntoWindow(theItem, theArguments, *window, frame->GetClient());
+        return;
+    }
+    if (!CheckConsistency(isDesktop, "alreadyHaveWindow || isSubViewer || !isReinspect", kSource, __LINE__))
+        return;
     const zOID item = theItem.GetzOID();
     zInspectorDirector* director = zInspectorDirector::FindForItem(item);
     // A package without a window of its own is shown by its key item's.
@@ -510,7 +642,7 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
             return;
         }
         if (auto* package = dynamic_cast<zPackage*>(&theItem)) {
-            if (!OpenPackage(*package, theArguments, window))
+            if (!OpenPackage(*package, theArguments, window, window))
                 AbandonInspect(director, isMadeHere, window, item);
             // The key item has its own window now: the package's goes, with its director.
             else if (zInspectorDirector* own = zInspectorDirector::FindForItem(item); own && !own->GetViewer(0)

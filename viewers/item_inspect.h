@@ -10,8 +10,9 @@
 // connected; an item notifyee then opens the item again when what it waits for has come.
 // An open into an existing viewer window shows the item in that window's place: the item is
 // opened in a window at the same place, and the window's own viewer then goes (for its own item
-// it goes first). A package is shown by its key item, once it is up to date. Opens into a
-// viewer's pane are not built: they end in the notice that opening them is not available.
+// it goes first). A package is shown by its key item, once it is up to date. An open whose
+// supervisor is a viewer inside another (its enclosure the pane it draws in) puts a viewer of the
+// item in that viewer's place in its enclosing collection.
 
 #include "bookdesign/book_design_id.h"
 #include "items/oid.h"
@@ -30,8 +31,8 @@ class zBDLayout;
 class zItem;
 
 struct zInspectArguments {
-    cView* myEnclosure = nullptr;        // the desktop for a top-level open
-    cBureaucrat* mySupervisor = nullptr; // the application for a top-level open
+    cView* myEnclosure = nullptr;        // the desktop for a top-level open; the pane for one in place
+    cBureaucrat* mySupervisor = nullptr; // the application, or the viewer whose place the item takes
     zNavigator* myNavigator = nullptr;
     uint32_t myCriteria = 1;             // the low 16 bits select the layout
     zBookDesignID myDesign;              // 0: the item's own
@@ -44,8 +45,8 @@ struct zInspectArguments {
     // When set, a new window of a top-level open takes this frame rectangle and keeps it, as the
     // window it stands in for had it.
     std::optional<cRect> myWindowRect;
-    // An open in another viewer's place: a failure passes on to the caller (after the clean-up)
-    // instead of being reported here.
+    // An open in another viewer's place on that viewer's behalf: a failure passes on to the
+    // caller (after the clean-up) instead of being reported here.
     bool myPassesFailures = false;
 };
 

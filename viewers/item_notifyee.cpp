@@ -366,6 +366,9 @@ void zItemNotifyee::OpenAgain()
     zInspectArguments open = arguments;
     open.myPackage = package ? &*package : nullptr;
     open.myAfterWait = true;
+    // The viewer that asked for a failure to be passed to it is no caller now: the re-open
+    // reports its own.
+    open.myPassesFailures = false;
     struct cPackageWait {
         cPackageWait(zWaiter* theWaiter, bool theKeyFlag)
         {

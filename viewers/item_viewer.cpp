@@ -129,7 +129,8 @@ zVWItem::zVWItem(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const 
     : zVWCollection(theEnclosure, theSupervisor, theElement, theIndex, theViewerType),
       myDirector(dynamic_cast<zInspectorDirector*>(theRecord.myDirector)), myNavigator(theRecord.myNavigator),
       myCursor(theRecord.myCursor), myWindowID(theRecord.myWindowID), myHolder(theRecord.myItemzOID),
-      myBookDesignID(theRecord.myBookDesignID), myLayout(theRecord.myLayout), myTopLevel(theRecord.myTopLevel),
+      myBookDesignID(theRecord.myBookDesignID), myLayout(theRecord.myLayout),
+      myElementOfRecord(theRecord.myReopen ? theRecord.myElementOfRecord : theElement), myTopLevel(theRecord.myTopLevel),
       myLinkzOID(theRecord.myLinkzOID ? *theRecord.myLinkzOID : zOID())
 {
     SetState(theRecord.myStateFlags, true);
@@ -498,6 +499,11 @@ zVWItem::~zVWItem()
         if (myDirector)
             myDirector->RemoveViewer(this);
     }
+}
+
+void zVWItem::LayoutSubviewerAt(int32_t)
+{
+    ReportUnsupported();
 }
 
 const zBDLayout* zVWItem::GetLayout() const

@@ -75,8 +75,11 @@ class zVWItem : public zVWCollection {
     };
     virtual ReplicateRequest GetReplicateRequest();
     // Run by the factory after construction: true when the viewer now waits for a waiter (which
-    // tells it when to build), false when it may build from the store.
+    // tells it when to build), false when it may build from the store. An embedded viewer, or a
+    // top one about to be built, then stands in a text pane until its build.
     bool StartLoading(uint16_t theValue, zWaiter* theWaiter);
+    // The stand-in's size when the design gives none.
+    static constexpr int32_t kStandInWidth = 100, kStandInHeight = 14;
     // True when the viewer may build after theWaiter's answer; false once a failure has been
     // reported (at the top the window is then closed).
     bool CheckReplicateAnswer(cObject* theWaiter);
@@ -126,6 +129,12 @@ class zVWItem : public zVWCollection {
     // The top viewer owns the layout copy that the open made for it.
     void AdoptLayout(std::unique_ptr<zBDLayout> theLayout) { myOwnedLayout = std::move(theLayout); }
     zNavigator* GetNavigator() const override { return myNavigator; }
+    // The element the viewer was first built for: a viewer that took another's place in the same
+    // window keeps the element of the one it replaced.
+    const zBDElem* GetElementOfRecord() const { return myElementOfRecord; }
+    // An item viewer's subviewers stand where the design puts them: placing one here is not
+    // supported, which the notice for that says.
+    void LayoutSubviewerAt(int32_t theIndex) override;
     // The viewer's cursor in its navigator; -1 when it holds none.
     int32_t GetNavigatorCursor() const { return myCursor; }
 
@@ -202,6 +211,11 @@ private:
     void ConfirmSurcharge();
     // The user's edits are dropped: the item reverts to its stored copy, no viewer is changed.
     void DropChanges();
+    // The request for the item while the load is pending: true when the viewer now waits for a
+    // waiter, false (the load no longer pending) when it may build from the store.
+    bool AskForContent(zWaiter* theWaiter);
+    // An empty text pane where the design places the viewer, as its pane until the build.
+    void MakeStandInPane();
     // The enclosing item viewer's waiter when it fetches this item or a folder that lists it.
     zWaiter* FindSharedWaiter();
     // Sends the request; the waiter, or null with theStatus set when nothing was asked.
@@ -221,6 +235,7 @@ private:
     std::unique_ptr<uint16_t> myOwnedIndex;
     const zBDLayout* myLayout;
     std::unique_ptr<zBDLayout> myOwnedLayout;
+    const zBDElem* myElementOfRecord;
     uint16_t myTopLevel;
     zOID myLinkzOID;
     std::shared_ptr<bool> myAlive = std::make_shared<bool>(true);

@@ -21,6 +21,7 @@
 #include "protocol/waiter_notifyee.h"
 #include "shell/surcharge.h"
 #include "viewers/inspector_director.h"
+#include "viewers/text_pane.h"
 #include "viewers/viewer_window.h"
 
 namespace {
@@ -38,26 +39,34 @@ uint16_t ReplicateFlagsOf(const zOID& theItem)
     return item ? item->GetReplicateFlags() : 0;
 }
 
-// The service's refusals of an item, by the status of the waiter's answer; 0 for any other.
-uint16_t RefusalOf(const cObject* theWaiter)
+// The service's refusals of an item, by the status of the waiter's answer, with the names an
+// embedded viewer shows for them.
+struct RefusalName {
+    uint16_t myStatus;
+    const char* myText;
+};
+constexpr RefusalName kRefusalNames[] = {
+    {zStatusResponseSM::kNonexistentFolder, "KESERR_VW_SM_NONEXISTENTFOLDER"},
+    {zStatusResponseSM::kNonexistentItem, "KESERR_VW_SM_NONEXISTENTITEM"},
+    {zStatusResponseSM::kReadPermissions, "KESERR_VW_SM_READPERMISSIONS"},
+    {zStatusResponseSM::kItemUnavailable, "KESERR_VW_SM_ITEMUNAVAILABLE"},
+    {zStatusResponseSM::kNotSupported, "KESERR_VW_SM_NOTSUPPORTED"},
+    {zStatusResponseSM::kInvalidRequest, "KESERR_VW_SM_INVALIDREQUEST"},
+    {zStatusResponseSM::kCircuitAborted, "KESERR_VW_CONNECTIONFAILURE"},
+    {zStatusResponseSM::kCircuitClosed, "KESERR_VW_USERDIDNTCONNECT"},
+};
+
+// The name of the refusal that theWaiter's answer holds; null when it holds none.
+const char* RefusalOf(const cObject* theWaiter)
 {
     const auto* waiter = dynamic_cast<const zWaiter*>(theWaiter);
     const auto* status = waiter ? dynamic_cast<const zStatusResponseSM*>(waiter->GetAnswer()) : nullptr;
     if (!status)
-        return 0;
-    switch (status->GetStatus()) {
-    case zStatusResponseSM::kNonexistentItem:
-    case zStatusResponseSM::kNonexistentFolder:
-    case zStatusResponseSM::kReadPermissions:
-    case zStatusResponseSM::kItemUnavailable:
-    case zStatusResponseSM::kNotSupported:
-    case zStatusResponseSM::kInvalidRequest:
-    case zStatusResponseSM::kCircuitAborted:
-    case zStatusResponseSM::kCircuitClosed:
-        return status->GetStatus();
-    default:
-        return 0;
-    }
+        return nullptr;
+    for (const RefusalName& refusal : kRefusalNames)
+        if (refusal.myStatus == status->GetStatus())
+            return refusal.myText;
+    return nullptr;
 }
 
 }   // namespace
@@ -136,8 +145,34 @@ bool zVWItem::StartLoading(uint16_t theValue, zWaiter* theWaiter)
 {
     (void)theValue;
     // The factory has checked the resources already.
-    if (!IsLoadPending())
-        return false;
+    const bool isWaiting = IsLoadPending() && AskForContent(theWaiter);
+    // Until the build gives the viewer its pane, an embedded viewer stands in a text pane at its
+    // place, and so does a top viewer about to be built, in its window.
+    if (!IsState(VW_DORMANT_STATE) && (GetEnclosure() || !IsLoadPending()))
+        MakeStandInPane();
+    return isWaiting;
+}
+
+void zVWItem::MakeStandInPane()
+{
+    Placement placement;
+    int32_t height = kStandInHeight, width = kStandInWidth;
+    // The stand-in gets no border pane: the build adds the design's.
+    const bool hasBorder = IsState(VW_BORDER_ADDED_STATE);
+    SetState(VW_BORDER_ADDED_STATE, true);
+    GetGeometryParams(placement, height, width);
+    SetState(VW_BORDER_ADDED_STATE, hasBorder);
+    cView* enclosing = GetEnclosure() ? static_cast<cView*>(placement.myEnclosingPane) : GetViewerWindow();
+    if (!enclosing)
+        return;
+    auto pane = std::make_unique<zTextPane>(enclosing, this, placement.ToGeometry(width, height));
+    // A galley shows it where it places it.
+    pane->Show(IsGalleyPlaced() ? 0 : 1);
+    SetPane(std::move(pane));
+}
+
+bool zVWItem::AskForContent(zWaiter* theWaiter)
+{
     bool hasDesignFlags = false;
     const ReplicateRequest request = GetRequestWithDesignFlags(hasDesignFlags);
     const zOID shown = GetItemzOID();
@@ -197,7 +232,8 @@ bool zVWItem::CheckReplicateAnswer(cObject* theWaiter)
 {
     uint16_t code = kNotInStoreNotice;
     bool ok = true;
-    if (RefusalOf(theWaiter) != 0) {
+    const char* refusal = RefusalOf(theWaiter);
+    if (refusal) {
         ok = false;
         code = kNotFetchedNotice;
     }
@@ -205,7 +241,12 @@ bool zVWItem::CheckReplicateAnswer(cObject* theWaiter)
         ok = false;
     if (ok)
         return true;
-    {
+    // At the top the window goes; embedded, the viewer says why in its stand-in and stays
+    // unbuilt.
+    auto* standIn = GetEnclosure() ? dynamic_cast<zTextPane*>(GetOwnPane()) : nullptr;
+    if (standIn) {
+        standIn->SetText(refusal ? refusal : "");
+    } else {
         cErrorMessage notice(code);
     }
     if (!GetEnclosure())

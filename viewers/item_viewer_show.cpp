@@ -1,6 +1,7 @@
 // zVWItem: showing another item in the viewer's place (ShowItem), and the item shown anew in its
-// window (8375). The new item is opened into the viewer's window; the open puts it in a window at
-// the same place and this viewer's window goes once that has been made.
+// window (8375). At the top the new item is opened into the viewer's window; the open puts it in
+// a window at the same place and this viewer's window goes once that has been made. Embedded, the
+// new item's viewer takes this one's place in the enclosing viewer.
 
 #include "viewers/item_viewer.h"
 
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr uint16_t kNotAvailableYet = 13258;
-
 void ShowPane(cPane* thePane, bool theIsShown)
 {
     if (thePane)
@@ -32,9 +31,16 @@ void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID the
     if (theItem.IsNull())
         return;
     zViewerWindow* window = GetViewerWindow();
+    zVWCollection* enclosure = GetEnclosure();
     zInspectArguments open;
-    open.mySupervisor = cApplication::GetCurrent();
-    open.myEnclosure = window;
+    if (enclosure) {
+        open.mySupervisor = this;
+        open.myEnclosure = enclosure->GetDrawPane();
+        open.myPassesFailures = true;
+    } else {
+        open.mySupervisor = cApplication::GetCurrent();
+        open.myEnclosure = window;
+    }
     open.myNavigator = GetNavigator();
     open.myCursor = myCursor;
     open.myCriteria = theFlags != 0 ? theFlags : 1;
@@ -48,7 +54,7 @@ void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID the
     }
     if (asked.IsSameObject(own) && !isFolder) {
         // Embedded viewers are rebuilt by their enclosing viewer.
-        if (GetEnclosure() || !window)
+        if (enclosure || !window)
             return;
         // The same design and layout, anew.
         if (open.myDesign.IsNull())
@@ -66,9 +72,9 @@ void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID the
             ShowPane(pane, true);
         return;
     }
-    // Another item in an embedded viewer's pane is not built.
-    if (GetEnclosure() || !window)
-        throw xKesGeneral(kNotAvailableYet);
+    // A top viewer outside a window has nowhere to show another item.
+    if (!enclosure && !window)
+        return;
     SetState(kBeingReplaced, true);
     try {
         if (!theItem.IsInStore()) {
@@ -120,7 +126,9 @@ void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID the
     } catch (...) {
         if (!*alive)
             throw;
-        if (IsEditable() && !isCancelled) {
+        // At the top the window goes, with the edits the answer saved or dropped; an embedded
+        // viewer has no window of its own to close and is shown again.
+        if (IsEditable() && !isCancelled && !enclosure) {
             if (zInspectorDirector* director = GetInspectorDirector())
                 director->CloseViewer(this);
             try {

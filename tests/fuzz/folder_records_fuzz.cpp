@@ -41,18 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     EnsureReady();
     const uint16_t form = (data[0] & 1) ? zLinearizer::WireForm : zLinearizer::StoreForm;
-    std::unique_ptr<zTransferable> read;
-    try {
-        read = FuzzReadRecord(data + 1, size - 1, form);
-    } catch (const cError&) {
-        return 0;
-    }
-    if (!read)
-        return 0;
-    const std::vector<uint8_t> once = FuzzRecordBytes(*read, form);
-    const std::vector<uint8_t> twice = FuzzRecordBytes(*FuzzReadRecord(once.data(), once.size(), form), form);
-    if (once != twice)
-        std::abort();
+    FuzzRecordRoundTrip(data + 1, size - 1, form);
     return 0;
 }
 

@@ -3,11 +3,13 @@
 // object read back from bytes of that form through the constructor table.
 
 #include "items/db_constructors.h"
+#include "platform/core/error.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -22,4 +24,22 @@ inline std::unique_ptr<zTransferable> FuzzReadRecord(const uint8_t* theBytes, si
 {
     zDecompressor source(theBytes, uint32_t(theSize), theForm);
     return CreateStorable(source);
+}
+
+// Reads one record of theForm; what reads is written again in that form and must read back to the
+// same bytes. Bytes that do not read are no fault: the reader's error is the expected answer.
+inline void FuzzRecordRoundTrip(const uint8_t* theBytes, size_t theSize, uint16_t theForm)
+{
+    std::unique_ptr<zTransferable> read;
+    try {
+        read = FuzzReadRecord(theBytes, theSize, theForm);
+    } catch (const cError&) {
+        return;
+    }
+    if (!read)
+        return;
+    const std::vector<uint8_t> once = FuzzRecordBytes(*read, theForm);
+    const std::vector<uint8_t> twice = FuzzRecordBytes(*FuzzReadRecord(once.data(), once.size(), theForm), theForm);
+    if (once != twice)
+        std::abort();
 }

@@ -42,11 +42,6 @@ std::vector<uint8_t> Stored(zTransferable& theObject)
     return FuzzRecordBytes(theObject, zLinearizer::StoreForm);
 }
 
-std::unique_ptr<zTransferable> Read(const uint8_t* theBytes, size_t theSize)
-{
-    return FuzzReadRecord(theBytes, theSize, zLinearizer::StoreForm);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -54,18 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0x10000)
         return 0;
     EnsureReady();
-    std::unique_ptr<zTransferable> read;
-    try {
-        read = Read(data, size);
-    } catch (const cError&) {
-        return 0;
-    }
-    if (!read)
-        return 0;
-    const std::vector<uint8_t> once = Stored(*read);
-    const std::vector<uint8_t> twice = Stored(*Read(once.data(), once.size()));
-    if (once != twice)
-        std::abort();
+    FuzzRecordRoundTrip(data, size, zLinearizer::StoreForm);
     return 0;
 }
 

@@ -561,8 +561,9 @@ TEST_F(ShellTest, TheServiceHomeFollowsTheUseTheServicePreference)
         EXPECT_EQ(myApp->HandleCommand(8522, nullptr, 1), 1);
         EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u);
         ASSERT_EQ(myRecorder->GetCount(), theCase.myNotice ? 1u : 0u);
-        if (theCase.myNotice)
+        if (theCase.myNotice) {
             EXPECT_EQ(myRecorder->Last().myNumber, theCase.myNotice);
+        }
         EXPECT_EQ(kChannelChangerzOID.IsInStore(), theCase.myMakesChannelChanger);
         TearDown();
         myHome.WriteFile("orvane.ini", "");

@@ -13,6 +13,7 @@
 #include "tests/documents/document_fixture.h"
 #include "tests/fixtures/ui/pane_test_window.h"
 #include "tests/fixtures/ui/ui_driver.h"
+#include "tests/text/text_viewer_fixture.h"
 #include "text/text_panorama.h"
 #include "viewers/view_init.h"
 
@@ -23,37 +24,14 @@ inline constexpr uint16_t kTopViewer = 470;
 inline constexpr uint16_t kISEDITABLE = 280, kHAS_VSCROLL = 275, kELEMENTID = 305, kMARGINLEFT = 277, kFONTFAMILY = 267;
 
 // The top of a tree: the viewer of a document shown with a design, in a pane of the window.
-class TopViewer : public zVWCollection {
-    OV_CLASS(TopViewer, zVWCollection)
+class TopViewer : public TextTopViewer {
+    OV_CLASS(TopViewer, TextTopViewer)
 
     TopViewer(cView& theWindow, const zBDLayout& theLayout, const zOID& theItem)
-        : zVWCollection(nullptr, nullptr, theLayout.GetFirstElement(), nullptr, kTopViewer), myWindow(&theWindow),
-          myLayout(&theLayout), myHolder(theItem)
+        : TextTopViewer(theWindow, theLayout, theItem, zOID(), kTopViewer)
     {
     }
-    void ConstructPane() override
-    {
-        SetPane(std::make_unique<cPane>(myWindow, this, PaneBox(0, 0, 300, 200)));
-        SetState(VW_PANE_CONSTRUCTED_STATE, true);
-    }
-    void Build()
-    {
-        ConstructPane();
-        uint16_t theIndex = 0;
-        BuildSubviewers(GetElement()->GetLevel(), &theIndex);
-        SetState(VW_BEING_BUILT_STATE, false);
-    }
-    bool IsItemViewer() const override { return true; }
-    zVWView* GetItemViewer() override { return this; }
-    zVWView* GetDesignItemViewer() override { return this; }
-    const zItemHolder* GetPropertyContext() const override { return &myHolder; }
-    const zBDLayout* GetLayout() const override { return myLayout; }
-    zVWPlainText* Text() const { return dynamic_cast<zVWPlainText*>(GetSubviewerAt(0)); }
-
-private:
-    cView* myWindow;
-    const zBDLayout* myLayout;
-    zItemHolder myHolder;
+    zVWPlainText* Text() const { return Viewer<zVWPlainText>(); }
 };
 
 inline const char* const kArticle =

@@ -518,8 +518,9 @@ TEST_F(TextAggregateViewer, CommandsGoToTheSelectedObjectsInTextOrder)
                                                    : theText.HandleOwnCommandLast(kCommand, nullptr, theCase.myPhase, &theOut);
             EXPECT_EQ(theAnswer, theCase.myAnswer) << theCase.myStart << ".." << theCase.myEnd << " " << theOwnFirst;
             EXPECT_EQ(theAsked, theCase.myAsked) << theCase.myStart << ".." << theCase.myEnd << " " << theOwnFirst;
-            if (theCase.myAnswer == zVWView::kNotHandled)
+            if (theCase.myAnswer == zVWView::kNotHandled) {
                 EXPECT_EQ(theOut, 0);
+            }
         }
     }
     zCommandDict::Unregister(kCommand, kLinkViewerType);

@@ -28,8 +28,9 @@ class TextTopViewer : public zVWCollection {
 
     static constexpr uint16_t kViewerType = 469;
 
-    TextTopViewer(cView& theWindow, const zBDLayout& theLayout, const zOID& theItem, const zOID& theDesign = zOID())
-        : zVWCollection(nullptr, nullptr, theLayout.GetFirstElement(), nullptr, kViewerType), myWindow(&theWindow),
+    TextTopViewer(cView& theWindow, const zBDLayout& theLayout, const zOID& theItem, const zOID& theDesign = zOID(),
+                  uint16_t theType = kViewerType)
+        : zVWCollection(nullptr, nullptr, theLayout.GetFirstElement(), nullptr, theType), myWindow(&theWindow),
           myLayout(&theLayout), myHolder(theItem), myDesign(theDesign)
     {
     }

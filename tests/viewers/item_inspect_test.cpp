@@ -1,10 +1,11 @@
 // Opening an item in a viewer window from the store: a new director and window with the design's
 // viewer, an item open already brought to the top, the printer's layouts, failures that leave no
-// window behind, the connect question off line, and another item or the same one shown anew in a
-// window's place.
+// window behind, the connect question off line, another item or the same one shown anew in a
+// window's place, and another item shown in an embedded viewer's place.
 #include "viewers/item_inspect.h"
 
 #include "bookdesign/bd_exceptions.h"
+#include "bookdesign/consistency.h"
 #include "bookdesign/bd_layout.h"
 #include "items/item.h"
 #include "items/package.h"
@@ -21,6 +22,26 @@ namespace {
 
 constexpr int32_t kDesign = 90;
 constexpr uint16_t kViewerFailedNotice = 13402, kNotAvailableNotice = 13258;
+constexpr uint16_t kTestPlacingGalley = 483;
+
+// A galley that puts every subviewer 5 pixels right of and 7 below where it would stand.
+class TestPlacingGalley : public TestGalley {
+    OV_CLASS(TestPlacingGalley, TestGalley)
+    using TestGalley::TestGalley;
+    void PlaceSubviewer(zVWView&, int32_t, int32_t, cRect& theRect) override { theRect.Offset(5, 7); }
+};
+
+const TestViewerRegistration thePlacingRegistration([] {
+    zInspectorRegistry::Register("TestPlacingGalley", kTestPlacingGalley, &CreateViewer<TestPlacingGalley>,
+                                 zViewClassNode::Collection, 443, 0);
+});
+
+std::vector<std::string> theFailedChecks;
+int RecordCheck(const char* theExpression, const char*, int)
+{
+    theFailedChecks.emplace_back(theExpression);
+    return 0;
+}
 
 class ItemInspectTest : public ItemWindowTest {
 protected:
@@ -169,15 +190,122 @@ TEST_F(ItemInspectTest, OffLineADesignMissingHereAsksToConnectAndARefusalEndsThe
     EXPECT_EQ(zRegistrar::FindWindow(item), nullptr);
 }
 
-TEST_F(ItemInspectTest, AnOpenIntoAnotherViewerSaysItIsNotAvailable)
+TEST_F(ItemInspectTest, AnOpenForASupervisorOfAnotherKindIsAFailedCheckAndOpensNothing)
 {
     const zOID item = StoreDesignAndItem(OpenDesign(kDesign), "Agenda");
     zInspectArguments arguments;
     arguments.mySupervisor = nullptr;
-    const size_t before = CountNotices(kNotAvailableNotice);
+    theFailedChecks.clear();
+    const zAssertionHandler previous = SetAssertionHandler(&RecordCheck);
+    const size_t notices = myNotices.GetCount();
     InspectItem(Locked(item), arguments);
-    EXPECT_EQ(CountNotices(kNotAvailableNotice), before + 1);
+    SetAssertionHandler(previous);
+    EXPECT_EQ(theFailedChecks,
+              std::vector<std::string>{"(ISA(zzKesApp, (&theSupervisor))) || (ISA(zVWView, (&theSupervisor)))"});
+    EXPECT_EQ(myNotices.GetCount(), notices);
     EXPECT_EQ(myApplication->GetDocWindowCount(), 0u);
+}
+
+TEST_F(ItemInspectTest, AnotherItemTakesAnEmbeddedViewersPlaceOrAFailureLeavesItAsItWas)
+{
+    enum Outcome { kShown, kNoLayout, kNoItemViewer, kDeclined };
+    struct Case {
+        const char* myName;
+        bool myInGalley;      // the embedded viewer stands in a galley that places its subviewers
+        uint32_t myFlags;
+        uint16_t myTopType;   // of the new item's design
+        bool myIsDesignStored;
+        Outcome myOutcome;
+    };
+    const Case cases[] = {
+        {"in the place of a viewer in the top one", false, 1, zVWItem::kViewerType, true, kShown},
+        {"where a galley places it", true, 1, zVWItem::kViewerType, true, kShown},
+        {"no layout for the flags", false, 7, zVWItem::kViewerType, true, kNoLayout},
+        {"a design whose top shows no item", false, 1, kTestLeaf, true, kNoItemViewer},
+        {"its design not here and no connection", true, 1, zVWItem::kViewerType, false, kDeclined},
+    };
+    int32_t design = kDesign + 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        design += 2;
+        const int32_t shownDesign = design + 1;
+        const zOID linked = StoreItem("Agenda");
+        const zOID second = StoreItem("Minutes");
+        const uint8_t level = c.myInGalley ? 3 : 2;
+        auto layout = Layout(1, 1, {{zVWItem::kViewerType, 1, {}}, {kTestLeaf, 2, {}}});
+        if (c.myInGalley)
+            layout->AppendElement(Element(kTestPlacingGalley, 2));
+        layout->AppendElement(Element(zVWItem::kViewerType, level, {{kZOIDPROP, linked}}));
+        layout->AppendElement(Element(kTestLeaf, uint8_t(level + 1)));
+        StoreDesign(OpenDesign(shownDesign, c.myTopType));
+        const zOID item = StoreDesignAndItem(Design(design, std::move(layout)), "Report");
+        Open(item, design);
+        zInspectorDirector* director = zInspectorDirector::FindForItem(item);
+        ASSERT_NE(director, nullptr);
+        auto* top = dynamic_cast<zVWItem*>(director->GetViewer(0));
+        ASSERT_NE(top, nullptr);
+        auto* enclosing = c.myInGalley ? dynamic_cast<zVWCollection*>(top->GetSubviewerAt(1)) : top;
+        ASSERT_NE(enclosing, nullptr);
+        const int32_t index = c.myInGalley ? 0 : 1;
+        auto* embedded = dynamic_cast<zVWItem*>(enclosing->GetSubviewerAt(index));
+        ASSERT_NE(embedded, nullptr);
+        ASSERT_EQ(embedded->GetItemzOID(), linked);
+        embedded->SetBounds(cRect(30, 40, 230, 140));
+        const cRect place = embedded->GetBounds();
+        const zBDElem* element = embedded->GetElementOfRecord();
+        const std::shared_ptr<const bool> alive = embedded->GetAliveToken();
+        const size_t panes = top->GetOwnPane()->GetChildren().size();
+        // The designs' printer layouts are remarked on as they are read: not the open's to say.
+        const size_t notices = myNotices.GetCount() - CountNotices(zBDItem::kDamagedNotice);
+        if (!c.myIsDesignStored)
+            myDriver->AnswerNextDialog([](cDialogBox& d) { cUiDriver::PressButton(d, zConnectionHelper::kCancel); });
+
+        // A failure passes on to the caller, which reports it.
+        Outcome outcome = kShown;
+        try {
+            embedded->ShowItem(second, c.myFlags, zBDesign(c.myIsDesignStored ? shownDesign : 999));
+        } catch (const xBDLayoutNotFound&) {
+            outcome = kNoLayout;
+        } catch (const xUserDidntConnect&) {
+            outcome = kDeclined;
+        } catch (const xKesGeneral& e) {
+            outcome = e.GetCode() == kNotAvailableNotice ? kNoItemViewer : kShown;
+        }
+        myDriver->RunUntilIdle();
+        EXPECT_EQ(outcome, c.myOutcome);
+        EXPECT_EQ(myNotices.GetCount() - CountNotices(zBDItem::kDamagedNotice), notices) << "nothing said by the open";
+        EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u);
+        EXPECT_EQ(director->GetViewer(0), top);
+        EXPECT_EQ(myApplication->GetDocWindowCount(), 1u);
+        EXPECT_EQ(director->GetViewerWindow()->GetTitle().View(), "Report");
+        auto* now = dynamic_cast<zVWItem*>(enclosing->GetSubviewerAt(index));
+        ASSERT_NE(now, nullptr);
+        if (c.myOutcome == kShown) {
+            EXPECT_FALSE(*alive) << "the viewer it replaced has gone";
+            EXPECT_EQ(now->GetItemzOID(), second);
+            EXPECT_EQ(now->GetBookDesignID().GetNumber(), shownDesign);
+            EXPECT_EQ(now->GetEnclosure(), enclosing);
+            EXPECT_EQ(now->GetInspectorDirector(), director);
+            EXPECT_TRUE(now->IsState(zVWView::VW_LAID_OUT_STATE));
+            EXPECT_EQ(now->GetSubviewerCount(), 1) << "its own design's tree";
+            EXPECT_EQ(now->GetElementOfRecord(), element);
+            cRect expected = place;
+            if (c.myInGalley)
+                expected.Offset(5, 7);
+            EXPECT_EQ(now->GetBounds(), expected);
+            EXPECT_EQ(top->GetOwnPane()->GetChildren().size(), panes);
+        } else {
+            ASSERT_TRUE(*alive);
+            EXPECT_EQ(now, embedded);
+            EXPECT_EQ(now->GetItemzOID(), linked);
+            EXPECT_FALSE(now->IsState(zVWItem::kBeingReplaced));
+            EXPECT_TRUE(now->GetOuterPane()->IsVisible()) << "shown again";
+            EXPECT_EQ(now->GetBounds(), place);
+            EXPECT_EQ(top->GetOwnPane()->GetChildren().size(), panes) << "no pane of the failed viewer left";
+        }
+        director->CloseAll(true, 0);
+        myDriver->RunUntilIdle();
+    }
 }
 
 TEST_F(ItemInspectTest, ShowingTheItemAnewGivesItAFreshViewerInAWindowAtTheSamePlace)

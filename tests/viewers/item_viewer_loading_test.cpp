@@ -1,7 +1,8 @@
 // The item viewer's loading: a viewer that waits for the service is built when its waiter's notice
 // says the item is there, and reports the service's refusal or an item still missing by closing
-// its window; the notices that rebuild only under their conditions; the price of surcharged
-// content agreed to before it is asked for.
+// its window, or embedded by the refusal's name in the text pane it stands in; the notices that
+// rebuild only under their conditions; the price of surcharged content agreed to before it is
+// asked for.
 #include "viewers/item_viewer.h"
 
 #include "items/item.h"
@@ -14,11 +15,13 @@
 #include "protocol/waiter_notifyee.h"
 #include "shell/surcharge.h"
 #include "tests/viewers/item_window_fixture.h"
+#include "viewers/text_pane.h"
 
 namespace {
 
 constexpr int32_t kDesign = 91;
 constexpr uint16_t kPlainItemClass = 1;
+constexpr uint16_t kYPOS = 300;
 
 class ItemViewerLoadingTest : public ItemWindowTest {
 protected:
@@ -69,7 +72,41 @@ protected:
         ItemWindowTest::TearDown();
     }
 
+    // A top viewer of an item, built, whose layout's second element embeds an item viewer (no
+    // ZOIDPROP: the build makes none) at 12, 8 with a border.
+    zVWItem& OpenEmbedding()
+    {
+        const zOID item = StoreDesignAndItem(
+            Design(kDesign, Layout(1, 1, {{zVWItem::kViewerType, 1, {}},
+                                          {zVWItem::kViewerType, 2, {{kXPOS, 12u}, {kYPOS, 8u}, {kBORDERWIDTH, 2u}}},
+                                          {kTestLeaf, 3, {}}})),
+            "Minutes");
+        zVWItem& top = OpenWaiting(item);
+        top.HandleCommand(zVWItem::kCmdRebuild, nullptr, 0);
+        EXPECT_TRUE(top.IsState(zVWView::VW_LAID_OUT_STATE));
+        return top;
+    }
+
+    // An item viewer of theItem for the top's second element, as the builder makes one, after its
+    // loading has started: it may build, or waits as one that shares the top's request.
+    zVWItem& Embed(zVWItem& theTop, const zOID& theItem, bool theIsWaiting)
+    {
+        zInspectParameters record;
+        record.myItemzOID = theItem;
+        record.myLayout = theTop.GetLayout();
+        record.myOwnsIndexBlock = 1;
+        const zBDElem* element = theTop.GetLayout()->GetFirstElement()->GetNext();
+        auto viewer = std::make_unique<zVWItem>(&theTop, &theTop, element, &myIndexBlock, zVWItem::kViewerType, record);
+        zVWItem& embedded = *viewer;
+        theTop.AddSubviewer(std::move(viewer));
+        embedded.SetLoadPending(false);
+        EXPECT_FALSE(embedded.StartLoading(0, nullptr));
+        embedded.SetLoadPending(theIsWaiting);
+        return embedded;
+    }
+
     std::vector<std::unique_ptr<TestWaiter>> myWaiters;
+    uint16_t myIndexBlock = 1;
 };
 
 }   // namespace
@@ -231,5 +268,70 @@ TEST_F(ItemViewerLoadingTest, OffLineAnItemNotHeldAsksToConnectAndARefusalIsAlre
         EXPECT_EQ(viewer.GetPendingWaiter(), nullptr);
         viewer.GetInspectorDirector()->CloseAll(true, 0);
         myDriver->RunUntilIdle();
+    }
+}
+
+TEST_F(ItemViewerLoadingTest, UntilItIsBuiltAnEmbeddedViewerStandsInAnEmptyTextPaneAtItsPlace)
+{
+    zVWItem& top = OpenEmbedding();
+    zVWItem& embedded = Embed(top, top.GetItemzOID(), false);
+    auto* standIn = dynamic_cast<zTextPane*>(embedded.GetOwnPane());
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->GetText(), "");
+    EXPECT_TRUE(standIn->IsVisible());
+    EXPECT_EQ(embedded.GetBorderPane(), nullptr) << "a stand-in has no border";
+    const cRect place = standIn->GetRect();
+    EXPECT_EQ(place.GetWidth(), zVWItem::kStandInWidth);
+    EXPECT_EQ(place.GetHeight(), zVWItem::kStandInHeight);
+
+    embedded.HandleCommand(zVWItem::kCmdRebuild, nullptr, 0);
+    EXPECT_TRUE(embedded.IsState(zVWView::VW_LAID_OUT_STATE));
+    EXPECT_EQ(dynamic_cast<zTextPane*>(embedded.GetOwnPane()), nullptr) << "the build's pane replaced it";
+    ASSERT_NE(embedded.GetBorderPane(), nullptr) << "the design's border comes with the build";
+    EXPECT_EQ(embedded.GetBorderPane()->GetRect().GetTopLeft(), place.GetTopLeft());
+}
+
+TEST_F(ItemViewerLoadingTest, AnEmbeddedViewerWhoseItemIsRefusedSaysWhyInItsPaneAndStaysUnbuilt)
+{
+    struct Case {
+        uint16_t myStatus;   // 0: no refusal in the answer
+        bool myIsStored;
+        const char* myText;  // null: the viewer is built
+    };
+    const Case cases[] = {
+        {0, true, nullptr},
+        {zStatusResponseSM::kNonexistentFolder, true, "KESERR_VW_SM_NONEXISTENTFOLDER"},
+        {zStatusResponseSM::kNonexistentItem, true, "KESERR_VW_SM_NONEXISTENTITEM"},
+        {zStatusResponseSM::kReadPermissions, true, "KESERR_VW_SM_READPERMISSIONS"},
+        {zStatusResponseSM::kItemUnavailable, true, "KESERR_VW_SM_ITEMUNAVAILABLE"},
+        {zStatusResponseSM::kNotSupported, true, "KESERR_VW_SM_NOTSUPPORTED"},
+        {zStatusResponseSM::kInvalidRequest, true, "KESERR_VW_SM_INVALIDREQUEST"},
+        {zStatusResponseSM::kCircuitAborted, true, "KESERR_VW_CONNECTIONFAILURE"},
+        {zStatusResponseSM::kCircuitClosed, true, "KESERR_VW_USERDIDNTCONNECT"},
+        {0, false, ""},
+    };
+    zVWItem& top = OpenEmbedding();
+    const zOID absent{4101, 0, 0, 0, 1, 79};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.myStatus) + (c.myIsStored ? " stored" : " absent"));
+        zVWItem& embedded = Embed(top, c.myIsStored ? top.GetItemzOID() : absent, true);
+        zStatusResponseSM answer(c.myStatus);
+        TestWaiter& waiter = WaiterFor(embedded.GetItemzOID(), c.myStatus ? &answer : nullptr);
+        const size_t notices = myNotices.GetCount();
+        Tell(embedded, zVWItem::kCmdRebuild, waiter);
+        myDriver->RunUntilIdle();
+        EXPECT_EQ(myNotices.GetCount(), notices) << "no notice for an embedded viewer";
+        EXPECT_EQ(myApplication->GetDocWindowCount(), 1u) << "the window stays";
+        auto* standIn = dynamic_cast<zTextPane*>(embedded.GetOwnPane());
+        if (c.myText) {
+            ASSERT_NE(standIn, nullptr);
+            EXPECT_EQ(standIn->GetText(), c.myText);
+            EXPECT_FALSE(embedded.IsState(zVWView::VW_LAID_OUT_STATE));
+        } else {
+            EXPECT_EQ(standIn, nullptr);
+            EXPECT_TRUE(embedded.IsState(zVWView::VW_LAID_OUT_STATE));
+        }
+        top.RemoveSubviewerAt(0);
+        myWaiters.clear();
     }
 }

@@ -647,9 +647,11 @@ TEST_F(ItemViewerTest, AfterABuildTheFocusGoesToTheFirstFieldTheDesignNamesElseT
         zVWView* expected = viewer->GetSubviewerAt(c.myFocused);
         const bool isFocused = window->GetFocusViewer() == expected || expected->GetOwnPane()->HasFocusWithin();
         EXPECT_TRUE(isFocused);
-        for (int32_t i = 0; i < viewer->GetSubviewerCount(); ++i)
-            if (i != c.myFocused && viewer->GetSubviewerAt(i)->GetOwnPane())
+        for (int32_t i = 0; i < viewer->GetSubviewerCount(); ++i) {
+            if (i != c.myFocused && viewer->GetSubviewerAt(i)->GetOwnPane()) {
                 EXPECT_FALSE(viewer->GetSubviewerAt(i)->GetOwnPane()->HasFocusWithin()) << i;
+            }
+        }
         CloseAllWindows();
     }
 }
