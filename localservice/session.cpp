@@ -21,6 +21,12 @@ namespace {
 // Output beyond this waits in the scheduler, where priorities and cancel still act on it.
 constexpr size_t kOutputWindow = 64 * 1024;
 
+// How long before the end of an idle session its warning goes: half the idle time, at most a minute.
+uint64_t IdleLeadMs(uint32_t theIdleSeconds)
+{
+    return std::min<uint64_t>(60'000, theIdleSeconds * 500ull);
+}
+
 std::string TypeName(uint8_t theType)
 {
     switch (theType) {
@@ -124,10 +130,8 @@ uint64_t lsSession::GetNextWakeMs(uint64_t theNowMs) const
         consider(myCloseAtMs);
     if (myState == State::Established) {
         const uint32_t idle = myService.GetIdleSeconds();
-        if (idle != 0) {
-            const uint64_t lead = std::min<uint64_t>(60'000, idle * 500ull);
-            consider(myIsIdleWarned ? myLastDataMs + idle * 1000ull : myLastDataMs + idle * 1000ull - lead);
-        }
+        if (idle != 0)
+            consider(myIsIdleWarned ? myIdleEndMs : myLastDataMs + idle * 1000ull - IdleLeadMs(idle));
         if (auto release = myScheduler.GetNextRelease(theNowMs))
             consider(*release);
         if (myService.GetFaults().myThrottleBps != 0 && !myScheduler.IsEmpty())
@@ -260,7 +264,8 @@ void lsSession::OnHello(const cCommFrame& theFrame, uint64_t theNowMs)
         return;
     }
     myState = State::Established;
-    myLastDataMs = theNowMs;
+    // The idle time counts from the WELCOME, not from the round that began the password check.
+    myLastDataMs = lsService::NowMs();
     if (!config.myMotd.empty())
         QueueNotice(config.myMotd, theNowMs);
 }
@@ -434,11 +439,13 @@ void lsSession::OnTime(uint64_t theNowMs)
     const uint32_t idle = myService.GetIdleSeconds();
     if (idle != 0) {
         const uint64_t limit = myLastDataMs + idle * 1000ull;
-        const uint64_t lead = std::min<uint64_t>(60'000, idle * 500ull);
-        if (theNowMs >= limit)
+        const uint64_t lead = IdleLeadMs(idle);
+        if (myIsIdleWarned && theNowMs >= myIdleEndMs)
             return Bye(cCommFrame::ByeIdle, "Disconnected: the session was idle.");
+        // A round that comes late still warns first: the end is then a whole lead after the warning.
         if (!myIsIdleWarned && theNowMs >= limit - lead) {
             myIsIdleWarned = true;
+            myIdleEndMs = std::max(limit, theNowMs + lead);
             QueueNotice("Your session has been idle and will be disconnected soon.", theNowMs);
         }
     }

@@ -109,6 +109,7 @@ private:
     bool myHasPriorityTag = false;
     uint64_t myLastDataMs;
     bool myIsIdleWarned = false;
+    uint64_t myIdleEndMs = 0;      // once warned: when the idle session goes
     uint64_t myCloseAtMs = 0;      // Upgrading and Closing: when the connection goes regardless
     uint64_t myMessagesSent = 0;
     int64_t myThrottleCredit = 0;  // thousandths of bytes that may go now under the throttle fault

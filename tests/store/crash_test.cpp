@@ -14,7 +14,6 @@
 #include "store/persistent_store.h"
 #include "store/store_chores.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -27,7 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kWantedKills = 110;
-constexpr auto kTimeLimit = std::chrono::seconds(150);
 constexpr uint32_t kIds = 120;
 constexpr int kRebuildEvery = 5;
 
@@ -203,11 +201,11 @@ TEST_F(StoreCrashTest, AKilledStoreOpensWithEveryReturnedCallInPlace)
 {
     std::map<uint32_t, std::string> expected;
     std::mt19937 random(20261226);
-    const auto start = std::chrono::steady_clock::now();
     int kills = 0;
     uint32_t calls = 0;
     uint32_t rebuilds = 0;
-    while (kills < kWantedKills && std::chrono::steady_clock::now() - start < kTimeLimit) {
+    // A fixed number of rounds: a loaded machine takes longer, never fewer kills.
+    while (kills < kWantedKills) {
         const uint32_t seed = uint32_t(kills + 1);
         // Odd rounds: the fault seam cuts a write at a byte; even rounds: the parent kills the
         // child after a number of calls, wherever it then is.

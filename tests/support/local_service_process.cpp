@@ -86,6 +86,8 @@ lsLocalServiceProcess::~lsLocalServiceProcess()
 {
     if (IsRunning() && Stop() != 0)
         ADD_FAILURE() << "the service did not stop cleanly";
+    if (!myEnd.empty())
+        ADD_FAILURE() << "the service ended before it was stopped" << myEnd;
     if (::testing::Test::HasFailure()) {
         std::fprintf(stderr, "service root kept: %s\n--- service.log ---\n%s\n", myRoot.c_str(), ReadLog().c_str());
         return;
@@ -156,40 +158,69 @@ int lsLocalServiceProcess::Stop()
 std::vector<std::string> lsLocalServiceProcess::Control(std::string_view theLine)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return {std::string("error: no control socket: ") + std::strerror(errno)};
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, myControl.c_str(), sizeof address.sun_path - 1);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return {"error: no control socket"};
+    int connected;
+    do
+        connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    while (connected != 0 && errno == EINTR);
+    if (connected != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {std::string("error: no control socket: ") + std::strerror(error) + DescribeEnd()};
     }
     const std::string line = std::string(theLine) + "\n";
-    ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+    for (size_t sent = 0; sent < line.size();) {
+        const ssize_t count = ::send(fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        sent += size_t(count);
+    }
     std::string text;
     std::vector<std::string> reply;
-    const uint64_t deadline = NowMs() + 20000;
-    while (NowMs() < deadline) {
+    bool isDone = false;
+    const uint64_t deadline = NowMs() + kReplyWaitMs;
+    while (!isDone) {
+        const uint64_t now = NowMs();
+        if (now >= deadline)
+            break;
         pollfd watch{fd, POLLIN, 0};
-        if (::poll(&watch, 1, 200) <= 0)
+        if (::poll(&watch, 1, int(deadline - now)) <= 0)
             continue;
         char buffer[4096];
         const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
+        if (count < 0 && errno == EINTR)
+            continue;
         if (count <= 0)
             break;
         text.append(buffer, size_t(count));
-        bool isDone = false;
-        for (size_t end; (end = text.find('\n')) != std::string::npos;) {
+        for (size_t end; !isDone && (end = text.find('\n')) != std::string::npos;) {
             reply.push_back(text.substr(0, end));
             text.erase(0, end + 1);
-            if (reply.back() == "ok" || reply.back().rfind("error", 0) == 0)
-                isDone = true;
+            isDone = reply.back() == "ok" || reply.back().rfind("error", 0) == 0;
         }
-        if (isDone)
-            break;
     }
     ::close(fd);
+    // The reply always ends in its verdict, so that a caller can read back() of it.
+    if (!isDone)
+        reply.push_back("error: no whole reply to \"" + std::string(theLine.substr(0, 80)) + "\"" + DescribeEnd());
     return reply;
+}
+
+std::string lsLocalServiceProcess::DescribeEnd()
+{
+    int status = 0;
+    if (myChild <= 0 || ::waitpid(myChild, &status, WNOHANG) != myChild)
+        return {};
+    myChild = -1;
+    myEnd = WIFSIGNALED(status) ? " (the service was ended by signal " + std::to_string(WTERMSIG(status)) + ")"
+                                : " (the service has exited with status " + std::to_string(WEXITSTATUS(status)) + ")";
+    return myEnd;
 }
 
 uint64_t lsLocalServiceProcess::TraceMark()

@@ -16,6 +16,7 @@ public:
     // Generous for a loaded machine with sanitizers; only a failure waits this long.
     static constexpr uint32_t kStartWaitMs = 30000;
     static constexpr uint32_t kStopWaitMs = 15000;
+    static constexpr uint32_t kReplyWaitMs = 20000;
 
     // The members every test root has: "demo" (password "orvane"), "second" ("second-pw"),
     // "host" ("host-pw", an editor) and "idle" ("idle-pw", suspended). Their digests are made once
@@ -42,7 +43,8 @@ public:
     uint16_t GetPort() const { return myPort; }
     pid_t GetPid() const { return myChild; }
 
-    // One control command; the reply lines up to and including "ok" or "error: ...".
+    // One control command; the reply lines up to and including "ok" or "error: ...". A reply that
+    // did not come whole ends in an "error: ..." line that says why.
     std::vector<std::string> Control(std::string_view theLine);
     // The trace lines after theMark, without the reply's framing.
     std::vector<std::string> TraceSince(uint64_t theMark);
@@ -52,6 +54,9 @@ public:
     std::string ReadLog() const;
 
 private:
+    // When the service has ended, how (and it is reaped); else empty.
+    std::string DescribeEnd();
+
     std::filesystem::path myRoot;
     std::filesystem::path myPortFile;
     std::filesystem::path myControl;
@@ -59,4 +64,5 @@ private:
     std::filesystem::path myTlsKey;
     pid_t myChild = -1;
     uint16_t myPort = 0;
+    std::string myEnd;   // how the service ended when it went before its stop
 };

@@ -196,8 +196,8 @@ std::optional<cCommFrame> lsWireClient::ReadUntilEnd(uint32_t theWaitMs)
 {
     std::optional<cCommFrame> bye;
     const uint64_t deadline = NowMs() + theWaitMs;
-    while (!myIsEnded && NowMs() < deadline) {
-        std::optional<cCommFrame> frame = ReadFrame(uint32_t(deadline - NowMs()));
+    for (uint64_t now = NowMs(); !myIsEnded && now < deadline; now = NowMs()) {
+        std::optional<cCommFrame> frame = ReadFrame(uint32_t(deadline - now));
         if (!frame) {
             if (myDecoder.HasFailed())
                 break;
@@ -216,9 +216,9 @@ std::vector<uint8_t> lsWireClient::ReadRaw(size_t theCount, uint32_t theWaitMs)
     bytes.assign(myPending.begin(), myPending.begin() + long(kept));
     myPending.erase(myPending.begin(), myPending.begin() + long(kept));
     const uint64_t deadline = NowMs() + theWaitMs;
-    while (bytes.size() < theCount && myFd >= 0 && !myIsEnded && NowMs() < deadline) {
+    for (uint64_t now = NowMs(); bytes.size() < theCount && myFd >= 0 && !myIsEnded && now < deadline; now = NowMs()) {
         pollfd watch{myFd, POLLIN, 0};
-        if (::poll(&watch, 1, int(deadline - NowMs())) <= 0)
+        if (::poll(&watch, 1, int(deadline - now)) <= 0)
             continue;
         uint8_t buffer[8192];
         const ssize_t count = ::recv(myFd, buffer, std::min(sizeof buffer, theCount - bytes.size()), 0);

@@ -1,12 +1,13 @@
 // The notifyees of opens that wait for the service: the re-open when the awaited item has come,
 // the section's design awaited as well, the outcomes of failed waits, packages confirmed by their
-// answers, a newer open into the same window, and the viewers and windows that take their pending
-// notifyee with them.
+// answers, a newer open into the same window, an open in an embedded viewer's place, and the
+// viewers and windows that take their pending notifyee with them.
 #include "viewers/item_notifyee.h"
 
 #include "items/item.h"
 #include "items/item_surrogate.h"
 #include "items/package.h"
+#include "platform/ui/pane.h"
 #include "protocol/list_response.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
@@ -246,4 +247,52 @@ TEST_F(ItemNotifyeeTest, AViewerOrWindowThatGoesTakesEveryPendingNotifyeeOfItsOw
     EXPECT_FALSE(zItemNotifyee::IsPending(ofWindowItem));
     EXPECT_TRUE(zItemNotifyee::IsPending(kept));
     zItemNotifyee::DestroyIfPending(kept);
+}
+
+TEST_F(ItemNotifyeeTest, AnOpenInAnEmbeddedViewersPlaceGoesOnThereAndReportsItsOwnFailureAfterTheWait)
+{
+    struct Case {
+        const char* myName;
+        uint32_t myCriteria;
+        bool myIsShown;
+    };
+    const Case cases[] = {
+        {"shown in the viewer's place", 1, true},
+        {"no layout for the criteria", 7, false},
+    };
+    const zOID shown = StoreItem("Minutes");
+    const zOID linked = StoreItem("Agenda");
+    StoreDesign(OpenDesign(kDesign));
+    const zOID item = StoreDesignAndItem(Design(kDesign + 1, Layout(1, 1, {{zVWItem::kViewerType, 1, {}},
+                                                                          {zVWItem::kViewerType, 2, {{kZOIDPROP, linked}}},
+                                                                          {kTestLeaf, 3, {}}})),
+                                         "Report");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        {
+            zItemLocker locker(item);
+            InspectItem(*locker.GetPtrAs<zItem>(), TopLevel(kDesign + 1));
+        }
+        auto* top = dynamic_cast<zVWItem*>(ShownViewer(item));
+        ASSERT_NE(top, nullptr);
+        auto* embedded = dynamic_cast<zVWItem*>(top->GetSubviewerAt(0));
+        ASSERT_NE(embedded, nullptr);
+        // As ShowItem asked while the design was still on its way.
+        zInspectArguments inPlace = TopLevel();
+        inPlace.mySupervisor = embedded;
+        inPlace.myEnclosure = top->GetDrawPane();
+        inPlace.myCriteria = c.myCriteria;
+        inPlace.myPassesFailures = true;
+        zItemNotifyee* notifyee = zItemNotifyee::Create(shown, inPlace, nullptr, zItemNotifyee::Kind::Design, false);
+        const size_t before = CountNotices(kViewerFailed);
+
+        Tell(WaiterFor(zBookDesignID(kDesign).GetzOID()), notifyee, zItemNotifyee::kCmdArrived);
+        EXPECT_EQ(zItemNotifyee::GetPendingCount(), 0u);
+        auto* now = dynamic_cast<zVWItem*>(top->GetSubviewerAt(0));
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->GetItemzOID(), c.myIsShown ? shown : linked);
+        EXPECT_EQ(CountNotices(kViewerFailed), before + (c.myIsShown ? 0 : 1)) << "the re-open reports it";
+        zInspectorDirector::FindForItem(item)->CloseAll(true, 0);
+        myDriver->RunUntilIdle();
+    }
 }
