@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,7 +19,7 @@
 namespace {
 
 // Output beyond this waits in the scheduler, where priorities and cancel still act on it.
-constexpr size_t kOutputWindow = 16 * 1024;
+constexpr size_t kOutputWindow = 64 * 1024;
 
 std::string TypeName(uint8_t theType)
 {
@@ -365,9 +366,13 @@ void lsSession::FillOutput(uint64_t theNowMs)
         if (faults.myThrottleBps != 0)
             myThrottleCredit -= int64_t(myOut.size() - before) * 1000;
         ++myMessagesSent;
-        Trace("out " + std::to_string(next->myChannel) + " class " + std::to_string(next->myMessage.myClassID) + " #"
-              + std::to_string(next->myMessage.myNumber) + " " + std::to_string(next->myMessage.myBytes.size())
-              + " bytes");
+        // Built in one buffer: a pod writes this line for each of its parts.
+        char line[128];
+        const int length = std::snprintf(line, sizeof line, "session %llu out %u class %u #%u %zu bytes",
+                                         static_cast<unsigned long long>(myId), unsigned(next->myChannel),
+                                         unsigned(next->myMessage.myClassID), unsigned(next->myMessage.myNumber),
+                                         next->myMessage.myBytes.size());
+        myService.GetTrace().Line(std::string_view(line, size_t(std::clamp(length, 0, int(sizeof line) - 1))));
     }
 }
 

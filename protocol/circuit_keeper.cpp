@@ -173,6 +173,8 @@ int zCircuitKeeper::QueueRead(uint16_t theLength)
 
 void zCircuitKeeper::NotifyLocalStatus(uint16_t theStatus)
 {
+    // The line failed or closes: no further part of an arriving pod will be taken.
+    myArrivingPods.clear();
     zStatusResponseSM status(theStatus);
     status.SetCatalogID(uint16_t(myCircuitID));
     NotifyWaitersOfMessage(status);
@@ -231,6 +233,7 @@ void zCircuitKeeper::SendLogoutAndClose()
 
 void zCircuitKeeper::Abort()
 {
+    myArrivingPods.clear();
     if (HasFlag(kLogoutSent))
         return;
     myQueue.DeleteUnfinished(false);
@@ -243,6 +246,7 @@ void zCircuitKeeper::Abort()
 
 void zCircuitKeeper::Shutdown()
 {
+    myArrivingPods.clear();
     myQueue.DeleteUnfinished(false);
     myFlags = kClosed;
     Touch();
@@ -377,6 +381,23 @@ void zCircuitKeeper::ForgetStorable(const zOID& theID)
     for (zWaiter* waiter : copy)
         if (IndexOfWaiter(waiter) >= 0)
             waiter->ForgetStorable(theID);
+}
+
+void zCircuitKeeper::AddArrivingPod(const zOID& theOwner, uint16_t thePart)
+{
+    if (!IsArrivingPod(theOwner, thePart))
+        myArrivingPods.push_back({theOwner, thePart});
+}
+
+void zCircuitKeeper::EndArrivingPod(const zOID& theOwner, uint16_t thePart)
+{
+    std::erase_if(myArrivingPods, [&](const cArrivingPod& p) { return p.myPart == thePart && p.myOwner == theOwner; });
+}
+
+bool zCircuitKeeper::IsArrivingPod(const zOID& theOwner, uint16_t thePart) const
+{
+    return std::any_of(myArrivingPods.begin(), myArrivingPods.end(),
+                       [&](const cArrivingPod& p) { return p.myPart == thePart && p.myOwner == theOwner; });
 }
 
 int zCircuitKeeper::TakeTurn(zWaiter* theWaiter)

@@ -106,6 +106,14 @@ public:
     void ForgetBureaucrat(cBureaucrat* theBureaucrat);
     void ForgetStorable(const zOID& theID);
 
+    // The pods whose first message arrived on this circuit and that are still arriving: their
+    // further parts go straight to the pod, and the waiters hear of the pod when it is whole. A
+    // line that fails or closes ends them all (the pods stay incomplete).
+    void AddArrivingPod(const zOID& theOwner, uint16_t thePart);
+    void EndArrivingPod(const zOID& theOwner, uint16_t thePart);
+    bool IsArrivingPod(const zOID& theOwner, uint16_t thePart) const;
+    size_t GetArrivingPodCount() const { return myArrivingPods.size(); }
+
     int TakeTurn(zWaiter* theWaiter);
     void PassTurn(zWaiter* theWaiter);
     zWaiter* GetActiveWaiter() const { return myActiveWaiter; }
@@ -138,4 +146,9 @@ private:
     zDBCommQueue myQueue;
     zWaiter* myActiveWaiter = nullptr;
     zAwaitingServerResponse myAwaiting;
+    struct cArrivingPod {
+        zOID myOwner;
+        uint16_t myPart;
+    };
+    std::vector<cArrivingPod> myArrivingPods;   // a few at most: searched in order
 };

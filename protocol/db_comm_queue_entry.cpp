@@ -15,6 +15,7 @@
 #include "protocol/waiter.h"
 #include "store/decompressor.h"
 #include "store/object_cache.h"
+#include "store/pod_transfer.h"
 #include "store/translating_linearizer.h"
 
 namespace {
@@ -153,12 +154,64 @@ int zDBReadQueueEntry::Run()
     return 1;
 }
 
+bool zDBReadQueueEntry::IsPodPart(const zDecompressor& theDecoder) const
+{
+    const uint32_t at = theDecoder.ReadsRequestCode() ? 2 : 0;
+    return GetCount() >= at + 2 && uint16_t(myReceived[at] | myReceived[at + 1] << 8) == zPodPart::kClassID;
+}
+
+void zDBReadQueueEntry::TakePodPart(zDecompressor& theDecoder)
+{
+    zCircuitKeeper* circuit = GetCircuit();
+    zPodPart::Arrival arrival;
+    bool isRouted = false;
+    zPodPart::Taken taken = zPodPart::Taken::kWritten;
+    try {
+        if (theDecoder.ReadsRequestCode())
+            theDecoder.SetRequestCode(theDecoder.ReadUShort());
+        theDecoder.SetClassID(theDecoder.ReadUShort());
+        arrival = zPodPart::ReadHead(theDecoder);
+        isRouted = circuit->IsArrivingPod(arrival.myOwner, arrival.myPart);
+        if (isRouted)
+            taken = zPodPart::Take(theDecoder, arrival);
+    } catch (const xKesGeneral& error) {
+        // The part is dropped, and a pod that could not take it takes no more.
+        if (isRouted)
+            circuit->EndArrivingPod(arrival.myOwner, arrival.myPart);
+        Trace(std::string("message dropped: ") + error.what());
+        return;
+    }
+    const auto describe = [&] {
+        return "part at " + std::to_string(arrival.myOffset) + " of pod " + std::to_string(arrival.myPart) + " of " +
+               std::string(arrival.myOwner.FormatHex().View());
+    };
+    if (!isRouted) {
+        Trace(describe() + ", which is not arriving on this circuit: dropped");
+        return;
+    }
+    switch (taken) {
+    case zPodPart::Taken::kWritten:
+    case zPodPart::Taken::kOutOfPlace:
+        return;
+    case zPodPart::Taken::kNotArriving:
+        circuit->EndArrivingPod(arrival.myOwner, arrival.myPart);
+        Trace(describe() + ", whose receive has ended: dropped");
+        return;
+    case zPodPart::Taken::kCompleted:
+        circuit->EndArrivingPod(arrival.myOwner, arrival.myPart);
+        circuit->NotifyWaitersOfObject(arrival.myOwner, arrival.myPart);
+        return;
+    }
+}
+
 void zDBReadQueueEntry::DispatchArrival()
 {
     zCircuitKeeper* circuit = GetCircuit();
+    zDecompressor decoder(myReceived, GetCount(), zLinearizer::WireForm);
+    if (IsPodPart(decoder))
+        return TakePodPart(decoder);
     std::unique_ptr<zTransferable> object;
     try {
-        zDecompressor decoder(myReceived, GetCount(), zLinearizer::WireForm);
         object = ReadArrival(decoder);
     } catch (const xKesGeneral& error) {
         // A message that does not decode is dropped: the circuit and its session go on.
@@ -184,8 +237,18 @@ void zDBReadQueueEntry::DispatchArrival()
     }
     if (classID < zServiceMessage::kFirstMessageClassID) {
         auto* storable = dynamic_cast<zStorable*>(object.get());
-        if (storable)
-            circuit->NotifyWaitersOfObject(storable->GetzOID(), storable->GetPartNumber());
+        if (!storable)
+            return;
+        const zOID id = storable->GetzOID();
+        const uint16_t part = storable->GetPartNumber();
+        // A first message that began a receive routes the pod's further parts to it.
+        if (classID == zContentPod::kClassID || classID == zFilePod::kClassID) {
+            if (zPodIO::IsArriving(id, part))
+                circuit->AddArrivingPod(id, part);
+            else
+                circuit->EndArrivingPod(id, part);
+        }
+        circuit->NotifyWaitersOfObject(id, part);
         return;
     }
     auto* message = dynamic_cast<zServiceMessage*>(object.get());

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+class zDecompressor;
 class zCircuitKeeper;
 class zLinearizerForHost;
 class zWaiter;
@@ -98,8 +99,11 @@ protected:
     void Issue() override;
 };
 
-// Reads one message of the length in its count word into a 4096-byte buffer of its own, and
-// dispatches what arrived by its leading class id.
+// Reads one message of the length in its count word into a buffer of its own (at most 4096
+// bytes), and dispatches what arrived by its leading class id. A further part of a pod that is
+// arriving on the circuit goes straight to the pod, read where it lies: the waiters hear of the
+// pod when its first message arrives and when it is whole. A part of a pod that is not arriving
+// here is traced and dropped.
 class zDBReadQueueEntry : public zDBCommQueueEntry {
     OV_CLASS(zDBReadQueueEntry, zDBCommQueueEntry)
     zDBReadQueueEntry(zCircuitKeeper* theCircuit, uint16_t theLength);
@@ -112,6 +116,8 @@ protected:
     void Issue() override;
 private:
     void DispatchArrival();
+    bool IsPodPart(const zDecompressor& theDecoder) const;
+    void TakePodPart(zDecompressor& theDecoder);
     std::unique_ptr<uint8_t[]> myBuffer;
     uint8_t* myReceived = nullptr;
 };

@@ -439,8 +439,8 @@ zPodReader* zPod::GetTransferReader()
 zPodWriter* zPod::GetTransferWriter()
 {
     if (myTransfer) {
-        if (auto* writer = dynamic_cast<zPodWriter*>(myTransfer.get()))
-            return writer;
+        if (myTransfer->IsWriter())
+            return static_cast<zPodWriter*>(myTransfer.get());
         RaiseFileError("pod " + std::to_string(GetPartNumber()) + " is being read for a transfer");
     }
     auto writer = std::make_unique<zPodWriter>(GetzOID(), GetPartNumber());

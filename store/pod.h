@@ -81,6 +81,12 @@ class zPod : public zStorable {
     ~zPod() override;
 
     static void RegisterClass();
+    // theObject as a pod, or null: a walk of the class records, cheaper than a cast on the path of
+    // every arriving part.
+    static zPod* From(zStorable* theObject)
+    {
+        return theObject && theObject->GetClass()->IsDerivedFrom(ClassRecord()) ? static_cast<zPod*>(theObject) : nullptr;
+    }
 
     uint32_t GetSize() const override { return kRecordSize; }
     uint16_t GetClassID() const override { return kClassID; }

@@ -35,12 +35,12 @@ zPodReader::~zPodReader()
 
 zPod* zPodReader::FindPod(zItemLocker& theTemporary) const
 {
-    if (auto* pod = myPodLock.GetPtrAs<zPod>())
+    if (auto* pod = zPod::From(myPodLock.GetPtr()))
         return pod;
     if (myOwner.IsNull())
         return nullptr;
     theTemporary.Lock(myOwner, myPart);
-    return theTemporary.GetPtrAs<zPod>();
+    return zPod::From(theTemporary.GetPtr());
 }
 
 bool zPodReader::OpenFor(bool theWriting)
@@ -50,7 +50,7 @@ bool zPodReader::OpenFor(bool theWriting)
     if (myOwner.IsNull())
         return false;
     myPodLock.Lock(myOwner, myPart);
-    auto* pod = myPodLock.GetPtrAs<zPod>();
+    auto* pod = zPod::From(myPodLock.GetPtr());
     if (!pod) {
         myPodLock.Unlock();
         return false;
@@ -77,7 +77,7 @@ bool zPodReader::Open()
 void zPodReader::Close()
 {
     if (myStream) {
-        if (auto* pod = myPodLock.GetPtrAs<zPod>())
+        if (auto* pod = zPod::From(myPodLock.GetPtr()))
             pod->DetachReader(*this, false);
         myStream = nullptr;
         myOwnStream.reset();

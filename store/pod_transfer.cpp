@@ -34,6 +34,12 @@ uint32_t OwnerContentBit(uint16_t theFlags)
     return 0;
 }
 
+// Parts are taken only while the receive that the first message began is going.
+bool IsReceiving(const zPod& thePod)
+{
+    return (thePod.GetFlags() & zPod::kIncomplete) && thePod.GetTransfer() && thePod.GetTransfer()->IsWriter();
+}
+
 } // namespace
 
 zPodIO::zPodIO(const zOID& theOwner, uint16_t thePart) : zStorable(theOwner), myPart(thePart)
@@ -53,13 +59,22 @@ zPodIO::zPodIO(zDecompressor& theSource, zPodWire::Layout theLayout) : zStorable
     myPart = myHead.myPart;
 }
 
-zPod& zPodIO::LockPod(zItemLocker& theLocker) const
+zPod& zPodIO::LockPod(zItemLocker& theLocker) const { return LockPod(theLocker, GetzOID(), myPart); }
+
+zPod& zPodIO::LockPod(zItemLocker& theLocker, const zOID& theOwner, uint16_t thePart)
 {
-    theLocker.Lock(GetzOID(), myPart);
-    zPod* pod = theLocker.GetPtrAs<zPod>();
+    theLocker.Lock(theOwner, thePart);
+    zPod* pod = zPod::From(theLocker.GetPtr());
     if (!pod)
-        RaisePodError(PartName(GetzOID(), myPart) + " is not in the store");
+        RaisePodError(PartName(theOwner, thePart) + " is not in the store");
     return *pod;
+}
+
+bool zPodIO::IsArriving(const zOID& theOwner, uint16_t thePart)
+{
+    zItemLocker locker(theOwner, thePart);
+    const zPod* pod = zPod::From(locker.GetPtr());
+    return pod && IsReceiving(*pod);
 }
 
 bool zPodIO::DefersWriteBack() const
@@ -105,35 +120,36 @@ void zPodIO::LinearizeAs(zLinearizer& theLinearizer, zPodWire::Layout theLayout,
     }
 }
 
-void zPodIO::ReceiveBytes(zDecompressor& theSource, zPod& thePod, uint32_t theOffset, uint32_t theCount)
+bool zPodIO::ReceiveBytes(zDecompressor& theSource, zPod& thePod, uint32_t theOffset, uint32_t theCount)
 {
     zPodWriter* writer = thePod.GetTransferWriter();
     thePod.GatherWrites(true);
     if (theCount > 0) {
-        uint8_t bytes[zPodWire::kMaxChunk];
-        theSource.ReadBytes(bytes, theCount);
+        // Written from the message where it lies; the skip is bounded by the message.
+        const uint8_t* bytes = theSource.GetBuffer() + theSource.GetPosition();
+        theSource.Skip(theCount);
         uint32_t written = theCount;
         if (!writer->WriteAt(bytes, written, theOffset) || written != theCount)
-            RaisePodError(PartName(GetzOID(), myPart) + " could not be written");
+            RaisePodError(PartName(thePod.GetzOID(), thePod.GetPartNumber()) + " could not be written");
     }
     // The writes keep the content size: no need to measure the file for every part.
     if (thePod.GetExpectedSize() != 0 && thePod.GetInfo().myContentSize < thePod.GetExpectedSize())
-        return;
+        return false;
     // All of the content is in the file before the pod counts as whole.
     thePod.WriteGathered();
-    Complete();
+    Complete(thePod.GetzOID(), thePod.GetPartNumber());
+    return true;
 }
 
-void zPodIO::Complete()
+void zPodIO::Complete(const zOID& theOwner, uint16_t thePart)
 {
-    zItemLocker ownerLock(GetzOID(), kPrimaryIndex);
+    zItemLocker ownerLock(theOwner, kPrimaryIndex);
     zItemLocker podLock;
-    zPod& pod = LockPod(podLock);
+    zPod& pod = LockPod(podLock, theOwner, thePart);
     zItem* owner = ownerLock.GetPtrAs<zItem>();
     if (!owner)
-        RaisePodError("the owner of " + PartName(GetzOID(), myPart) + " is not in the store");
+        RaisePodError("the owner of " + PartName(theOwner, thePart) + " is not in the store");
     pod.CloseTransfer();
-    myTransfer = nullptr;
     pod.ClearFlags(zPod::kIncomplete);
     pod.SetStateFlags(kChangedLocally, false);
     if (!(pod.GetFlags() & zPod::kSetsOwnerContent))
@@ -194,16 +210,43 @@ zPodPart::zPodPart(const zOID& theOwner, uint16_t thePart) : zPodIO(theOwner, th
 
 zPodPart::zPodPart(zDecompressor& theSource) : zPodIO(theSource, zPodWire::kPodPart)
 {
-    const uint32_t carried = zPodWire::CarriedBytes(theSource, myHead);
-    zItemLocker locker;
-    zPod& pod = LockPod(locker);
-    const bool isReceiving = (pod.GetFlags() & zPod::kIncomplete) && pod.GetTransfer() && pod.GetTransfer()->IsWriter();
-    const bool fits = myHead.myPosition <= pod.GetInfo().myContentSize && uint64_t(myHead.myPosition) + carried <= pod.GetExpectedSize();
-    if (!isReceiving || !fits) {
-        theSource.Skip(carried);
-        return;
+    Take(theSource, {GetzOID(), GetPartNumber(), myHead.myPosition, zPodWire::CarriedBytes(theSource, myHead)});
+}
+
+zPodPart::Arrival zPodPart::ReadHead(zDecompressor& theSource)
+{
+    Arrival arrival;
+    // The storable part as its reading constructor takes it.
+    theSource.ReadzOID(arrival.myOwner);
+    theSource.SetVersion(theSource.ReadUShort());
+    if (theSource.IsWireForm()) {
+        const uint16_t kind = arrival.myOwner.GetKind();
+        if (kind == zOID::kTemporaryKind || kind == zOID::kLocalKind)
+            zDecompressor::RaiseMalformed("an object from the service carries the local id " +
+                                          std::string(arrival.myOwner.FormatHex().View()));
+    } else {
+        theSource.ReadUShort();
     }
-    ReceiveBytes(theSource, pod, myHead.myPosition, carried);
+    zPodWire::Head head;
+    zPodWire::ReadHead(theSource, zPodWire::kPodPart, head);
+    arrival.myPart = head.myPart;
+    arrival.myOffset = head.myPosition;
+    arrival.myCarried = zPodWire::CarriedBytes(theSource, head);
+    return arrival;
+}
+
+zPodPart::Taken zPodPart::Take(zDecompressor& theSource, const Arrival& theArrival)
+{
+    zItemLocker locker;
+    zPod& pod = LockPod(locker, theArrival.myOwner, theArrival.myPart);
+    const bool isReceiving = IsReceiving(pod);
+    const bool fits = theArrival.myOffset <= pod.GetInfo().myContentSize &&
+                      uint64_t(theArrival.myOffset) + theArrival.myCarried <= pod.GetExpectedSize();
+    if (!isReceiving || !fits) {
+        theSource.Skip(theArrival.myCarried);
+        return isReceiving ? Taken::kOutOfPlace : Taken::kNotArriving;
+    }
+    return ReceiveBytes(theSource, pod, theArrival.myOffset, theArrival.myCarried) ? Taken::kCompleted : Taken::kWritten;
 }
 
 void RegisterPodTransferClasses()

@@ -32,6 +32,10 @@ class zPodIO : public zStorable {
     // The program's error for a pod or owner that a step needs and that is not in the store.
     static constexpr uint16_t kPodError = 13164;
 
+    // Whether the pod part is in the store, incomplete, and still has the receive of its first
+    // message going: further parts can only be taken then.
+    static bool IsArriving(const zOID& theOwner, uint16_t thePart);
+
     uint16_t GetPartNumber() const override { return myPart; }
     uint16_t GetMessageNumber() const override { return 0; }
     bool DefersWriteBack() const override;
@@ -52,10 +56,11 @@ protected:
     void LinearizeAs(zLinearizer& theLinearizer, zPodWire::Layout theLayout, zPodWire::Head& theHead);
     // The pod locked in theLocker; kPodError when absent.
     zPod& LockPod(zItemLocker& theLocker) const;
+    static zPod& LockPod(zItemLocker& theLocker, const zOID& theOwner, uint16_t thePart);
     // Writes the bytes of the message at theOffset into the pod; completes the pod when all has
-    // arrived.
-    void ReceiveBytes(zDecompressor& theSource, zPod& thePod, uint32_t theOffset, uint32_t theCount);
-    void Complete();
+    // arrived and answers whether it did.
+    static bool ReceiveBytes(zDecompressor& theSource, zPod& thePod, uint32_t theOffset, uint32_t theCount);
+    static void Complete(const zOID& theOwner, uint16_t thePart);
 
     zPodWire::Head myHead;
 
@@ -115,6 +120,26 @@ class zPodPart : public zPodIO {
     OV_CLASS(zPodPart, zPodIO)
 
     static constexpr uint16_t kClassID = zPodWire::kPodPart;
+
+    // A part read where it lies, without making the object: the read entry takes the parts of a
+    // pod that is arriving on its circuit this way. ReadHead reads what follows the class id (the
+    // storable part and the head); Take then hands the bytes to the pod, as the reading
+    // constructor does. A local id, or a count over 2048, is the decoder's error.
+    struct Arrival {
+        zOID myOwner;
+        uint16_t myPart = 0;
+        uint32_t myOffset = 0;
+        uint32_t myCarried = 0;   // the bytes the message really carries
+    };
+    enum class Taken : uint8_t {
+        kWritten,      // the bytes are in; more are awaited
+        kCompleted,    // they were the last: the pod is whole
+        kNotArriving,  // the pod is not being received (complete, local, or its receive ended)
+        kOutOfPlace,   // past what has arrived or past the total size: ignored
+    };
+    static Arrival ReadHead(zDecompressor& theSource);
+    // kPodError when the pod is not in the store.
+    static Taken Take(zDecompressor& theSource, const Arrival& theArrival);
 
     // Starts at the transfer reader's position.
     zPodPart(const zOID& theOwner, uint16_t thePart);

@@ -28,7 +28,7 @@ void zPodWriter::Close()
 {
     if (!IsOpen())
         return;
-    if (auto* pod = myPodLock.GetPtrAs<zPod>())
+    if (auto* pod = zPod::From(myPodLock.GetPtr()))
         pod->WriterClosed(*this);
 }
 
@@ -52,7 +52,7 @@ bool zPodWriter::WriteTo(zPod& thePod, const void* theBuffer, uint32_t& theCount
 
 bool zPodWriter::Write(const void* theBuffer, uint32_t& theCount)
 {
-    zPod* pod = myPodLock.GetPtrAs<zPod>();
+    zPod* pod = zPod::From(myPodLock.GetPtr());
     if (!pod || !GetStream()) {
         theCount = 0;
         return false;
@@ -62,7 +62,7 @@ bool zPodWriter::Write(const void* theBuffer, uint32_t& theCount)
 
 bool zPodWriter::WriteAt(const void* theBuffer, uint32_t& theCount, uint32_t thePosition)
 {
-    zPod* pod = myPodLock.GetPtrAs<zPod>();
+    zPod* pod = zPod::From(myPodLock.GetPtr());
     if (!pod || !GetStream()) {
         theCount = 0;
         return false;

@@ -6,6 +6,8 @@
 // service does not know.
 
 #include "documents/article.h"
+#include "protocol/circuit_keeper.h"
+#include "protocol/circuit_manager.h"
 #include "protocol/folder_request.h"
 #include "protocol/item_request.h"
 #include "protocol/list_request.h"
@@ -310,6 +312,102 @@ TEST_F(ReplicationEndToEndTest, ALineDroppedInTheMiddleOfAPodLeavesNoPodThatCoun
             EXPECT_EQ(pod.GetPtrAs<zPod>()->GetFlags() & zPod::kIncomplete, 0);
         }
         EXPECT_TRUE(PodContent(item, kFirstPodIndex) == items[i].second) << "the pod's content as uploaded";
+        StopClient();
+    }
+}
+
+// A further part of a pod, as the service sends it: class 1124, the owner, version, part, offset,
+// count and the bytes, as contiguous hex for the service's raw command.
+std::string PodPartHex(const zOID& theOwner, uint16_t thePart, uint32_t theOffset, std::string_view theBytes)
+{
+    std::vector<uint8_t> bytes{0x64, 0x04};
+    bytes.insert(bytes.end(), theOwner.GetBytes(), theOwner.GetBytes() + 8);
+    for (uint32_t value : {0u, uint32_t(thePart)})
+        bytes.insert(bytes.end(), {uint8_t(value), uint8_t(value >> 8)});
+    bytes.insert(bytes.end(), {uint8_t(theOffset), uint8_t(theOffset >> 8), uint8_t(theOffset >> 16), uint8_t(theOffset >> 24)});
+    bytes.insert(bytes.end(), {uint8_t(theBytes.size()), uint8_t(theBytes.size() >> 8)});
+    bytes.insert(bytes.end(), theBytes.begin(), theBytes.end());
+    std::string hex;
+    for (uint8_t b : bytes) {
+        static const char kDigits[] = "0123456789abcdef";
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    return hex;
+}
+
+zCircuitKeeper* HomeCircuit()
+{
+    zCircuitManager* manager = zCircuitManager::Get();
+    return manager ? manager->FindCircuitByIDAny(4101, true) : nullptr;
+}
+
+// Parts go straight to a pod only while its receive, begun by its first message on the circuit,
+// goes on: a part for a pod that never began arriving, or whose receive has ended, is traced and
+// dropped and changes nothing.
+TEST_F(ReplicationEndToEndTest, APodPartThatNoReceiveAwaitsIsTracedAndDropped)
+{
+    StartService();
+    StartEditor();
+    const std::string content = Pattern(5000);
+    const zOID made = NewArticleWithFile(content);
+    ASSERT_TRUE(Upload(made, myIDs.at("top/30-uploads")));
+    const zOID fetched = Permanent(made);
+    StopClient();
+    ForgetStore();
+    StartClient();
+    ASSERT_EQ(Fetch(fetched), 0);
+
+    const zOID unknown{0x00ABCDEFu, 4101};
+    for (const zOID& owner : {unknown, fetched}) {
+        SCOPED_TRACE(owner == unknown ? "a pod that never began arriving" : "a pod that arrived whole");
+        ASSERT_EQ(myService.Control("raw 4101 " + PodPartHex(owner, kFirstPodIndex, 0, "overwritten")).back(), "ok");
+        const std::string trace = "part at 0 of pod " + std::to_string(kFirstPodIndex) + " of " +
+                                  std::string(owner.FormatHex().View()) + ", which is not arriving on this circuit: dropped";
+        EXPECT_TRUE(Eventually([&] { return myHome.ReadFile("ov1.log").find(trace) != std::string::npos; }));
+    }
+    EXPECT_FALSE(IsStored(unknown, kFirstPodIndex));
+    EXPECT_TRUE(PodContent(fetched, kFirstPodIndex) == content) << "the pod's content as uploaded";
+    // The session goes on.
+    EXPECT_EQ(Fetch(myIDs.at("top/10-news/10-storms.article")), 0);
+}
+
+// The waiter of a fetch goes while its pod arrives: the pod's parts go on into the store without
+// it, nobody is told, nothing is left behind (the sanitizer build checks for leaks), and the next
+// fetch brings the pod whole.
+TEST_F(ReplicationEndToEndTest, AWaiterThatGoesInTheMiddleOfAPodLeavesNothingBehind)
+{
+    StartService();
+    StartEditor();
+    const std::string content = Pattern(200 * 1024);
+    const zOID made = NewArticleWithFile(content);
+    ASSERT_TRUE(Upload(made, myIDs.at("top/30-uploads")));
+    const zOID item = Permanent(made);
+    StopClient();
+    for (const bool isDeleted : {false, true}) {
+        SCOPED_TRACE(isDeleted ? "the waiter is deleted" : "the window that asked goes");
+        ForgetStore();
+        StartClient();
+        // Slow enough that the pod is still arriving when the waiter goes.
+        ASSERT_EQ(myService.Control("throttle 400000").back(), "ok");
+        uint16_t status = 0;
+        zReplicateWaiter* waiter = zReplicateWaiter::StartFor(item, zReplicateParameters(0x2FC0, 6), 6, status);
+        ASSERT_NE(waiter, nullptr);
+        myFetchStatus = 0xFFFF;
+        waiter->AddBureaucratNotifyee(&myWatcher, kFetchDone, 1);
+        ASSERT_TRUE(Eventually([&] { return HomeCircuit() && HomeCircuit()->GetArrivingPodCount() == 1; }));
+        if (isDeleted)
+            delete waiter;
+        else
+            zCircuitManager::Get()->ForgetBureaucrat(&myWatcher);
+        ASSERT_EQ(myService.Control("throttle 0").back(), "ok");
+        EXPECT_TRUE(Eventually([&] { return zReplicateWaiter::GetLiveCount() == 0; }));
+        EXPECT_EQ(myFetchStatus, 0xFFFF) << "nobody is told";
+        EXPECT_TRUE(IsConnected());
+
+        EXPECT_EQ(Fetch(item), 0);
+        EXPECT_TRUE(PodContent(item, kFirstPodIndex) == content) << "the pod's content as uploaded";
+        EXPECT_EQ(HomeCircuit()->GetArrivingPodCount(), 0u);
         StopClient();
     }
 }
