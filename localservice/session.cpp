@@ -21,12 +21,6 @@ namespace {
 // Output beyond this waits in the scheduler, where priorities and cancel still act on it.
 constexpr size_t kOutputWindow = 64 * 1024;
 
-// How long before the end of an idle session its warning goes: half the idle time, at most a minute.
-uint64_t IdleLeadMs(uint32_t theIdleSeconds)
-{
-    return std::min<uint64_t>(60'000, theIdleSeconds * 500ull);
-}
-
 std::string TypeName(uint8_t theType)
 {
     switch (theType) {
@@ -131,7 +125,7 @@ uint64_t lsSession::GetNextWakeMs(uint64_t theNowMs) const
     if (myState == State::Established) {
         const uint32_t idle = myService.GetIdleSeconds();
         if (idle != 0)
-            consider(myIsIdleWarned ? myIdleEndMs : myLastDataMs + idle * 1000ull - IdleLeadMs(idle));
+            consider(IdleWakeMs(idle));
         if (auto release = myScheduler.GetNextRelease(theNowMs))
             consider(*release);
         if (myService.GetFaults().myThrottleBps != 0 && !myScheduler.IsEmpty())
@@ -201,7 +195,7 @@ void lsSession::OnFrame(const cCommFrame& theFrame, uint64_t theNowMs)
         if (myState != State::Established)
             return ProtocolError("DATA before the session is open");
         myLastDataMs = theNowMs;
-        myIsIdleWarned = false;
+        myIdleWarnedAtMs.reset();
         if (!IsChannelOpen(theFrame.myChannel) || myLoggedOut.count(theFrame.myChannel)) {
             Trace("DATA on channel " + std::to_string(theFrame.myChannel) + " that is not open: dropped");
             return;
@@ -427,6 +421,14 @@ void lsSession::OnWritable(uint64_t theNowMs)
     }
 }
 
+uint64_t lsSession::IdleWakeMs(uint32_t theIdleSeconds) const
+{
+    const uint64_t limit = myLastDataMs + theIdleSeconds * 1000ull;
+    const uint64_t lead = std::min<uint64_t>(60'000, theIdleSeconds * 500ull);
+    // A warning that came late still has its whole lead before the end.
+    return myIdleWarnedAtMs ? std::max(limit, *myIdleWarnedAtMs + lead) : limit - lead;
+}
+
 void lsSession::OnTime(uint64_t theNowMs)
 {
     if ((myState == State::Upgrading || myState == State::Closing) && theNowMs >= myCloseAtMs) {
@@ -437,17 +439,11 @@ void lsSession::OnTime(uint64_t theNowMs)
     if (myState != State::Established)
         return;
     const uint32_t idle = myService.GetIdleSeconds();
-    if (idle != 0) {
-        const uint64_t limit = myLastDataMs + idle * 1000ull;
-        const uint64_t lead = IdleLeadMs(idle);
-        if (myIsIdleWarned && theNowMs >= myIdleEndMs)
+    if (idle != 0 && theNowMs >= IdleWakeMs(idle)) {
+        if (myIdleWarnedAtMs)
             return Bye(cCommFrame::ByeIdle, "Disconnected: the session was idle.");
-        // A round that comes late still warns first: the end is then a whole lead after the warning.
-        if (!myIsIdleWarned && theNowMs >= limit - lead) {
-            myIsIdleWarned = true;
-            myIdleEndMs = std::max(limit, theNowMs + lead);
-            QueueNotice("Your session has been idle and will be disconnected soon.", theNowMs);
-        }
+        myIdleWarnedAtMs = theNowMs;
+        QueueNotice("Your session has been idle and will be disconnected soon.", theNowMs);
     }
     FillOutput(theNowMs);
 }

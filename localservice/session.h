@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -81,6 +82,8 @@ private:
     void ProtocolError(std::string_view theWhat);
     void FillOutput(uint64_t theNowMs);
     void FlushNotices(uint64_t theNowMs);
+    // When the idle session is next due: its warning, or once warned, its end.
+    uint64_t IdleWakeMs(uint32_t theIdleSeconds) const;
     void Trace(std::string_view theText) const;
     // The line of a message framed for the socket.
     void TraceSent(uint16_t theChannel, const lsStreamScheduler::Message& theMessage) const;
@@ -108,8 +111,7 @@ private:
     std::string myMember;
     bool myHasPriorityTag = false;
     uint64_t myLastDataMs;
-    bool myIsIdleWarned = false;
-    uint64_t myIdleEndMs = 0;      // once warned: when the idle session goes
+    std::optional<uint64_t> myIdleWarnedAtMs;
     uint64_t myCloseAtMs = 0;      // Upgrading and Closing: when the connection goes regardless
     uint64_t myMessagesSent = 0;
     int64_t myThrottleCredit = 0;  // thousandths of bytes that may go now under the throttle fault
