@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -366,14 +366,29 @@ void lsSession::FillOutput(uint64_t theNowMs)
         if (faults.myThrottleBps != 0)
             myThrottleCredit -= int64_t(myOut.size() - before) * 1000;
         ++myMessagesSent;
-        // Built in one buffer: a pod writes this line for each of its parts.
-        char line[128];
-        const int length = std::snprintf(line, sizeof line, "session %llu out %u class %u #%u %zu bytes",
-                                         static_cast<unsigned long long>(myId), unsigned(next->myChannel),
-                                         unsigned(next->myMessage.myClassID), unsigned(next->myMessage.myNumber),
-                                         next->myMessage.myBytes.size());
-        myService.GetTrace().Line(std::string_view(line, size_t(std::clamp(length, 0, int(sizeof line) - 1))));
+        TraceSent(next->myChannel, next->myMessage);
     }
+}
+
+void lsSession::TraceSent(uint16_t theChannel, const lsStreamScheduler::Message& theMessage) const
+{
+    // Built in one buffer without formatting: a pod writes this line for each of its parts.
+    char line[128];
+    char* at = line;
+    const auto text = [&](std::string_view theText) { at = std::copy(theText.begin(), theText.end(), at); };
+    const auto number = [&](uint64_t theValue) { at = std::to_chars(at, line + sizeof line, theValue).ptr; };
+    text("session ");
+    number(myId);
+    text(" out ");
+    number(theChannel);
+    text(" class ");
+    number(theMessage.myClassID);
+    text(" #");
+    number(theMessage.myNumber);
+    text(" ");
+    number(theMessage.myBytes.size());
+    text(" bytes");
+    myService.GetTrace().Line(std::string_view(line, size_t(at - line)));
 }
 
 void lsSession::OnWritable(uint64_t theNowMs)

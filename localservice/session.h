@@ -85,6 +85,8 @@ private:
     // When the idle session is next due: its warning, or once warned, its end.
     uint64_t IdleWakeMs(uint32_t theIdleSeconds) const;
     void Trace(std::string_view theText) const;
+    // The line of a message framed for the socket.
+    void TraceSent(uint16_t theChannel, const lsStreamScheduler::Message& theMessage) const;
     // The socket's read and write, through TLS when the connection has it.
     long Receive(uint8_t* theBytes, size_t theCount);
     long Send(const uint8_t* theBytes, size_t theCount);

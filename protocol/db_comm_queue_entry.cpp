@@ -131,8 +131,11 @@ void zDBReadQueueEntry::Issue()
         Complete(kFailedLocally, kFailedLocally, nullptr);
         return;
     }
-    // The channel fills exactly the message's bytes: nothing to clear first.
-    myBuffer = std::make_unique_for_overwrite<uint8_t[]>(GetCount());
+    // Every read buffer has room for the longest message, so that the circuit can hand the last
+    // one to the next read. The channel fills exactly the message's bytes: nothing to clear first.
+    myBuffer = GetCircuit()->TakeReadBuffer();
+    if (!myBuffer)
+        myBuffer = std::make_unique_for_overwrite<uint8_t[]>(kMaxMessage);
     GetCircuit()->GetChannel()->Read(this, myBuffer.get(), GetCount());
 }
 
@@ -149,8 +152,8 @@ int zDBReadQueueEntry::Run()
         return 1;
     }
     DispatchArrival();
-    myBuffer.reset();
     myReceived = nullptr;
+    circuit->KeepReadBuffer(std::move(myBuffer));
     return 1;
 }
 

@@ -99,8 +99,8 @@ protected:
     void Issue() override;
 };
 
-// Reads one message of the length in its count word into a buffer of its own (at most 4096
-// bytes), and dispatches what arrived by its leading class id. A further part of a pod that is
+// Reads one message of the length in its count word (at most 4096 bytes) into a buffer of 4096
+// bytes, which the circuit keeps for its next read, and dispatches what arrived by its leading class id. A further part of a pod that is
 // arriving on the circuit goes straight to the pod, read where it lies: the waiters hear of the
 // pod when its first message arrives and when it is whole. A part of a pod that is not arriving
 // here is traced and dropped.

@@ -395,10 +395,15 @@ uint32_t zPod::MeasureContent()
         return shared->GetLength();
     if (IsInMemory())
         return myMemoryStream ? myMemoryStream->GetLength() : 0;
-    if (myFileSpec.IsEmpty() || !myFileSpec.Exists())
+    if (myFileSpec.IsEmpty())
         return 0;
-    cFile file(myFileSpec);
-    return file.GetLength();
+    // One lookup of the file's name: a missing file has no content.
+    try {
+        cFile file(myFileSpec);
+        return file.GetLength();
+    } catch (const xFileNotFoundError&) {
+        return 0;
+    }
 }
 
 uint32_t zPod::RefreshSize()
