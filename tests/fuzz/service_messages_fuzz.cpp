@@ -1,7 +1,8 @@
 // The read path of everything that arrives from the service: one message in wire form (with or
 // without the leading request code, chosen by the first byte) read through ReadArrival, let act
-// on itself, and, for a message, written again and read back to the same bytes. Pods go into a
-// store-less cache over a data directory inside the run's home.
+// on itself, and, for a message, written again and read back to the same bytes; a pod's further
+// part is also read where it lies, as the read entry takes the parts of a pod that is arriving.
+// Pods go into a store-less cache over a data directory inside the run's home.
 
 #include "items/db_constructors.h"
 #include "platform/core/dyn_string.h"
@@ -108,6 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         zDecompressor source(data + 1, uint32_t(size - 1), zLinearizer::WireForm);
         source.SetPriorityTag(tag);
         arrived = ReadArrival(source);
+    });
+    Run([&] {
+        zDecompressor source(data + 1, uint32_t(size - 1), zLinearizer::WireForm);
+        source.SetPriorityTag(tag);
+        if (source.ReadsRequestCode())
+            source.ReadUShort();
+        if (source.ReadUShort() != zPodPart::kClassID)
+            return;
+        const zPodPart::Arrival arrival = zPodPart::ReadHead(source);
+        zPodPart::Take(source, arrival);
     });
     auto* message = dynamic_cast<zServiceMessage*>(arrived.get());
     if (!message)
