@@ -99,19 +99,23 @@ void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID the
     }
     cPane* pane = GetOuterPaneVirtual();
     ShowPane(pane, false);
-    bool isCancelled = false;
+    // Cancel, and a save that fails, keep this viewer with its edits; any later failure closes an
+    // edited top viewer, whose edits the answer has saved or dropped by then.
+    bool keepsViewer = false;
     const std::shared_ptr<const bool> alive = GetAliveToken();
     try {
         if (IsEditable() && IsChanged()) {
             switch (ConfirmUploadChanges()) {
             case kYes:
+                keepsViewer = true;
                 HandleCommand(kCmdSave, nullptr, 1);
+                keepsViewer = false;
                 break;
             case kNo:
                 DropChanges();
                 break;
             case kCancel:
-                isCancelled = true;
+                keepsViewer = true;
                 throw xUserDidntConnect();
             default:
                 break;
@@ -128,7 +132,7 @@ void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID the
             throw;
         // At the top the window goes, with the edits the answer saved or dropped; an embedded
         // viewer has no window of its own to close and is shown again.
-        if (IsEditable() && !isCancelled && !enclosure) {
+        if (IsEditable() && !keepsViewer && !enclosure) {
             if (zInspectorDirector* director = GetInspectorDirector())
                 director->CloseViewer(this);
             try {

@@ -23,17 +23,18 @@
 #include <string>
 #include <vector>
 
-// A loopback port where nothing listens: one the system gave out and took back.
+// A loopback port where nothing listens: one the system gave out, kept bound without a listen
+// until the test program ends. A port given back could be taken by a service of a test running
+// beside this one; a bound one refuses every connection and no other socket can have it.
 inline uint16_t ClosedLoopbackPort()
 {
-    const int theSocket = socket(AF_INET, SOCK_STREAM, 0);
+    const int theSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in theAddress{};
     theAddress.sin_family = AF_INET;
     theAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t theLength = sizeof theAddress;
     bind(theSocket, reinterpret_cast<sockaddr*>(&theAddress), sizeof theAddress);
     getsockname(theSocket, reinterpret_cast<sockaddr*>(&theAddress), &theLength);
-    close(theSocket);
     return ntohs(theAddress.sin_port);
 }
 

@@ -216,7 +216,7 @@ std::string lsLocalServiceProcess::DescribeEnd()
 {
     int status = 0;
     if (myChild <= 0 || ::waitpid(myChild, &status, WNOHANG) != myChild)
-        return {};
+        return myEnd;
     myChild = -1;
     myEnd = WIFSIGNALED(status) ? " (the service was ended by signal " + std::to_string(WTERMSIG(status)) + ")"
                                 : " (the service has exited with status " + std::to_string(WEXITSTATUS(status)) + ")";

@@ -55,20 +55,6 @@ struct Closed {
     static void Record(void* theData, const zOID& theItem) { static_cast<Closed*>(theData)->myItems.push_back(theItem); }
 };
 
-// An item whose commits fail while myFails is set, as on a full disk.
-class FailingCommitItem : public zItem {
-    OV_CLASS(FailingCommitItem, zItem)
-    using zItem::zItem;
-    static constexpr uint16_t kCode = 13034;
-    uint16_t Commit(const zOID& theTaskList) override
-    {
-        if (myFails)
-            throw xKesGeneral(kCode);
-        return zItem::Commit(theTaskList);
-    }
-    bool myFails = false;
-};
-
 class InspectorDirectorTest : public ItemWindowTest {
 protected:
     size_t CountBoxes() const

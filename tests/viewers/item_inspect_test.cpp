@@ -437,6 +437,47 @@ TEST_F(ItemInspectTest, UnsavedChangesAreAskedAboutBeforeAnotherItemIsShownAndCa
     }
 }
 
+TEST_F(ItemInspectTest, ASaveThatFailsBeforeAnotherItemIsShownKeepsTheViewerWithItsEdits)
+{
+    StoreDesignAndItem(OpenDesign(kDesign), "Agenda");
+    zItem* created = zItem::AddNew(std::make_unique<FailingCommitItem>(4101, true, 1), zItem::Secondary::Without);
+    created->PostCreate();
+    const zOID first = created->GetzOID();
+    const zOID second = StoreItem("Minutes");
+    Open(first);
+    zInspectorDirector* director = zInspectorDirector::FindForItem(first);
+    ASSERT_NE(director, nullptr);
+    auto* viewer = dynamic_cast<zVWItem*>(director->GetViewer(0));
+    ASSERT_NE(viewer, nullptr);
+    viewer->SetState(zVWView::VW_EDITABLE_STATE, true);
+    viewer->SetChanged(true);
+    {
+        zItemLocker locker(first);
+        locker.GetPtrAs<FailingCommitItem>()->myFails = true;
+        locker.GetPtrAs<zItem>()->SetTitle("Agenda, edited");
+    }
+    myNotices.AnswerNextBox(zVWItem::kYesButton);
+    try {
+        viewer->ShowItem(second, 1, zBDesign(kDesign));
+        ADD_FAILURE() << "the failed save was not passed on";
+    } catch (const xKesGeneral& e) {
+        EXPECT_EQ(e.GetCode(), FailingCommitItem::kCode);
+    }
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(zInspectorDirector::FindForItem(second), nullptr) << "the other item is not shown";
+    ASSERT_EQ(zInspectorDirector::FindForItem(first), director) << "the viewer's window stays";
+    EXPECT_EQ(director->GetViewer(0), viewer);
+    EXPECT_FALSE(viewer->IsState(zVWItem::kBeingReplaced));
+    EXPECT_TRUE(viewer->GetOuterPane()->IsVisible());
+    {
+        zItemLocker locker(first);
+        EXPECT_EQ(locker.GetPtrAs<zItem>()->GetTitle().View(), "Agenda, edited") << "the edits stay";
+        locker.GetPtrAs<FailingCommitItem>()->myFails = false;
+    }
+    viewer->SetChanged(false);
+    viewer->SetState(zVWView::VW_EDITABLE_STATE, false);
+}
+
 TEST_F(ItemInspectTest, APackageIsShownByItsKeyItemInAWindowOfTheKeyItemsOwn)
 {
     const zOID key = StoreDesignAndItem(OpenDesign(kDesign), "Agenda");

@@ -4,6 +4,8 @@
 // item's director. After each test no document window is left.
 
 #include "items/db_constructors.h"
+#include "items/item.h"
+#include "platform/frame/kes_general.h"
 #include "platform/ui/application.h"
 #include "platform/ui/mdi_frame.h"
 #include "resources/program_resources.h"
@@ -35,6 +37,20 @@ class TestWindowViewer : public zVWItem {
     }
     std::vector<uint16_t> myCommands;
     int myRebuilds = 0;
+};
+
+// An item whose commits fail while myFails is set, as on a full disk.
+class FailingCommitItem : public zItem {
+    OV_CLASS(FailingCommitItem, zItem)
+    using zItem::zItem;
+    static constexpr uint16_t kCode = 13034;
+    uint16_t Commit(const zOID& theTaskList) override
+    {
+        if (myFails)
+            throw xKesGeneral(kCode);
+        return zItem::Commit(theTaskList);
+    }
+    bool myFails = false;
 };
 
 class ItemWindowTest : public ViewerTreeTest {
