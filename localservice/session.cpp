@@ -347,17 +347,42 @@ void lsSession::FillOutput(uint64_t theNowMs)
         myThrottleAtMs = theNowMs;
         myThrottleCredit = std::min<int64_t>(myThrottleCredit + int64_t(elapsed * faults.myThrottleBps), 0);
     }
+    // The run of messages sent so far is traced before any other line and when this round ends.
+    struct cRunTrace {
+        const lsSession& mySession;
+        SentRun myRun;
+        void Flush()
+        {
+            if (myRun.myCount != 0)
+                mySession.TraceSent(myRun);
+            myRun.myCount = 0;
+        }
+        void Add(uint16_t theChannel, const lsStreamScheduler::Message& theMessage)
+        {
+            if (myRun.myCount != 0 && (myRun.myChannel != theChannel || myRun.myClassID != theMessage.myClassID
+                                       || myRun.myNumber != theMessage.myNumber))
+                Flush();
+            if (myRun.myCount == 0)
+                myRun = {theChannel, theMessage.myClassID, theMessage.myNumber, 0, 0};
+            ++myRun.myCount;
+            myRun.myBytes += theMessage.myBytes.size();
+        }
+        ~cRunTrace() { Flush(); }
+    } sent{*this, {}};
     while (myState == State::Established && myOut.size() - myOutAt < kOutputWindow) {
         if (faults.myThrottleBps != 0 && myThrottleCredit < 0)
             return;
         std::optional<lsStreamScheduler::Taken> next = myScheduler.TakeNext(theNowMs);
         if (!next)
             return;
-        if (faults.myDropAfter && myMessagesSent >= *faults.myDropAfter)
+        if (faults.myDropAfter && myMessagesSent >= *faults.myDropAfter) {
+            sent.Flush();
             return Drop("drop after " + std::to_string(*faults.myDropAfter) + " messages");
+        }
         if (next->myMessage.myBytes.empty() || next->myMessage.myBytes.size() > cCommFrame::kMaxData) {
             // The writers keep within a DATA frame; a message that does not is a fault of ours,
             // traced rather than sent in pieces.
+            sent.Flush();
             Trace("error: a message of " + std::to_string(next->myMessage.myBytes.size()) + " bytes not sent");
             continue;
         }
@@ -366,28 +391,33 @@ void lsSession::FillOutput(uint64_t theNowMs)
         if (faults.myThrottleBps != 0)
             myThrottleCredit -= int64_t(myOut.size() - before) * 1000;
         ++myMessagesSent;
-        TraceSent(next->myChannel, next->myMessage);
+        sent.Add(next->myChannel, next->myMessage);
     }
 }
 
-void lsSession::TraceSent(uint16_t theChannel, const lsStreamScheduler::Message& theMessage) const
+void lsSession::TraceSent(const SentRun& theRun) const
 {
-    // Built in one buffer without formatting: a pod writes this line for each of its parts.
-    char line[128];
+    // Built in one buffer without formatting: a pod's parts go out 32 to a round.
+    char line[160];
     char* at = line;
     const auto text = [&](std::string_view theText) { at = std::copy(theText.begin(), theText.end(), at); };
     const auto number = [&](uint64_t theValue) { at = std::to_chars(at, line + sizeof line, theValue).ptr; };
     text("session ");
     number(myId);
     text(" out ");
-    number(theChannel);
+    number(theRun.myChannel);
     text(" class ");
-    number(theMessage.myClassID);
+    number(theRun.myClassID);
     text(" #");
-    number(theMessage.myNumber);
+    number(theRun.myNumber);
     text(" ");
-    number(theMessage.myBytes.size());
+    number(theRun.myBytes);
     text(" bytes");
+    if (theRun.myCount > 1) {
+        text(" in ");
+        number(theRun.myCount);
+        text(" messages");
+    }
     myService.GetTrace().Line(std::string_view(line, size_t(at - line)));
 }
 

@@ -85,8 +85,16 @@ private:
     // When the idle session is next due: its warning, or once warned, its end.
     uint64_t IdleWakeMs(uint32_t theIdleSeconds) const;
     void Trace(std::string_view theText) const;
-    // The line of a message framed for the socket.
-    void TraceSent(uint16_t theChannel, const lsStreamScheduler::Message& theMessage) const;
+    // The messages framed for the socket in a row on one channel with one class and number (a
+    // pod's parts, for one): one trace line for the run.
+    struct SentRun {
+        uint16_t myChannel = 0;
+        uint16_t myClassID = 0;
+        uint16_t myNumber = 0;
+        uint32_t myCount = 0;
+        uint64_t myBytes = 0;
+    };
+    void TraceSent(const SentRun& theRun) const;
     // The socket's read and write, through TLS when the connection has it.
     long Receive(uint8_t* theBytes, size_t theCount);
     long Send(const uint8_t* theBytes, size_t theCount);

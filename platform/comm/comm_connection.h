@@ -47,7 +47,8 @@ class cCommConnection : public cObject {
     static constexpr uint16_t kFlagPriorityTag = 0x0001;
     // Outgoing bytes the line may hold before writes wait for it to drain.
     static constexpr size_t kMaxPendingOut = 256 * 1024;
-    static constexpr size_t kMaxSpareBuffers = 8;
+    // As many message buffers as a channel queues: a long answer reuses them all (256 KB at most).
+    static constexpr size_t kMaxSpareBuffers = 64;
 
     cCommConnection();
     ~cCommConnection() override;

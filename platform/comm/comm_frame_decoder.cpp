@@ -56,7 +56,11 @@ cCommFrameDecoder::Status cCommFrameDecoder::TakeFrame(const uint8_t* theFrameBy
     myNeeded = cCommFrame::kHeaderSize;
     const uint8_t* q = theFrameBytes + cCommFrame::kHeaderSize + payload;
     const uint32_t crc = uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
-    // The payload is checked as it is taken, in one pass over its bytes.
+    // The payload is checked as it is taken, in one pass over its bytes. Its buffer has room for
+    // the longest message, so that it can be taken again for any frame once a channel is done with
+    // it: a buffer taken again is not cleared for the bytes that overwrite it.
+    if (theFrame.myPayload.capacity() < cCommFrame::kMaxData)
+        theFrame.myPayload.reserve(cCommFrame::kMaxData);
     theFrame.myPayload.resize(payload);
     const uint32_t computed = cCommFrame::Crc32Copy(theFrame.myPayload.data(), {theFrameBytes + cCommFrame::kHeaderSize, payload},
                                                     cCommFrame::Crc32({theFrameBytes, cCommFrame::kHeaderSize}));

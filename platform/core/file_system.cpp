@@ -6,6 +6,7 @@
 #include "platform/core/file_errors.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <stdio.h>
@@ -225,19 +226,24 @@ std::optional<fs::path> cFileSystem::FindIgnoringCase(const fs::path& theDirecto
 {
     if (theName.empty())
         return std::nullopt;
+    // The spellings the program itself makes, one stat each: the name as given, and the name in
+    // lower case, as missing parts are created.
     if (Exists(theDirectory / fs::path(theName)))
         return theDirectory / fs::path(theName);
-    std::error_code ec;
-    fs::directory_iterator it(theDirectory, ec);
-    if (ec)
-        return std::nullopt;
-    std::optional<std::string> best;
     std::string wanted = ToLowerName(theName);
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (ToLowerName(name) == wanted && (!best || name < *best))
-            best = name;
+    if (wanted != theName && Exists(theDirectory / wanted))
+        return theDirectory / wanted;
+    DIR* directory = ::opendir(theDirectory.c_str());
+    if (!directory)
+        return std::nullopt;
+    // Folding keeps a name's length in bytes, so only names of the wanted length are folded.
+    std::optional<std::string> best;
+    while (const dirent* entry = ::readdir(directory)) {
+        std::string_view name(entry->d_name);
+        if (name.size() == wanted.size() && ToLowerName(name) == wanted && (!best || name < *best))
+            best = std::string(name);
     }
+    ::closedir(directory);
     if (!best)
         return std::nullopt;
     return theDirectory / *best;
@@ -248,6 +254,14 @@ fs::path cFileSystem::ResolvePath(const fs::path& thePath)
     fs::path absolute = (thePath.is_absolute() ? thePath : GetCurrentDirectory() / thePath).lexically_normal();
     if (Exists(absolute))
         return absolute;
+    // Most often only the last part is spelled otherwise: its directory exists as spelled.
+    fs::path parent = absolute.parent_path();
+    if (absolute.has_filename() && parent != absolute && IsDirectory(parent)) {
+        std::string name = absolute.filename().string();
+        if (auto found = FindIgnoringCase(parent, name))
+            return *found;
+        return parent / ToLowerName(name);
+    }
     fs::path resolved = absolute.root_path();
     bool missing = false;
     for (const auto& part : absolute.relative_path()) {

@@ -220,6 +220,7 @@ TEST_F(UploadTest, AnUploadedItemWithAFiveThousandBytePodIsServedBackIn2048_2048
     EXPECT_EQ(ArrivalsFor(myEditor, request), expected);
 
     // The pod's bytes come back as they went, at their offsets.
+    const uint64_t mark = myService.TraceMark();
     myEditor.Send(kHome, request);
     std::vector<uint8_t> content;
     for (int i = 0; i < 5; ++i) {
@@ -239,6 +240,28 @@ TEST_F(UploadTest, AnUploadedItemWithAFiveThousandBytePodIsServedBackIn2048_2048
     ASSERT_EQ(content.size(), 5000u);
     for (size_t i = 0; i < content.size(); ++i)
         ASSERT_EQ(content[i], uint8_t(i % 251)) << i;
+
+    // The further parts sent in a row share a trace line that counts them and their bytes.
+    const std::string parts = " class " + std::to_string(zPodWire::kPodPart) + " #" + std::to_string(request.GetMessageNumber()) + " ";
+    uint64_t bytes = 0, messages = 0;
+    for (const std::string& line : myService.TraceSince(mark)) {
+        const size_t at = line.find(parts);
+        if (at == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(at + parts.size()));
+        uint64_t lineBytes = 0, lineMessages = 1;
+        std::string word;
+        rest >> lineBytes >> word;
+        EXPECT_EQ(word, "bytes") << line;
+        if (rest >> word) {
+            EXPECT_EQ(word, "in") << line;
+            rest >> lineMessages;
+        }
+        bytes += lineBytes;
+        messages += lineMessages;
+    }
+    EXPECT_EQ(messages, 2u);
+    EXPECT_EQ(bytes, 2u * 20 + 2048 + 904);
 }
 
 TEST_F(UploadTest, EndOfGroupAnswersFollowTheGroupsShape)

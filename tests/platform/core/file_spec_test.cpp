@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -127,7 +129,39 @@ TEST_F(TempHomeTest, ExactNameWinsOverOtherCases)
     myHome.WriteFile("name.txt", "lower");
     EXPECT_EQ(cFileSpec::FromPath(myHome / "name.txt").ToPath(), myHome / "name.txt");
     EXPECT_EQ(cFileSpec::FromPath(myHome / "Name.txt").ToPath(), myHome / "Name.txt");
-    EXPECT_EQ(cFileSpec::FromPath(myHome / "NAME.TXT").ToPath(), myHome / "Name.txt");   // first in name order
+    // The lower-case spelling, as the program creates names, before the other spellings; among
+    // those the first in name order.
+    EXPECT_EQ(cFileSpec::FromPath(myHome / "NAME.TXT").ToPath(), myHome / "name.txt");
+    myHome.WriteFile("Other.txt", "a");
+    myHome.WriteFile("OTHER.txt", "b");
+    EXPECT_EQ(cFileSpec::FromPath(myHome / "other.TXT").ToPath(), myHome / "OTHER.txt");
+    EXPECT_EQ(cFileSystem::FindIgnoringCase(myHome.GetPath(), "oTHER.TXT"), myHome / "OTHER.txt");
+}
+
+TEST_F(TempHomeTest, ResolutionFollowsRenamesAndRemovals)
+{
+    // Changed behind the program's back, as another process would: nothing may be remembered.
+    const fs::path data = myHome / "Data";
+    myHome.WriteFile("Data/u13b4.pod", "x");
+    struct Step {
+        const char* myChange;
+        std::function<void()> myDo;
+        fs::path myResolved;
+        bool myExists;
+    };
+    const Step steps[] = {
+        {"as created", [] {}, data / "u13b4.pod", true},
+        {"renamed to other case", [&] { fs::rename(data / "u13b4.pod", data / "U13b4.Pod"); }, data / "U13b4.Pod", true},
+        {"removed", [&] { fs::remove(data / "U13b4.Pod"); }, data / "u13b4.pod", false},
+        {"made again as spelled", [&] { myHome.WriteFile("Data/U13B4.POD", "y"); }, data / "U13B4.POD", true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.myChange);
+        step.myDo();
+        cFileSpec spec = cFileSpec::FromPath(myHome / "DATA/U13B4.POD");
+        EXPECT_EQ(spec.ToPath(), step.myResolved);
+        EXPECT_EQ(spec.Exists(), step.myExists);
+    }
 }
 
 TEST_F(TempHomeTest, RelativeTextsStartAtTheProgramsCurrentDirectory)
