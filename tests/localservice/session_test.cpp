@@ -6,7 +6,11 @@
 #include "platform/comm/comm_payload.h"
 #include "protocol/debug_message.h"
 
+#include <gtest/gtest-spi.h>
+
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -213,6 +217,28 @@ TEST_F(LocalServiceTest, TheControlSocketIsTheOwnersOnly)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(myService.Control("deliver mail.txt").back(), "error: deliver is not available yet");
     EXPECT_EQ(myService.Control("fly away").back(), "error: unknown command");
+}
+
+// A service that is gone is named as such in every control reply, with how it ended, and its end
+// before the stop fails the test.
+TEST(LocalServiceProcessTest, AServiceThatEndedBeforeItsStopIsReportedWithHowItEnded)
+{
+    const auto killAndAsk = [] {
+        lsLocalServiceProcess service;
+        ASSERT_TRUE(service.Start());
+        const pid_t child = service.GetPid();
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        // Waits for the end without taking the exit status, which the support must find itself.
+        siginfo_t info{};
+        ASSERT_EQ(::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);
+        for (const char* command : {"trace mark", "state"}) {
+            const std::vector<std::string> reply = service.Control(command);
+            ASSERT_EQ(reply.size(), 1u);
+            EXPECT_TRUE(reply.back().starts_with("error: no control socket")) << reply.back();
+            EXPECT_NE(reply.back().find("ended by signal 9"), std::string::npos) << reply.back();
+        }
+    };
+    EXPECT_NONFATAL_FAILURE(killAndAsk(), "the service ended before it was stopped (the service was ended by signal 9)");
 }
 
 } // namespace
