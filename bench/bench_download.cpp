@@ -5,7 +5,7 @@
 //         written into the client's store; between fetches (untimed) the pod is checked and
 //         deleted again;
 //   raw:  a thread writes the same 1 MB to a plain loopback socket; the reader reads it all.
-// The last line is "ratio: <ours / raw>"; the goal is at most 4.
+// The last line is "ratio: <ours / raw>", of the best of 5 runs of each side; the goal is at most 4.
 
 #include "bench/local_service_run.h"
 #include "bench/loopback_socket.h"
@@ -347,7 +347,14 @@ BENCHMARK(BM_RawLoopbackTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Both sides run 5 times and each side's best is compared: on a busy machine one run of
+    // either can be slowed down, never sped up. A repetitions flag given on the line wins.
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), repetitions);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     char pattern[] = "/tmp/bench-download-XXXXXX";
     if (!::mkdtemp(pattern))
