@@ -248,8 +248,9 @@ TEST_F(ItemReplicationTest, TheServiceIsToldTheChildAfterWhichTheAddGoesAsTheLoc
         }
         std::unique_ptr<zAddItemToFolderSR> add = zAddItemToFolderAtPositionSR::MakeAdd(kItem, kFolder, k.myPosition);
         ASSERT_EQ(add->GetClassID(), k.myClass);
-        if (auto* at = dynamic_cast<zAddItemToFolderAtPositionSR*>(add.get()))
+        if (auto* at = dynamic_cast<zAddItemToFolderAtPositionSR*>(add.get())) {
             EXPECT_EQ(at->GetPosition(), k.mySentPosition);
+        }
     }
 }
 

@@ -32,7 +32,7 @@ void AddExtension(X509* theCertificate, X509* theIssuer, int theNid, const std::
 }
 
 // theIssuer null: self-signed.
-X509* NewCertificate(EVP_PKEY* theKey, const std::string& theName, long theSerial, X509* theIssuer, EVP_PKEY* theIssuerKey)
+X509* NewCertificate(EVP_PKEY* theKey, const std::string& theName, long theSerial, X509* theIssuer)
 {
     X509* certificate = X509_new();
     X509_set_version(certificate, 2);
@@ -78,7 +78,7 @@ cTestPki::cTestPki(const std::filesystem::path& theDirectory, const std::string&
 {
     std::filesystem::create_directories(myDirectory);
     myCaKey = NewKey();
-    myCa = NewCertificate(myCaKey, theName, mySerial++, nullptr, nullptr);
+    myCa = NewCertificate(myCaKey, theName, mySerial++, nullptr);
     AddExtension(myCa, myCa, NID_basic_constraints, "critical,CA:TRUE");
     AddExtension(myCa, myCa, NID_key_usage, "critical,keyCertSign,cRLSign");
     AddExtension(myCa, myCa, NID_subject_key_identifier, "hash");
@@ -96,7 +96,7 @@ cTestPki::~cTestPki()
 cTestPki::Issued cTestPki::Issue(const std::string& theStem, const std::vector<std::string>& theNames)
 {
     EVP_PKEY* key = NewKey();
-    X509* certificate = NewCertificate(key, theNames.empty() ? theStem : theNames.front(), mySerial++, myCa, myCaKey);
+    X509* certificate = NewCertificate(key, theNames.empty() ? theStem : theNames.front(), mySerial++, myCa);
     AddExtension(certificate, myCa, NID_basic_constraints, "critical,CA:FALSE");
     AddExtension(certificate, myCa, NID_key_usage, "critical,digitalSignature");
     AddExtension(certificate, myCa, NID_ext_key_usage, "serverAuth");
