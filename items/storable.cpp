@@ -34,19 +34,22 @@ zStorable::zStorable(const zOID& theID) : myState(kNewState), myzOID(theID), myV
 
 zStorable::zStorable(zDecompressor& theSource) : myState(kNewState), myVersion(0)
 {
-    theSource.ReadzOID(myzOID);
-    myVersion = theSource.ReadUShort();
-    theSource.SetVersion(myVersion);
-    if (theSource.IsWireForm()) {
-        const uint16_t kind = myzOID.GetKind();
-        if (kind == zOID::kTemporaryKind || kind == zOID::kLocalKind)
-            zDecompressor::RaiseMalformed("an object from the service carries the local id " +
-                                          std::string(myzOID.FormatHex().View()));
-        myState = kReceivedState;
-    } else {
-        myState = uint16_t((theSource.ReadUShort() & ~kChanged) | kHasRecord);
-    }
+    myState = ReadHead(theSource, myzOID, myVersion);
     Stamp();
+}
+
+uint16_t zStorable::ReadHead(zDecompressor& theSource, zOID& theID, uint16_t& theVersion)
+{
+    theSource.ReadzOID(theID);
+    theVersion = theSource.ReadUShort();
+    theSource.SetVersion(theVersion);
+    if (!theSource.IsWireForm())
+        return uint16_t((theSource.ReadUShort() & ~kChanged) | kHasRecord);
+    const uint16_t kind = theID.GetKind();
+    if (kind == zOID::kTemporaryKind || kind == zOID::kLocalKind)
+        zDecompressor::RaiseMalformed("an object from the service carries the local id " +
+                                      std::string(theID.FormatHex().View()));
+    return kReceivedState;
 }
 
 zStorable::zStorable(const zStorable& theOther)

@@ -89,6 +89,10 @@ class zStorable : public zTransferable {
     static zStorable* AddToStore(std::unique_ptr<zStorable> theObject);
     // The zOID of a linearized storable (class id, zOID ...) without building it.
     static zOID PeekzOID(const void* theBuffer, uint32_t theLength);
+    // The head that the reading constructor takes (id, version, and in store form the state word),
+    // for a reader that takes an object where it lies without making it; answers the state the
+    // object would have.
+    static uint16_t ReadHead(zDecompressor& theSource, zOID& theID, uint16_t& theVersion);
 
     // Storables alive now; the version written into new records.
     static uint32_t GetLiveCount();

@@ -216,17 +216,8 @@ zPodPart::zPodPart(zDecompressor& theSource) : zPodIO(theSource, zPodWire::kPodP
 zPodPart::Arrival zPodPart::ReadHead(zDecompressor& theSource)
 {
     Arrival arrival;
-    // The storable part as its reading constructor takes it.
-    theSource.ReadzOID(arrival.myOwner);
-    theSource.SetVersion(theSource.ReadUShort());
-    if (theSource.IsWireForm()) {
-        const uint16_t kind = arrival.myOwner.GetKind();
-        if (kind == zOID::kTemporaryKind || kind == zOID::kLocalKind)
-            zDecompressor::RaiseMalformed("an object from the service carries the local id " +
-                                          std::string(arrival.myOwner.FormatHex().View()));
-    } else {
-        theSource.ReadUShort();
-    }
+    uint16_t version = 0;
+    zStorable::ReadHead(theSource, arrival.myOwner, version);
     zPodWire::Head head;
     zPodWire::ReadHead(theSource, zPodWire::kPodPart, head);
     arrival.myPart = head.myPart;
