@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -397,28 +396,11 @@ void lsSession::FillOutput(uint64_t theNowMs)
 
 void lsSession::TraceSent(const SentRun& theRun) const
 {
-    // Built in one buffer without formatting: a pod's parts go out 32 to a round.
-    char line[160];
-    char* at = line;
-    const auto text = [&](std::string_view theText) { at = std::copy(theText.begin(), theText.end(), at); };
-    const auto number = [&](uint64_t theValue) { at = std::to_chars(at, line + sizeof line, theValue).ptr; };
-    text("session ");
-    number(myId);
-    text(" out ");
-    number(theRun.myChannel);
-    text(" class ");
-    number(theRun.myClassID);
-    text(" #");
-    number(theRun.myNumber);
-    text(" ");
-    number(theRun.myBytes);
-    text(" bytes");
-    if (theRun.myCount > 1) {
-        text(" in ");
-        number(theRun.myCount);
-        text(" messages");
-    }
-    myService.GetTrace().Line(std::string_view(line, size_t(at - line)));
+    std::string line = "out " + std::to_string(theRun.myChannel) + " class " + std::to_string(theRun.myClassID) + " #"
+                       + std::to_string(theRun.myNumber) + " " + std::to_string(theRun.myBytes) + " bytes";
+    if (theRun.myCount > 1)
+        line += " in " + std::to_string(theRun.myCount) + " messages";
+    Trace(line);
 }
 
 void lsSession::OnWritable(uint64_t theNowMs)

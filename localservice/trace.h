@@ -2,8 +2,8 @@
 // The service's trace: one line per frame and message (direction, channel, class id, number,
 // summary; the messages of a stream sent in a row share one line) appended to service.log, and
 // the recent lines kept numbered in memory so that a test can take a mark and read what came
-// after it. Callers never hand it a password: the login and
-// 2082 are traced by name and outcome only.
+// after it. Callers never hand it a password: the login and 2082 are traced by name and outcome
+// only.
 
 #include <cstdint>
 #include <cstdio>

@@ -100,10 +100,10 @@ protected:
 };
 
 // Reads one message of the length in its count word (at most 4096 bytes) into a buffer of 4096
-// bytes, which the circuit keeps for its next read, and dispatches what arrived by its leading class id. A further part of a pod that is
-// arriving on the circuit goes straight to the pod, read where it lies: the waiters hear of the
-// pod when its first message arrives and when it is whole. A part of a pod that is not arriving
-// here is traced and dropped.
+// bytes, which the circuit keeps for its next read, and dispatches what arrived by its leading
+// class id. A further part of a pod that is arriving on the circuit goes straight to the pod,
+// read where it lies: the waiters hear of the pod when its first message arrives and when it is
+// whole. A part of a pod that is not arriving here is traced and dropped.
 class zDBReadQueueEntry : public zDBCommQueueEntry {
     OV_CLASS(zDBReadQueueEntry, zDBCommQueueEntry)
     zDBReadQueueEntry(zCircuitKeeper* theCircuit, uint16_t theLength);
