@@ -98,6 +98,23 @@ void zBDElem::DeleteKeyValues()
     myLast = nullptr;
 }
 
+bool zBDElem::RemoveKeyValue(zBDKey theKey)
+{
+    bool isRemoved = false;
+    zBDKeyValue* kept = nullptr;
+    for (std::unique_ptr<zBDKeyValue>* link = &myFirst; *link;) {
+        if ((*link)->GetKey().GetID() == theKey.GetID()) {
+            *link = std::move((*link)->NextLink());
+            isRemoved = true;
+        } else {
+            kept = link->get();
+            link = &kept->NextLink();
+        }
+    }
+    myLast = kept;
+    return isRemoved;
+}
+
 zBDElem& zBDElem::CopyElement(const zBDElem& theSource, zBDElem& theTarget)
 {
     for (const zBDKeyValue* kv = theSource.GetFirstKeyValue(); kv; kv = kv->GetNext())

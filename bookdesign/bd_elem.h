@@ -58,6 +58,9 @@ public:
     // the same id raises xBDDuplicateKV (13115) and the new one (its object with it) is dropped.
     void AddKeyValue(zBDKey theKey, zAttributeValue theValue, bool theFlag, bool theAllowDuplicates = false);
     void DeleteKeyValues();
+    // Removes every key-value of the key's id (flag ignored) with its object; answers whether
+    // there was one.
+    bool RemoveKeyValue(zBDKey theKey);
     // Appends copies of theSource's key-values to theTarget (no duplicates), then its style
     // number or its viewer type and level. Answers theTarget.
     static zBDElem& CopyElement(const zBDElem& theSource, zBDElem& theTarget);

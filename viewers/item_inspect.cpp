@@ -4,7 +4,6 @@
 #include "bookdesign/bd_elem.h"
 #include "bookdesign/bd_exceptions.h"
 #include "bookdesign/bd_item.h"
-#include "bookdesign/bd_key_value.h"
 #include "bookdesign/bd_layout.h"
 #include "bookdesign/consistency.h"
 #include "bookdesign/section_table.h"
@@ -382,21 +381,6 @@ void BuildTopViewer(zItem& theItem, const zInspectArguments& theArguments, zInsp
     theWindow.TakeViewer(TakeLayout(plan.myFactory(nullptr, &theDirector, plan.myFirst, nullptr, plan.myType, &record), plan));
 }
 
-// theElement shows its viewer at theRect: its RECTANGLE becomes theRect, its other values stay.
-void PlaceElementAt(zBDElem& theElement, const cRect& theRect)
-{
-    const uint8_t type = theElement.GetTypeByte(), level = theElement.GetLevel();
-    zBDElem others;
-    for (const zBDKeyValue* kv = theElement.GetFirstKeyValue(); kv; kv = kv->GetNext())
-        if (kv->GetKey().GetID() != kRECTANGLE)
-            others.AddKeyValue(kv->GetKey(), zBDKeyValue::CopyWord(kv->GetKey(), kv->GetWord()), kv->GetKey().IsFlagged());
-    theElement.DeleteKeyValues();
-    zBDElem::CopyElement(others, theElement);
-    theElement.SetTypeByte(type);
-    theElement.SetLevel(level);
-    theElement.SetRect(zBDKey(kRECTANGLE), theRect);
-}
-
 // The viewer of theItem in theSupervisor's place: made in the same enclosing collection (at the
 // same bounds when its design places it by a rectangle), then put in theSupervisor's place, which
 // goes. Until then theSupervisor is left as it is, so a failure leaves it as it was.
@@ -404,8 +388,8 @@ void BuildInPlace(zItem& theItem, const zInspectArguments& theArguments, zVWView
                   zVWCollection& theEnclosing)
 {
     ViewerPlan plan = PlanViewer(theItem, theArguments);
-    if (plan.myFirst->FindKeyValue(zBDKey(kRECTANGLE)))
-        PlaceElementAt(*plan.myFirst, theSupervisor.GetBounds());
+    if (plan.myFirst->RemoveKeyValue(zBDKey(kRECTANGLE)))
+        plan.myFirst->SetRect(zBDKey(kRECTANGLE), theSupervisor.GetBounds());
     auto* replaced = dynamic_cast<zVWItem*>(&theSupervisor);
     zInspectParameters record = RecordFor(theItem, theArguments, plan);
     record.myReopen = replaced ? 1 : 0;

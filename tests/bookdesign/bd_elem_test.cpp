@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -58,6 +59,44 @@ TEST(Elements, RefuseAKeyTwiceAndKeepTheFirst)
     element->AddKeyValue(zBDKey(kRECTANGLE), new cRect(5, 5, 6, 6), false, true);
     EXPECT_EQ(element->CountKeyValues(), 2);
     EXPECT_EQ(*element->GetRect(zBDKey(kRECTANGLE)), cRect(0, 0, 10, 10));
+}
+
+TEST(Elements, RemoveEveryKeyValueOfAKeyAndStillAppendAtTheEnd)
+{
+    struct Case {
+        const char* myName;
+        std::vector<uint16_t> myKeys;
+        std::vector<uint16_t> myLeft;
+    };
+    const Case cases[] = {
+        {"first", {kRECTANGLE, kTITLE, kNAME}, {kTITLE, kNAME}},
+        {"middle", {kTITLE, kRECTANGLE, kNAME}, {kTITLE, kNAME}},
+        {"last", {kTITLE, kNAME, kRECTANGLE}, {kTITLE, kNAME}},
+        {"twice", {kRECTANGLE, kTITLE, kRECTANGLE}, {kTITLE}},
+        {"alone", {kRECTANGLE}, {}},
+        {"absent", {kTITLE}, {kTITLE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        zBDElem element;
+        for (uint16_t key : c.myKeys) {
+            if (key == kRECTANGLE)
+                element.AddKeyValue(zBDKey(key), new cRect(0, 0, 10, 10), false, true);
+            else
+                element.AddKeyValue(zBDKey(key), new cDynString("x"), false);
+        }
+        const bool wasThere = std::count(c.myKeys.begin(), c.myKeys.end(), kRECTANGLE) != 0;
+        EXPECT_EQ(element.RemoveKeyValue(zBDKey(kRECTANGLE, true)), wasThere);
+        // What is added next goes at the end of what is left.
+        element.SetRect(zBDKey(kRECTANGLE), cRect(1, 2, 3, 4));
+        std::vector<uint16_t> keys;
+        for (const zBDKeyValue* kv = element.GetFirstKeyValue(); kv; kv = kv->GetNext())
+            keys.push_back(kv->GetKey().GetID());
+        std::vector<uint16_t> expected = c.myLeft;
+        expected.push_back(kRECTANGLE);
+        EXPECT_EQ(keys, expected);
+        EXPECT_EQ(*element.GetRect(zBDKey(kRECTANGLE)), cRect(1, 2, 3, 4));
+    }
 }
 
 TEST(Elements, TypedAccessorsCheckTheKeysType)
