@@ -114,8 +114,8 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
     // the disconnection has ended; the circuit manager lives from the result to the line's drop.
     virtual void ConnectAsUser(std::unique_ptr<zCallback> theRequester);
     virtual void Connect(std::string_view theName, std::string_view thePassword, std::unique_ptr<zCallback> theRequester);
-    virtual void OnConnectFailed(uint16_t theIsConnectionGone);
-    virtual void OnConnectResult(uint16_t theCode);
+    void OnConnectFailed(uint16_t theIsConnectionGone) override;
+    void OnConnectResult(uint16_t theCode) override;
     virtual void Disconnect();
     virtual void OnLineDropped();
     virtual void OnDisconnected();
