@@ -211,4 +211,26 @@ TEST_F(TaskListEndToEndTest, AScheduledRunConnectsWorksOffTheTaskListAndExits)
     EXPECT_FALSE(IsConnected());
 }
 
+TEST_F(TaskListEndToEndTest, RunTheTaskListNowConnectsFirstAndDisconnectsWhenTheListHasFinished)
+{
+    const zOID rail = myIDs.at("top/20-rail.article");
+    StartService();
+    StartClient(false);
+    SetPassword("orvane");
+    {
+        zItemLocker locker(kTaskManagerzOID);
+        locker.GetPtrAs<zSMTaskManager>()->AddTask(zSMReplicateTask::Create(rail, 0x0FC0, 0, false, 0), false, true);
+    }
+    const uint64_t mark = myService.TraceMark();
+    myApp->HandleCommand(zzKesApp::ID_CMD_RUN_TASKS_NOW, myApp->GetMainWindow(), 1);
+    ASSERT_TRUE(Eventually([] { return IsConnected(); })) << Notices() << myService.ReadLog();
+    myRecorder->AnswerNextBox(zSMTaskManager::kDisconnectAnswer);
+    // "Disconnect" posts Connect, which disconnects; the program stays.
+    ASSERT_TRUE(Eventually([&] { return !IsConnected() && !myApp->GetConnection(); })) << Notices();
+    EXPECT_FALSE(myApp->IsQuitting());
+    EXPECT_EQ(RequestsSince(mark, zItemRequestSM::kClassID), 1u);
+    zItemLocker locker(kTaskManagerzOID);
+    EXPECT_FALSE(locker.GetPtrAs<zSMTaskManager>()->IsDisconnectWhenFinished());
+}
+
 } // namespace
