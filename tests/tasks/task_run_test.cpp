@@ -103,6 +103,8 @@ protected:
     {
         ItemStoreTest::SetUp();
         myApplication = std::make_unique<cApplication>();
+        // Each test's session log lives in its own home.
+        zTaskLog::Destroy();
         RegisterTaskClasses();
         zSMTaskManager::RegisterClass();
         RegisterSubscriptionClasses();
