@@ -33,7 +33,7 @@ void Trace(const std::string& theText)
 }   // namespace
 
 zDBCommQueueEntry::zDBCommQueueEntry(zCircuitKeeper* theCircuit, uint16_t theKind, int16_t thePriority)
-    : myCircuit(theCircuit), myKind(theKind), myPriority(thePriority), mySelf(std::make_shared<zDBCommQueueEntry*>(this))
+    : myCircuit(theCircuit), myKind(theKind), myPriority(thePriority)
 {
     if (myCircuit)
         myCircuit->GetQueue().Insert(this);
@@ -43,6 +43,8 @@ zDBCommQueueEntry::~zDBCommQueueEntry()
 {
     if (myCircuit)
         myCircuit->GetQueue().Unlink(this);
+    if (IsPosted())
+        zOODBChore::ForgetPosted(this);
     if (zOODBChore::Exists())
         zOODBChore::Get().Forget(this);
 }

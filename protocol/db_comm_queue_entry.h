@@ -62,8 +62,10 @@ class zDBCommQueueEntry : public cCommQueueEntry {
     int16_t GetPriority() const { return myPriority; }
     intptr_t GetContext() const { return myContext; }
 
-    // A handle that lapses when the entry is deleted (the posted completion holds one).
-    std::weak_ptr<zDBCommQueueEntry*> GetHandle() const { return mySelf; }
+    // How many posted completions name the entry; those forget it when it is deleted first.
+    void AddPosting() { ++myPostings; }
+    void DropPosting() { myPostings = myPostings > 0 ? uint16_t(myPostings - 1) : 0; }
+    bool IsPosted() const { return myPostings != 0; }
 
 protected:
     // The channel call of the entry.
@@ -80,7 +82,7 @@ private:
     uint16_t myCount = 0;
     uint16_t myError = 0;
     int16_t myPriority;
-    std::shared_ptr<zDBCommQueueEntry*> mySelf;
+    uint16_t myPostings = 0;
 };
 
 class zDBOpenQueueEntry : public zDBCommQueueEntry {
