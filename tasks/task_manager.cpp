@@ -81,6 +81,11 @@ void TellWatchers(const zOID& theTask)
         watch.myTarget->HandleCommand(watch.myCommand, nullptr, 1);
 }
 
+bool HasEnded(uint16_t theStatus)
+{
+    return theStatus == zSMTask::kCompleted || theStatus == zSMTask::kFailed || theStatus == zSMTask::kDropped;
+}
+
 zTimerChore* theAnswerTimer = nullptr;
 
 // Hands the box the command a timer delivers, as a press of that button.
@@ -213,7 +218,7 @@ void zSMTaskManager::RemoveAt(int32_t theIndex)
         {
             zItemLocker locker(task);
             auto* current = locker.GetPtrAs<zSMTask>();
-            wasActive = current && (current->GetStatus() == zSMTask::kRunning || current->GetStatus() == zSMTask::kPaused);
+            wasActive = current && (NeedsBooking(*current) || current->GetStatus() == zSMTask::kPaused);
             if (wasActive)
                 current->Interrupt();
         }
@@ -298,6 +303,11 @@ zOID zSMTaskManager::GetCurrentTask() const
     return IsValidIndex(myCurrentIndex) ? myTokens[size_t(myCurrentIndex)]->GetTaskzOID() : zOID();
 }
 
+bool zSMTaskManager::NeedsBooking(const zSMTask& theTask) const
+{
+    return theTask.GetStatus() == zSMTask::kRunning || (HasEnded(theTask.GetStatus()) && theTask.GetzOID() != myBookedTask);
+}
+
 zSMTask* zSMTaskManager::LockCurrent(zItemLocker& theLocker) const
 {
     theLocker.Lock(GetCurrentTask());
@@ -346,12 +356,13 @@ void zSMTaskManager::RunTasks()
                 if (cFrameLog* log = GetFrameLog())
                     log->LogLine("Task list: \"" + task->GetDescription().Std() + "\" is not available yet; left queued");
             } else {
+                myBookedTask = zOID();
                 token.SetStatus(zSMTask::kRunning);
                 task->SetErrorCode(0);
                 UpdateDisplay(true);
                 task->Run();
                 const uint16_t status = task->GetStatus();
-                isBooked = status == zSMTask::kCompleted || status == zSMTask::kFailed || status == zSMTask::kDropped;
+                isBooked = HasEnded(status);
                 isWaiting = !isBooked;
             }
         }
@@ -363,7 +374,7 @@ void zSMTaskManager::RunTasks()
         else
             EndEntry();
         // The task's run may have changed the list (a suspension, a Start Over, a removal).
-        if (mySuspended || myResetPending || !AdvanceToNext())
+        if (!AdvanceToNext() || mySuspended || myResetPending)
             return;
         if (myPaused) {
             RunTasks();
@@ -381,8 +392,7 @@ void zSMTaskManager::PostTaskFinished(const zOID& theList, const zOID& theTask)
             return;
         zItemLocker task(theTask);
         auto* finished = task.GetPtrAs<zSMTask>();
-        const uint16_t status = finished ? finished->GetStatus() : zSMTask::kFailed;
-        if (status != zSMTask::kCompleted && status != zSMTask::kFailed && status != zSMTask::kDropped)
+        if (finished && !list->NeedsBooking(*finished))
             return;
         task.Unlock();
         list->OnTaskFinished();
@@ -417,6 +427,7 @@ void zSMTaskManager::TaskDone()
     zSMTaskToken& token = *myTokens[size_t(myCurrentIndex)];
     const zOID task = token.GetTaskzOID();
     LogTaskResult(token);
+    myBookedTask = task;
     uint16_t status = zSMTask::kFailed;
     {
         zItemLocker locker(task);
@@ -515,6 +526,8 @@ void zSMTaskManager::ResetTasks()
                 current->Interrupt();
                 isStopped = true;
             }
+            // An end whose booking is still on its way is booked now.
+            isStopped = isStopped || (current && NeedsBooking(*current));
         }
         if (isStopped)
             TaskDone();
@@ -563,13 +576,13 @@ bool zSMTaskManager::Suspend()
     if (mySessionBegun) {
         zItemLocker locker;
         if (zSMTask* current = LockCurrent(locker)) {
-            wasRunning = current->GetStatus() == zSMTask::kRunning;
+            wasRunning = NeedsBooking(*current);
             isStopped = current->Interrupt();
         }
     }
     if (isStopped) {
         mySuspended = 1;
-        // Only a task that was running has an end to book; a queued or paused one stays queued.
+        // Only a task that ran has an end to book; a queued or paused one stays queued.
         if (wasRunning)
             TaskDone();
     }
@@ -609,7 +622,7 @@ bool zSMTaskManager::OnDisconnecting()
     {
         zItemLocker locker;
         if (zSMTask* current = LockCurrent(locker)) {
-            wasRunning = current->GetStatus() == zSMTask::kRunning;
+            wasRunning = NeedsBooking(*current);
             result = current->Interrupt();
         }
     }

@@ -131,6 +131,9 @@ private:
     void LogTaskResult(const zSMTaskToken& theToken);
     void LogLine(std::string_view theText);
     void LogSessionLine(uint16_t theEntry);
+    // Whether the current task's end is still to be booked when it is stopped: it runs, or it has
+    // ended and the booking of that end (posted when a waiter ended it) has not come yet.
+    bool NeedsBooking(const zSMTask& theTask) const;
     // The task at the current index; its lock held by theLocker.
     zSMTask* LockCurrent(zItemLocker& theLocker) const;
 
@@ -144,6 +147,7 @@ private:
     uint16_t myLogging = 1;
     uint16_t myDisconnectWhenFinished = 0;
     uint16_t myDisconnectHandled = 0;
+    zOID myBookedTask;   // the last task whose end was booked, until a task starts running
 };
 
 // Make sure the Task List and the system task list are in the store, creating an empty list under

@@ -323,6 +323,43 @@ TEST_F(TaskRunTest, RemovingTheRunningTaskStopsItAndTheListGoesOn)
     EXPECT_EQ(StatusOf(waiting), zSMTask::kNew);
 }
 
+TEST_F(TaskRunTest, AnEndStillOnItsWayIsBookedOnceWhenTheListIsStoppedFirst)
+{
+    const auto count = [](const std::string& theText, const std::string& thePart) {
+        size_t n = 0;
+        for (size_t at = theText.find(thePart); at != std::string::npos; at = theText.find(thePart, at + 1))
+            ++n;
+        return n;
+    };
+    Connect();
+    for (const bool isRemoved : {true, false}) {
+        SCOPED_TRACE(isRemoved);
+        cScriptedTask::theRuns.clear();
+        cHeldWaiter waiter;
+        cScriptedTask::theWaiter = &waiter;
+        zItemLocker locker;
+        auto& list = List(locker);
+        list.ClearSessionFlag();
+        const size_t before = count(LogText(), "Completed waiting");
+        RunWaitingThenNext(list);
+        // The waiter is done; its booking waits for the message loop, and the list is stopped first.
+        waiter.Answer(0);
+        if (isRemoved) {
+            list.RemoveAt(0);
+            EXPECT_EQ(cScriptedTask::theRuns, (Runs{"waiting", "next"})) << "the list goes on";
+        } else {
+            list.OnDisconnecting();
+            list.OnDisconnected();
+        }
+        RunLoop();
+        EXPECT_EQ(count(LogText(), "Completed waiting"), before + 1);
+        while (list.GetTaskCount() != 0)
+            list.RemoveAt(0);
+        list.ResetTasks();
+    }
+    cScriptedTask::theWaiter = &myWaiter;
+}
+
 TEST_F(TaskRunTest, ATaskKindNotBuiltYetIsPassedByStillQueued)
 {
     ASSERT_EQ(zSMCheckMailTask::Create(), kCheckMailTaskzOID);
