@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class zDecompressor;
 class zCircuitKeeper;
@@ -101,9 +102,9 @@ protected:
     void Issue() override;
 };
 
-// Reads one message of the length in its count word (at most 4096 bytes) into a buffer of 4096
-// bytes, which the circuit keeps for its next read, and dispatches what arrived by its leading
-// class id. A further part of a pod that is arriving on the circuit goes straight to the pod,
+// Reads one message of the length in its count word (at most 4096 bytes), taking over the
+// buffer the channel received it in (given back once dispatched), and dispatches what arrived by
+// its leading class id. A further part of a pod that is arriving on the circuit goes straight to the pod,
 // read where it lies: the waiters hear of the pod when its first message arrives and when it is
 // whole. A part of a pod that is not arriving here is traced and dropped.
 class zDBReadQueueEntry : public zDBCommQueueEntry {
@@ -112,7 +113,7 @@ class zDBReadQueueEntry : public zDBCommQueueEntry {
     ~zDBReadQueueEntry() override;
     void Complete(uint16_t theError, uint16_t theCount, uint8_t* theData) override;
     int Run() override;
-    uint8_t* GetBuffer() override { return myBuffer.get(); }
+    uint8_t* GetBuffer() override { return myMessage.data(); }
     uint8_t* GetReceivedData() override { return myReceived; }
 protected:
     void Issue() override;
@@ -120,7 +121,7 @@ private:
     void DispatchArrival();
     bool IsPodPart(const zDecompressor& theDecoder) const;
     void TakePodPart(zDecompressor& theDecoder);
-    std::unique_ptr<uint8_t[]> myBuffer;
+    std::vector<uint8_t> myMessage;
     uint8_t* myReceived = nullptr;
 };
 
