@@ -51,7 +51,7 @@ uint16_t zConnectionHelper::MakeItemAvailable()
         return ConfirmConnect();
     if (hasContent && !isSurrogate)
         return kConnect;
-    zHiddenModalDlgDir wait(*this, this);
+    zHiddenModalDlgDir wait(this);
     uint16_t status = 0;
     zWaiter* waiter = zReplicateWaiter::ReplicateWithParameters(id, zReplicateParameters(kFetchFlags, 0), kWaiterPriority, status);
     if (!waiter)
@@ -120,12 +120,19 @@ void zConfirmConnectDlgDir::Connect()
     try {
         // Without a task list to fetch the item, the connection alone is waited for.
         const zConnectionHelper::DownloadTaskHook& hook = zConnectionHelper::GetDownloadTaskHook();
-        if (!myHelper.IsConnectOnly() && hook && !hook(myHelper.GetFetchID(), zConnectionHelper::kDownloadFlags, this))
-            throw xKesGeneral(kUnexpectedNotice);
+        if (!myHelper.IsConnectOnly() && hook) {
+            myDownload = hook(myHelper.GetFetchID(), zConnectionHelper::kDownloadFlags, this);
+            if (!myDownload)
+                throw xKesGeneral(kUnexpectedNotice);
+        }
         if (!application)
             throw xHostConnectionFailure();
         application->ConnectAsUser(std::make_unique<zBureaucratCallback>(this));
     } catch (...) {
+        // Nothing of the attempt stays behind: neither the queued download nor its task.
+        if (myDownload)
+            myDownload->Withdraw();
+        myDownload.reset();
         cErrorMessage notice(kUnexpectedNotice);
         EndWith(zConnectionHelper::kCancel);
         throw;
@@ -154,17 +161,16 @@ int zConfirmConnectDlgDir::HandleCommand(uint16_t theCommand, cObject* theArgume
     case zConnectionHelper::kConnect:
         Connect();
         return 1;
-    case zConnectionHelper::kConnected: {
-        const zConnectionHelper::DownloadTaskHook& hook = zConnectionHelper::GetDownloadTaskHook();
+    case zConnectionHelper::kConnected:
         // With a download under way the dialog waits for its end (8621).
-        if (myHelper.IsConnectOnly() || !hook)
+        if (!myDownload)
             EndWith(zConnectionHelper::kConnect);
         return 1;
-    }
     case zConnectionHelper::kConnectFailed:
         EndWith(zConnectionHelper::kCancel);
         throw xHostConnectionFailure();
     case zConnectionHelper::kWaitOver:
+        myDownload.reset();
         EndWith(zConnectionHelper::kConnect);
         return 1;
     default:
@@ -172,8 +178,8 @@ int zConfirmConnectDlgDir::HandleCommand(uint16_t theCommand, cObject* theArgume
     }
 }
 
-zHiddenModalDlgDir::zHiddenModalDlgDir(zConnectionHelper& theHelper, cBureaucrat* theOwner)
-    : cDialogBox(theOwner, zConnectionHelper::kTemplateID), myHelper(theHelper), myCursor(std::make_unique<cWaitCursor>())
+zHiddenModalDlgDir::zHiddenModalDlgDir(cBureaucrat* theOwner)
+    : cDialogBox(theOwner, zConnectionHelper::kTemplateID), myCursor(std::make_unique<cWaitCursor>())
 {
 }
 

@@ -40,6 +40,14 @@ class xUserDidntConnect : public xKesGeneral {
     xUserDidntConnect() : xKesGeneral(kCode, KeepRunning) { SetSpareWord(1); }
 };
 
+// The download that Connect queues for the item: its end tells the dialog (8621). Destroying the
+// handle stops that; Withdraw also takes the task out of its list and the store.
+class zPendingDownload {
+public:
+    virtual ~zPendingDownload() = default;
+    virtual void Withdraw() = 0;
+};
+
 class zConnectionHelper : public cBureaucrat {
     OV_CLASS(zConnectionHelper, cBureaucrat)
 
@@ -57,9 +65,10 @@ class zConnectionHelper : public cBureaucrat {
     static constexpr uint16_t kDownloadFlags = 0x40;
 
     // The task list's part: queues a download of theItem with theFlags to run next once connected,
-    // whose end sends 8621 to theTarget; false when none could be made. Without one, Connect only
-    // connects.
-    using DownloadTaskHook = std::function<bool(const zOID& theItem, uint16_t theFlags, cBureaucrat* theTarget)>;
+    // whose end sends 8621 to theTarget; null when none could be made. Without a hook, Connect
+    // only connects.
+    using DownloadTaskHook =
+        std::function<std::unique_ptr<zPendingDownload>(const zOID& theItem, uint16_t theFlags, cBureaucrat* theTarget)>;
     static void SetDownloadTaskHook(DownloadTaskHook theHook);
     static const DownloadTaskHook& GetDownloadTaskHook();
 
@@ -99,19 +108,19 @@ private:
 
     zConnectionHelper& myHelper;
     std::unique_ptr<cWaitCursor> myCursor;
+    std::unique_ptr<zPendingDownload> myDownload;
 };
 
 // Runs without showing itself until the fetch's waiter sends 8621.
 class zHiddenModalDlgDir : public cDialogBox {
     OV_CLASS(zHiddenModalDlgDir, cDialogBox)
 
-    zHiddenModalDlgDir(zConnectionHelper& theHelper, cBureaucrat* theOwner);
+    explicit zHiddenModalDlgDir(cBureaucrat* theOwner);
     ~zHiddenModalDlgDir() override;
 
     int Run();
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
 
 private:
-    zConnectionHelper& myHelper;
     std::unique_ptr<cWaitCursor> myCursor;
 };

@@ -39,6 +39,7 @@
 #include "store/object_store.h"
 #include "store/store_chores.h"
 #include "testharness/test_harness.h"
+#include "tasks/session_hooks.h"
 
 #include <memory>
 #include <string>
@@ -358,6 +359,8 @@ int zzKesApp::ExitInstance()
 
 int zzKesApp::RequestClose()
 {
+    if (!SessionDisconnecting(true))
+        return 0;
     if (!CanClose())
         return 0;
     if (myDisconnecting) {

@@ -132,6 +132,8 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
     // State.
     zMDIAppDesktop* GetDesktop() const;
     bool IsScheduledRun() const { return myScheduledRun != 0; }
+    // "Disconnect When Finished" of the Task List, its window's check box with it.
+    static void SetTaskListDisconnectWhenFinished(bool theOn);
     bool AreTestMenusOn() const { return myTestMenusOn != 0; }
     bool IsConnecting() const { return myConnecting != 0; }
     bool IsDisconnecting() const { return myDisconnecting != 0; }

@@ -35,6 +35,7 @@
 #include "shell/user_preferences_dialog.h"
 #include "shell/user.h"
 #include "tasks/session_hooks.h"
+#include "tasks/task_manager.h"
 #include "store/object_store.h"
 #include "testharness/test_harness.h"
 #include "viewers/inspector_director.h"
@@ -135,10 +136,10 @@ int zzKesApp::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16
         OpenTheList();
         return 1;
     case ID_CMD_CONNECT:
-        if (IsOnline())
-            Disconnect();
-        else
+        if (!IsOnline())
             ConnectAsUser(nullptr);
+        else if (SessionDisconnecting(true))
+            Disconnect();
         return 1;
     case ID_CMD_CONNECTED:
         OnConnected();
@@ -399,6 +400,7 @@ void zzKesApp::OnConnected()
 void zzKesApp::OnConnectionFailed()
 {
     WriteUpdateStatus("ConnectionFailure");
+    SetTaskListDisconnectWhenFinished(false);
     if (!IsScheduledRun())
         return;
     if (GetMainWindow())
@@ -406,10 +408,26 @@ void zzKesApp::OnConnectionFailed()
     RequestClose();
 }
 
+void zzKesApp::SetTaskListDisconnectWhenFinished(bool theOn)
+{
+    zItemLocker theLocker(kTaskManagerzOID);
+    if (auto* theList = theLocker.GetPtrAs<zSMTaskManager>())
+        theList->SetDisconnectWhenFinished(theOn, true);
+}
+
 void zzKesApp::RunTasksNow()
 {
-    if (IsOnline())
+    if (IsOnline()) {
+        zItemLocker theLocker(kTaskManagerzOID);
+        auto* theList = theLocker.GetPtrAs<zSMTaskManager>();
+        // A list that has begun its session in this connection is running already.
+        if (theList && !theList->IsSessionBegun()) {
+            theList->ResetTasks();
+            theList->RunTasks();
+        }
         return;
+    }
+    SetTaskListDisconnectWhenFinished(true);
     ConnectAsUser(std::make_unique<zBureaucratCallback>(this));
 }
 
@@ -417,6 +435,8 @@ void zzKesApp::StartScheduledUpdate()
 {
     if (GetMainWindow())
         GetMainWindow()->Enable(0);
+    // The run ends when its Task List has: the list's end-of-list question answers Exit.
+    SetTaskListDisconnectWhenFinished(true);
     ConnectAsUser(std::make_unique<zBureaucratCallback>(this));
 }
 
@@ -520,7 +540,8 @@ bool zzKesApp::IsLineComingUp() const
 void zzKesApp::Disconnect()
 {
     myDisconnecting = 1;
-    SessionDisconnecting();
+    // The callers that may be refused have asked already; this tells the lists, once.
+    SessionDisconnecting(false);
     if (GetMainWindow())
         GetMainWindow()->Enable(0);
     CloseAllCircuits();

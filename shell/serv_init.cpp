@@ -33,6 +33,7 @@
 #include "shell/time_field.h"
 #include "shell/toolbar.h"
 #include "tasks/check_mail_task.h"
+#include "tasks/connect_download.h"
 #include "tasks/subscription.h"
 #include "tasks/task.h"
 #include "tasks/task_manager.h"
@@ -334,6 +335,7 @@ void zServInit::Start()
     BuildSystemFolders();
     MigrateMailFolders();
     MakeTaskLists();
+    InstallConnectDownloads();
     if (zKesToolbar* theToolbar = FindToolbar()) {
         zRegistrar::RegisterWithValue(kInboxFolderzOID, theToolbar, zKesToolbar::kInboxChanged, zRegistrar::kChildrenAttribute);
         theToolbar->HandleCommand(zKesToolbar::kInboxChanged, this, 1);
@@ -342,6 +344,7 @@ void zServInit::Start()
 
 void zServInit::Stop()
 {
+    UninstallConnectDownloads();
     zSMTaskManager::UnlockTaskLists();
     zDocument::SetAttachDialog({});
     zDocument::SetDetachDialog({});

@@ -465,7 +465,7 @@ void zPod::SetTransfer(std::unique_ptr<zPodReader> theReader)
 void zPod::GatherWrites(bool theOn)
 {
     if (myWriterStream)
-        myWriterStream->SetGathering(theOn);
+        myWriterStream->SetGathering(theOn, theOn ? myInfo.myExpectedSize : 0);
 }
 
 void zPod::WriteGathered()
@@ -646,9 +646,8 @@ void zPod::CreatePodFile()
         RaiseFileError("no data directory for pod files");
     for (uint32_t retry = 0; retry < kMaxNameRetries; ++retry) {
         const cFileSpec spec = InDataDirectory(MakeFileName(GetzOID(), GetPartNumber(), retry).View());
-        if (spec.Exists())
+        if (!cFile::CreateNew(spec))
             continue;
-        cFileStream::CreateOn(spec);
         myFileSpec = spec;
         return;
     }

@@ -139,7 +139,8 @@ class zPod : public zStorable {
     // Takes theReader as the transfer object (a reader copy of an expansion).
     void SetTransfer(std::unique_ptr<zPodReader> theReader);
     // A receive's writes into a pod file are gathered (store/pod_file_stream.h) until it ends
-    // them; nothing to gather while the content is in memory.
+    // them, with the disk space of the expected size set aside as they go; nothing to gather while
+    // the content is in memory.
     void GatherWrites(bool theOn);
     // Writes out what was gathered; the file's errors raise.
     void WriteGathered();

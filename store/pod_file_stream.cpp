@@ -22,11 +22,24 @@ std::unique_ptr<zPodFileStream> zPodFileStream::OpenOn(const cFileSpec& theSpec)
     return stream;
 }
 
-void zPodFileStream::SetGathering(bool theOn)
+void zPodFileStream::SetGathering(bool theOn, uint32_t theExpectedEnd)
 {
     if (!theOn)
         WriteGathered();
     myIsGathering = theOn;
+    myExpectedEnd = theOn ? theExpectedEnd : 0;
+    myRunSize = myExpectedEnd >= kLongGatherSize ? kLongGatherSize : kGatherSize;
+}
+
+void zPodFileStream::ReserveForGathered()
+{
+    // A new file's blocks found one by one as the page cache takes each write cost more than one
+    // reservation of the whole run; never beyond the expected end nor far beyond what came.
+    if (GetGatheredEnd() <= myReservedEnd || GetGatheredEnd() > myExpectedEnd)
+        return;
+    const uint32_t end = uint32_t(std::min<uint64_t>(myExpectedEnd, uint64_t(myGatheredAt) + kReserveAhead));
+    Reserve(myGatheredAt, end - myGatheredAt);
+    myReservedEnd = end;
 }
 
 void zPodFileStream::WriteGathered()
@@ -38,6 +51,7 @@ void zPodFileStream::WriteGathered()
     uint32_t count = wanted;
     bool isWritten = false;
     try {
+        ReserveForGathered();
         isWritten = cFileStream::Write(myGathered.data(), count);
     } catch (...) {
         myGathered.clear();
@@ -89,18 +103,18 @@ bool zPodFileStream::Read(void* theBuffer, uint32_t& theCount)
 
 bool zPodFileStream::Write(const void* theBuffer, uint32_t& theCount)
 {
-    const bool fits = theCount <= kGatherSize && uint64_t(GetGatheredEnd()) + theCount <= UINT32_MAX;
+    const bool fits = theCount <= myRunSize && uint64_t(GetGatheredEnd()) + theCount <= UINT32_MAX;
     if (!myIsGathering || !fits) {
         WriteGathered();
         return cFileStream::Write(theBuffer, theCount);
     }
     if (myGathered.empty()) {
-        myGathered.reserve(2 * kGatherSize);
+        myGathered.reserve(myRunSize + 4096);
         myGatheredAt = cFileStream::GetPosition();
     }
     const auto* bytes = static_cast<const uint8_t*>(theBuffer);
     myGathered.insert(myGathered.end(), bytes, bytes + theCount);
-    if (myGathered.size() >= kGatherSize)
+    if (myGathered.size() >= myRunSize)
         WriteGathered();
     return true;
 }

@@ -18,4 +18,6 @@ class zSMCheckMailTask : public zSMTask {
 
     uint32_t GetSize() const override { return sizeof(zSMCheckMailTask); }
     uint16_t GetClassID() const override { return kClassID; }
+    // Fetching the new-mail list is not built yet: the list passes the task by, still queued.
+    bool IsRunnable() const override { return false; }
 };

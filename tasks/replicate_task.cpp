@@ -1,5 +1,9 @@
 #include "tasks/replicate_task.h"
 
+#include "items/item.h"
+#include "items/item_locker.h"
+#include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "tasks/new_object_p.h"
@@ -37,4 +41,37 @@ void zSMReplicateTask::Linearize(zLinearizer& theLinearizer)
     theLinearizer.WriteUShort(myReplicateFlags);
     theLinearizer.WriteUShort(myPriority);
     theLinearizer.WriteUShort(mySurcharge);
+}
+
+void zSMReplicateTask::Run()
+{
+    zReplicateParameters parameters(myReplicateFlags, myPriority);
+    if (mySurcharge != 0)
+        parameters.SetSurcharge(mySurcharge);
+    uint16_t status = 0;
+    zWaiter* waiter = zReplicateWaiter::ReplicateWithParameters(myReplicatezOID, parameters, myPriority, status);
+    if (waiter)
+        WaitFor(*waiter, kWaitCode);
+    else
+        FinishInRun(status);
+}
+
+cDynString zSMReplicateTask::GetDescription() const
+{
+    constexpr uint16_t kWords = 12840;
+    constexpr uint16_t kUpdate = 0;
+    constexpr uint16_t kUpdating = 2;
+    const bool isRunning = GetStatus() == kRunning;
+    cDynString text = GetName();
+    zItemLocker locker(myReplicatezOID);
+    if (auto* item = locker.GetPtrAs<zItem>()) {
+        text.ReplaceArgument(1, cDynString::FromResource(kWords, isRunning ? kUpdating : kUpdate).View());
+        const cDynString& title = item->GetTitle();
+        text.Append(title.GetLength() != 0 ? "\"" + title.Std() + "\"" : std::string("\"No Title\""));
+        return text;
+    }
+    text.ReplaceArgument(1, isRunning ? "Retrieving" : "Retrieve");
+    text.Append("zOID ");
+    text.Append(myReplicatezOID.FormatHex().View());
+    return text;
 }

@@ -26,6 +26,15 @@ class zSMReplicateTask : public zSMTask {
     uint16_t GetClassID() const override { return kClassID; }
     void Linearize(zLinearizer& theLinearizer) override;
 
+    // Asks for the item; an item that needs nothing completes the task at once.
+    void Run() override;
+    // "Update" (or "Updating" while running) and the item's title in double quotes; for an item not
+    // in the store "Retrieve" (or "Retrieving"), "zOID " and its id.
+    cDynString GetDescription() const override;
+    zOID GetTargetzOID() const override { return myReplicatezOID; }
+    // Registered with the waiter under this code.
+    static constexpr uint16_t kWaitCode = 3;
+
     const zOID& GetReplicatezOID() const { return myReplicatezOID; }
     uint16_t GetReplicateFlags() const { return myReplicateFlags; }
     uint16_t GetPriority() const { return myPriority; }

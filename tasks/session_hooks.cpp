@@ -1,10 +1,16 @@
 #include "tasks/session_hooks.h"
 
+#include "items/item_locker.h"
+#include "items/registrar.h"
+#include "items/transferable.h"
 #include "platform/core/dyn_string.h"
+#include "platform/frame/message_box.h"
 #include "platform/frame/app_holders.h"
 #include "shell/kes_app.h"
 #include "shell/status_object.h"
 #include "shell/toolbar.h"
+#include "tasks/task_manager.h"
+#include "tasks/yield_task.h"
 
 #include <string_view>
 
@@ -12,6 +18,20 @@ namespace {
 
 constexpr uint16_t kStatusStrings = 100;
 constexpr uint16_t kNotConnectedText = 11272;
+constexpr uint16_t kTaskListBusyBox = 13009;
+constexpr uint16_t kTasksBusyBox = 13010;
+constexpr uint16_t kCancelAnswer = 2;
+constexpr uint16_t kFinishAnswer = 6;
+
+template <class Action>
+void ForBothLists(Action theAction)
+{
+    for (const zOID& id : {kTaskManagerzOID, kSystemTaskManagerzOID}) {
+        zItemLocker locker(id);
+        if (auto* list = locker.GetPtrAs<zSMTaskManager>())
+            theAction(*list);
+    }
+}
 
 zKesToolbar* Toolbar()
 {
@@ -35,21 +55,72 @@ void ShowConnectionState(std::string_view theText, bool theIsBusy)
 void SessionConnecting()
 {
     ShowConnectionState("Connecting....", true);
+    ForBothLists([](zSMTaskManager& theList) { theList.ClearSessionFlag(); });
 }
 
-void SessionConnected()
+bool SessionConnected()
 {
     ShowConnectionState("", false);
+    zRegistrar::BroadcastConnectionState(true);
+    zItemLocker taskList(kTaskManagerzOID);
+    zItemLocker systemList(kSystemTaskManagerzOID);
+    auto* user = taskList.GetPtrAs<zSMTaskManager>();
+    auto* system = systemList.GetPtrAs<zSMTaskManager>();
+    // The system list's runs write no session lines.
+    if (system)
+        system->SetLogging(false);
+    if (user)
+        user->OnConnected();
+    if (system)
+        system->OnConnected();
+    if (!user || !system)
+        return false;
+    const bool isHeld = user->Suspend();
+    const zOID yield = zSMYieldTask::Create(kTaskManagerzOID, "System Yield Task", {}, false);
+    if (yield.IsNull())
+        return false;
+    system->AddTask(yield, false, true);
+    system->RunTasks();
+    return isHeld;
 }
 
-void SessionDisconnecting()
+bool SessionDisconnecting(bool theAsk)
 {
+    if (!IsConnected())
+        return true;
+    bool isUserBusy = false;
+    bool isSystemBusy = false;
+    {
+        zItemLocker taskList(kTaskManagerzOID);
+        zItemLocker systemList(kSystemTaskManagerzOID);
+        auto* user = taskList.GetPtrAs<zSMTaskManager>();
+        auto* system = systemList.GetPtrAs<zSMTaskManager>();
+        // Without the Task List there is nobody to ask about.
+        isUserBusy = user && user->IsSessionBegun();
+        isSystemBusy = user && system && system->IsSessionBegun();
+    }
+    if (theAsk && (isUserBusy || isSystemBusy)) {
+        cMessageBox box(nullptr, isUserBusy ? kTaskListBusyBox : kTasksBusyBox);
+        const uint16_t answer = box.Run();
+        if (answer == kCancelAnswer)
+            return false;
+        if (answer == kFinishAnswer && isUserBusy) {
+            zItemLocker taskList(kTaskManagerzOID);
+            if (auto* user = taskList.GetPtrAs<zSMTaskManager>())
+                user->SetDisconnectWhenFinished(true, true);
+            return false;
+        }
+    }
+    ForBothLists([](zSMTaskManager& theList) { theList.OnDisconnecting(); });
     ShowConnectionState("Disconnecting....", true);
+    return true;
 }
 
 void SessionDisconnected()
 {
+    zRegistrar::BroadcastConnectionState(false);
     ShowNotConnected();
+    ForBothLists([](zSMTaskManager& theList) { theList.OnDisconnected(); });
 }
 
 void ShowNotConnected()

@@ -17,4 +17,13 @@ class zSMSubscribeTask : public zSMReplicateTask {
 
     uint32_t GetSize() const override { return sizeof(zSMSubscribeTask); }
     uint16_t GetClassID() const override { return kClassID; }
+    // Leaving the list for good (not after a one-shot completion) ends keeping the item updated.
+    void SetStatus(uint16_t theStatus) override;
+    // The task repeats while its item comes from the service.
+    bool IsRepeating() const override;
+    bool SetRepeating(bool theOn) override { return theOn; }
+    // A discontinued item (34): the list drops the task when it has finished.
+    bool OnFailed(uint16_t theCode) override;
+
+    static constexpr uint16_t kDiscontinued = 34;
 };

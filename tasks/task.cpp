@@ -1,11 +1,18 @@
 #include "tasks/task.h"
 
 #include "items/db_constructors.h"
+#include "items/transferable.h"
+#include "protocol/circuit_manager.h"
+#include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
+#include "protocol/waiter_notifyee.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "tasks/check_mail_task.h"
 #include "tasks/replicate_task.h"
 #include "tasks/subscribe_task.h"
+#include "tasks/task_manager.h"
+#include "tasks/yield_task.h"
 
 namespace {
 
@@ -64,6 +71,14 @@ bool zSMTask::SetRepeating(bool theOn)
     return theOn;
 }
 
+void zSMTask::MarkCompleted()
+{
+    if (HasCompleted())
+        return;
+    myFlags = uint16_t(myFlags | kHasCompleted);
+    SetStateFlags(kChanged, true);
+}
+
 bool zSMTask::SetTaskList(const zOID& theList)
 {
     if (!myTaskListzOID.IsNull() && !theList.IsNull())
@@ -95,10 +110,103 @@ bool zSMTask::Interrupt()
     return true;
 }
 
+void zSMTask::Run()
+{
+    uint16_t status = 0;
+    zWaiter* waiter = zReplicateWaiter::ReplicateWithParameters(myItemzOID, zReplicateParameters(0x0FC0, 0), 0, status);
+    if (waiter)
+        WaitFor(*waiter, 0);
+    else
+        FinishInRun(status);
+}
+
+void zSMTask::FinishInRun(uint16_t theStatus)
+{
+    if (IsSuccessCode(theStatus, 0)) {
+        OnWaitDone(kDoneInRun, nullptr);
+        return;
+    }
+    // Not connected, or discontinued: the reason is the task's error, not a success.
+    SetErrorCode(theStatus);
+    SetStatus(kFailed);
+    OnFailed(theStatus);
+}
+
+void zSMTask::WaitFor(zWaiter& theWaiter, uint16_t theCode)
+{
+    theWaiter.AddStorableNotifyee(GetzOID(), kPrimaryIndex, theCode, zWaiterNotifyee::kAlways);
+}
+
+uint16_t zSMTask::OnWaiterNotify(uint16_t theValue, zWaiter* theWaiter)
+{
+    OnWaitDone(theValue, theWaiter);
+    return theValue;
+}
+
+void zSMTask::OnWaitDone(uint16_t theCode, zWaiter* theWaiter)
+{
+    // Only a running task has an end to book: a late answer to one that was stopped, queued
+    // again or taken out of its list changes nothing.
+    if (myStatus != kRunning)
+        return;
+    // A follower hands its wait on; its target's end is the one that counts.
+    const bool isOwnWaiter = theWaiter && !theWaiter->GetTarget();
+    uint16_t error = 0;
+    if (!theWaiter && (theCode == kDoneInRun || theCode == kDoneLater)) {
+        error = 0;
+    } else if (!theWaiter && (theCode == kFailedInRun || theCode == kFailedLater)) {
+        error = 1;
+    } else if (isOwnWaiter) {
+        if (theWaiter->HasPending())
+            return;
+        error = theWaiter->GetStatus();
+    } else {
+        return;
+    }
+    if (IsSuccessCode(error, 0)) {
+        SetStatus(kCompleted);
+        SetErrorCode(0);
+        OnSucceeded();
+    } else {
+        SetErrorCode(error);
+        SetStatus(kFailed);
+        OnFailed(error);
+    }
+    // Inside Run the run loop sees the new status itself.
+    if ((isOwnWaiter || theCode == kDoneLater || theCode == kFailedLater) && !myTaskListzOID.IsNull())
+        zSMTaskManager::PostTaskFinished(myTaskListzOID, GetzOID());
+}
+
+void zSMTask::ForgetWaiters()
+{
+    if (!IsConnected())
+        return;
+    if (zCircuitManager* manager = zCircuitManager::Get())
+        manager->ForgetStorable(GetzOID());
+}
+
+bool zSMTask::OnSucceeded()
+{
+    ForgetWaiters();
+    return true;
+}
+
+bool zSMTask::OnFailed(uint16_t)
+{
+    ForgetWaiters();
+    return true;
+}
+
+bool zSMTask::IsSuccessCode(uint16_t theCode, uint16_t) const
+{
+    return theCode == 0 || theCode == 33 || theCode == 37 || theCode == 1002 || theCode == 1005;
+}
+
 void RegisterTaskClasses()
 {
     RegisterStorableClass(zReadTransferable<zSMTask>, zSMTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMCheckMailTask>, zSMCheckMailTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMSubscribeTask>, zSMSubscribeTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMReplicateTask>, zSMReplicateTask::kClassID);
+    RegisterStorableClass(zReadTransferable<zSMYieldTask>, zSMYieldTask::kClassID);
 }

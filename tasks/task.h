@@ -14,6 +14,8 @@
 #include <memory>
 #include <string_view>
 
+class zWaiter;
+
 class zSMTask : public zStorable {
     OV_CLASS(zSMTask, zStorable)
 
@@ -27,6 +29,14 @@ class zSMTask : public zStorable {
         kNew = 4,       // in no list
         kFailed = 5,
         kDropped = 6,   // finished, and the list drops it
+    };
+    // The codes a task hands its own OnWaitDone when it ends without a waiter: done or failed
+    // inside Run (the run loop books the end), or later (the task tells its list itself).
+    enum Completion : uint16_t {
+        kDoneInRun = 1234,
+        kFailedInRun = 1235,
+        kDoneLater = 1236,
+        kFailedLater = 1237,
     };
     enum Flags : uint16_t {
         kRepeating = 0x0001,
@@ -60,6 +70,8 @@ class zSMTask : public zStorable {
     virtual bool IsRepeating() const { return (myFlags & kRepeating) != 0; }
     virtual bool SetRepeating(bool theOn);
     bool HasCompleted() const { return (myFlags & kHasCompleted) != 0; }
+    // Set by the list each time the task completes.
+    void MarkCompleted();
     virtual const zOID& GetItemzOID() const { return myItemzOID; }
     const zOID& GetTaskList() const { return myTaskListzOID; }
     // Takes theList when the task is in no list (or theList is null, which frees it); otherwise
@@ -70,7 +82,34 @@ class zSMTask : public zStorable {
     // Stops a running task that may be stopped (failed, error 1); answers whether it is not, or no
     // longer, running.
     virtual bool Interrupt();
-    virtual bool OnFailed(uint16_t) { return true; }
+
+    // The work: ends inside (completed or failed) or registers the task with a waiter, whose end
+    // comes back through OnWaitDone.
+    virtual void Run();
+    // False for a kind whose work this program does not do yet: the run loop passes it by.
+    virtual bool IsRunnable() const { return true; }
+    // The end of a wait (theWaiter, with the code the task registered under), or one of the
+    // completion codes without a waiter. Decides completed or failed and, when the run loop is
+    // not the caller, tells the list.
+    virtual void OnWaitDone(uint16_t theCode, zWaiter* theWaiter);
+    uint16_t OnWaiterNotify(uint16_t theValue, zWaiter* theWaiter) override;
+    virtual bool OnSucceeded();
+    virtual bool OnFailed(uint16_t theCode);
+    // The statuses a waiter may leave that count as success.
+    virtual bool IsSuccessCode(uint16_t theCode, uint16_t theFlag) const;
+    // The text the session log and the Task List show for the task.
+    virtual cDynString GetDescription() const { return myName; }
+    // The item the Task List opens for the task; null when none.
+    virtual zOID GetTargetzOID() const { return zOID(); }
+
+protected:
+    // Registers the task with theWaiter under theCode, to be told at every delivery.
+    void WaitFor(zWaiter& theWaiter, uint16_t theCode);
+    // Ends the task inside Run with the status a replication left when it started no wait: done
+    // when that counts as success, otherwise failed with it.
+    void FinishInRun(uint16_t theStatus);
+    // The task's notifyees leave every waiter, so that no later delivery reaches it.
+    void ForgetWaiters();
 
 private:
     cDynString myName;

@@ -2,13 +2,101 @@
 
 #include "items/db_constructors.h"
 #include "items/item_locker.h"
+#include "items/transferable.h"
+#include "platform/frame/app_holders.h"
+#include "platform/frame/frame_log.h"
+#include "platform/frame/message_box.h"
+#include "platform/frame/time_stamp.h"
+#include "platform/ui/application.h"
+#include "platform/ui/postable.h"
+#include "platform/ui/win_constants.h"
+#include "shell/kes_app.h"
+#include "shell/user.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/object_store.h"
 #include "tasks/new_object_p.h"
 #include "tasks/task.h"
+#include "tasks/task_log.h"
+#include "tasks/timer_chore.h"
+
+#include <functional>
+#include <string>
 
 namespace {
+
+constexpr uint16_t kLogStrings = 12838;
+enum LogEntry : uint16_t { kCompletedLine = 0, kBegunLine = 1, kEndedLine = 2, kFailedLine = 3 };
+constexpr uint16_t kExitCommand = 496;
+constexpr uint16_t kConnectCommand = 8468;
+
+// Runs a call once from the message loop; at once when there is no loop to run it.
+class zPostedCall : public cPostable {
+    OV_CLASS(zPostedCall, cPostable)
+public:
+    explicit zPostedCall(std::function<void()> theCall) : myCall(std::move(theCall)) {}
+    int Run() override
+    {
+        myCall();
+        return 1;
+    }
+    static void Post(std::function<void()> theCall)
+    {
+        if (cApplication* application = cApplication::GetCurrent())
+            application->PostLater(std::make_unique<zPostedCall>(std::move(theCall)));
+        else
+            theCall();
+    }
+
+private:
+    std::function<void()> myCall;
+};
+
+struct zTaskWatch {
+    zOID myTask;
+    cBureaucrat* myTarget;   // not owned
+    uint16_t myCommand;
+};
+
+std::vector<zTaskWatch>& Watches()
+{
+    static std::vector<zTaskWatch> theWatches;
+    return theWatches;
+}
+
+// Tells the watchers of theTask, each once; a watcher may watch again or go meanwhile.
+void TellWatchers(const zOID& theTask)
+{
+    std::vector<zTaskWatch> told;
+    auto& watches = Watches();
+    for (auto it = watches.begin(); it != watches.end();) {
+        if (it->myTask == theTask) {
+            told.push_back(*it);
+            it = watches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const zTaskWatch& watch : told)
+        watch.myTarget->HandleCommand(watch.myCommand, nullptr, 1);
+}
+
+bool HasEnded(uint16_t theStatus)
+{
+    return theStatus == zSMTask::kCompleted || theStatus == zSMTask::kFailed || theStatus == zSMTask::kDropped;
+}
+
+zTimerChore* theAnswerTimer = nullptr;
+
+// Hands the box the command a timer delivers, as a press of that button.
+class zBoxAnswerer : public cBureaucrat {
+public:
+    explicit zBoxAnswerer(cMessageBox& theBox) : myBox(theBox) {}
+    int HandleCommand(uint16_t theCommand, cObject*, uint16_t) override { return myBox.HandleCommand(theCommand); }
+
+private:
+    cMessageBox& myBox;
+};
 
 // Never destroyed: a run that ends without UnlockTaskLists must not unlock into a store that is
 // gone already.
@@ -40,7 +128,11 @@ zSMTaskManager::zSMTaskManager(zDecompressor& theSource) : zStorable(theSource)
         myCurrentIndex = -1;
 }
 
-void zSMTaskManager::RegisterClass() { RegisterStorableClass(zReadTransferable<zSMTaskManager>, kClassID); }
+void zSMTaskManager::RegisterClass()
+{
+    RegisterStorableClass(zReadTransferable<zSMTaskManager>, kClassID);
+    zTaskLog::Create();
+}
 
 void zSMTaskManager::LockTaskLists()
 {
@@ -54,6 +146,7 @@ void zSMTaskManager::UnlockTaskLists()
 {
     TaskListLocker(kTaskManagerzOID).Unlock();
     TaskListLocker(kSystemTaskManagerzOID).Unlock();
+    zTaskLog::Destroy();
 }
 
 zOID zSMTaskManager::Create(const zOID& theID)
@@ -77,9 +170,7 @@ void zSMTaskManager::AddTask(const zOID& theTask, bool theRunNext, bool theDelet
     InsertToken(std::make_unique<zSMTaskToken>(theTask, theDeleteOnReset ? kDeleteOnReset : 0), theRunNext);
 }
 
-// Running the list belongs to the run loop, which is not built yet: a new token waits in the list
-// whether or not it was asked to run next.
-void zSMTaskManager::InsertToken(std::unique_ptr<zSMTaskToken> theToken, bool)
+void zSMTaskManager::InsertToken(std::unique_ptr<zSMTaskToken> theToken, bool theRunNext)
 {
     const zOID task = theToken->GetTaskzOID();
     // A list holds 16-bit counts and indexes.
@@ -92,6 +183,11 @@ void zSMTaskManager::InsertToken(std::unique_ptr<zSMTaskToken> theToken, bool)
     theToken->SetStatus(zSMTask::kQueued);
     myTokens.push_back(std::move(theToken));
     SetStateFlags(kChanged, true);
+    const int32_t last = int32_t(myTokens.size()) - 1;
+    if (myCurrentIndex == last)
+        RunTasks();
+    else if (theRunNext)
+        DoThisNext(last);
     UpdateDisplay(false);
 }
 
@@ -116,22 +212,74 @@ void zSMTaskManager::RemoveAt(int32_t theIndex)
         return;
     SetStateFlags(kChanged, true);
     const zOID task = myTokens[size_t(theIndex)]->GetTaskzOID();
+    bool runAfter = false;
     if (theIndex == myCurrentIndex) {
-        zItemLocker locker(task);
-        if (auto* current = locker.GetPtrAs<zSMTask>();
-            current && (current->GetStatus() == zSMTask::kRunning || current->GetStatus() == zSMTask::kPaused))
-            current->Interrupt();
+        bool wasActive = false;
+        {
+            zItemLocker locker(task);
+            auto* current = locker.GetPtrAs<zSMTask>();
+            wasActive = current && (NeedsBooking(*current) || current->GetStatus() == zSMTask::kPaused);
+            if (wasActive)
+                current->Interrupt();
+        }
+        if (wasActive) {
+            TaskDone();
+            runAfter = true;
+        }
     } else if (theIndex < myCurrentIndex) {
         --myCurrentIndex;
     }
     std::unique_ptr<zSMTaskToken> token = std::move(myTokens[size_t(theIndex)]);
     myTokens.erase(myTokens.begin() + theIndex);
-    if (!task.IsNull() && task.IsAvailable()) {
-        ReleaseTask(task);
+    const zOID named = token->GetTaskzOID();
+    if (!named.IsNull() && named.IsAvailable()) {
+        ReleaseTask(named);
         token->SetStatus(zSMTask::kNew);
     }
     token.reset();
+    TellWatchers(task);
+    if (runAfter)
+        RunTasks();
     UpdateDisplay(false);
+}
+
+bool zSMTaskManager::MoveToken(int32_t theFrom, int32_t theTo)
+{
+    if (theFrom == theTo)
+        return true;
+    if (!IsValidIndex(theFrom) || !IsValidIndex(theTo))
+        return false;
+    std::unique_ptr<zSMTaskToken> moved = std::move(myTokens[size_t(theFrom)]);
+    myTokens.erase(myTokens.begin() + theFrom);
+    myTokens.insert(myTokens.begin() + theTo, std::move(moved));
+    if (theFrom < theTo && mySessionBegun)
+        --myCurrentIndex;
+    SetStateFlags(kChanged, true);
+    UpdateDisplay(false);
+    return true;
+}
+
+void zSMTaskManager::DoThisNext(int32_t theIndex)
+{
+    SetStateFlags(kChanged, true);
+    if (!IsValidIndex(theIndex) || !IsConnected())
+        return;
+    zSMTaskToken& token = *myTokens[size_t(theIndex)];
+    {
+        zItemLocker locker(token.GetTaskzOID());
+        auto* task = locker.GetPtrAs<zSMTask>();
+        if (task && task->GetStatus() == zSMTask::kCompleted) {
+            token.SetStatus(zSMTask::kQueued);
+            task->SetErrorCode(0);
+        }
+    }
+    if (mySessionBegun) {
+        MoveToken(theIndex, theIndex > myCurrentIndex ? myCurrentIndex + 1 : myCurrentIndex);
+    } else if (myCurrentIndex == int32_t(myTokens.size())) {
+        --myCurrentIndex;
+        MoveToken(theIndex, myCurrentIndex);
+        RunTasks();
+    }
 }
 
 bool zSMTaskManager::ClaimTask(const zOID& theTask)
@@ -153,6 +301,389 @@ bool zSMTaskManager::ReleaseTask(const zOID& theTask)
 zOID zSMTaskManager::GetCurrentTask() const
 {
     return IsValidIndex(myCurrentIndex) ? myTokens[size_t(myCurrentIndex)]->GetTaskzOID() : zOID();
+}
+
+bool zSMTaskManager::NeedsBooking(const zSMTask& theTask) const
+{
+    return theTask.GetStatus() == zSMTask::kRunning || (HasEnded(theTask.GetStatus()) && theTask.GetzOID() != myBookedTask);
+}
+
+zSMTask* zSMTaskManager::LockCurrent(zItemLocker& theLocker) const
+{
+    theLocker.Lock(GetCurrentTask());
+    return theLocker.GetPtrAs<zSMTask>();
+}
+
+void zSMTaskManager::RunTasks()
+{
+    if (!IsConnected() || mySuspended)
+        return;
+    if (myResetPending) {
+        myRunPending = 1;
+        SetStateFlags(kChanged, true);
+        return;
+    }
+    if (myCurrentIndex == -1)
+        AdvanceToNext();
+    if (!IsValidIndex(myCurrentIndex))
+        return;
+    if (!mySessionBegun) {
+        LogSessionLine(kBegunLine);
+        mySessionBegun = 1;
+        SetStateFlags(kChanged, true);
+    }
+    if (myPaused) {
+        myTokens[size_t(myCurrentIndex)]->SetStatus(zSMTask::kPaused);
+        UpdateDisplay(true);
+        return;
+    }
+    {
+        zItemLocker locker;
+        const zSMTask* current = LockCurrent(locker);
+        if (current && current->GetStatus() == zSMTask::kRunning)
+            return;
+    }
+    for (;;) {
+        zSMTaskToken& token = *myTokens[size_t(myCurrentIndex)];
+        bool isBooked = false;
+        bool isWaiting = false;
+        {
+            zItemLocker locker(token.GetTaskzOID());
+            auto* task = locker.GetPtrAs<zSMTask>();
+            if (!task) {
+                // Gone from the store: Start Over drops its entry.
+            } else if (!task->IsRunnable()) {
+                if (cFrameLog* log = GetFrameLog())
+                    log->LogLine("Task list: \"" + task->GetDescription().Std() + "\" is not available yet; left queued");
+            } else {
+                myBookedTask = zOID();
+                token.SetStatus(zSMTask::kRunning);
+                task->SetErrorCode(0);
+                UpdateDisplay(true);
+                task->Run();
+                const uint16_t status = task->GetStatus();
+                isBooked = HasEnded(status);
+                isWaiting = !isBooked;
+            }
+        }
+        // The task's lock is off before its end is booked: booking may delete it.
+        if (isWaiting)
+            return;
+        if (isBooked)
+            TaskDone();
+        else
+            EndEntry();
+        // The task's run may have changed the list (a suspension, a Start Over, a removal).
+        if (!AdvanceToNext() || mySuspended || myResetPending)
+            return;
+        if (myPaused) {
+            RunTasks();
+            return;
+        }
+    }
+}
+
+void zSMTaskManager::PostTaskFinished(const zOID& theList, const zOID& theTask)
+{
+    zPostedCall::Post([theList, theTask] {
+        zItemLocker locker(theList);
+        auto* list = locker.GetPtrAs<zSMTaskManager>();
+        if (!list || list->GetCurrentTask() != theTask)
+            return;
+        zItemLocker task(theTask);
+        auto* finished = task.GetPtrAs<zSMTask>();
+        if (finished && !list->NeedsBooking(*finished))
+            return;
+        task.Unlock();
+        list->OnTaskFinished();
+    });
+}
+
+void zSMTaskManager::OnTaskFinished()
+{
+    TaskDone();
+    AdvanceToNext();
+    UpdateDisplay(true);
+    if (myResetPending) {
+        myCurrentIndex = int16_t(myTokens.size());
+        myResetPending = 0;
+        ResetTasks();
+        if (myRunPending) {
+            myRunPending = 0;
+            RunTasks();
+        }
+        SetStateFlags(kChanged, true);
+        UpdateDisplay(true);
+        return;
+    }
+    RunTasks();
+}
+
+void zSMTaskManager::TaskDone()
+{
+    SetStateFlags(kChanged, true);
+    if (!IsValidIndex(myCurrentIndex))
+        return;
+    zSMTaskToken& token = *myTokens[size_t(myCurrentIndex)];
+    const zOID task = token.GetTaskzOID();
+    LogTaskResult(token);
+    myBookedTask = task;
+    uint16_t status = zSMTask::kFailed;
+    {
+        zItemLocker locker(task);
+        if (auto* current = locker.GetPtrAs<zSMTask>()) {
+            status = current->GetStatus();
+            if (status != zSMTask::kDropped && status != zSMTask::kFailed) {
+                token.SetStatus(zSMTask::kCompleted);
+                current->MarkCompleted();
+            }
+        }
+    }
+    if (status == zSMTask::kDropped) {
+        RemoveAt(myCurrentIndex);
+        // The entry that follows takes the dropped one's place and runs next.
+        --myCurrentIndex;
+    }
+    TellWatchers(task);
+    EndEntry();
+}
+
+void zSMTaskManager::EndEntry()
+{
+    if (myCurrentIndex >= int32_t(myTokens.size()) - 1) {
+        if (mySessionBegun) {
+            mySessionBegun = 0;
+            if (auto* user = dynamic_cast<zUser*>(GetAppUser()))
+                user->SetUpdateTime(cTimeStamp::Now());
+            LogSessionLine(kEndedLine);
+        }
+    }
+    UpdateDisplay(true);
+    if (myDisconnectWhenFinished && !mySessionBegun && !myResetPending) {
+        // Asked from the message loop, away from the waiter or run that ended the list.
+        const zOID self = GetzOID();
+        zPostedCall::Post([self] {
+            zItemLocker locker(self);
+            if (auto* list = locker.GetPtrAs<zSMTaskManager>())
+                list->AskWhetherToStayConnected();
+        });
+    }
+}
+
+void zSMTaskManager::AskWhetherToStayConnected()
+{
+    // The list may have moved on, or the question been settled, before the loop came here.
+    if (!myDisconnectWhenFinished || mySessionBegun || myResetPending || !IsConnected())
+        return;
+    cMessageBox box(nullptr, kFinishedBox);
+    zBoxAnswerer answerer(box);
+    cApplication* application = cApplication::GetCurrent();
+    uint16_t answer = 0;
+    {
+        zTimerChore timer(kAnswerAfterMs, kDisconnectAnswer, &answerer, application ? application->GetMainWindow() : nullptr);
+        theAnswerTimer = &timer;
+        try {
+            answer = box.Run();
+        } catch (...) {
+            theAnswerTimer = nullptr;
+            throw;
+        }
+        theAnswerTimer = nullptr;
+    }
+    SetDisconnectWhenFinished(false, true);
+    if (answer == kStayConnected || !IsConnected() || !application)
+        return;
+    auto* program = dynamic_cast<zzKesApp*>(application);
+    const uint16_t command = program && program->IsScheduledRun() ? kExitCommand : kConnectCommand;
+    application->PostMessage(application->GetMainWindow(), WM_POSTEDCOMMAND, command, 0);
+}
+
+zTimerChore* zSMTaskManager::GetAnswerTimer() { return theAnswerTimer; }
+
+bool zSMTaskManager::AdvanceToNext()
+{
+    if (myCurrentIndex == -1 || IsValidIndex(myCurrentIndex)) {
+        ++myCurrentIndex;
+        SetStateFlags(kChanged, true);
+        UpdateDisplay(false);
+    }
+    return myCurrentIndex < int32_t(myTokens.size());
+}
+
+void zSMTaskManager::ResetTasks()
+{
+    if (IsValidIndex(myCurrentIndex)) {
+        bool isStopped = false;
+        {
+            zItemLocker locker;
+            zSMTask* current = LockCurrent(locker);
+            if (current && current->GetStatus() == zSMTask::kRunning) {
+                if ((current->GetFlags() & zSMTask::kInterruptible) == 0) {
+                    myResetPending = 1;
+                    SetStateFlags(kChanged, true);
+                    return;
+                }
+                current->Interrupt();
+                isStopped = true;
+            }
+            // An end whose booking is still on its way is booked now.
+            isStopped = isStopped || (current && NeedsBooking(*current));
+        }
+        if (isStopped)
+            TaskDone();
+    }
+    for (int32_t i = 0; i < int32_t(myTokens.size());) {
+        zSMTaskToken& token = *myTokens[size_t(i)];
+        bool isDropped = false;
+        {
+            zItemLocker locker(token.GetTaskzOID());
+            auto* task = locker.GetPtrAs<zSMTask>();
+            isDropped = !task || (task->GetStatus() == zSMTask::kCompleted && !task->IsRepeating());
+            if (!isDropped) {
+                token.SetStatus(zSMTask::kQueued);
+                task->SetErrorCode(0);
+            }
+        }
+        if (isDropped)
+            RemoveAt(i);
+        else
+            ++i;
+    }
+    myCurrentIndex = -1;
+    SetStateFlags(kChanged, true);
+    UpdateDisplay(true);
+}
+
+void zSMTaskManager::Pause()
+{
+    myPaused = 1;
+    SetStateFlags(kChanged, true);
+    UpdateDisplay(true);
+}
+
+void zSMTaskManager::Continue()
+{
+    myPaused = 0;
+    RunTasks();
+    SetStateFlags(kChanged, true);
+    UpdateDisplay(true);
+}
+
+bool zSMTaskManager::Suspend()
+{
+    bool isStopped = true;
+    bool wasRunning = false;
+    if (mySessionBegun) {
+        zItemLocker locker;
+        if (zSMTask* current = LockCurrent(locker)) {
+            wasRunning = NeedsBooking(*current);
+            isStopped = current->Interrupt();
+        }
+    }
+    if (isStopped) {
+        mySuspended = 1;
+        // Only a task that ran has an end to book; a queued or paused one stays queued.
+        if (wasRunning)
+            TaskDone();
+    }
+    SetStateFlags(kChanged, true);
+    return isStopped;
+}
+
+void zSMTaskManager::Resume()
+{
+    mySuspended = 0;
+    SetStateFlags(kChanged, true);
+    RunTasks();
+}
+
+void zSMTaskManager::OnConnected()
+{
+    SetStateFlags(kChanged, true);
+    myResetPending = 0;
+    myPaused = 0;
+    myRunPending = 0;
+    if (mySessionBegun) {
+        LogLine("*****Session Interrupted*****");
+        mySessionBegun = 0;
+    }
+    ResetTasks();
+    UpdateDisplay(false);
+}
+
+bool zSMTaskManager::OnDisconnecting()
+{
+    // Both the question before a disconnection and the disconnection itself come here.
+    if (myDisconnectHandled)
+        return true;
+    SetDisconnectWhenFinished(false, true);
+    bool result = false;
+    bool wasRunning = false;
+    {
+        zItemLocker locker;
+        if (zSMTask* current = LockCurrent(locker)) {
+            wasRunning = NeedsBooking(*current);
+            result = current->Interrupt();
+        }
+    }
+    if (wasRunning)
+        TaskDone();
+    mySessionBegun = 0;
+    UpdateDisplay(true);
+    myDisconnectHandled = 1;
+    return result;
+}
+
+void zSMTaskManager::OnDisconnected()
+{
+    if (!myDisconnectHandled)
+        OnDisconnecting();
+    ResetTasks();
+    myPaused = 0;
+    UpdateDisplay(true);
+}
+
+void zSMTaskManager::SetLogging(bool theOn)
+{
+    myLogging = theOn ? 1 : 0;
+    SetStateFlags(kChanged, true);
+}
+
+void zSMTaskManager::WatchTask(const zOID& theTask, cBureaucrat* theTarget, uint16_t theCommand)
+{
+    Watches().push_back({theTask, theTarget, theCommand});
+}
+
+void zSMTaskManager::ForgetWatcher(const cBureaucrat* theTarget)
+{
+    auto& watches = Watches();
+    std::erase_if(watches, [theTarget](const zTaskWatch& w) { return w.myTarget == theTarget; });
+}
+
+void zSMTaskManager::LogLine(std::string_view theText)
+{
+    if (zTaskLog* log = zTaskLog::Get(); log && myLogging)
+        log->AddLine(theText, false);
+}
+
+void zSMTaskManager::LogSessionLine(uint16_t theEntry)
+{
+    if (zTaskLog* log = zTaskLog::Get(); log && myLogging)
+        theEntry == kBegunLine ? log->SessionBegun() : log->SessionEnded();
+}
+
+void zSMTaskManager::LogTaskResult(const zSMTaskToken& theToken)
+{
+    zTaskLog* log = zTaskLog::Get();
+    if (!log || !myLogging)
+        return;
+    zItemLocker locker(theToken.GetTaskzOID());
+    auto* task = locker.GetPtrAs<zSMTask>();
+    if (!task)
+        return;
+    cDynString line = cDynString::FromResource(kLogStrings, task->GetStatus() == zSMTask::kCompleted ? kCompletedLine : kFailedLine);
+    line.ReplaceArguments({task->GetDescription().View(), std::to_string(task->GetErrorCode())});
+    log->AddLine(line.View(), false);
 }
 
 void zSMTaskManager::SetDisconnectWhenFinished(bool theOn, bool)

@@ -8,12 +8,19 @@
 //   task count n (16), the tasks' zOIDs (n x 8), current index (16, signed), then one byte each
 //   (0 or 1): paused, reset pending, run pending, suspended, logging, disconnect when finished
 
+#include "items/item_locker.h"
 #include "items/storable.h"
 #include "tasks/task_token.h"
+
+#include <string_view>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class cBureaucrat;
+class zSMTask;
+class zTimerChore;
 
 class zSMTaskManager : public zStorable {
     OV_CLASS(zSMTaskManager, zStorable)
@@ -41,11 +48,16 @@ class zSMTaskManager : public zStorable {
     // Queues theTask at the end; theDeleteOnReset as the token's.
     void AddTask(const zOID& theTask, bool theRunNext, bool theDeleteOnReset);
     // Appends a prepared token when its task is in the store and free or this list's already: the
-    // task is queued (status 2, error cleared).
+    // task is queued (status 2, error cleared). A list that had run to its end runs it at once;
+    // otherwise theRunNext makes it the next one.
     void InsertToken(std::unique_ptr<zSMTaskToken> theToken, bool theRunNext);
     // Takes out the token that names theTask; nothing when none does.
     void RemoveTask(const zOID& theTask);
+    // A running current task is stopped (when it may be) and booked first; the list goes on.
     void RemoveAt(int32_t theIndex);
+    bool MoveToken(int32_t theFrom, int32_t theTo);
+    // While connected: the task at theIndex runs next (queued again when it had completed).
+    void DoThisNext(int32_t theIndex);
     bool ClaimTask(const zOID& theTask);
     bool ReleaseTask(const zOID& theTask);
     bool IsValidIndex(int32_t theIndex) const { return theIndex >= 0 && theIndex < int32_t(myTokens.size()); }
@@ -55,6 +67,48 @@ class zSMTaskManager : public zStorable {
     const zSMTaskToken& GetToken(uint16_t theIndex) const { return *myTokens.at(theIndex); }
     int32_t IndexOf(const zOID& theTask) const;
 
+    // The run loop: one task at a time, in list order, while connected and neither paused nor
+    // suspended. A task that ends inside its Run is booked at once and the next one starts; one
+    // that waits reports later through OnTaskFinished.
+    void RunTasks();
+    void OnTaskFinished();
+    // Books the end of the current task (completed unless it failed; a task to be dropped leaves
+    // the list); after the last one the session ends and "Disconnect When Finished" is acted on.
+    virtual void TaskDone();
+    bool AdvanceToNext();
+    // Start Over: completed one-shot tasks and tasks gone from the store leave, the rest are
+    // queued again. With a running task that cannot be stopped it waits for that task's end.
+    void ResetTasks();
+    void Pause();
+    void Continue();
+    // Holds the list until the system task list hands over; answers whether it could stop.
+    bool Suspend();
+    void Resume();
+    bool IsPaused() const { return myPaused != 0; }
+    bool IsSuspended() const { return mySuspended != 0; }
+    bool IsResetPending() const { return myResetPending != 0; }
+
+    // The connection's hooks for both lists.
+    void ClearSessionFlag() { myDisconnectHandled = 0; }
+    void OnConnected();
+    // Stops and books the current task; once per connection. Answers whether the task could stop.
+    bool OnDisconnecting();
+    void OnDisconnected();
+    void SetLogging(bool theOn);
+
+    // From a task's end outside the run loop: the list named theList books theTask's end from the
+    // message loop, when theTask is still its current task, so that no task is booked (and
+    // perhaps deleted) while its waiter is still telling it.
+    static void PostTaskFinished(const zOID& theList, const zOID& theTask);
+
+    // Tells theTarget theCommand (argument null) once theTask has left the running: finished,
+    // stopped or taken out of its list. The answer Forget gives back stops that.
+    static void WatchTask(const zOID& theTask, cBureaucrat* theTarget, uint16_t theCommand);
+    static void ForgetWatcher(const cBureaucrat* theTarget);
+
+    // The timer that answers the end-of-list question for the user while the question is up.
+    static zTimerChore* GetAnswerTimer();
+
     bool IsDisconnectWhenFinished() const { return myDisconnectWhenFinished != 0; }
     void SetDisconnectWhenFinished(bool theOn, bool theUpdateWindow);
     bool IsSessionBegun() const { return mySessionBegun != 0; }
@@ -63,7 +117,26 @@ class zSMTaskManager : public zStorable {
     // so there is nothing to bring up to date.
     void UpdateDisplay(bool theRepaint);
 
+    // Message box 9825 and its answers, the end-of-list question.
+    static constexpr uint16_t kFinishedBox = 9825;
+    static constexpr uint16_t kStayConnected = 3;
+    static constexpr uint16_t kDisconnectAnswer = 13654;
+    static constexpr uint32_t kAnswerAfterMs = 30000;
+
 private:
+    // What follows every booked or passed-by entry: the session's end after the last one, and
+    // the end-of-list question.
+    void EndEntry();
+    void AskWhetherToStayConnected();
+    void LogTaskResult(const zSMTaskToken& theToken);
+    void LogLine(std::string_view theText);
+    void LogSessionLine(uint16_t theEntry);
+    // Whether the current task's end is still to be booked when it is stopped: it runs, or it has
+    // ended and the booking of that end (posted when a waiter ended it) has not come yet.
+    bool NeedsBooking(const zSMTask& theTask) const;
+    // The task at the current index; its lock held by theLocker.
+    zSMTask* LockCurrent(zItemLocker& theLocker) const;
+
     std::vector<std::unique_ptr<zSMTaskToken>> myTokens;
     int16_t myCurrentIndex = -1;
     uint16_t myPaused = 0;
@@ -74,6 +147,7 @@ private:
     uint16_t myLogging = 1;
     uint16_t myDisconnectWhenFinished = 0;
     uint16_t myDisconnectHandled = 0;
+    zOID myBookedTask;   // the last task whose end was booked, until a task starts running
 };
 
 // Make sure the Task List and the system task list are in the store, creating an empty list under

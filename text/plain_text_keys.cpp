@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint16_t kBackspace = 8, kTab = 9, kLineFeed = 10, kReturn = 13;
+constexpr uint16_t kBackspace = 8, kTab = 9, kLineFeed = 10;
 // A repaint at least every fifth typed character.
 constexpr uint16_t kTypedBeforeRepaint = 5;
 

@@ -23,7 +23,7 @@ constexpr const char* kSource = "vwplntx0";
 constexpr uint16_t kBodyPart = 1;
 
 // Design keys.
-constexpr uint16_t kFIRSTINDENT = 266, kFONTFAMILY = 267, kFONTSIZE = 272, kFONTSTYLE = 273, kHAS_HSCROLL = 274,
+constexpr uint16_t kFIRSTINDENT = 266, kFONTSIZE = 272, kFONTSTYLE = 273, kHAS_HSCROLL = 274,
                    kHAS_VSCROLL = 275, kMARGINLEFT = 277, kMARGINRIGHT = 278, kJUSTIFICATION = 281,
                    kELEMENTID = 305, kFORGROUNDCOLOR = 311, kBACKGROUNDCOLOR = 312, kLINETYPE = 346,
                    kSNAPTOHEIGHT = 356, kELEMENTNAME = 345;

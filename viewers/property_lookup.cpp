@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kSource = "vwview2.cpp";
 constexpr uint16_t kSTYLE = 297;
 
 // The named style of theDesign's item, or null; the locker keeps the item while its style is read.

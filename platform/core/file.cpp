@@ -99,6 +99,28 @@ bool cFile::SetLength(uint32_t theLength)
     return true;
 }
 
+bool cFile::CreateNew(const cFileSpec& theSpec)
+{
+    if (theSpec.IsEmpty())
+        throw xBadFileSpecification("cannot make a file without a name");
+    // The name resolves to an entry of another case when there is one, which the exclusive open finds.
+    const std::string path = PathText(theSpec);
+    const int fd = ::open(path.c_str(), O_CLOEXEC | O_CREAT | O_EXCL | O_WRONLY, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        RaiseFileError(errno, path, "make");
+    }
+    ::close(fd);
+    return true;
+}
+
+void cFile::Reserve(uint32_t theStart, uint32_t theCount)
+{
+    if (IsOpen() && myWritable && theCount > 0)
+        (void)::fallocate(myFd, FALLOC_FL_KEEP_SIZE, off_t(theStart), off_t(theCount));
+}
+
 uint32_t cFile::Seek(uint32_t thePosition)
 {
     if (!IsOpen())

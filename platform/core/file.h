@@ -38,6 +38,10 @@ class cFile : public cStream {
     // Cuts or extends the file; the position stays. Raises xCantResizeClosedFile when closed and
     // xFileNotOpenForWriting when open for reading only.
     bool SetLength(uint32_t theLength) override;
+    // Sets disk space aside for theCount bytes from theStart without changing the length, so that
+    // writes there need not find it block by block. Only a hint: where the file system cannot (or
+    // the disk is full), nothing changes and the writes report what fails.
+    void Reserve(uint32_t theStart, uint32_t theCount);
     // Raises xBadPosition when closed. A writable file may be positioned past its end (it grows
     // when written there); a read-only one raises xAttemptToPositionAfterEndOfFile instead of
     // landing elsewhere.
@@ -58,6 +62,9 @@ class cFile : public cStream {
     // Closes the file when open and deletes it: true when deleted, false when there was no such
     // file; other failures raise.
     bool Delete();
+    // Makes a new empty file unless an entry of the name exists in any case: false then. The test
+    // and the making are one step, so nothing made meanwhile is emptied. Other failures raise.
+    static bool CreateNew(const cFileSpec& theSpec);
 
 private:
     void TakeLocks(uint16_t theMode, const std::string& thePath);

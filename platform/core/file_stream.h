@@ -24,6 +24,7 @@ class cFileStream : public cStream {
 
     uint32_t GetLength() override { return myFile.GetLength(); }
     bool SetLength(uint32_t theLength) override { return myFile.SetLength(theLength); }
+    void Reserve(uint32_t theStart, uint32_t theCount) { myFile.Reserve(theStart, theCount); }
     uint32_t GetPosition() override { return myFile.GetPosition(); }
     uint32_t Seek(uint32_t thePosition) override { return myFile.Seek(thePosition); }
     // Opens with the stream's access; of theMode only the create bit (cFile::Create) counts.

@@ -1,5 +1,5 @@
 // The read path of the task list's records as the store keeps them: one record in stored form read
-// through the constructor table as a task, a retrieve or subscribe task, a task list or a
+// through the constructor table as a task, a retrieve, subscribe or yield task, a task list or a
 // subscription, and, when it reads, written again and read back to the same bytes.
 
 #include "items/db_constructors.h"
@@ -11,6 +11,7 @@
 #include "tasks/subscription.h"
 #include "tasks/task.h"
 #include "tasks/task_manager.h"
+#include "tasks/yield_task.h"
 #include "tests/fuzz/fuzz_records.h"
 
 #include <cstdint>
@@ -69,6 +70,8 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     add(subscribe);
     zSMCheckMailTask checkMail;
     add(checkMail);
+    zSMYieldTask yield(kTaskManagerzOID, "System Yield Task", {});
+    add(yield);
     zSMTaskManager list(kTaskManagerzOID);
     add(list);
     zSubscription subscription;

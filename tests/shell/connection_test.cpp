@@ -268,6 +268,8 @@ TEST_F(ConnectionTest, AScheduledRunConnectsWithItsWindowDisabled)
     cScriptedPeer& thePeer = Peer([](cScriptedPeer::cSide& s) { Serve(s); });
     StartFor(thePeer.GetPort(), "/B");
     ASSERT_TRUE(Eventually([] { return IsConnected(); }));
+    // Its Task List has nothing to do: the end-of-list question comes up next.
+    myRecorder->AnswerNextBox(3);
     EXPECT_FALSE(myApp->GetMainWindow()->IsEnabled());
     EXPECT_EQ(myApp->GetConnectRequester(), nullptr);
     EXPECT_FALSE(myApp->IsQuitting());

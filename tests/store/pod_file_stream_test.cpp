@@ -1,6 +1,6 @@
 // A pod file's shared stream while a receive gathers its writes: the bytes reach the file in runs
-// of 64 KB, every other use of the stream writes them out first, and a write that fails then is
-// the file's error.
+// (of 64 KB, or longer for a receive that expects much), every other use of the stream writes them
+// out first, and a write that fails then is the file's error.
 
 #include "store/pod_file_stream.h"
 
@@ -8,6 +8,8 @@
 #include "tests/fixtures/core/temp_home.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -119,3 +121,40 @@ TEST_F(PodFileStreamTest, AWriteOutThatFailsIsTheFilesErrorAndDropsTheGatheredBy
 }
 
 } // namespace
+
+// A receive that knows its size writes longer runs, and has the file's disk space set aside as
+// they go: never past the size it expects nor far past what came, and the file's length stays what
+// was written.
+TEST_F(PodFileStreamTest, AReceiveOfAKnownSizeWritesLongerRunsAndSetsItsSpaceAsideWithinBounds)
+{
+    constexpr uint32_t kMB = 1024 * 1024;
+    struct Case {
+        uint32_t myExpected;
+        uint32_t myRun;            // the run that reaches the file
+        uint64_t myMostReserved;   // bytes of disk the file may take after the first run
+    };
+    const Case kCases[] = {
+        {0, zPodFileStream::kGatherSize, zPodFileStream::kGatherSize},
+        {100 * 1024, zPodFileStream::kGatherSize, 100 * 1024},
+        {kMB, zPodFileStream::kLongGatherSize, kMB},
+        {0xFFFF0000u, zPodFileStream::kLongGatherSize, zPodFileStream::kReserveAhead},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myExpected);
+        myStream = zPodFileStream::OpenOn(mySpec);
+        myStream->SetLength(0);
+        myStream->SetGathering(true, c.myExpected);
+        const uint32_t parts = c.myRun / 2048;
+        for (uint32_t i = 0; i + 1 < parts; ++i)
+            Write(Part(i));
+        EXPECT_EQ(OnDisk(), "");
+        Write(Part(parts - 1));
+        EXPECT_EQ(OnDisk().size(), c.myRun);
+        struct stat info {};
+        ASSERT_EQ(::stat(mySpec.ToPath().c_str(), &info), 0);
+        EXPECT_EQ(uint64_t(info.st_size), c.myRun);
+        // A block or two of slack for the file system's own rounding.
+        EXPECT_LE(uint64_t(info.st_blocks) * 512, c.myMostReserved + 8192);
+        myStream.reset();
+    }
+}

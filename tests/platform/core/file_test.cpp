@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -186,6 +187,45 @@ TEST_F(FileTest, FailedNamesCarryThePath)
         EXPECT_EQ(e.GetPath(), (myHome / "absent.dat").string());
         EXPECT_EQ(e.GetErrno(), ENOENT);
     }
+}
+
+// A new file is made only where no entry of the name is, in any case; what is there stays as it was.
+TEST_F(FileTest, CreateNewMakesAFileOnlyWhereNoEntryOfTheNameIs)
+{
+    myHome.WriteFile("kept.pod", "old content");
+    std::filesystem::create_directory(myHome / "taken");
+    struct Case {
+        const char* myName;
+        bool myIsMade;
+        const char* myOnDisk;   // the entry that holds the name afterwards
+    };
+    const Case kCases[] = {
+        {"NEW.POD", true, "new.pod"},
+        {"kept.pod", false, "kept.pod"},
+        {"KEPT.POD", false, "kept.pod"},
+        {"TAKEN", false, "taken"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        EXPECT_EQ(cFile::CreateNew(Spec(c.myName)), c.myIsMade);
+        EXPECT_TRUE(std::filesystem::exists(myHome / c.myOnDisk));
+    }
+    EXPECT_EQ(myHome.ReadFile("new.pod"), "");
+    EXPECT_EQ(myHome.ReadFile("kept.pod"), "old content");
+    EXPECT_THROW(cFile::CreateNew(Spec("missing/dir/x.pod")), xFileError);
+}
+
+// Space set aside leaves the length and the content as they were.
+TEST_F(FileTest, ReserveKeepsTheLengthAndTheContent)
+{
+    cFile file(Spec("room.dat"));
+    file.Open(cFile::CreateReadWrite);
+    WriteBytes(file, "abc");
+    file.Reserve(0, 1 << 20);
+    EXPECT_EQ(file.GetLength(), 3u);
+    WriteBytes(file, "def");
+    file.Close();
+    EXPECT_EQ(myHome.ReadFile("room.dat"), "abcdef");
 }
 
 } // namespace

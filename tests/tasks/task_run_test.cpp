@@ -1,0 +1,648 @@
+// Running the task lists in a real store, while a recording circuit stands for the connection:
+// the run loop's order, tasks that end inside their run and tasks that wait for a waiter, pause,
+// Start Over and suspension, the hand-over from the system task list through the yield task, the
+// end-of-list question answered by its timer, a task kind the program does not run yet, the
+// questions before a disconnection, and the download that connect on demand queues.
+
+#include "items/item.h"
+#include "platform/ui/application.h"
+#include "protocol/connection_helper.h"
+#include "protocol/waiter.h"
+#include "resources/program_resources.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
+#include "tasks/check_mail_task.h"
+#include "tasks/connect_download.h"
+#include "tasks/replicate_task.h"
+#include "tasks/session_hooks.h"
+#include "tasks/subscribe_task.h"
+#include "tasks/subscription.h"
+#include "tasks/task.h"
+#include "tasks/task_log.h"
+#include "tasks/task_manager.h"
+#include "tasks/timer_chore.h"
+#include "tasks/yield_task.h"
+#include "tests/fixtures/client/recording_circuit.h"
+#include "tests/items/item_store_fixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A waiter the test ends: it has requests outstanding until the test says otherwise.
+class cHeldWaiter : public zWaiter {
+public:
+    void Answer(uint16_t theStatus)
+    {
+        myIsWaiting = false;
+        SetStatus(theStatus);
+        Deliver();
+    }
+    void Progress() { Deliver(); }
+
+protected:
+    bool HasMoreToWait() const override { return myIsWaiting; }
+
+private:
+    bool myIsWaiting = true;
+};
+
+// A task that does what its script says when it runs: complete, fail, or wait on the test's waiter.
+class cScriptedTask : public zSMTask {
+    OV_CLASS(cScriptedTask, zSMTask)
+public:
+    static constexpr uint16_t kClassID = 2210;
+    enum Act : uint16_t { kComplete, kFail, kWait };
+
+    cScriptedTask(std::string_view theName, Act theAct, Options theOptions)
+        : zSMTask(theName, zOID(), theOptions), myAct(theAct) {}
+    explicit cScriptedTask(zDecompressor& theSource) : zSMTask(theSource) { myAct = Act(theSource.ReadUShort()); }
+
+    uint16_t GetClassID() const override { return kClassID; }
+    uint32_t GetSize() const override { return sizeof(cScriptedTask); }
+    void Linearize(zLinearizer& theLinearizer) override
+    {
+        zSMTask::Linearize(theLinearizer);
+        theLinearizer.WriteUShort(myAct);
+    }
+    void Run() override
+    {
+        theRuns.push_back(GetName().Std());
+        if (myAct == kComplete)
+            OnWaitDone(kDoneInRun, nullptr);
+        else if (myAct == kFail)
+            OnWaitDone(kFailedInRun, nullptr);
+        else
+            WaitFor(*theWaiter, 0);
+    }
+
+    static inline std::vector<std::string> theRuns;
+    static inline cHeldWaiter* theWaiter = nullptr;
+
+private:
+    Act myAct;
+};
+
+// Tells what it was sent.
+class cCommandLog : public cBureaucrat {
+public:
+    int HandleCommand(uint16_t theCommand, cObject*, uint16_t) override
+    {
+        myCommands.push_back(theCommand);
+        return 1;
+    }
+    std::vector<uint16_t> myCommands;
+};
+
+class TaskRunTest : public ItemStoreTest {
+protected:
+    static void SetUpTestSuite() { InstallProgramResources(); }
+    void SetUp() override
+    {
+        ItemStoreTest::SetUp();
+        myApplication = std::make_unique<cApplication>();
+        RegisterTaskClasses();
+        zSMTaskManager::RegisterClass();
+        RegisterSubscriptionClasses();
+        RegisterStorableClass(zReadTransferable<cScriptedTask>, cScriptedTask::kClassID);
+        ASSERT_TRUE(EnsureTaskList());
+        ASSERT_TRUE(EnsureSystemTaskList());
+        cScriptedTask::theRuns.clear();
+        cScriptedTask::theWaiter = &myWaiter;
+    }
+    void TearDown() override
+    {
+        UninstallConnectDownloads();
+        RunLoop();
+        myCircuit.reset();
+        zTaskLog::Destroy();
+        myApplication.reset();
+        ItemStoreTest::TearDown();
+    }
+
+    void Connect() { myCircuit = std::make_unique<cRecordingCircuit>(); }
+    // What the message loop would run now: the lists' posted steps.
+    void RunLoop()
+    {
+        while (myApplication->HasPosted())
+            myApplication->RunOneStep(myApplication->GetMainLoop(), 0);
+    }
+
+    static zOID Scripted(std::string_view theName, cScriptedTask::Act theAct, zSMTask::Options theOptions = {false, true, true})
+    {
+        auto task = std::make_unique<cScriptedTask>(theName, theAct, theOptions);
+        zStorable* made = zStorable::AddToStore(std::move(task));
+        made->Unlock();
+        return made->GetzOID();
+    }
+    static zSMTaskManager& List(zItemLocker& theLocker, const zOID& theID = kTaskManagerzOID)
+    {
+        return Get<zSMTaskManager>(theLocker, theID);
+    }
+    static uint16_t StatusOf(const zOID& theTask)
+    {
+        zItemLocker locker;
+        return Get<zSMTask>(locker, theTask).GetStatus();
+    }
+    static uint16_t ErrorOf(const zOID& theTask)
+    {
+        zItemLocker locker;
+        return Get<zSMTask>(locker, theTask).GetErrorCode();
+    }
+    // "waiting" (on the current waiter) and "next" queued in the Task List and the list run, so
+    // that "waiting" waits.
+    struct Pair {
+        zOID myWaiting;
+        zOID myNext;
+    };
+    static Pair RunWaitingThenNext(zSMTaskManager& theList, bool theDeleteWaiting = true)
+    {
+        const Pair pair{Scripted("waiting", cScriptedTask::kWait), Scripted("next", cScriptedTask::kComplete)};
+        theList.AddTask(pair.myWaiting, false, theDeleteWaiting);
+        theList.AddTask(pair.myNext, false, true);
+        theList.RunTasks();
+        return pair;
+    }
+    static std::string LogText() { return zTaskLog::Get() ? zTaskLog::Get()->GetText().Std() : std::string(); }
+    using Runs = std::vector<std::string>;
+
+    std::unique_ptr<cApplication> myApplication;
+    std::unique_ptr<cRecordingCircuit> myCircuit;
+    cHeldWaiter myWaiter;
+};
+
+TEST_F(TaskRunTest, TasksThatEndInsideTheirRunAreWorkedOffInOnePassAndLogged)
+{
+    const zOID first = Scripted("first", cScriptedTask::kComplete);
+    const zOID second = Scripted("second", cScriptedTask::kFail);
+    const zOID third = Scripted("third", cScriptedTask::kComplete);
+    zItemLocker locker;
+    auto& list = List(locker);
+    for (const zOID& task : {first, second, third})
+        list.AddTask(task, false, true);
+    list.RunTasks();
+    EXPECT_TRUE(cScriptedTask::theRuns.empty()) << "off line nothing runs";
+
+    Connect();
+    list.RunTasks();
+    EXPECT_EQ(cScriptedTask::theRuns, (Runs{"first", "second", "third"}));
+    EXPECT_EQ(StatusOf(first), zSMTask::kCompleted);
+    EXPECT_EQ(StatusOf(second), zSMTask::kFailed);
+    EXPECT_EQ(ErrorOf(second), 1);
+    EXPECT_EQ(list.GetCurrentIndex(), 3);
+    EXPECT_FALSE(list.IsSessionBegun());
+    const std::string log = LogText();
+    EXPECT_NE(log.find("*Session begun "), std::string::npos) << log;
+    EXPECT_NE(log.find("\tCompleted first\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tThe task \"second\" did not complete successfully. Error Code: 1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("*Session ended "), std::string::npos) << log;
+
+    // A list that has run to its end starts a task added to it at once.
+    list.AddTask(Scripted("late", cScriptedTask::kComplete), false, true);
+    EXPECT_EQ(cScriptedTask::theRuns.back(), "late");
+
+    // Start Over drops the completed one-shot tasks and queues the failed one again.
+    list.ResetTasks();
+    ASSERT_EQ(list.GetTaskCount(), 1);
+    EXPECT_EQ(list.GetToken(0).GetTaskzOID(), second);
+    EXPECT_EQ(StatusOf(second), zSMTask::kQueued);
+    EXPECT_EQ(ErrorOf(second), 0);
+    EXPECT_FALSE(first.IsAvailable()) << "its token deleted it as it left";
+}
+
+TEST_F(TaskRunTest, AWaitingTaskHoldsTheListUntilItsWaiterIsDone)
+{
+    Connect();
+    const struct {
+        uint16_t myStatus;
+        uint16_t myTaskStatus;
+        uint16_t myError;
+    } kCases[] = {
+        {0, zSMTask::kCompleted, 0},
+        {1005, zSMTask::kCompleted, 0},   // counts as success
+        {33, zSMTask::kCompleted, 0},
+        {14, zSMTask::kFailed, 14},
+        {1003, zSMTask::kFailed, 1003},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.myStatus);
+        cScriptedTask::theRuns.clear();
+        cHeldWaiter waiter;
+        cScriptedTask::theWaiter = &waiter;
+        zItemLocker locker;
+        auto& list = List(locker);
+        const auto [waiting, next] = RunWaitingThenNext(list);
+        EXPECT_EQ(cScriptedTask::theRuns, Runs{"waiting"});
+        EXPECT_EQ(StatusOf(waiting), zSMTask::kRunning);
+
+        // An arrival that leaves requests outstanding changes nothing.
+        waiter.Progress();
+        RunLoop();
+        EXPECT_EQ(StatusOf(waiting), zSMTask::kRunning);
+
+        waiter.Answer(c.myStatus);
+        EXPECT_EQ(StatusOf(waiting), c.myTaskStatus);
+        EXPECT_EQ(ErrorOf(waiting), c.myError);
+        EXPECT_EQ(cScriptedTask::theRuns.size(), 1u) << "the list moves on from the message loop";
+        RunLoop();
+        EXPECT_EQ(cScriptedTask::theRuns, (Runs{"waiting", "next"}));
+        EXPECT_EQ(StatusOf(next), zSMTask::kCompleted);
+
+        // A second end of the same wait changes nothing.
+        waiter.Answer(0);
+        RunLoop();
+        EXPECT_EQ(StatusOf(waiting), c.myTaskStatus);
+        list.ResetTasks();
+        while (list.GetTaskCount() != 0)
+            list.RemoveAt(0);
+    }
+}
+
+TEST_F(TaskRunTest, PauseLetsTheRunningTaskFinishAndHoldsTheNext)
+{
+    Connect();
+    zItemLocker locker;
+    auto& list = List(locker);
+    const auto [waiting, next] = RunWaitingThenNext(list);
+    list.Pause();
+    myWaiter.Answer(0);
+    RunLoop();
+    EXPECT_EQ(StatusOf(waiting), zSMTask::kCompleted);
+    EXPECT_EQ(StatusOf(next), zSMTask::kPaused);
+    EXPECT_EQ(cScriptedTask::theRuns, Runs{"waiting"});
+
+    list.Continue();
+    EXPECT_EQ(cScriptedTask::theRuns, (Runs{"waiting", "next"}));
+    EXPECT_EQ(StatusOf(next), zSMTask::kCompleted);
+}
+
+TEST_F(TaskRunTest, StartOverWaitsForATaskThatCannotBeStopped)
+{
+    Connect();
+    const zOID stubborn = Scripted("stubborn", cScriptedTask::kWait, {false, true, false});
+    const zOID done = Scripted("done", cScriptedTask::kComplete);
+    const zOID repeating = Scripted("repeating", cScriptedTask::kComplete, {true, false, true});
+    zItemLocker locker;
+    auto& list = List(locker);
+    list.AddTask(done, false, true);
+    list.AddTask(repeating, false, true);
+    list.RunTasks();
+    list.AddTask(stubborn, false, true);
+    ASSERT_EQ(StatusOf(stubborn), zSMTask::kRunning);
+
+    list.ResetTasks();
+    EXPECT_TRUE(list.IsResetPending());
+    list.RunTasks();
+    EXPECT_EQ(list.GetTaskCount(), 3) << "nothing leaves while the task runs";
+
+    cScriptedTask::theRuns.clear();
+    myWaiter.Answer(0);
+    RunLoop();
+    EXPECT_FALSE(list.IsResetPending());
+    // The reset dropped the completed one-shot tasks; the run asked for meanwhile followed.
+    ASSERT_EQ(list.GetTaskCount(), 1);
+    EXPECT_EQ(list.GetToken(0).GetTaskzOID(), repeating);
+    EXPECT_EQ(cScriptedTask::theRuns, Runs{"repeating"});
+}
+
+TEST_F(TaskRunTest, RemovingTheRunningTaskStopsItAndTheListGoesOn)
+{
+    Connect();
+    zItemLocker locker;
+    auto& list = List(locker);
+    const zOID waiting = RunWaitingThenNext(list, false).myWaiting;
+    list.RemoveAt(0);
+    EXPECT_EQ(StatusOf(waiting), zSMTask::kNew);
+    EXPECT_EQ(ErrorOf(waiting), 1);
+    EXPECT_EQ(cScriptedTask::theRuns, (Runs{"waiting", "next"}));
+    // The waiter's late end reaches a task that no longer runs.
+    myWaiter.Answer(0);
+    RunLoop();
+    EXPECT_EQ(StatusOf(waiting), zSMTask::kNew);
+}
+
+TEST_F(TaskRunTest, AnEndStillOnItsWayIsBookedOnceWhenTheListIsStoppedFirst)
+{
+    const auto count = [](const std::string& theText, const std::string& thePart) {
+        size_t n = 0;
+        for (size_t at = theText.find(thePart); at != std::string::npos; at = theText.find(thePart, at + 1))
+            ++n;
+        return n;
+    };
+    Connect();
+    for (const bool isRemoved : {true, false}) {
+        SCOPED_TRACE(isRemoved);
+        cScriptedTask::theRuns.clear();
+        cHeldWaiter waiter;
+        cScriptedTask::theWaiter = &waiter;
+        zItemLocker locker;
+        auto& list = List(locker);
+        list.ClearSessionFlag();
+        const size_t before = count(LogText(), "Completed waiting");
+        RunWaitingThenNext(list);
+        // The waiter is done; its booking waits for the message loop, and the list is stopped first.
+        waiter.Answer(0);
+        if (isRemoved) {
+            list.RemoveAt(0);
+            EXPECT_EQ(cScriptedTask::theRuns, (Runs{"waiting", "next"})) << "the list goes on";
+        } else {
+            list.OnDisconnecting();
+            list.OnDisconnected();
+        }
+        RunLoop();
+        EXPECT_EQ(count(LogText(), "Completed waiting"), before + 1);
+        while (list.GetTaskCount() != 0)
+            list.RemoveAt(0);
+        list.ResetTasks();
+    }
+    cScriptedTask::theWaiter = &myWaiter;
+}
+
+TEST_F(TaskRunTest, ATaskKindNotBuiltYetIsPassedByStillQueued)
+{
+    ASSERT_EQ(zSMCheckMailTask::Create(), kCheckMailTaskzOID);
+    const zOID after = Scripted("after", cScriptedTask::kComplete);
+    zItemLocker locker;
+    auto& list = List(locker);
+    list.AddTask(kCheckMailTaskzOID, false, false);
+    list.AddTask(after, false, true);
+    Connect();
+    list.RunTasks();
+    EXPECT_EQ(StatusOf(kCheckMailTaskzOID), zSMTask::kQueued);
+    EXPECT_EQ(cScriptedTask::theRuns, Runs{"after"});
+    EXPECT_EQ(list.GetCurrentIndex(), 2);
+    EXPECT_FALSE(list.IsSessionBegun()) << "the list ended";
+    list.ResetTasks();
+    EXPECT_EQ(list.GetTaskCount(), 1) << "the check-mail task stays for the next run";
+}
+
+TEST_F(TaskRunTest, TheSystemTaskListRunsFirstAndItsYieldTaskHandsOver)
+{
+    const zOID user = Scripted("user", cScriptedTask::kComplete);
+    const zOID system = Scripted("system", cScriptedTask::kWait);
+    {
+        zItemLocker locker;
+        List(locker).AddTask(user, false, true);
+        List(locker, kSystemTaskManagerzOID).AddTask(system, false, true);
+    }
+    Connect();
+    SessionConnecting();
+    EXPECT_TRUE(SessionConnected());
+    zItemLocker userList;
+    zItemLocker systemList;
+    EXPECT_TRUE(List(userList).IsSuspended());
+    EXPECT_EQ(cScriptedTask::theRuns, Runs{"system"});
+    EXPECT_EQ(StatusOf(user), zSMTask::kQueued);
+    ASSERT_EQ(List(systemList, kSystemTaskManagerzOID).GetTaskCount(), 2);
+    const zOID yield = List(systemList, kSystemTaskManagerzOID).GetToken(1).GetTaskzOID();
+    {
+        zItemLocker locker(yield);
+        ASSERT_NE(locker.GetPtrAs<zSMYieldTask>(), nullptr);
+    }
+
+    myWaiter.Answer(0);
+    RunLoop();
+    EXPECT_FALSE(List(userList).IsSuspended());
+    EXPECT_EQ(cScriptedTask::theRuns, (Runs{"system", "user"}));
+    EXPECT_EQ(StatusOf(yield), zSMTask::kCompleted);
+    EXPECT_EQ(LogText().find("Completed system"), std::string::npos) << "only the Task List is logged";
+    EXPECT_NE(LogText().find("Completed user"), std::string::npos);
+
+    // The disconnection starts both lists over: the yield task leaves and is deleted.
+    EXPECT_TRUE(SessionDisconnecting(true));
+    myCircuit.reset();
+    SessionDisconnected();
+    EXPECT_EQ(List(systemList, kSystemTaskManagerzOID).GetTaskCount(), 0);
+    EXPECT_FALSE(yield.IsAvailable());
+}
+
+TEST_F(TaskRunTest, TheEndOfListQuestionIsAnsweredByItsTimer)
+{
+    const struct {
+        bool myFire;
+        uint16_t myAnswer;
+    } kCases[] = {{true, zSMTaskManager::kDisconnectAnswer}, {false, zSMTaskManager::kStayConnected}};
+    Connect();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.myAnswer);
+        uint32_t interval = 0;
+        myNotices.SetModalStep([&] {
+            zTimerChore* timer = zSMTaskManager::GetAnswerTimer();
+            if (!timer || !c.myFire)
+                return false;
+            interval = timer->GetIntervalMs();
+            timer->Fire();
+            return true;
+        });
+        zItemLocker locker;
+        auto& list = List(locker);
+        list.SetDisconnectWhenFinished(true, true);
+        list.AddTask(Scripted("only", cScriptedTask::kComplete), false, true);
+        list.RunTasks();
+        myNotices.ClearRecords();
+        RunLoop();
+        ASSERT_EQ(myNotices.GetCount(), 1u);
+        EXPECT_EQ(myNotices.Last().myNumber, zSMTaskManager::kFinishedBox);
+        EXPECT_EQ(myNotices.Last().myAnswer, c.myAnswer);
+        if (c.myFire) {
+            EXPECT_EQ(interval, zSMTaskManager::kAnswerAfterMs);
+        }
+        EXPECT_FALSE(list.IsDisconnectWhenFinished()) << "cleared whatever the answer";
+        EXPECT_EQ(zSMTaskManager::GetAnswerTimer(), nullptr);
+        list.ResetTasks();
+    }
+    myNotices.SetModalStep([] { return false; });
+}
+
+TEST_F(TaskRunTest, TheDisconnectQuestionAsksOnlyWhileTasksOfThisConnectionRun)
+{
+    EXPECT_TRUE(SessionDisconnecting(true)) << "off line";
+    Connect();
+    EXPECT_TRUE(SessionDisconnecting(true));
+    EXPECT_EQ(myNotices.GetCount(), 0u) << "nothing started: no question";
+
+    const struct {
+        bool myUserBusy;
+        uint16_t myAnswer;
+        bool myProceeds;
+        bool myFinishesFirst;
+        uint16_t myBox;
+    } kCases[] = {
+        {true, 2, false, false, 13009},   // Cancel
+        {true, 6, false, true, 13009},    // Finish: the Task List disconnects when it is done
+        {true, 7, true, false, 13009},    // Disconnect Now
+        {false, 6, true, false, 13010},   // only the system list is busy: Finish goes ahead
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.myAnswer);
+        myCircuit.reset();
+        Connect();
+        cHeldWaiter waiter;
+        cScriptedTask::theWaiter = &waiter;
+        const zOID task = Scripted("busy", cScriptedTask::kWait);
+        zItemLocker locker;
+        auto& list = List(locker, c.myUserBusy ? kTaskManagerzOID : kSystemTaskManagerzOID);
+        list.ClearSessionFlag();
+        list.AddTask(task, false, true);
+        list.RunTasks();
+        myNotices.ClearRecords();
+        myNotices.AnswerNextBox(c.myAnswer);
+        EXPECT_EQ(SessionDisconnecting(true), c.myProceeds);
+        ASSERT_EQ(myNotices.GetCount(), 1u);
+        EXPECT_EQ(myNotices.Last().myNumber, c.myBox);
+        zItemLocker user;
+        EXPECT_EQ(List(user).IsDisconnectWhenFinished(), c.myFinishesFirst);
+        EXPECT_EQ(StatusOf(task), c.myProceeds ? zSMTask::kFailed : zSMTask::kRunning);
+        List(user).SetDisconnectWhenFinished(false, false);
+        list.OnDisconnected();
+        list.RemoveAt(0);
+        list.ResetTasks();
+    }
+    cScriptedTask::theWaiter = &myWaiter;
+}
+
+TEST_F(TaskRunTest, ARetrieveTaskDescribesItsItemAndEndsAtOnceWhenNothingIsToFetch)
+{
+    const zOID stored = NewLocalItem();
+    {
+        zItemLocker locker;
+        Get(locker, stored).SetTitle("Spring Storms");
+    }
+    const zOID untitled = NewLocalItem();
+    const zOID missing = ServiceID(0x1234);
+    const struct {
+        zOID myItem;
+        std::string myText;
+    } kCases[] = {
+        {stored, "Update \"Spring Storms\""},
+        {untitled, "Update \"No Title\""},
+        {missing, "Retrieve zOID " + missing.FormatHex().Std()},
+    };
+    for (const auto& c : kCases) {
+        zItemLocker locker;
+        const zOID task = zSMReplicateTask::Create(c.myItem, 0x0FC0, 0, false, 0);
+        EXPECT_EQ(Get<zSMReplicateTask>(locker, task).GetDescription().Std(), c.myText);
+        EXPECT_EQ(Get<zSMReplicateTask>(locker, task).GetTargetzOID(), c.myItem);
+    }
+
+    Connect();
+    const zOID task = zSMReplicateTask::Create(stored, 0x0FC0, 0, false, 0);
+    zItemLocker locker;
+    auto& list = List(locker);
+    list.AddTask(task, false, true);
+    list.RunTasks();
+    EXPECT_EQ(StatusOf(task), zSMTask::kCompleted);
+    EXPECT_TRUE(myCircuit->mySent.empty());
+}
+
+TEST_F(TaskRunTest, ASubscribeTaskLeavingItsListStopsKeepingTheItemUpdated)
+{
+    const zOID item = NewItem(ServiceID(0x91));
+    {
+        zItemLocker locker;
+        Get(locker, item).SetSubscribed(true);
+    }
+    const zOID task = zSMSubscribeTask::Create(item, zUpdateSubscription::kReplicateFlags, 0);
+    zItemLocker locker;
+    auto& list = List(locker);
+    list.AddTask(task, false, false);
+    list.RemoveTask(task);
+    ASSERT_TRUE(task.IsAvailable());
+    zItemLocker held;
+    EXPECT_FALSE(Get(held, item).IsSubscribed());
+    EXPECT_FALSE(Get<zSMTask>(held, task).IsRepeating()) << "a plain item does not come from the service by itself";
+}
+
+TEST_F(TaskRunTest, ADiscontinuedSubscriptionIsDroppedFromTheList)
+{
+    const zOID item = NewItem(ServiceID(0x92));
+    {
+        zItemLocker locker;
+        Get(locker, item).MarkDiscontinued();
+    }
+    const zOID task = zSMSubscribeTask::Create(item, zUpdateSubscription::kReplicateFlags, 0);
+    const zOID after = Scripted("after", cScriptedTask::kComplete);
+    Connect();
+    zItemLocker locker;
+    auto& list = List(locker);
+    list.AddTask(task, false, false);
+    list.AddTask(after, false, true);
+    list.RunTasks();
+    EXPECT_EQ(list.IndexOf(task), -1);
+    ASSERT_TRUE(task.IsAvailable()) << "a subscription's task stays in the store";
+    EXPECT_EQ(StatusOf(task), zSMTask::kNew);
+    EXPECT_EQ(cScriptedTask::theRuns, Runs{"after"}) << "the next task runs in its place";
+}
+
+TEST_F(TaskRunTest, TheYieldTaskReadsBackAsStored)
+{
+    const zOID yield = zSMYieldTask::Create(kTaskManagerzOID, "System Yield Task", {}, true);
+    {
+        zItemLocker locker;
+        EXPECT_TRUE(List(locker).IsSuspended());
+    }
+    Close();
+    OpenItems();
+    RegisterTaskClasses();
+    zSMTaskManager::RegisterClass();
+    zItemLocker locker(yield);
+    auto* read = locker.GetPtrAs<zSMYieldTask>();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetName(), "System Yield Task");
+    EXPECT_EQ(read->GetItemzOID(), kTaskManagerzOID);
+    EXPECT_EQ(read->GetFlags(), 0);
+    zItemLocker list;
+    EXPECT_TRUE(List(list).IsSuspended()) << "the suspension is stored with the list";
+}
+
+TEST_F(TaskRunTest, ConnectOnDemandQueuesADownloadThatTellsItsDialogWhenDone)
+{
+    InstallConnectDownloads();
+    const zOID item = NewLocalItem();
+    cCommandLog dialog;
+    std::unique_ptr<zPendingDownload> download =
+        zConnectionHelper::GetDownloadTaskHook()(item, zConnectionHelper::kDownloadFlags, &dialog);
+    ASSERT_NE(download, nullptr);
+    zItemLocker system;
+    auto& list = List(system, kSystemTaskManagerzOID);
+    ASSERT_EQ(list.GetTaskCount(), 1);
+    const zOID task = list.GetToken(0).GetTaskzOID();
+    {
+        zItemLocker locker;
+        EXPECT_EQ(Get<zSMReplicateTask>(locker, task).GetReplicateFlags(), 0x0040);
+        EXPECT_EQ(StatusOf(task), zSMTask::kQueued);
+    }
+
+    Connect();
+    SessionConnecting();
+    SessionConnected();
+    EXPECT_EQ(StatusOf(task), zSMTask::kCompleted);
+    EXPECT_EQ(dialog.myCommands, std::vector<uint16_t>{zConnectionHelper::kWaitOver});
+
+    // A dialog that went before its download ended is told nothing.
+    myCircuit.reset();
+    SessionDisconnected();
+    cCommandLog gone;
+    std::unique_ptr<zPendingDownload> second = zConnectionHelper::GetDownloadTaskHook()(item, 0x40, &gone);
+    ASSERT_NE(second, nullptr);
+    second.reset();
+    Connect();
+    SessionConnecting();
+    SessionConnected();
+    EXPECT_TRUE(gone.myCommands.empty());
+
+    // A withdrawn download leaves no task behind.
+    myCircuit.reset();
+    SessionDisconnected();
+    std::unique_ptr<zPendingDownload> third = zConnectionHelper::GetDownloadTaskHook()(item, 0x40, &gone);
+    ASSERT_NE(third, nullptr);
+    const zOID thirdTask = list.GetToken(list.GetTaskCount() - 1).GetTaskzOID();
+    third->Withdraw();
+    third.reset();
+    EXPECT_FALSE(thirdTask.IsAvailable());
+    EXPECT_EQ(list.IndexOf(thirdTask), -1);
+}
+
+} // namespace
