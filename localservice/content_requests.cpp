@@ -29,7 +29,6 @@ using Request = lsRequestHandler::Request;
 
 constexpr uint16_t kRecordExtent = 0x0040;
 constexpr uint16_t kSecondaryExtent = 0x0080;
-constexpr uint16_t kPodExtents = 0x0F00;
 constexpr uint16_t kChildrenAttribute = 46;
 constexpr uint16_t kFolderFull = 41;
 
@@ -125,12 +124,14 @@ Messages ServeItem(const Shared& theBooks, Request& theRequest)
         }
         if (!(kind & sent))
             continue;
-        Messages pod = lsItemPods::Messages(id, part, number);
-        if (pod.empty())
+        lsStreamScheduler::Message pod;
+        pod.mySource = lsItemPods::Messages(id, part);
+        pod.myNumber = number;
+        if (pod.mySource)
+            messages.push_back(std::move(pod));
+        else
             theRequest.myService.GetTrace().Line(Who(theRequest) + " error: pod " + std::to_string(part)
                                                  + " cannot be read");
-        for (lsStreamScheduler::Message& message : pod)
-            messages.push_back(std::move(message));
     }
     if ((wanted & claimed & ~sent) != 0 || messages.empty()) {
         zItemUpToDateSM upToDate(number, id);

@@ -10,6 +10,8 @@
 #include "store/pod_wire.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <map>
 #include <memory>
 
@@ -92,57 +94,132 @@ bool lsItemPods::AreHeldFlagsNormal(const zOID& theItem)
     return true;
 }
 
-std::vector<lsStreamScheduler::Message> lsItemPods::Messages(const zOID& theItem, uint16_t thePart, uint16_t theNumber)
+namespace {
+
+// A pod's messages, made from its content as they are taken. The content is read into one buffer
+// with room before it; each message's head is written just before the part's bytes (over the end
+// of the part before, which has gone out by then), so a message is never copied to be made.
+class cPodMessages final : public lsMessageSource {
+public:
+    // The head of a first message (storable part and pod fields, without a name) fits this.
+    static constexpr uint32_t kHeadRoom = 64;
+    // Read at once, so that the first messages can go before the rest is read.
+    static constexpr uint32_t kFirstBlock = 32 * zPodWire::kMaxChunk;
+
+    cPodMessages(const zOID& theItem, uint16_t thePart, uint16_t theFlags, std::unique_ptr<zPodReader> theReader)
+        : myItem(theItem), myPart(thePart), myFlags(theFlags), mySize(theReader->GetSize()),
+          myBuffer(std::make_unique_for_overwrite<uint8_t[]>(size_t(kHeadRoom) + mySize)),
+          myReader(std::move(theReader)), myHead(cCommFrame::kMaxData, zLinearizer::WireForm)
+    {
+        myHead.SetPriorityTag(false);
+    }
+
+    // Reads the first block; false when it cannot be read.
+    bool Begin() { return Read(std::min(mySize, kFirstBlock)) && (myRead < mySize || ReadRest()); }
+
+    void Settle() override
+    {
+        if (myReader)
+            ReadRest();
+    }
+
+    std::span<const uint8_t> Next(uint16_t& theClassID) override
+    {
+        if (myIsAtEnd)
+            return {};
+        const zPodWire::Layout layout = myPosition != 0 ? zPodWire::kPodPart
+                                        : (myFlags & zPod::kFileKind) ? zPodWire::kFilePod
+                                                                      : zPodWire::kContentPod;
+        zPodWire::Head head;
+        head.myPart = myPart;
+        head.myTotalSize = mySize;
+        head.myFlags = uint16_t(myFlags & ~zPod::kIncomplete);
+        head.myPosition = myPosition;
+        head.myCount = zPodWire::ChunkSize(mySize, myPosition);
+        if (myPosition + head.myCount > myRead && !ReadRest()) {
+            myIsAtEnd = true;
+            return {};
+        }
+        myHead.Reset(cCommFrame::kMaxData, zLinearizer::WireForm);
+        myHead.WriteUShort(uint16_t(layout));
+        myHead.WritezOID(myItem);
+        myHead.WriteUShort(1);   // the storable part's version
+        zPodWire::WriteHead(myHead, layout, head);
+        uint8_t* const content = myBuffer.get() + kHeadRoom + myPosition;
+        const uint32_t headLength = myHead.GetLength();
+        if (headLength > kHeadRoom + myPosition) {
+            myIsAtEnd = true;
+            return {};
+        }
+        std::memcpy(content - headLength, myHead.GetBuffer(), headLength);
+        myPosition += head.myCount;
+        myIsAtEnd = myPosition >= mySize;
+        theClassID = uint16_t(layout);
+        return {content - headLength, headLength + head.myCount};
+    }
+
+    bool IsAtEnd() const override { return myIsAtEnd; }
+
+    size_t GetLeft() const override
+    {
+        if (myIsAtEnd)
+            return 0;
+        return std::max<size_t>(1, (size_t(mySize - myPosition) + zPodWire::kMaxChunk - 1) / zPodWire::kMaxChunk);
+    }
+
+    std::string Describe() const override
+    {
+        return "pod " + std::to_string(myPart) + " of " + std::string(myItem.FormatHex().View());
+    }
+
+private:
+    // Reads the content from where the buffer ends up to theEnd.
+    bool Read(uint32_t theEnd)
+    {
+        uint32_t count = theEnd - myRead;
+        if (count != 0 && (!myReader || !myReader->Read(myRead, count, myBuffer.get() + kHeadRoom + myRead)
+                           || count != theEnd - myRead))
+            return false;
+        myRead = theEnd;
+        return true;
+    }
+
+    // The rest of the content; the reader, and with it the pod's lock, goes either way.
+    bool ReadRest()
+    {
+        const bool isRead = Read(mySize);
+        myReader.reset();
+        return isRead;
+    }
+
+    zOID myItem;
+    uint16_t myPart;
+    uint16_t myFlags;
+    uint32_t mySize;
+    std::unique_ptr<uint8_t[]> myBuffer;   // kHeadRoom, then the content
+    // Open from the first block until the content is whole in the buffer, which is before the
+    // service handles another request (Settle): the answer is the pod as it was when asked for.
+    std::unique_ptr<zPodReader> myReader;
+    uint32_t myRead = 0;                    // content bytes in the buffer
+    uint32_t myPosition = 0;                // where the next message's bytes begin
+    bool myIsAtEnd = false;
+    zLinearizer myHead;                     // one buffer for every message's head
+};
+
+} // namespace
+
+std::shared_ptr<lsMessageSource> lsItemPods::Messages(const zOID& theItem, uint16_t thePart)
 {
-    std::vector<lsStreamScheduler::Message> messages;
-    zPodReader reader(theItem, thePart);
-    if (!reader.IsOpen())
-        return messages;
+    auto reader = std::make_unique<zPodReader>(theItem, thePart);
+    if (!reader->IsOpen())
+        return nullptr;
     uint16_t flags = 0;
     {
         zItemLocker locker(theItem, thePart);
         flags = locker.GetPtrAs<zPod>()->GetFlags();
     }
-    const uint32_t size = reader.GetSize();
-    const zPodWire::Layout first = (flags & zPod::kFileKind) ? zPodWire::kFilePod : zPodWire::kContentPod;
-    messages.reserve(size / zPodWire::kMaxChunk + 1);
-    // The content is read kReadBlock bytes at a time and cut into the messages' parts from there.
-    constexpr uint32_t kReadBlock = 32 * zPodWire::kMaxChunk;
-    const auto block = std::make_unique_for_overwrite<uint8_t[]>(kReadBlock);
-    uint32_t blockAt = 0;
-    uint32_t blockLength = 0;
-    // One buffer for every message's head.
-    zLinearizer out(cCommFrame::kMaxData, zLinearizer::WireForm);
-    out.SetPriorityTag(false);
-    uint32_t position = 0;
-    do {
-        const zPodWire::Layout layout = position == 0 ? first : zPodWire::kPodPart;
-        zPodWire::Head head;
-        head.myPart = thePart;
-        head.myTotalSize = size;
-        head.myFlags = uint16_t(flags & ~zPod::kIncomplete);
-        head.myPosition = position;
-        head.myCount = zPodWire::ChunkSize(size, position);
-        if (position + head.myCount > blockAt + blockLength) {
-            blockAt = position;
-            blockLength = std::min(kReadBlock, size - position);
-            if (!reader.Read(position, blockLength, block.get()) || blockLength < head.myCount)
-                return {};
-        }
-        out.Reset(cCommFrame::kMaxData, zLinearizer::WireForm);
-        out.WriteUShort(uint16_t(layout));
-        out.WritezOID(theItem);
-        out.WriteUShort(1);   // the storable part's version
-        zPodWire::WriteHead(out, layout, head);
-        // The content bytes follow the head as they are: they go from the block to the message.
-        lsStreamScheduler::Message& message = messages.emplace_back();
-        message.myBytes.reserve(out.GetLength() + head.myCount);
-        message.myBytes.assign(out.GetBuffer(), out.GetBuffer() + out.GetLength());
-        const uint8_t* content = block.get() + (position - blockAt);
-        message.myBytes.insert(message.myBytes.end(), content, content + head.myCount);
-        message.myClassID = uint16_t(layout);
-        message.myNumber = theNumber;
-        position += head.myCount;
-    } while (position < size);
+    auto messages = std::make_shared<cPodMessages>(theItem, thePart, flags, std::move(reader));
+    if (!messages->Begin())
+        return nullptr;
     return messages;
 }

@@ -9,6 +9,7 @@
 #include "items/oid.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class lsItemPods {
@@ -21,6 +22,7 @@ public:
     static void NormalizeHeldFlags(const zOID& theItem);
     // Whether NormalizeHeldFlags would change nothing.
     static bool AreHeldFlagsNormal(const zOID& theItem);
-    // The messages that carry pod thePart of theItem, numbered theNumber; empty when it cannot be read.
-    static std::vector<lsStreamScheduler::Message> Messages(const zOID& theItem, uint16_t thePart, uint16_t theNumber);
+    // The messages that carry pod thePart of theItem, made as they are taken: the content's first
+    // block is read now, the rest when the messages reach it. Nothing when the pod cannot be read.
+    static std::shared_ptr<lsMessageSource> Messages(const zOID& theItem, uint16_t thePart);
 };

@@ -269,6 +269,9 @@ void lsRequestHandler::Answer(lsSession& theSession, uint16_t theChannel, uint16
 void lsRequestHandler::OnData(lsService& theService, lsSession& theSession, uint16_t theChannel,
                               std::span<const uint8_t> theBytes, uint64_t theNowMs)
 {
+    // What this session's earlier requests are still sending is taken from the store before this
+    // one can change it.
+    theSession.GetScheduler().SettleSources();
     lsTrace& trace = theService.GetTrace();
     const std::string who = "session " + std::to_string(theSession.GetId()) + " in " + std::to_string(theChannel);
     const std::optional<Head> head = ReadHead(theBytes, theSession.HasPriorityTag());

@@ -472,6 +472,9 @@ int lsService::Run()
                 myTrace.Flush();
                 session.OnWritable(now);
             }
+            // Answers begun now have had their first messages sent; the rest of what they send is
+            // taken from the store before any other session's request can change it.
+            session.GetScheduler().SettleSources();
         }
         for (size_t i = 0; i < controlCount; ++i) {
             const short events = fds[3 + sessionCount + i].revents;

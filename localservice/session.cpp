@@ -305,7 +305,10 @@ void lsSession::QueueStream(uint16_t theChannel, uint16_t theNumber, uint16_t th
         return;
     const lsFaultState& faults = myService.GetFaults();
     if (faults.IsStalled(theChannel)) {
-        Trace("stalled: " + std::to_string(theMessages.size()) + " messages for #" + std::to_string(theNumber)
+        size_t count = 0;
+        for (const auto& message : theMessages)
+            count += lsStreamScheduler::CountOf(message);
+        Trace("stalled: " + std::to_string(count) + " messages for #" + std::to_string(theNumber)
               + " on " + std::to_string(theChannel) + " never go");
         return;
     }
@@ -356,15 +359,16 @@ void lsSession::FillOutput(uint64_t theNowMs)
                 mySession.TraceSent(myRun);
             myRun.myCount = 0;
         }
-        void Add(uint16_t theChannel, const lsStreamScheduler::Message& theMessage)
+        void Add(const lsStreamScheduler::Taken& theTaken)
         {
-            if (myRun.myCount != 0 && (myRun.myChannel != theChannel || myRun.myClassID != theMessage.myClassID
-                                       || myRun.myNumber != theMessage.myNumber))
+            const lsStreamScheduler::Message& message = theTaken.myMessage;
+            if (myRun.myCount != 0 && (myRun.myChannel != theTaken.myChannel || myRun.myClassID != message.myClassID
+                                       || myRun.myNumber != message.myNumber))
                 Flush();
             if (myRun.myCount == 0)
-                myRun = {theChannel, theMessage.myClassID, theMessage.myNumber, 0, 0};
+                myRun = {theTaken.myChannel, message.myClassID, message.myNumber, 0, 0};
             ++myRun.myCount;
-            myRun.myBytes += theMessage.myBytes.size();
+            myRun.myBytes += theTaken.GetBytes().size();
         }
         ~cRunTrace() { Flush(); }
     } sent{*this, {}};
@@ -378,19 +382,26 @@ void lsSession::FillOutput(uint64_t theNowMs)
             sent.Flush();
             return Drop("drop after " + std::to_string(*faults.myDropAfter) + " messages");
         }
-        if (next->myMessage.myBytes.empty() || next->myMessage.myBytes.size() > cCommFrame::kMaxData) {
+        const std::span<const uint8_t> bytes = next->GetBytes();
+        if (bytes.empty() && next->myMessage.mySource) {
+            // Part of the answer has gone: the client learns of the failure from the line's end.
+            sent.Flush();
+            Trace("error: " + next->myMessage.mySource->Describe() + " cannot be read");
+            return Drop("an answer that cannot be completed");
+        }
+        if (bytes.empty() || bytes.size() > cCommFrame::kMaxData) {
             // The writers keep within a DATA frame; a message that does not is a fault of ours,
             // traced rather than sent in pieces.
             sent.Flush();
-            Trace("error: a message of " + std::to_string(next->myMessage.myBytes.size()) + " bytes not sent");
+            Trace("error: a message of " + std::to_string(bytes.size()) + " bytes not sent");
             continue;
         }
         const size_t before = myOut.size();
-        cCommFrame::Encode(cCommFrame::Data, next->myChannel, next->myMessage.myBytes, myOut);
+        cCommFrame::Encode(cCommFrame::Data, next->myChannel, bytes, myOut);
         if (faults.myThrottleBps != 0)
             myThrottleCredit -= int64_t(myOut.size() - before) * 1000;
         ++myMessagesSent;
-        sent.Add(next->myChannel, next->myMessage);
+        sent.Add(*next);
     }
 }
 
@@ -407,23 +418,33 @@ void lsSession::OnWritable(uint64_t theNowMs)
 {
     if (myState == State::Closed || !IsHandshakeDone())
         return;
-    FillOutput(theNowMs);
-    while (myOutAt < myOut.size()) {
-        const long sent = Send(myOut.data() + myOutAt, myOut.size() - myOutAt);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+    // Framing and writing go on while the socket takes the output, so that a long answer needs
+    // no round of the loop per output window.
+    for (bool isFull = false; !isFull;) {
+        FillOutput(theNowMs);
+        if (myOutAt == myOut.size())
             break;
-        if (sent <= 0) {
-            Trace("write failed");
-            myState = State::Closed;
-            return;
+        while (myOutAt < myOut.size()) {
+            const long sent = Send(myOut.data() + myOutAt, myOut.size() - myOutAt);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                isFull = true;
+                break;
+            }
+            if (sent <= 0) {
+                Trace("write failed");
+                myState = State::Closed;
+                return;
+            }
+            myOutAt += size_t(sent);
         }
-        myOutAt += size_t(sent);
+        if (myOutAt == myOut.size()) {
+            myOut.clear();
+            myOutAt = 0;
+        }
     }
     if (myOutAt == myOut.size()) {
-        myOut.clear();
-        myOutAt = 0;
         if (myState == State::Closing) {
             if (myTls)
                 myTls->Shutdown();

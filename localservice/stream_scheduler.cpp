@@ -8,8 +8,10 @@ void lsStreamScheduler::Add(uint16_t theChannel, uint16_t theNumber, uint16_t th
         return;
     Stream stream{theChannel, theNumber, thePriority, {}};
     for (Message& message : theMessages)
-        stream.myMessages.push_back(std::move(message));
-    myStreams.push_back(std::move(stream));
+        if (!message.mySource || !message.mySource->IsAtEnd())
+            stream.myMessages.push_back(std::move(message));
+    if (!stream.myMessages.empty())
+        myStreams.push_back(std::move(stream));
 }
 
 std::optional<lsStreamScheduler::Taken> lsStreamScheduler::TakeNext(uint64_t theNowMs)
@@ -23,8 +25,20 @@ std::optional<lsStreamScheduler::Taken> lsStreamScheduler::TakeNext(uint64_t the
     }
     if (best == myStreams.end())
         return std::nullopt;
-    Taken taken{best->myChannel, std::move(best->myMessages.front())};
-    best->myMessages.pop_front();
+    Message& front = best->myMessages.front();
+    Taken taken{best->myChannel, {}, {}};
+    if (front.mySource) {
+        // The source stays at the head of its stream until its last message is taken.
+        taken.myMessage.myNumber = front.myNumber;
+        taken.myMessage.myNotBeforeMs = front.myNotBeforeMs;
+        taken.myMessage.mySource = front.mySource;
+        taken.myPart = front.mySource->Next(taken.myMessage.myClassID);
+        if (front.mySource->IsAtEnd())
+            best->myMessages.pop_front();
+    } else {
+        taken.myMessage = std::move(front);
+        best->myMessages.pop_front();
+    }
     if (best->myMessages.empty())
         myStreams.erase(best);
     else
@@ -43,6 +57,14 @@ std::optional<uint64_t> lsStreamScheduler::GetNextRelease(uint64_t theNowMs) con
     return earliest;
 }
 
+void lsStreamScheduler::SettleSources()
+{
+    for (Stream& stream : myStreams)
+        for (Message& message : stream.myMessages)
+            if (message.mySource)
+                message.mySource->Settle();
+}
+
 size_t lsStreamScheduler::Cancel(uint16_t theChannel, const std::vector<uint16_t>& theNumbers)
 {
     return myStreams.remove_if([&](const Stream& s) {
@@ -59,6 +81,7 @@ size_t lsStreamScheduler::GetMessageCount() const
 {
     size_t count = 0;
     for (const Stream& stream : myStreams)
-        count += stream.myMessages.size();
+        for (const Message& message : stream.myMessages)
+            count += CountOf(message);
     return count;
 }

@@ -5,10 +5,31 @@
 // or logout take streams out between two messages.
 
 #include <cstdint>
-#include <list>
-#include <optional>
 #include <deque>
+#include <list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
+
+// A run of messages made one at a time as they are taken, so that a long answer (a pod's parts)
+// is not built whole before its first message can go.
+class lsMessageSource {
+public:
+    virtual ~lsMessageSource() = default;
+    // The next message and its class id; the bytes stay valid until the next call. Empty when it
+    // cannot be made: the run is then over.
+    virtual std::span<const uint8_t> Next(uint16_t& theClassID) = 0;
+    // Takes from the store whatever the rest of the run is made of, so that a later change of the
+    // store does not reach it. A failure shows as an empty message when the run gets there.
+    virtual void Settle() = 0;
+    virtual bool IsAtEnd() const = 0;
+    // The messages still to come.
+    virtual size_t GetLeft() const = 0;
+    // What the run is, for the trace of a failure.
+    virtual std::string Describe() const = 0;
+};
 
 class lsStreamScheduler {
 public:
@@ -17,17 +38,33 @@ public:
         uint16_t myClassID = 0;
         uint16_t myNumber = 0;
         uint64_t myNotBeforeMs = 0;     // held until then (the delay fault)
+        // When set, the entry stands for the source's messages, in place of myBytes.
+        std::shared_ptr<lsMessageSource> mySource;
     };
     struct Taken {
         uint16_t myChannel = 0;
-        Message myMessage;
+        Message myMessage;               // for a source's message: its class, number and source
+        std::span<const uint8_t> myPart; // a source's message, valid while the source is kept
+        std::span<const uint8_t> GetBytes() const
+        {
+            return myMessage.mySource ? myPart : std::span<const uint8_t>(myMessage.myBytes);
+        }
     };
+
+    // The messages theMessage stands for.
+    static size_t CountOf(const Message& theMessage)
+    {
+        return theMessage.mySource ? theMessage.mySource->GetLeft() : 1;
+    }
 
     void Add(uint16_t theChannel, uint16_t theNumber, uint16_t thePriority, std::vector<Message> theMessages);
     // The next message that may go at theNowMs, taken out of its stream.
     std::optional<Taken> TakeNext(uint64_t theNowMs);
     // The earliest time a held message may go; nothing when none is held or none waits.
     std::optional<uint64_t> GetNextRelease(uint64_t theNowMs) const;
+
+    // Every source's Settle: the service calls it before it handles another request.
+    void SettleSources();
 
     // Takes out the streams of theChannel whose request numbers are listed; answers how many.
     size_t Cancel(uint16_t theChannel, const std::vector<uint16_t>& theNumbers);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <span>
+
 #include <string>
 #include <vector>
 
@@ -27,8 +30,9 @@ std::string Drain(lsStreamScheduler& theScheduler, uint64_t theNowMs = 0, size_t
         auto taken = theScheduler.TakeNext(theNowMs);
         if (!taken)
             break;
+        const std::span<const uint8_t> bytes = taken->GetBytes();
         order += (order.empty() ? "" : " ") + std::to_string(taken->myMessage.myNumber) + "."
-                 + std::to_string(taken->myMessage.myBytes[0]);
+                 + (bytes.empty() ? std::string("failed") : std::to_string(bytes[0]));
     }
     return order;
 }
@@ -83,6 +87,85 @@ TEST(StreamScheduler, AHeldMessageWaitsWithoutHoldingBackOthers)
     ASSERT_TRUE(scheduler.GetNextRelease(100));
     EXPECT_EQ(*scheduler.GetNextRelease(100), 500u);
     EXPECT_EQ(Drain(scheduler, 500), "1.0");
+}
+
+// Messages 0, 1, ... made when taken; from theFailAt on, none can be made.
+class CountingSource : public lsMessageSource {
+public:
+    CountingSource(uint8_t theCount, uint8_t theFailAt = 255) : myCount(theCount), myFailAt(theFailAt) {}
+    std::span<const uint8_t> Next(uint16_t& theClassID) override
+    {
+        if (myNext == myFailAt) {
+            myNext = myCount;
+            return {};
+        }
+        theClassID = 1124;
+        myByte = myNext++;
+        return {&myByte, 1};
+    }
+    void Settle() override { ++mySettled; }
+    bool IsAtEnd() const override { return myNext >= myCount; }
+    size_t GetLeft() const override { return size_t(myCount - myNext); }
+    std::string Describe() const override { return "counting"; }
+
+    int mySettled = 0;
+
+private:
+    uint8_t myCount;
+    uint8_t myFailAt;
+    uint8_t myNext = 0;
+    uint8_t myByte = 0;
+};
+
+std::vector<lsStreamScheduler::Message> FromSource(uint16_t theNumber, std::shared_ptr<lsMessageSource> theSource)
+{
+    std::vector<lsStreamScheduler::Message> messages(1);
+    messages[0].myNumber = theNumber;
+    messages[0].mySource = std::move(theSource);
+    return messages;
+}
+
+TEST(StreamScheduler, ASourcesMessagesAreTakenOneAtATimeInTheirStreamsTurn)
+{
+    lsStreamScheduler scheduler;
+    auto source = std::make_shared<CountingSource>(4);
+    auto messages = FromSource(1, source);
+    messages.push_back(Messages(1, 1)[0]);   // a message after the source's run, in the same stream
+    messages.back().myBytes = {9};
+    scheduler.Add(4101, 1, 6, std::move(messages));
+    scheduler.Add(4110, 2, 6, Messages(2, 2));
+    EXPECT_EQ(scheduler.GetMessageCount(), 7u);
+    EXPECT_EQ(Drain(scheduler, 0, 3), "1.0 2.0 1.1");
+    EXPECT_EQ(scheduler.GetMessageCount(), 4u);
+    scheduler.SettleSources();
+    EXPECT_EQ(source->mySettled, 1);
+    EXPECT_EQ(Drain(scheduler), "2.1 1.2 1.3 1.9");
+    // Once the run has gone, nothing holds the source.
+    EXPECT_EQ(source.use_count(), 1);
+}
+
+TEST(StreamScheduler, ASourceEndsWithItsFailureOrItsStreamsCancel)
+{
+    {
+        lsStreamScheduler scheduler;
+        scheduler.Add(4101, 1, 6, FromSource(1, std::make_shared<CountingSource>(4, 2)));
+        EXPECT_EQ(Drain(scheduler), "1.0 1.1 1.failed");
+    }
+    {
+        lsStreamScheduler scheduler;
+        auto source = std::make_shared<CountingSource>(4);
+        scheduler.Add(4101, 1, 6, FromSource(1, source));
+        EXPECT_EQ(Drain(scheduler, 0, 1), "1.0");
+        EXPECT_EQ(scheduler.Cancel(4101, {1}), 1u);
+        EXPECT_TRUE(scheduler.IsEmpty());
+        EXPECT_EQ(source.use_count(), 1);
+    }
+    {
+        // A source with nothing to make is no stream.
+        lsStreamScheduler scheduler;
+        scheduler.Add(4101, 1, 6, FromSource(1, std::make_shared<CountingSource>(0)));
+        EXPECT_TRUE(scheduler.IsEmpty());
+    }
 }
 
 } // namespace

@@ -264,6 +264,43 @@ TEST_F(UploadTest, AnUploadedItemWithAFiveThousandBytePodIsServedBackIn2048_2048
     EXPECT_EQ(bytes, 2u * 20 + 2048 + 904);
 }
 
+TEST_F(UploadTest, APodGoesOutAsItWasWhenAskedForThoughItIsDeletedWhileItsAnswerGoes)
+{
+    Start();
+    const zOID item = BeginUpload(myEditor, myIDs.at("top/40-staff"));
+    // Longer than what the service reads before the first part goes.
+    constexpr uint32_t kSize = 200'000;
+    SendParts(myEditor, item, kSize);
+    ASSERT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
+
+    // Throttled, the answer takes seconds; the pod goes after its first message.
+    ASSERT_EQ(myService.Control("throttle 20000").back(), "ok");
+    zItemRequestSM request(item, 0x0200, 6);
+    myClient.Send(kHome, request);
+    std::optional<lsWireClient::Arrival> first = myClient.ReadMessage();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(WordAt(first->myBytes, 0), zPodWire::kContentPod);
+    std::vector<uint8_t> content(first->myBytes.begin() + 22, first->myBytes.end());
+    const uint64_t mark = myService.TraceMark();
+    zDeletePodRequestSR remove(item, 3);
+    myEditor.Send(kHome, remove);
+    ASSERT_TRUE(myService.WaitForTrace(mark, "delete of pod 3"));
+    ASSERT_EQ(myService.Control("throttle 0").back(), "ok");
+
+    while (content.size() < kSize) {
+        std::optional<lsWireClient::Arrival> part = myClient.ReadMessage();
+        ASSERT_TRUE(part) << "the line ended after " << content.size() << " bytes";
+        ASSERT_EQ(WordAt(part->myBytes, 0), zPodWire::kPodPart);
+        ASSERT_EQ(uint32_t(WordAt(part->myBytes, 14) | (WordAt(part->myBytes, 16) << 16)), content.size());
+        content.insert(content.end(), part->myBytes.begin() + 20, part->myBytes.end());
+    }
+    ASSERT_EQ(content.size(), kSize);
+    for (size_t i = 0; i < content.size(); ++i)
+        ASSERT_EQ(content[i], uint8_t(i % 251)) << i;
+    for (const std::string& line : myService.TraceSince(mark))
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+}
+
 TEST_F(UploadTest, EndOfGroupAnswersFollowTheGroupsShape)
 {
     Start();
