@@ -212,6 +212,7 @@ void zSMTaskManager::RemoveAt(int32_t theIndex)
         return;
     SetStateFlags(kChanged, true);
     const zOID task = myTokens[size_t(theIndex)]->GetTaskzOID();
+    const zSMTaskToken* entry = myTokens[size_t(theIndex)].get();
     bool runAfter = false;
     if (theIndex == myCurrentIndex) {
         bool wasActive = false;
@@ -224,6 +225,14 @@ void zSMTaskManager::RemoveAt(int32_t theIndex)
         }
         if (wasActive) {
             TaskDone();
+            // A task to be dropped has left the list in its booking, which leaves the index
+            // before the entry that now follows: the entry at theIndex is another task's.
+            if (!IsValidIndex(theIndex) || myTokens[size_t(theIndex)].get() != entry) {
+                AdvanceToNext();
+                RunTasks();
+                UpdateDisplay(false);
+                return;
+            }
             runAfter = true;
         }
     } else if (theIndex < myCurrentIndex) {
