@@ -462,16 +462,20 @@ void zSMTaskManager::TaskDone()
 
 void zSMTaskManager::EndEntry()
 {
+    bool hasEnded = false;
     if (myCurrentIndex >= int32_t(myTokens.size()) - 1) {
         if (mySessionBegun) {
             mySessionBegun = 0;
+            hasEnded = true;
             if (auto* user = dynamic_cast<zUser*>(GetAppUser()))
                 user->SetUpdateTime(cTimeStamp::Now());
             LogSessionLine(kEndedLine);
         }
     }
     UpdateDisplay(true);
-    if (myDisconnectWhenFinished && !mySessionBegun && !myResetPending) {
+    // Only a session that ends here has finished the list: a task stopped before the list has
+    // begun (one left running by an earlier run, stopped at the connection) ends nothing.
+    if (hasEnded && myDisconnectWhenFinished && !myResetPending) {
         // Asked from the message loop, away from the waiter or run that ended the list.
         const zOID self = GetzOID();
         zPostedCall::Post([self] {

@@ -564,6 +564,46 @@ TEST_F(TaskRunTest, TheEndOfListQuestionIsAnsweredByItsTimer)
     myNotices.SetModalStep([] { return false; });
 }
 
+TEST_F(TaskRunTest, AStaleRunningTaskStoppedAtTheNextConnectionDoesNotEndTheListBeforeItRuns)
+{
+    // The program went while a task of the Task List ran: the stored list still names it running.
+    const zOID stale = Scripted("stale", cScriptedTask::kWait);
+    {
+        Connect();
+        zItemLocker locker;
+        auto& list = List(locker);
+        list.AddTask(stale, false, true);
+        list.AddTask(Scripted("queued", cScriptedTask::kComplete), false, true);
+        list.RunTasks();
+        ASSERT_EQ(StatusOf(stale), zSMTask::kRunning);
+        myCircuit.reset();
+    }
+    Close();
+    OpenItems();
+    RegisterTaskClasses();
+    zSMTaskManager::RegisterClass();
+    RegisterStorableClass(zReadTransferable<cScriptedTask>, cScriptedTask::kClassID);
+    {
+        zItemLocker locker;
+        ASSERT_EQ(List(locker).GetCurrentTask(), stale);
+        // A scheduled run asks for the end of the list before it connects.
+        List(locker).SetDisconnectWhenFinished(true, true);
+        List(locker, kSystemTaskManagerzOID).AddTask(Scripted("system", cScriptedTask::kWait), false, true);
+    }
+    cScriptedTask::theRuns.clear();
+    Connect();
+    SessionConnecting();
+    SessionConnected();
+    myNotices.ClearRecords();
+    RunLoop();
+    EXPECT_EQ(myNotices.GetCount(), 0u) << "no question while the system list still works";
+    zItemLocker locker;
+    EXPECT_EQ(StatusOf(stale), zSMTask::kQueued) << "stopped at the connection and queued again";
+    EXPECT_TRUE(List(locker).IsDisconnectWhenFinished());
+    EXPECT_TRUE(List(locker).IsSuspended());
+    EXPECT_EQ(cScriptedTask::theRuns, Runs{"system"});
+}
+
 TEST_F(TaskRunTest, TheDisconnectQuestionAsksOnlyWhileTasksOfThisConnectionRun)
 {
     EXPECT_TRUE(SessionDisconnecting(true)) << "off line";
