@@ -4,6 +4,7 @@
 #include "items/item_locker.h"
 #include "items/storable.h"
 #include "platform/comm/comm_frame.h"
+#include "platform/core/stream.h"
 #include "store/linearizer.h"
 #include "store/pod.h"
 #include "store/pod_reader.h"
@@ -11,9 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -106,8 +107,10 @@ public:
     // Read at once, so that the first messages can go before the rest is read.
     static constexpr uint32_t kFirstBlock = 32 * zPodWire::kMaxChunk;
 
+    // theReader is open; what its stream holds is the content (its length asked of the open
+    // stream, not of the file by name again).
     cPodMessages(const zOID& theItem, uint16_t thePart, uint16_t theFlags, std::unique_ptr<zPodReader> theReader)
-        : myItem(theItem), myPart(thePart), myFlags(theFlags), mySize(theReader->GetSize()),
+        : myItem(theItem), myPart(thePart), myFlags(theFlags), mySize(theReader->GetStream()->GetLength()),
           myBuffer(std::make_unique_for_overwrite<uint8_t[]>(size_t(kHeadRoom) + mySize)),
           myReader(std::move(theReader)), myHead(cCommFrame::kMaxData, zLinearizer::WireForm)
     {
