@@ -127,9 +127,6 @@ public:
     const cTimeStamp& GetLastCheckTime() const { return myLastCheckTime; }
     void SetLastCheckTime(const cTimeStamp& theTime) { myLastCheckTime = theTime; }
 
-    // The buffer of the last read, kept for the next one: a message does not allocate its own.
-    std::unique_ptr<uint8_t[]> TakeReadBuffer() { return std::move(mySpareReadBuffer); }
-    void KeepReadBuffer(std::unique_ptr<uint8_t[]> theBuffer) { mySpareReadBuffer = std::move(theBuffer); }
 
     cCommChannel* GetChannel() const { return myChannel.get(); }
     zDBCommQueue& GetQueue() { return myQueue; }
@@ -155,5 +152,4 @@ private:
         uint16_t myPart;
     };
     std::vector<cArrivingPod> myArrivingPods;   // a few at most: searched in order
-    std::unique_ptr<uint8_t[]> mySpareReadBuffer;
 };

@@ -29,7 +29,7 @@ bool zDBCommQueue::Holds(const zDBCommQueueEntry* theEntry) const
 
 void zDBCommQueue::DeleteEntry(zDBCommQueueEntry* theEntry)
 {
-    myEntries.remove(theEntry);
+    Unlink(theEntry);
     theEntry->ClearCircuit();
     delete theEntry;
 }
@@ -58,7 +58,7 @@ void zDBCommQueue::DeleteUnfinished(bool theOnlyIdle)
 
 std::vector<zDBCommQueueEntry*> zDBCommQueue::TakeAll()
 {
-    std::vector<zDBCommQueueEntry*> all(myEntries.begin(), myEntries.end());
-    myEntries.clear();
+    std::vector<zDBCommQueueEntry*> all;
+    all.swap(myEntries);
     return all;
 }

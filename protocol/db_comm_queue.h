@@ -3,8 +3,8 @@
 // were queued. The queue owns them: an entry leaves it deleted (DeleteEntry, CancelWrite, the
 // clean-ups) or handed to another circuit (TakeAll).
 
+#include <algorithm>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -20,7 +20,7 @@ public:
     // Before the first entry of lower priority.
     void Insert(zDBCommQueueEntry* theEntry);
     // Takes the entry out without deleting it.
-    void Unlink(zDBCommQueueEntry* theEntry) { myEntries.remove(theEntry); }
+    void Unlink(zDBCommQueueEntry* theEntry) { myEntries.erase(std::remove(myEntries.begin(), myEntries.end(), theEntry), myEntries.end()); }
     // Takes the entry out and deletes it (and its place in the gate's deferred list).
     void DeleteEntry(zDBCommQueueEntry* theEntry);
     // Deletes the first write with theMessageNumber when it is neither running nor issued: 1;
@@ -32,10 +32,11 @@ public:
     // Empties the queue without deleting; the caller takes the entries.
     std::vector<zDBCommQueueEntry*> TakeAll();
     size_t Count() const { return myEntries.size(); }
-    const std::list<zDBCommQueueEntry*>& GetEntries() const { return myEntries; }
+    const std::vector<zDBCommQueueEntry*>& GetEntries() const { return myEntries; }
     bool Holds(const zDBCommQueueEntry* theEntry) const;
 
 private:
     friend class zDBCommQueueEntry;
-    std::list<zDBCommQueueEntry*> myEntries;   // owned
+    // Owned. A few entries at a time, made and deleted for every message: a vector keeps its room.
+    std::vector<zDBCommQueueEntry*> myEntries;
 };

@@ -33,7 +33,7 @@ void Trace(const std::string& theText)
 }   // namespace
 
 zDBCommQueueEntry::zDBCommQueueEntry(zCircuitKeeper* theCircuit, uint16_t theKind, int16_t thePriority)
-    : myCircuit(theCircuit), myKind(theKind), myPriority(thePriority), mySelf(std::make_shared<zDBCommQueueEntry*>(this))
+    : myCircuit(theCircuit), myKind(theKind), myPriority(thePriority)
 {
     if (myCircuit)
         myCircuit->GetQueue().Insert(this);
@@ -43,6 +43,8 @@ zDBCommQueueEntry::~zDBCommQueueEntry()
 {
     if (myCircuit)
         myCircuit->GetQueue().Unlink(this);
+    if (IsPosted())
+        zOODBChore::ForgetPosted(this);
     if (zOODBChore::Exists())
         zOODBChore::Get().Forget(this);
 }
@@ -131,12 +133,7 @@ void zDBReadQueueEntry::Issue()
         Complete(kFailedLocally, kFailedLocally, nullptr);
         return;
     }
-    // Every read buffer has room for the longest message, so that the circuit can hand the last
-    // one to the next read. The channel fills exactly the message's bytes: nothing to clear first.
-    myBuffer = GetCircuit()->TakeReadBuffer();
-    if (!myBuffer)
-        myBuffer = std::make_unique_for_overwrite<uint8_t[]>(kMaxMessage);
-    GetCircuit()->GetChannel()->Read(this, myBuffer.get(), GetCount());
+    GetCircuit()->GetChannel()->Take(this, myMessage, GetCount());
 }
 
 int zDBReadQueueEntry::Run()
@@ -145,7 +142,8 @@ int zDBReadQueueEntry::Run()
     circuit->ClearFlag(kRead);
     circuit->PendRead();
     // A read that brought no data is a failed read of the channel, not a fault of the program.
-    if (!myReceived || GetCount() == 0 || GetCount() > kMaxMessage || myReceived != myBuffer.get()) {
+    if (!myReceived || GetCount() == 0 || GetCount() > kMaxMessage || myReceived != myMessage.data()
+        || myMessage.size() != GetCount()) {
         Trace("a read completed without its message");
         circuit->Abort();
         circuit->NotifyLocalStatus(1003);
@@ -153,7 +151,9 @@ int zDBReadQueueEntry::Run()
     }
     DispatchArrival();
     myReceived = nullptr;
-    circuit->KeepReadBuffer(std::move(myBuffer));
+    // The buffer serves the connection's next frames.
+    if (cCommChannel* channel = circuit->GetChannel())
+        channel->GiveBack(std::move(myMessage));
     return 1;
 }
 

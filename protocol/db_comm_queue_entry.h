@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class zDecompressor;
 class zCircuitKeeper;
@@ -62,8 +63,10 @@ class zDBCommQueueEntry : public cCommQueueEntry {
     int16_t GetPriority() const { return myPriority; }
     intptr_t GetContext() const { return myContext; }
 
-    // A handle that lapses when the entry is deleted (the posted completion holds one).
-    std::weak_ptr<zDBCommQueueEntry*> GetHandle() const { return mySelf; }
+    // How many posted completions name the entry; those forget it when it is deleted first.
+    void AddPosting() { ++myPostings; }
+    void DropPosting() { myPostings = myPostings > 0 ? uint16_t(myPostings - 1) : 0; }
+    bool IsPosted() const { return myPostings != 0; }
 
 protected:
     // The channel call of the entry.
@@ -80,7 +83,7 @@ private:
     uint16_t myCount = 0;
     uint16_t myError = 0;
     int16_t myPriority;
-    std::shared_ptr<zDBCommQueueEntry*> mySelf;
+    uint16_t myPostings = 0;
 };
 
 class zDBOpenQueueEntry : public zDBCommQueueEntry {
@@ -99,9 +102,9 @@ protected:
     void Issue() override;
 };
 
-// Reads one message of the length in its count word (at most 4096 bytes) into a buffer of 4096
-// bytes, which the circuit keeps for its next read, and dispatches what arrived by its leading
-// class id. A further part of a pod that is arriving on the circuit goes straight to the pod,
+// Reads one message of the length in its count word (at most 4096 bytes), taking over the
+// buffer the channel received it in (given back once dispatched), and dispatches what arrived by
+// its leading class id. A further part of a pod that is arriving on the circuit goes straight to the pod,
 // read where it lies: the waiters hear of the pod when its first message arrives and when it is
 // whole. A part of a pod that is not arriving here is traced and dropped.
 class zDBReadQueueEntry : public zDBCommQueueEntry {
@@ -110,7 +113,7 @@ class zDBReadQueueEntry : public zDBCommQueueEntry {
     ~zDBReadQueueEntry() override;
     void Complete(uint16_t theError, uint16_t theCount, uint8_t* theData) override;
     int Run() override;
-    uint8_t* GetBuffer() override { return myBuffer.get(); }
+    uint8_t* GetBuffer() override { return myMessage.data(); }
     uint8_t* GetReceivedData() override { return myReceived; }
 protected:
     void Issue() override;
@@ -118,7 +121,7 @@ private:
     void DispatchArrival();
     bool IsPodPart(const zDecompressor& theDecoder) const;
     void TakePodPart(zDecompressor& theDecoder);
-    std::unique_ptr<uint8_t[]> myBuffer;
+    std::vector<uint8_t> myMessage;
     uint8_t* myReceived = nullptr;
 };
 

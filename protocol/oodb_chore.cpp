@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -25,29 +26,42 @@ std::unique_ptr<zOODBChore> theGate;
 // bounded, so the window system's events soon get their turn.
 class cCompletionPump : public cPostable {
 public:
-    using Handle = std::weak_ptr<zDBCommQueueEntry*>;
-
+    cCompletionPump() { theLive.push_back(this); }
     ~cCompletionPump() override
     {
         if (theOpen == this)
             theOpen = nullptr;
+        theLive.erase(std::remove(theLive.begin(), theLive.end(), this), theLive.end());
+        // A pump that goes unrun (with its application's queue) takes its completions with it.
+        for (zDBCommQueueEntry* entry : myBatch)
+            if (entry)
+                entry->DropPosting();
     }
 
-    // Posts theHandle's completion: with the open pump, or with a new one.
-    static void Post(Handle theHandle)
+    // Posts theEntry's completion: with the open pump, or with a new one.
+    static void Post(zDBCommQueueEntry& theEntry)
     {
+        theEntry.AddPosting();
         cApplication* app = cApplication::GetCurrent();
         if (!app) {
             cCompletionPump pump;
-            pump.myBatch.push_back(std::move(theHandle));
+            pump.myBatch.push_back(&theEntry);
             pump.Run();
             return;
         }
         if (theOpen && theOpen->CanTakeMore(*app)) {
-            theOpen->myBatch.push_back(std::move(theHandle));
+            theOpen->myBatch.push_back(&theEntry);
             return;
         }
-        PostNew({std::move(theHandle)}, *app);
+        PostNew({&theEntry}, *app);
+    }
+
+    // theEntry is being deleted: its places in the pumps lapse.
+    static void Forget(const zDBCommQueueEntry* theEntry)
+    {
+        for (cCompletionPump* pump : theLive)
+            std::replace(pump->myBatch.begin(), pump->myBatch.end(), const_cast<zDBCommQueueEntry*>(theEntry),
+                         static_cast<zDBCommQueueEntry*>(nullptr));
     }
 
     int Run() override
@@ -62,20 +76,23 @@ public:
                 if (theOpen == &myPump)
                     theOpen = nullptr;
                 if (cApplication* app = cApplication::GetCurrent(); app && !myPump.myBatch.empty())
-                    PostNew(std::move(myPump.myBatch), *app);
+                    PostNew(std::exchange(myPump.myBatch, {}), *app);
             }
         } rest{*this};
         while (!myBatch.empty()) {
-            std::shared_ptr<zDBCommQueueEntry*> entry = myBatch.front().lock();
+            zDBCommQueueEntry* entry = myBatch.front();
             myBatch.pop_front();
-            if (entry && zOODBChore::Exists())
-                zOODBChore::Get().Dispatch(**entry);
+            if (!entry)
+                continue;
+            entry->DropPosting();
+            if (zOODBChore::Exists())
+                zOODBChore::Get().Dispatch(*entry);
         }
         return 1;
     }
 
 private:
-    static void PostNew(std::deque<Handle> theBatch, cApplication& theApp)
+    static void PostNew(std::deque<zDBCommQueueEntry*> theBatch, cApplication& theApp)
     {
         auto pump = std::make_unique<cCompletionPump>();
         pump->myBatch = std::move(theBatch);
@@ -91,7 +108,9 @@ private:
     }
 
     static inline cCompletionPump* theOpen = nullptr;   // the pump a new completion may join
-    std::deque<Handle> myBatch;
+    static inline std::vector<cCompletionPump*> theLive;   // every pump, run or waiting
+    // Not owned: an entry deleted first is forgotten here (null), so its completion lapses.
+    std::deque<zDBCommQueueEntry*> myBatch;
     int myRunDepth = -1;   // the loop's depth while the pump runs
 };
 
@@ -127,7 +146,12 @@ bool zOODBChore::Exists()
 
 void zOODBChore::Post(zDBCommQueueEntry& theEntry)
 {
-    cCompletionPump::Post(theEntry.GetHandle());
+    cCompletionPump::Post(theEntry);
+}
+
+void zOODBChore::ForgetPosted(const zDBCommQueueEntry* theEntry)
+{
+    cCompletionPump::Forget(theEntry);
 }
 
 void zOODBChore::Forget(const zDBCommQueueEntry* theEntry)

@@ -33,6 +33,8 @@ public:
     // Posts the deferred completions again while no gate is closed.
     void RepostDeferred();
     void Forget(const zDBCommQueueEntry* theEntry);
+    // The posted completions of theEntry, deleted before they ran, lapse.
+    static void ForgetPosted(const zDBCommQueueEntry* theEntry);
     size_t GetDeferredCount() const { return myDeferred.size(); }
 
 private:

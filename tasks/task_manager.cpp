@@ -275,6 +275,9 @@ void zSMTaskManager::DoThisNext(int32_t theIndex)
     }
     if (mySessionBegun) {
         MoveToken(theIndex, theIndex > myCurrentIndex ? myCurrentIndex + 1 : myCurrentIndex);
+    } else if (myCurrentIndex == -1) {
+        // Not started in this connection (it may wait for the system task list): it runs first.
+        MoveToken(theIndex, 0);
     } else if (myCurrentIndex == int32_t(myTokens.size())) {
         --myCurrentIndex;
         MoveToken(theIndex, myCurrentIndex);

@@ -65,30 +65,58 @@ void cCommChannel::Open(cCommQueueEntry* theEntry)
     myConnection->SendFrame(cCommFrame::Open, myChannel, {});
 }
 
-void cCommChannel::Read(cCommQueueEntry* theEntry, uint8_t* theBuffer, uint16_t theLength)
+bool cCommChannel::PopIncoming(cCommQueueEntry* theEntry, std::vector<uint8_t>& theMessage)
 {
     if (myIncoming.empty()) {
         theEntry->Complete(myConnection && myConnection->IsEstablished() ? NoData : SessionGone, 0, nullptr);
-        return;
+        return false;
     }
-    std::vector<uint8_t> message = std::move(myIncoming.front());
+    theMessage = std::move(myIncoming.front());
     myIncoming.pop_front();
-    myIncomingBytes -= message.size();
+    myIncomingBytes -= theMessage.size();
     // The line is read again once the queue has room for half of what it holds: resuming at the
     // first free place would stop and start the line for every message of a long answer.
     if (myConnection && IsBelowLowWater())
         myConnection->Resume();
+    return true;
+}
+
+void cCommChannel::Read(cCommQueueEntry* theEntry, uint8_t* theBuffer, uint16_t theLength)
+{
+    std::vector<uint8_t> message;
+    if (!PopIncoming(theEntry, message))
+        return;
     const bool isMatching = message.size() == theLength && theBuffer;
     if (isMatching)
         std::memcpy(theBuffer, message.data(), message.size());
     // Given back before the completion, which may end the channel or the connection.
-    if (myConnection)
-        myConnection->Recycle(std::move(message));
+    GiveBack(std::move(message));
     if (!isMatching) {
         theEntry->Complete(LengthMismatch, 0, nullptr);
         return;
     }
     theEntry->Complete(NoError, theLength, theBuffer);
+}
+
+void cCommChannel::Take(cCommQueueEntry* theEntry, std::vector<uint8_t>& theBuffer, uint16_t theLength)
+{
+    std::vector<uint8_t> message;
+    if (!PopIncoming(theEntry, message))
+        return;
+    if (message.size() != theLength) {
+        GiveBack(std::move(message));
+        theEntry->Complete(LengthMismatch, 0, nullptr);
+        return;
+    }
+    std::swap(theBuffer, message);
+    GiveBack(std::move(message));
+    theEntry->Complete(NoError, theLength, theBuffer.data());
+}
+
+void cCommChannel::GiveBack(std::vector<uint8_t>&& theBuffer)
+{
+    if (myConnection && theBuffer.capacity() > 0)
+        myConnection->Recycle(std::move(theBuffer));
 }
 
 void cCommChannel::Write(cCommQueueEntry* theEntry, const uint8_t* theBuffer, uint16_t theLength)

@@ -44,6 +44,11 @@ class cCommChannel : public cObject {
 
     virtual void Open(cCommQueueEntry* theEntry);
     virtual void Read(cCommQueueEntry* theEntry, uint8_t* theBuffer, uint16_t theLength);
+    // Read, with the message's own buffer handed over in theBuffer instead of copied (what
+    // theBuffer held goes back to the connection); the completion's data is theBuffer's.
+    void Take(cCommQueueEntry* theEntry, std::vector<uint8_t>& theBuffer, uint16_t theLength);
+    // A buffer taken with a message, given back for the next ones.
+    void GiveBack(std::vector<uint8_t>&& theBuffer);
     virtual void Write(cCommQueueEntry* theEntry, const uint8_t* theBuffer, uint16_t theLength);
     virtual void Close(cCommQueueEntry* theEntry);
     virtual void PendData(cCommQueueEntry* theEntry);
@@ -68,6 +73,9 @@ private:
     bool OnData(std::vector<uint8_t>&& theMessage);
     bool IsFull() const;
     bool IsBelowLowWater() const;
+    // The first waiting message, out of the queue; false (and theEntry completed with the
+    // reason) when none waits.
+    bool PopIncoming(cCommQueueEntry* theEntry, std::vector<uint8_t>& theMessage);
     void OnWriteDrained();
     void OnSessionEnded();
 

@@ -233,4 +233,35 @@ TEST_F(TaskListEndToEndTest, RunTheTaskListNowConnectsFirstAndDisconnectsWhenThe
     EXPECT_FALSE(locker.GetPtrAs<zSMTaskManager>()->IsDisconnectWhenFinished());
 }
 
+TEST_F(TaskListEndToEndTest, DisconnectingWhileTheTaskListRunsAsksAndFinishLetsTheListEndFirst)
+{
+    const zOID rail = myIDs.at("top/20-rail.article");
+    StartService();
+    StartClient();
+    // The answer is held back, so that the task is still running when the user disconnects.
+    ASSERT_EQ(myService.Control("delay * 1500").back(), "ok");
+    const zOID task = zSMReplicateTask::Create(rail, 0x0FC0, 0, false, 0);
+    {
+        zItemLocker locker(kTaskManagerzOID);
+        locker.GetPtrAs<zSMTaskManager>()->AddTask(task, false, true);
+    }
+    ASSERT_EQ(StatusOf(task), zSMTask::kRunning);
+    myRecorder->ClearRecords();
+    myRecorder->AnswerNextBox(6);   // "Finish"
+    myApp->HandleCommand(zzKesApp::ID_CMD_CONNECT, myApp->GetMainWindow(), 1);
+    ASSERT_EQ(myRecorder->GetCount(), 1u);
+    EXPECT_EQ(myRecorder->Last().myNumber, 13009);
+    EXPECT_TRUE(IsConnected()) << "the Task List finishes first";
+    {
+        zItemLocker locker(kTaskManagerzOID);
+        EXPECT_TRUE(locker.GetPtrAs<zSMTaskManager>()->IsDisconnectWhenFinished());
+    }
+    myRecorder->AnswerNextBox(zSMTaskManager::kDisconnectAnswer);
+    ASSERT_TRUE(Eventually([&] { return !IsConnected() && !myApp->GetConnection(); })) << Notices();
+    const auto& records = myRecorder->GetRecords();
+    ASSERT_EQ(records.size(), 2u) << Notices();
+    EXPECT_EQ(records[1].myNumber, zSMTaskManager::kFinishedBox);
+    EXPECT_EQ(StatusOf(task), 0xFFFF) << "completed, and dropped by the disconnection's Start Over";
+}
+
 } // namespace

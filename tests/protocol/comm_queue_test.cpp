@@ -35,6 +35,23 @@ cScriptedPeer::Script RecordTags(std::vector<uint8_t>& theTags, size_t theCount,
     };
 }
 
+// An entry whose channel operation completes at once; its completion step records its tag.
+class cTaggedEntry : public zDBCommQueueEntry {
+public:
+    cTaggedEntry(zCircuitKeeper* theCircuit, uint16_t theKind, std::vector<int>& theRun, int theTag)
+        : zDBCommQueueEntry(theCircuit, theKind, kHousekeeping), myRun(theRun), myTag(theTag) {}
+    int Run() override
+    {
+        myRun.push_back(myTag);
+        return 1;
+    }
+protected:
+    void Issue() override { Complete(0, 0, nullptr); }
+private:
+    std::vector<int>& myRun;
+    int myTag;
+};
+
 // Throws from its delivery.
 class cThrowingWaiter : public zWaiter {
 public:
@@ -142,6 +159,39 @@ TEST_F(ConnectedTest, EveryWaiterHearsOfAnArrivalWhenOneOfThemThrows)
     EXPECT_EQ(Circuit(kHome)->IndexOfWaiter(thrower), -1);
     EXPECT_FALSE(zCircuitManager::IsHeld());
     myConnection->Close();
+}
+
+// A completion waits in the application's queue; an entry deleted meanwhile is skipped, the others
+// run in the order they completed.
+TEST_F(ConnectedTest, ACompletionWhoseEntryIsDeletedBeforeItRunsLapses)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> myDeleted;   // tags deleted before the loop runs
+        std::vector<int> myRun;
+    };
+    const Case kCases[] = {
+        {"none deleted", {}, {1, 2, 3}},
+        {"the first", {1}, {2, 3}},
+        {"the middle one", {2}, {1, 3}},
+        {"all", {1, 2, 3}, {}},
+    };
+    const uint16_t kKinds[] = {zDBCommQueueEntry::kOpen, zDBCommQueueEntry::kRead, zDBCommQueueEntry::kClose};
+    zOODBChore::Get();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        zCircuitKeeper circuit(4200, 4200);
+        std::vector<int> run;
+        std::vector<cTaggedEntry*> entries;
+        for (int tag = 1; tag <= 3; ++tag) {
+            entries.push_back(new cTaggedEntry(&circuit, kKinds[tag - 1], run, tag));
+            entries.back()->Start();
+        }
+        for (int tag : c.myDeleted)
+            circuit.GetQueue().DeleteEntry(entries[size_t(tag - 1)]);
+        Driver().RunUntilIdle(std::chrono::milliseconds(50));
+        EXPECT_EQ(run, c.myRun);
+    }
 }
 
 TEST(CircuitKeeper, CatalogsGrowByEightAndAreKeptOnce)

@@ -7,6 +7,7 @@
 #include "tasks/subscribe_task.h"
 #include "tasks/subscription.h"
 #include "tasks/task.h"
+#include "tasks/task_log.h"
 #include "tasks/task_manager.h"
 #include "tests/fixtures/client/linear_bytes.h"
 #include "tests/items/item_store_fixture.h"
@@ -31,6 +32,12 @@ protected:
         Register();
         ASSERT_TRUE(EnsureTaskList());
         ASSERT_TRUE(EnsureSystemTaskList());
+    }
+    void TearDown() override
+    {
+        // Registering the list class made the session log, in this test's home.
+        zTaskLog::Destroy();
+        ItemStoreTest::TearDown();
     }
     static void Register()
     {

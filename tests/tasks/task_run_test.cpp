@@ -103,6 +103,8 @@ protected:
     {
         ItemStoreTest::SetUp();
         myApplication = std::make_unique<cApplication>();
+        // Each test's session log lives in its own home.
+        zTaskLog::Destroy();
         RegisterTaskClasses();
         zSMTaskManager::RegisterClass();
         RegisterSubscriptionClasses();
@@ -358,6 +360,45 @@ TEST_F(TaskRunTest, AnEndStillOnItsWayIsBookedOnceWhenTheListIsStoppedFirst)
         list.ResetTasks();
     }
     cScriptedTask::theWaiter = &myWaiter;
+}
+
+TEST_F(TaskRunTest, DoThisNextPutsTheTaskRightAfterTheRunningOne)
+{
+    const zOID done = Scripted("done", cScriptedTask::kComplete);
+    const zOID waiting = Scripted("waiting", cScriptedTask::kWait);
+    const zOID a = Scripted("a", cScriptedTask::kComplete);
+    const zOID b = Scripted("b", cScriptedTask::kComplete);
+    const zOID c = Scripted("c", cScriptedTask::kComplete);
+    zItemLocker locker;
+    auto& list = List(locker);
+    for (const zOID& task : {done, waiting, a, b, c})
+        list.AddTask(task, false, true);
+    const auto order = [&] {
+        std::vector<zOID> ids;
+        for (uint16_t i = 0; i < list.GetTaskCount(); ++i)
+            ids.push_back(list.GetToken(i).GetTaskzOID());
+        return ids;
+    };
+    list.DoThisNext(3);
+    EXPECT_EQ(order(), (std::vector<zOID>{done, waiting, a, b, c})) << "off line nothing moves";
+
+    Connect();
+    // Before the list has started in this connection the task goes first.
+    list.DoThisNext(4);
+    EXPECT_EQ(order(), (std::vector<zOID>{c, done, waiting, a, b}));
+    list.RunTasks();
+    ASSERT_EQ(list.GetCurrentTask(), waiting);
+    list.DoThisNext(4);
+    EXPECT_EQ(order(), (std::vector<zOID>{c, done, waiting, b, a}));
+    // A completed task is queued again and follows the running one; the running one stays current.
+    list.DoThisNext(1);
+    EXPECT_EQ(order(), (std::vector<zOID>{c, waiting, done, b, a}));
+    EXPECT_EQ(list.GetCurrentTask(), waiting);
+    EXPECT_EQ(StatusOf(done), zSMTask::kQueued);
+
+    myWaiter.Answer(0);
+    RunLoop();
+    EXPECT_EQ(cScriptedTask::theRuns, (Runs{"c", "done", "waiting", "done", "b", "a"}));
 }
 
 TEST_F(TaskRunTest, ATaskKindNotBuiltYetIsPassedByStillQueued)

@@ -346,6 +346,49 @@ TEST_F(CommConnectionTest, ChannelOpensWritesWaitsReadsAndCloses)
     myConnection->Close();
 }
 
+// A take hands the message's own buffer over; what the taker held goes back to the connection.
+TEST_F(CommConnectionTest, ATakeHandsOverTheMessagesBufferAndRefusesAnotherLength)
+{
+    StartPeer([](cScriptedPeer::cSide& s) {
+        s.Login();
+        s.AnswerOpen(0);
+        s.Send(cCommFrame::Data, 0x1006, Bytes{1, 2, 3});
+        s.Send(cCommFrame::Data, 0x1006, Bytes{4, 5});
+        s.Send(cCommFrame::Data, 0x1006, Bytes{6});
+        s.WaitForEnd();
+    });
+    Connect();
+    cCommChannel& channel = Channel(0x1006);
+    cRecordingEntry open;
+    channel.Open(&open);
+    ASSERT_TRUE(RunUntilComplete(open));
+    ASSERT_TRUE(Eventually([&] { return channel.GetQueuedCount() == 3; }));
+
+    std::vector<uint8_t> held(100, 0xEE);
+    cRecordingEntry take;
+    channel.Take(&take, held, 3);
+    EXPECT_EQ(take.myError, 0);
+    EXPECT_EQ(take.myData, (Bytes{1, 2, 3}));
+    EXPECT_EQ(held, (Bytes{1, 2, 3}));
+    channel.GiveBack(std::move(held));
+
+    // Another length: the message is dropped, the taker's buffer stays as it was.
+    std::vector<uint8_t> other{9};
+    cRecordingEntry wrong;
+    channel.Take(&wrong, other, 3);
+    EXPECT_EQ(wrong.myError, cCommChannel::LengthMismatch);
+    EXPECT_EQ(other, (Bytes{9}));
+    EXPECT_EQ(channel.GetQueuedCount(), 1u);
+
+    cRecordingEntry last;
+    channel.Take(&last, other, 1);
+    EXPECT_EQ(last.myData, (Bytes{6}));
+    cRecordingEntry none;
+    channel.Take(&none, other, 1);
+    EXPECT_EQ(none.myError, cCommChannel::NoData);
+    myConnection->Close();
+}
+
 TEST_F(CommConnectionTest, RefusesWritesOutsideOneToFourKilobytes)
 {
     StartPeer([](cScriptedPeer::cSide& s) {
