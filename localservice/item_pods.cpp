@@ -4,6 +4,7 @@
 #include "items/item_locker.h"
 #include "items/storable.h"
 #include "platform/comm/comm_frame.h"
+#include "platform/core/stream.h"
 #include "store/linearizer.h"
 #include "store/pod.h"
 #include "store/pod_reader.h"
@@ -11,9 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -103,11 +104,15 @@ class cPodMessages final : public lsMessageSource {
 public:
     // The head of a first message (storable part and pod fields, without a name) fits this.
     static constexpr uint32_t kHeadRoom = 64;
-    // Read at once, so that the first messages can go before the rest is read.
-    static constexpr uint32_t kFirstBlock = 32 * zPodWire::kMaxChunk;
+    // Read when the request is handled: little, so that the first messages go at once.
+    static constexpr uint32_t kFirstBlock = 4 * zPodWire::kMaxChunk;
+    // Each further step: what the session's output window takes.
+    static constexpr uint32_t kBlock = 32 * zPodWire::kMaxChunk;
 
+    // theReader is open; what its stream holds is the content (its length asked of the open
+    // stream, not of the file by name again).
     cPodMessages(const zOID& theItem, uint16_t thePart, uint16_t theFlags, std::unique_ptr<zPodReader> theReader)
-        : myItem(theItem), myPart(thePart), myFlags(theFlags), mySize(theReader->GetSize()),
+        : myItem(theItem), myPart(thePart), myFlags(theFlags), mySize(theReader->GetStream()->GetLength()),
           myBuffer(std::make_unique_for_overwrite<uint8_t[]>(size_t(kHeadRoom) + mySize)),
           myReader(std::move(theReader)), myHead(cCommFrame::kMaxData, zLinearizer::WireForm)
     {
@@ -115,18 +120,31 @@ public:
     }
 
     // Reads the first block; false when it cannot be read.
-    bool Begin() { return Read(std::min(mySize, kFirstBlock)) && (myRead < mySize || ReadRest()); }
+    bool Begin()
+    {
+        ReadUpTo(std::min(mySize, kFirstBlock));
+        return !myHasFailed;
+    }
+
+    bool ReadMore() override { return myReader && ReadUpTo(std::min(mySize - myRead, kBlock) + myRead); }
 
     void Settle() override
     {
         if (myReader)
-            ReadRest();
+            ReadUpTo(mySize);
+    }
+
+    bool IsReady() const override
+    {
+        return myHasFailed || myIsAtEnd || myPosition + zPodWire::ChunkSize(mySize, myPosition) <= myRead;
     }
 
     std::span<const uint8_t> Next(uint16_t& theClassID) override
     {
-        if (myIsAtEnd)
+        if (myIsAtEnd || myHasFailed || !IsReady()) {
+            myIsAtEnd = true;
             return {};
+        }
         const zPodWire::Layout layout = myPosition != 0 ? zPodWire::kPodPart
                                         : (myFlags & zPod::kFileKind) ? zPodWire::kFilePod
                                                                       : zPodWire::kContentPod;
@@ -136,10 +154,6 @@ public:
         head.myFlags = uint16_t(myFlags & ~zPod::kIncomplete);
         head.myPosition = myPosition;
         head.myCount = zPodWire::ChunkSize(mySize, myPosition);
-        if (myPosition + head.myCount > myRead && !ReadRest()) {
-            myIsAtEnd = true;
-            return {};
-        }
         myHead.Reset(cCommFrame::kMaxData, zLinearizer::WireForm);
         myHead.WriteUShort(uint16_t(layout));
         myHead.WritezOID(myItem);
@@ -173,23 +187,22 @@ public:
     }
 
 private:
-    // Reads the content from where the buffer ends up to theEnd.
-    bool Read(uint32_t theEnd)
+    // Reads the content from where the buffer ends up to theEnd; once it is whole, or a read
+    // fails, the reader goes, and with it the pod's lock. True when something was read.
+    bool ReadUpTo(uint32_t theEnd)
     {
         uint32_t count = theEnd - myRead;
-        if (count != 0 && (!myReader || !myReader->Read(myRead, count, myBuffer.get() + kHeadRoom + myRead)
-                           || count != theEnd - myRead))
-            return false;
-        myRead = theEnd;
-        return true;
-    }
-
-    // The rest of the content; the reader, and with it the pod's lock, goes either way.
-    bool ReadRest()
-    {
-        const bool isRead = Read(mySize);
-        myReader.reset();
-        return isRead;
+        if (count != 0) {
+            if (!myReader->Read(myRead, count, myBuffer.get() + kHeadRoom + myRead) || count != theEnd - myRead) {
+                myHasFailed = true;
+                myReader.reset();
+                return false;
+            }
+            myRead = theEnd;
+        }
+        if (myRead == mySize)
+            myReader.reset();
+        return count != 0;
     }
 
     zOID myItem;
@@ -203,6 +216,7 @@ private:
     uint32_t myRead = 0;                    // content bytes in the buffer
     uint32_t myPosition = 0;                // where the next message's bytes begin
     bool myIsAtEnd = false;
+    bool myHasFailed = false;
     zLinearizer myHead;                     // one buffer for every message's head
 };
 

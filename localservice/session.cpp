@@ -419,11 +419,15 @@ void lsSession::OnWritable(uint64_t theNowMs)
     if (myState == State::Closed || !IsHandshakeDone())
         return;
     // Framing and writing go on while the socket takes the output, so that a long answer needs
-    // no round of the loop per output window.
+    // no round of the loop per output window; what an answer is made of is read from the store
+    // a step at a time once what was ready has gone.
     for (bool isFull = false; !isFull;) {
         FillOutput(theNowMs);
-        if (myOutAt == myOut.size())
+        if (myOutAt == myOut.size()) {
+            if (myState == State::Established && myScheduler.ReadSources())
+                continue;
             break;
+        }
         while (myOutAt < myOut.size()) {
             const long sent = Send(myOut.data() + myOutAt, myOut.size() - myOutAt);
             if (sent < 0 && errno == EINTR)

@@ -18,7 +18,8 @@ std::optional<lsStreamScheduler::Taken> lsStreamScheduler::TakeNext(uint64_t the
 {
     auto best = myStreams.end();
     for (auto at = myStreams.begin(); at != myStreams.end(); ++at) {
-        if (at->myMessages.front().myNotBeforeMs > theNowMs)
+        const Message& head = at->myMessages.front();
+        if (head.myNotBeforeMs > theNowMs || (head.mySource && !head.mySource->IsReady()))
             continue;
         if (best == myStreams.end() || at->myPriority > best->myPriority)
             best = at;
@@ -55,6 +56,16 @@ std::optional<uint64_t> lsStreamScheduler::GetNextRelease(uint64_t theNowMs) con
             earliest = at;
     }
     return earliest;
+}
+
+bool lsStreamScheduler::ReadSources()
+{
+    bool isRead = false;
+    for (Stream& stream : myStreams)
+        for (Message& message : stream.myMessages)
+            if (message.mySource && message.mySource->ReadMore())
+                isRead = true;
+    return isRead;
 }
 
 void lsStreamScheduler::SettleSources()

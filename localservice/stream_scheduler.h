@@ -1,7 +1,8 @@
 #pragma once
 // The answers of one session waiting to go out. Every request makes a stream, a queue of
 // messages kept in order; the next message comes from the stream of the highest request code
-// whose head may go now, round-robin among streams of equal code. Cancel and a channel's close
+// whose head may go now (not held, and made of what is read), round-robin among streams of
+// equal code. Cancel and a channel's close
 // or logout take streams out between two messages.
 
 #include <cstdint>
@@ -14,15 +15,20 @@
 #include <vector>
 
 // A run of messages made one at a time as they are taken, so that a long answer (a pod's parts)
-// is not built whole before its first message can go.
+// is not built whole before its first message can go. What it is made of is taken from the store
+// in steps (ReadMore) between writes to the socket, and whole (Settle) before the service handles
+// another request, so that a later change of the store does not reach it.
 class lsMessageSource {
 public:
     virtual ~lsMessageSource() = default;
-    // The next message and its class id; the bytes stay valid until the next call. Empty when it
-    // cannot be made: the run is then over.
+    // The next message and its class id, once IsReady; the bytes stay valid until the next call.
+    // Empty when it cannot be made: the run is then over.
     virtual std::span<const uint8_t> Next(uint16_t& theClassID) = 0;
-    // Takes from the store whatever the rest of the run is made of, so that a later change of the
-    // store does not reach it. A failure shows as an empty message when the run gets there.
+    // Whether Next has what it needs (or has a failure to show).
+    virtual bool IsReady() const = 0;
+    // Takes the next step of the run's content from the store; false when nothing was left.
+    virtual bool ReadMore() = 0;
+    // Takes all the rest. A failure of either shows as an empty message when the run gets there.
     virtual void Settle() = 0;
     virtual bool IsAtEnd() const = 0;
     // The messages still to come.
@@ -63,6 +69,8 @@ public:
     // The earliest time a held message may go; nothing when none is held or none waits.
     std::optional<uint64_t> GetNextRelease(uint64_t theNowMs) const;
 
+    // Every source's ReadMore: false when none had anything left to read.
+    bool ReadSources();
     // Every source's Settle: the service calls it before it handles another request.
     void SettleSources();
 

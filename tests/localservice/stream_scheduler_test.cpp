@@ -89,10 +89,12 @@ TEST(StreamScheduler, AHeldMessageWaitsWithoutHoldingBackOthers)
     EXPECT_EQ(Drain(scheduler, 500), "1.0");
 }
 
-// Messages 0, 1, ... made when taken; from theFailAt on, none can be made.
+// Messages 0, 1, ... made when taken, of which theReady are read at first and each ReadMore
+// reads one more; from theFailAt on, none can be made.
 class CountingSource : public lsMessageSource {
 public:
-    CountingSource(uint8_t theCount, uint8_t theFailAt = 255) : myCount(theCount), myFailAt(theFailAt) {}
+    CountingSource(uint8_t theCount, uint8_t theFailAt = 255, uint8_t theReady = 255)
+        : myCount(theCount), myFailAt(theFailAt), myReady(theReady) {}
     std::span<const uint8_t> Next(uint16_t& theClassID) override
     {
         if (myNext == myFailAt) {
@@ -103,7 +105,19 @@ public:
         myByte = myNext++;
         return {&myByte, 1};
     }
-    void Settle() override { ++mySettled; }
+    bool IsReady() const override { return myNext < myReady || myNext == myFailAt; }
+    bool ReadMore() override
+    {
+        if (myReady >= myCount)
+            return false;
+        ++myReady;
+        return true;
+    }
+    void Settle() override
+    {
+        ++mySettled;
+        myReady = myCount;
+    }
     bool IsAtEnd() const override { return myNext >= myCount; }
     size_t GetLeft() const override { return size_t(myCount - myNext); }
     std::string Describe() const override { return "counting"; }
@@ -113,6 +127,7 @@ public:
 private:
     uint8_t myCount;
     uint8_t myFailAt;
+    uint8_t myReady;
     uint8_t myNext = 0;
     uint8_t myByte = 0;
 };
@@ -142,6 +157,21 @@ TEST(StreamScheduler, ASourcesMessagesAreTakenOneAtATimeInTheirStreamsTurn)
     EXPECT_EQ(Drain(scheduler), "2.1 1.2 1.3 1.9");
     // Once the run has gone, nothing holds the source.
     EXPECT_EQ(source.use_count(), 1);
+}
+
+TEST(StreamScheduler, ASourceThatHasNotReadItsNextMessageWaitsWithoutHoldingBackOthers)
+{
+    lsStreamScheduler scheduler;
+    auto source = std::make_shared<CountingSource>(3, 255, 1);
+    scheduler.Add(4101, 1, 7, FromSource(1, source));
+    scheduler.Add(4110, 2, 0, Messages(2, 2));
+    EXPECT_EQ(Drain(scheduler), "1.0 2.0 2.1");
+    EXPECT_TRUE(scheduler.ReadSources());
+    EXPECT_EQ(Drain(scheduler), "1.1");
+    scheduler.SettleSources();
+    EXPECT_FALSE(scheduler.ReadSources());
+    EXPECT_EQ(Drain(scheduler), "1.2");
+    EXPECT_TRUE(scheduler.IsEmpty());
 }
 
 TEST(StreamScheduler, ASourceEndsWithItsFailureOrItsStreamsCancel)

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -264,41 +265,58 @@ TEST_F(UploadTest, AnUploadedItemWithAFiveThousandBytePodIsServedBackIn2048_2048
     EXPECT_EQ(bytes, 2u * 20 + 2048 + 904);
 }
 
-TEST_F(UploadTest, APodGoesOutAsItWasWhenAskedForThoughItIsDeletedWhileItsAnswerGoes)
+TEST_F(UploadTest, APodGoesOutAsItWasWhenAskedForThoughItIsDeletedWhileItsAnswerWaits)
 {
     Start();
-    const zOID item = BeginUpload(myEditor, myIDs.at("top/40-staff"));
+    struct Case {
+        const char* myWhat;
+        const char* myHold;
+        const char* myRelease;
+        bool myIsFirstSent;   // the pod's first message has arrived when the delete comes
+    };
+    const Case kCases[] = {
+        {"throttled", "throttle 20000", "throttle 0", true},
+        {"delayed", "delay 4101 1500", "delay 4101 0", false},
+    };
     // Longer than what the service reads before the first part goes.
     constexpr uint32_t kSize = 200'000;
-    SendParts(myEditor, item, kSize);
-    ASSERT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myWhat);
+        const zOID item = BeginUpload(myEditor, myIDs.at("top/40-staff"));
+        SendParts(myEditor, item, kSize);
+        ASSERT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
 
-    // Throttled, the answer takes seconds; the pod goes after its first message.
-    ASSERT_EQ(myService.Control("throttle 20000").back(), "ok");
-    zItemRequestSM request(item, 0x0200, 6);
-    myClient.Send(kHome, request);
-    std::optional<lsWireClient::Arrival> first = myClient.ReadMessage();
-    ASSERT_TRUE(first);
-    ASSERT_EQ(WordAt(first->myBytes, 0), zPodWire::kContentPod);
-    std::vector<uint8_t> content(first->myBytes.begin() + 22, first->myBytes.end());
-    const uint64_t mark = myService.TraceMark();
-    zDeletePodRequestSR remove(item, 3);
-    myEditor.Send(kHome, remove);
-    ASSERT_TRUE(myService.WaitForTrace(mark, "delete of pod 3"));
-    ASSERT_EQ(myService.Control("throttle 0").back(), "ok");
+        ASSERT_EQ(myService.Control(c.myHold).back(), "ok");
+        const uint64_t mark = myService.TraceMark();
+        zItemRequestSM request(item, 0x0200, 6);
+        myClient.Send(kHome, request);
+        std::optional<lsWireClient::Arrival> first;
+        if (c.myIsFirstSent)
+            ASSERT_TRUE(first = myClient.ReadMessage());
+        else
+            ASSERT_TRUE(myService.WaitForTrace(mark, "#" + std::to_string(request.GetMessageNumber()) + " request code"));
+        zDeletePodRequestSR remove(item, 3);
+        myEditor.Send(kHome, remove);
+        ASSERT_TRUE(myService.WaitForTrace(mark, "delete of pod 3"));
+        ASSERT_EQ(myService.Control(c.myRelease).back(), "ok");
 
-    while (content.size() < kSize) {
-        std::optional<lsWireClient::Arrival> part = myClient.ReadMessage();
-        ASSERT_TRUE(part) << "the line ended after " << content.size() << " bytes";
-        ASSERT_EQ(WordAt(part->myBytes, 0), zPodWire::kPodPart);
-        ASSERT_EQ(uint32_t(WordAt(part->myBytes, 14) | (WordAt(part->myBytes, 16) << 16)), content.size());
-        content.insert(content.end(), part->myBytes.begin() + 20, part->myBytes.end());
+        std::vector<uint8_t> content;
+        while (content.size() < kSize) {
+            const std::optional<lsWireClient::Arrival> part =
+                first ? std::exchange(first, std::nullopt) : myClient.ReadMessage();
+            ASSERT_TRUE(part) << "the line ended after " << content.size() << " bytes";
+            const uint16_t classID = WordAt(part->myBytes, 0);
+            ASSERT_EQ(classID, content.empty() ? zPodWire::kContentPod : zPodWire::kPodPart);
+            if (classID == zPodWire::kPodPart)
+                ASSERT_EQ(uint32_t(WordAt(part->myBytes, 14) | (WordAt(part->myBytes, 16) << 16)), content.size());
+            content.insert(content.end(), part->myBytes.begin() + (content.empty() ? 22 : 20), part->myBytes.end());
+        }
+        ASSERT_EQ(content.size(), kSize);
+        for (size_t i = 0; i < content.size(); ++i)
+            ASSERT_EQ(content[i], uint8_t(i % 251)) << i;
+        for (const std::string& line : myService.TraceSince(mark))
+            EXPECT_EQ(line.find("error"), std::string::npos) << line;
     }
-    ASSERT_EQ(content.size(), kSize);
-    for (size_t i = 0; i < content.size(); ++i)
-        ASSERT_EQ(content[i], uint8_t(i % 251)) << i;
-    for (const std::string& line : myService.TraceSince(mark))
-        EXPECT_EQ(line.find("error"), std::string::npos) << line;
 }
 
 TEST_F(UploadTest, EndOfGroupAnswersFollowTheGroupsShape)
