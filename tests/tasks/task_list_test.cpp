@@ -200,6 +200,32 @@ TEST_F(TaskListTest, ASubscriptionQueuesItsTaskOnceAndWithdrawsIt)
     EXPECT_FALSE(made.Schedule(false));
 }
 
+TEST_F(TaskListTest, ASubscriptionKeepsItsTaskWhenItLeavesAListReadBack)
+{
+    const zOID item = NewItem(ServiceID(0x65));
+    {
+        zItemLocker locker;
+        Get(locker, item).SetContentKind(0x0200);
+        Get(locker, item).ClearContentHeld(0x0200);
+    }
+    const zOID subscription = zUpdateSubscription::Create(item);
+    zOID task;
+    {
+        zItemLocker held;
+        ASSERT_TRUE(Get<zUpdateSubscription>(held, subscription).Schedule(false));
+        task = Get<zUpdateSubscription>(held, subscription).GetTaskzOID();
+    }
+    // The stored list keeps no token's delete flag: every token read back deletes on reset.
+    ReopenTasks();
+    zItemLocker held;
+    auto& read = Get<zUpdateSubscription>(held, subscription);
+    EXPECT_TRUE(read.Withdraw(false));
+    ASSERT_TRUE(task.IsAvailable()) << "the subscription's task stays in the store";
+    EXPECT_EQ(StatusOf(task), zSMTask::kNew);
+    EXPECT_EQ(read.GetTaskzOID(), task);
+    EXPECT_TRUE(read.Schedule(false)) << "and is queued again";
+}
+
 TEST_F(TaskListTest, AnItemThatNeedsNothingIsNotQueuedAndAMissingOneIs)
 {
     const zOID whole = NewLocalItem();
