@@ -54,6 +54,15 @@ protected:
     {
         return zSMReplicateTask::Create(theItem, 0x0FC0, 0, false, 0);
     }
+    // A service item whose content is on the service only, so that it needs refreshing.
+    static zOID NewServiceOnlyItem(uint32_t theNumber)
+    {
+        const zOID item = NewItem(ServiceID(theNumber));
+        zItemLocker locker;
+        Get(locker, item).SetContentKind(0x0200);
+        Get(locker, item).ClearContentHeld(0x0200);
+        return item;
+    }
     static zSMTaskManager& TaskList(zItemLocker& theLocker, const zOID& theID = kTaskManagerzOID)
     {
         return Get<zSMTaskManager>(theLocker, theID);
@@ -167,13 +176,7 @@ TEST_F(TaskListTest, AListReadBackDeletesItsTasksWhenTheyLeave)
 
 TEST_F(TaskListTest, ASubscriptionQueuesItsTaskOnceAndWithdrawsIt)
 {
-    const zOID item = NewItem(ServiceID(0x61));
-    {
-        // A service item whose content is on the service only needs refreshing.
-        zItemLocker locker;
-        Get(locker, item).SetContentKind(0x0200);
-        Get(locker, item).ClearContentHeld(0x0200);
-    }
+    const zOID item = NewServiceOnlyItem(0x61);
     const zOID subscription = zUpdateSubscription::Create(item);
     zItemLocker held;
     auto& made = Get<zUpdateSubscription>(held, subscription);
@@ -202,13 +205,7 @@ TEST_F(TaskListTest, ASubscriptionQueuesItsTaskOnceAndWithdrawsIt)
 
 TEST_F(TaskListTest, ASubscriptionKeepsItsTaskWhenItLeavesAListReadBack)
 {
-    const zOID item = NewItem(ServiceID(0x65));
-    {
-        zItemLocker locker;
-        Get(locker, item).SetContentKind(0x0200);
-        Get(locker, item).ClearContentHeld(0x0200);
-    }
-    const zOID subscription = zUpdateSubscription::Create(item);
+    const zOID subscription = zUpdateSubscription::Create(NewServiceOnlyItem(0x65));
     zOID task;
     {
         zItemLocker held;
