@@ -24,6 +24,8 @@ class zSMSubscribeTask : public zSMReplicateTask {
     bool SetRepeating(bool theOn) override { return theOn; }
     // A discontinued item (34): the list drops the task when it has finished.
     bool OnFailed(uint16_t theCode) override;
+    // Its subscription queues it again.
+    bool IsKeptWhenLeaving() const override { return true; }
 
     static constexpr uint16_t kDiscontinued = 34;
 };

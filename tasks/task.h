@@ -101,6 +101,9 @@ class zSMTask : public zStorable {
     virtual cDynString GetDescription() const { return myName; }
     // The item the Task List opens for the task; null when none.
     virtual zOID GetTargetzOID() const { return zOID(); }
+    // True for a task whose owner queues it again after it has left its list: a token never
+    // deletes it, also a token read back from a stored list (which keeps no delete flags).
+    virtual bool IsKeptWhenLeaving() const { return false; }
 
 protected:
     // Registers the task with theWaiter under theCode, to be told at every delivery.

@@ -24,7 +24,7 @@ void zSMTaskToken::SetStatus(uint16_t theStatus)
         return;
     const uint16_t old = task->GetStatus();
     task->SetStatus(theStatus);
-    if (theStatus == zSMTask::kNew && old != zSMTask::kNew && myDeleteOnReset != 0) {
+    if (theStatus == zSMTask::kNew && old != zSMTask::kNew && myDeleteOnReset != 0 && !task->IsKeptWhenLeaving()) {
         locker.Unlock();
         myTaskzOID.DeletePartFromStore(kPrimaryIndex);
         myTaskzOID.Clear();

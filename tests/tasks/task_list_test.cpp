@@ -54,6 +54,15 @@ protected:
     {
         return zSMReplicateTask::Create(theItem, 0x0FC0, 0, false, 0);
     }
+    // A service item whose content is on the service only, so that it needs refreshing.
+    static zOID NewServiceOnlyItem(uint32_t theNumber)
+    {
+        const zOID item = NewItem(ServiceID(theNumber));
+        zItemLocker locker;
+        Get(locker, item).SetContentKind(0x0200);
+        Get(locker, item).ClearContentHeld(0x0200);
+        return item;
+    }
     static zSMTaskManager& TaskList(zItemLocker& theLocker, const zOID& theID = kTaskManagerzOID)
     {
         return Get<zSMTaskManager>(theLocker, theID);
@@ -167,13 +176,7 @@ TEST_F(TaskListTest, AListReadBackDeletesItsTasksWhenTheyLeave)
 
 TEST_F(TaskListTest, ASubscriptionQueuesItsTaskOnceAndWithdrawsIt)
 {
-    const zOID item = NewItem(ServiceID(0x61));
-    {
-        // A service item whose content is on the service only needs refreshing.
-        zItemLocker locker;
-        Get(locker, item).SetContentKind(0x0200);
-        Get(locker, item).ClearContentHeld(0x0200);
-    }
+    const zOID item = NewServiceOnlyItem(0x61);
     const zOID subscription = zUpdateSubscription::Create(item);
     zItemLocker held;
     auto& made = Get<zUpdateSubscription>(held, subscription);
@@ -198,6 +201,26 @@ TEST_F(TaskListTest, ASubscriptionQueuesItsTaskOnceAndWithdrawsIt)
     EXPECT_FALSE(task.IsAvailable());
     EXPECT_TRUE(made.GetTaskzOID().IsNull());
     EXPECT_FALSE(made.Schedule(false));
+}
+
+TEST_F(TaskListTest, ASubscriptionKeepsItsTaskWhenItLeavesAListReadBack)
+{
+    const zOID subscription = zUpdateSubscription::Create(NewServiceOnlyItem(0x65));
+    zOID task;
+    {
+        zItemLocker held;
+        ASSERT_TRUE(Get<zUpdateSubscription>(held, subscription).Schedule(false));
+        task = Get<zUpdateSubscription>(held, subscription).GetTaskzOID();
+    }
+    // The stored list keeps no token's delete flag: every token read back deletes on reset.
+    ReopenTasks();
+    zItemLocker held;
+    auto& read = Get<zUpdateSubscription>(held, subscription);
+    EXPECT_TRUE(read.Withdraw(false));
+    ASSERT_TRUE(task.IsAvailable()) << "the subscription's task stays in the store";
+    EXPECT_EQ(StatusOf(task), zSMTask::kNew);
+    EXPECT_EQ(read.GetTaskzOID(), task);
+    EXPECT_TRUE(read.Schedule(false)) << "and is queued again";
 }
 
 TEST_F(TaskListTest, AnItemThatNeedsNothingIsNotQueuedAndAMissingOneIs)
