@@ -121,6 +121,9 @@ public:
     uint16_t GetFlags() const { return myFlags; }
     bool HasFlag(uint16_t theFlag) const { return (myFlags & theFlag) != 0; }
     void SetFlag(uint16_t theFlag) { myFlags |= theFlag; Touch(); }
+    // For a flag whose setting is followed at once by a change that touches the circuit: the
+    // activity clock is read once instead of twice.
+    void SetFlagUntouched(uint16_t theFlag) { myFlags |= theFlag; }
     void ClearFlag(uint16_t theFlag) { myFlags &= uint16_t(~theFlag); Touch(); }
     void Touch();
     const cTimeStamp& GetActivityTime() const { return myActivityTime; }

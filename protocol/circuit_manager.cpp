@@ -1,5 +1,6 @@
 #include "protocol/circuit_manager.h"
 
+#include "platform/core/date_time_format.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "protocol/catalog_id_waiter.h"
@@ -24,7 +25,9 @@ std::function<intptr_t()> theActiveContextSource;
 }   // namespace
 
 void zCircuitManager::SetClock(Clock theNewClock) { theClock = std::move(theNewClock); }
-cTimeStamp zCircuitManager::Now() { return theClock ? theClock() : cTimeStamp::Now(); }
+// The circuits stamp their activity several times per message: the stamp is made here from the
+// inline clock instead of through another call.
+cTimeStamp zCircuitManager::Now() { return theClock ? theClock() : cTimeStamp(cDateTimeFormat::Now()); }
 void zCircuitManager::SetConnectionGoneHook(std::function<void()> theHook) { theConnectionGoneHook = std::move(theHook); }
 void zCircuitManager::SetActiveContextSource(std::function<intptr_t()> theSource) { theActiveContextSource = std::move(theSource); }
 zCircuitManager* zCircuitManager::Get() { return theManager; }

@@ -206,7 +206,8 @@ void zOODBChore::Dispatch(zDBCommQueueEntry& theEntry)
     std::exception_ptr failure;
     {
         cCounterRaised raised(*this);
-        circuit->SetFlag(zCircuitKeeper::kBusy);
+        // Every step begins with a flag change of its own, and the finish clears the busy flag.
+        circuit->SetFlagUntouched(zCircuitKeeper::kBusy);
         theEntry.SetRunning(true);
         try {
             Step(theEntry);
@@ -251,7 +252,8 @@ int zOODBChore::RunQueue(zCircuitKeeper& theCircuit)
         return 1;
     if (next->IsAnswerExpected() && !theCircuit.GetAwaiting().Add(next->GetMessageNumber(), uint16_t(std::clamp<int16_t>(next->GetPriority(), 0, 7))))
         return 1;
-    theCircuit.SetFlag(zCircuitKeeper::kBusy);
+    // The start sets its kind's flag, or the busy flag is cleared at once.
+    theCircuit.SetFlagUntouched(zCircuitKeeper::kBusy);
     const int result = next->Start();
     theCircuit.ClearFlag(zCircuitKeeper::kBusy);
     return result;

@@ -212,6 +212,7 @@ void zSMTaskManager::RemoveAt(int32_t theIndex)
         return;
     SetStateFlags(kChanged, true);
     const zOID task = myTokens[size_t(theIndex)]->GetTaskzOID();
+    const zSMTaskToken* entry = myTokens[size_t(theIndex)].get();
     bool runAfter = false;
     if (theIndex == myCurrentIndex) {
         bool wasActive = false;
@@ -224,6 +225,14 @@ void zSMTaskManager::RemoveAt(int32_t theIndex)
         }
         if (wasActive) {
             TaskDone();
+            // A task to be dropped has left the list in its booking, which leaves the index
+            // before the entry that now follows: the entry at theIndex is another task's.
+            if (!IsValidIndex(theIndex) || myTokens[size_t(theIndex)].get() != entry) {
+                AdvanceToNext();
+                RunTasks();
+                UpdateDisplay(false);
+                return;
+            }
             runAfter = true;
         }
     } else if (theIndex < myCurrentIndex) {
@@ -453,16 +462,20 @@ void zSMTaskManager::TaskDone()
 
 void zSMTaskManager::EndEntry()
 {
+    bool hasEnded = false;
     if (myCurrentIndex >= int32_t(myTokens.size()) - 1) {
         if (mySessionBegun) {
             mySessionBegun = 0;
+            hasEnded = true;
             if (auto* user = dynamic_cast<zUser*>(GetAppUser()))
                 user->SetUpdateTime(cTimeStamp::Now());
             LogSessionLine(kEndedLine);
         }
     }
     UpdateDisplay(true);
-    if (myDisconnectWhenFinished && !mySessionBegun && !myResetPending) {
+    // Only a session that ends here has finished the list: a task stopped before the list has
+    // begun (one left running by an earlier run, stopped at the connection) ends nothing.
+    if (hasEnded && myDisconnectWhenFinished && !myResetPending) {
         // Asked from the message loop, away from the waiter or run that ended the list.
         const zOID self = GetzOID();
         zPostedCall::Post([self] {

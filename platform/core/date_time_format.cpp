@@ -171,12 +171,6 @@ void cDateTimeFormat::AppendCode(std::string& theOut, std::string_view theCode, 
     }
 }
 
-uint32_t cDateTimeFormat::Now()
-{
-    auto now = std::time(nullptr);
-    return static_cast<uint32_t>(std::clamp<std::time_t>(now, 0, UINT32_MAX));
-}
-
 cDateTimeFormat::Parts cDateTimeFormat::ToLocal(uint32_t theTime)
 {
     tzset();

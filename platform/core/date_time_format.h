@@ -7,6 +7,7 @@
 #include "platform/core/object.h"
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,7 +56,12 @@ class cDateTimeFormat : public cObject {
     const std::string& GetPattern() const { return myPattern; }
     uint32_t GetOptions() const { return myOptions; }
 
-    static uint32_t Now();                                   // the current time, clamped to 32 bits
+    // The current time, clamped to 32 bits; inline, since busy loops stamp their activity with it.
+    static uint32_t Now()
+    {
+        const std::time_t now = std::time(nullptr);
+        return now < 0 ? 0 : now > std::time_t(UINT32_MAX) ? UINT32_MAX : uint32_t(now);
+    }
     static Parts ToLocal(uint32_t theTime);
     // The time of the local date and time; none before 1970 UTC, after 2106 or for a date that
     // does not exist. The weekday is not read.

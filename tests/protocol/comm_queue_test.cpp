@@ -4,6 +4,7 @@
 #include "protocol/status_response.h"
 #include "store/translating_linearizer.h"
 
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -50,6 +51,22 @@ protected:
 private:
     std::vector<int>& myRun;
     int myTag;
+};
+
+// An entry whose completion step runs theStep.
+class cSteppedEntry : public zDBCommQueueEntry {
+public:
+    cSteppedEntry(zCircuitKeeper* theCircuit, std::function<void()> theStep)
+        : zDBCommQueueEntry(theCircuit, kRead, kHousekeeping), myStep(std::move(theStep)) {}
+    int Run() override
+    {
+        myStep();
+        return 1;
+    }
+protected:
+    void Issue() override { Complete(0, 0, nullptr); }
+private:
+    std::function<void()> myStep;
 };
 
 // Throws from its delivery.
@@ -192,6 +209,25 @@ TEST_F(ConnectedTest, ACompletionWhoseEntryIsDeletedBeforeItRunsLapses)
         Driver().RunUntilIdle(std::chrono::milliseconds(50));
         EXPECT_EQ(run, c.myRun);
     }
+}
+
+TEST_F(ConnectedTest, ACircuitIsBusyDuringAStepAndActiveAsOfTheStepsEnd)
+{
+    zOODBChore::Get();
+    zCircuitKeeper circuit(4200, 4200);
+    bool wasBusy = false;
+    auto* entry = new cSteppedEntry(&circuit, [&] {
+        wasBusy = circuit.HasFlag(zCircuitKeeper::kBusy);
+        myNow = cTimeStamp(1000090);   // a slow step, which touches nothing itself
+    });
+    myNow = cTimeStamp(1000030);
+    entry->Start();
+    EXPECT_EQ(circuit.GetActivityTime().GetValue(), 1000030u);
+    myNow = cTimeStamp(1000060);
+    Driver().RunUntilIdle(std::chrono::milliseconds(50));
+    EXPECT_TRUE(wasBusy);
+    EXPECT_FALSE(circuit.HasFlag(zCircuitKeeper::kBusy));
+    EXPECT_EQ(circuit.GetActivityTime().GetValue(), 1000090u);
 }
 
 TEST(CircuitKeeper, CatalogsGrowByEightAndAreKeptOnce)

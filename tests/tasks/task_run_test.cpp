@@ -77,6 +77,15 @@ public:
         else
             WaitFor(*theWaiter, 0);
     }
+    // As a subscription does: a discontinued item's task is dropped from its list when booked.
+    bool OnFailed(uint16_t theCode) override
+    {
+        if (theCode == kDiscontinued)
+            zSMTask::SetStatus(kDropped);
+        return zSMTask::OnFailed(theCode);
+    }
+
+    static constexpr uint16_t kDiscontinued = 34;
 
     static inline std::vector<std::string> theRuns;
     static inline cHeldWaiter* theWaiter = nullptr;
@@ -166,6 +175,16 @@ protected:
         theList.AddTask(pair.myNext, false, true);
         theList.RunTasks();
         return pair;
+    }
+    // A new round of a table test on theList: its own waiter, no runs yet, the disconnect handling
+    // of the round before undone.
+    static zSMTaskManager& BeginRound(zItemLocker& theLocker, cHeldWaiter& theWaiter, const zOID& theList = kTaskManagerzOID)
+    {
+        cScriptedTask::theRuns.clear();
+        cScriptedTask::theWaiter = &theWaiter;
+        auto& list = List(theLocker, theList);
+        list.ClearSessionFlag();
+        return list;
     }
     static std::string LogText() { return zTaskLog::Get() ? zTaskLog::Get()->GetText().Std() : std::string(); }
     using Runs = std::vector<std::string>;
@@ -336,12 +355,9 @@ TEST_F(TaskRunTest, AnEndStillOnItsWayIsBookedOnceWhenTheListIsStoppedFirst)
     Connect();
     for (const bool isRemoved : {true, false}) {
         SCOPED_TRACE(isRemoved);
-        cScriptedTask::theRuns.clear();
         cHeldWaiter waiter;
-        cScriptedTask::theWaiter = &waiter;
         zItemLocker locker;
-        auto& list = List(locker);
-        list.ClearSessionFlag();
+        auto& list = BeginRound(locker, waiter);
         const size_t before = count(LogText(), "Completed waiting");
         RunWaitingThenNext(list);
         // The waiter is done; its booking waits for the message loop, and the list is stopped first.
@@ -357,6 +373,57 @@ TEST_F(TaskRunTest, AnEndStillOnItsWayIsBookedOnceWhenTheListIsStoppedFirst)
         EXPECT_EQ(count(LogText(), "Completed waiting"), before + 1);
         while (list.GetTaskCount() != 0)
             list.RemoveAt(0);
+        list.ResetTasks();
+    }
+    cScriptedTask::theWaiter = &myWaiter;
+}
+
+TEST_F(TaskRunTest, RemovingATaskWhoseDropIsStillOnItsWayTakesOutThatTaskAlone)
+{
+    Connect();
+    // The tasks before and after the one to drop: first of three, or the list's last entry.
+    const struct {
+        Runs myBefore;
+        Runs myAfter;
+    } kCases[] = {
+        {{}, {"next", "last"}},
+        {{"before"}, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.myBefore.size());
+        cHeldWaiter waiter;
+        zItemLocker locker;
+        auto& list = BeginRound(locker, waiter);
+        std::vector<zOID> kept;
+        const auto add = [&](const Runs& theNames) {
+            for (const std::string& name : theNames) {
+                kept.push_back(Scripted(name, cScriptedTask::kComplete));
+                list.AddTask(kept.back(), false, true);
+            }
+        };
+        add(c.myBefore);
+        const zOID dropped = Scripted("dropped", cScriptedTask::kWait);
+        list.AddTask(dropped, false, true);
+        add(c.myAfter);
+        list.RunTasks();
+        ASSERT_EQ(StatusOf(dropped), zSMTask::kRunning);
+
+        // The waiter ends the task as one to drop; its entry goes before that booking comes.
+        waiter.Answer(cScriptedTask::kDiscontinued);
+        list.RemoveTask(dropped);
+        RunLoop();
+        EXPECT_FALSE(dropped.IsAvailable());
+        ASSERT_EQ(list.GetTaskCount(), kept.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(list.GetToken(uint16_t(i)).GetTaskzOID(), kept[i]);
+            EXPECT_EQ(StatusOf(kept[i]), zSMTask::kCompleted);
+        }
+        Runs runs = c.myBefore;
+        runs.push_back("dropped");
+        runs.insert(runs.end(), c.myAfter.begin(), c.myAfter.end());
+        EXPECT_EQ(cScriptedTask::theRuns, runs) << "each task runs once";
+        EXPECT_EQ(list.GetCurrentIndex(), int16_t(kept.size()));
+        EXPECT_FALSE(list.IsSessionBegun());
         list.ResetTasks();
     }
     cScriptedTask::theWaiter = &myWaiter;
@@ -497,6 +564,46 @@ TEST_F(TaskRunTest, TheEndOfListQuestionIsAnsweredByItsTimer)
     myNotices.SetModalStep([] { return false; });
 }
 
+TEST_F(TaskRunTest, AStaleRunningTaskStoppedAtTheNextConnectionDoesNotEndTheListBeforeItRuns)
+{
+    // The program went while a task of the Task List ran: the stored list still names it running.
+    const zOID stale = Scripted("stale", cScriptedTask::kWait);
+    {
+        Connect();
+        zItemLocker locker;
+        auto& list = List(locker);
+        list.AddTask(stale, false, true);
+        list.AddTask(Scripted("queued", cScriptedTask::kComplete), false, true);
+        list.RunTasks();
+        ASSERT_EQ(StatusOf(stale), zSMTask::kRunning);
+        myCircuit.reset();
+    }
+    Close();
+    OpenItems();
+    RegisterTaskClasses();
+    zSMTaskManager::RegisterClass();
+    RegisterStorableClass(zReadTransferable<cScriptedTask>, cScriptedTask::kClassID);
+    {
+        zItemLocker locker;
+        ASSERT_EQ(List(locker).GetCurrentTask(), stale);
+        // A scheduled run asks for the end of the list before it connects.
+        List(locker).SetDisconnectWhenFinished(true, true);
+        List(locker, kSystemTaskManagerzOID).AddTask(Scripted("system", cScriptedTask::kWait), false, true);
+    }
+    cScriptedTask::theRuns.clear();
+    Connect();
+    SessionConnecting();
+    SessionConnected();
+    myNotices.ClearRecords();
+    RunLoop();
+    EXPECT_EQ(myNotices.GetCount(), 0u) << "no question while the system list still works";
+    zItemLocker locker;
+    EXPECT_EQ(StatusOf(stale), zSMTask::kQueued) << "stopped at the connection and queued again";
+    EXPECT_TRUE(List(locker).IsDisconnectWhenFinished());
+    EXPECT_TRUE(List(locker).IsSuspended());
+    EXPECT_EQ(cScriptedTask::theRuns, Runs{"system"});
+}
+
 TEST_F(TaskRunTest, TheDisconnectQuestionAsksOnlyWhileTasksOfThisConnectionRun)
 {
     EXPECT_TRUE(SessionDisconnecting(true)) << "off line";
@@ -521,11 +628,9 @@ TEST_F(TaskRunTest, TheDisconnectQuestionAsksOnlyWhileTasksOfThisConnectionRun)
         myCircuit.reset();
         Connect();
         cHeldWaiter waiter;
-        cScriptedTask::theWaiter = &waiter;
-        const zOID task = Scripted("busy", cScriptedTask::kWait);
         zItemLocker locker;
-        auto& list = List(locker, c.myUserBusy ? kTaskManagerzOID : kSystemTaskManagerzOID);
-        list.ClearSessionFlag();
+        auto& list = BeginRound(locker, waiter, c.myUserBusy ? kTaskManagerzOID : kSystemTaskManagerzOID);
+        const zOID task = Scripted("busy", cScriptedTask::kWait);
         list.AddTask(task, false, true);
         list.RunTasks();
         myNotices.ClearRecords();
