@@ -105,9 +105,9 @@ public:
     // The head of a first message (storable part and pod fields, without a name) fits this.
     static constexpr uint32_t kHeadRoom = 64;
     // Read when the request is handled: little, so that the first messages go at once.
-    static constexpr uint32_t kFirstBlock = 4 * zPodWire::kMaxChunk;
+    static constexpr uint32_t kFirstStep = 4 * zPodWire::kMaxChunk;
     // Each further step: what the session's output window takes.
-    static constexpr uint32_t kBlock = 32 * zPodWire::kMaxChunk;
+    static constexpr uint32_t kStep = 32 * zPodWire::kMaxChunk;
 
     // theReader is open; what its stream holds is the content (its length asked of the open
     // stream, not of the file by name again).
@@ -119,14 +119,14 @@ public:
         myHead.SetPriorityTag(false);
     }
 
-    // Reads the first block; false when it cannot be read.
+    // Reads the first step; false when it cannot be read.
     bool Begin()
     {
-        ReadUpTo(std::min(mySize, kFirstBlock));
+        ReadUpTo(std::min(mySize, kFirstStep));
         return !myHasFailed;
     }
 
-    bool ReadMore() override { return myReader && ReadUpTo(std::min(mySize - myRead, kBlock) + myRead); }
+    bool ReadMore() override { return myReader && ReadUpTo(std::min(mySize - myRead, kStep) + myRead); }
 
     void Settle() override
     {
@@ -210,7 +210,7 @@ private:
     uint16_t myFlags;
     uint32_t mySize;
     std::unique_ptr<uint8_t[]> myBuffer;   // kHeadRoom, then the content
-    // Open from the first block until the content is whole in the buffer, which is before the
+    // Open from the first step until the content is whole in the buffer, which is before the
     // service handles another request (Settle): the answer is the pod as it was when asked for.
     std::unique_ptr<zPodReader> myReader;
     uint32_t myRead = 0;                    // content bytes in the buffer

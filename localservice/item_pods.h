@@ -23,6 +23,6 @@ public:
     // Whether NormalizeHeldFlags would change nothing.
     static bool AreHeldFlagsNormal(const zOID& theItem);
     // The messages that carry pod thePart of theItem, made as they are taken: the content's first
-    // block is read now, the rest when the messages reach it. Nothing when the pod cannot be read.
+    // step is read now, the rest in steps as the messages go. Nothing when the pod cannot be read.
     static std::shared_ptr<lsMessageSource> Messages(const zOID& theItem, uint16_t thePart);
 };

@@ -19,6 +19,8 @@ namespace {
 
 // Output beyond this waits in the scheduler, where priorities and cancel still act on it.
 constexpr size_t kOutputWindow = 64 * 1024;
+// What one session may write in one round of the loop before the other sessions have their turn.
+constexpr size_t kMaxBytesPerRound = 4 * 1024 * 1024;
 
 std::string TypeName(uint8_t theType)
 {
@@ -421,6 +423,7 @@ void lsSession::OnWritable(uint64_t theNowMs)
     // Framing and writing go on while the socket takes the output, so that a long answer needs
     // no round of the loop per output window; what an answer is made of is read from the store
     // a step at a time once what was ready has gone.
+    size_t theSentThisRound = 0;
     for (bool isFull = false; !isFull;) {
         FillOutput(theNowMs);
         if (myOutAt == myOut.size()) {
@@ -428,6 +431,11 @@ void lsSession::OnWritable(uint64_t theNowMs)
                 continue;
             break;
         }
+        // A long answer to a quick reader must not hold the other sessions up: once a round has
+        // written this much, what is framed waits for the next round (the session still wants
+        // to write, so the loop comes back at once).
+        if (theSentThisRound >= kMaxBytesPerRound)
+            break;
         while (myOutAt < myOut.size()) {
             const long sent = Send(myOut.data() + myOutAt, myOut.size() - myOutAt);
             if (sent < 0 && errno == EINTR)
@@ -442,6 +450,7 @@ void lsSession::OnWritable(uint64_t theNowMs)
                 return;
             }
             myOutAt += size_t(sent);
+            theSentThisRound += size_t(sent);
         }
         if (myOutAt == myOut.size()) {
             myOut.clear();

@@ -2,8 +2,7 @@
 // The answers of one session waiting to go out. Every request makes a stream, a queue of
 // messages kept in order; the next message comes from the stream of the highest request code
 // whose head may go now (not held, and made of what is read), round-robin among streams of
-// equal code. Cancel and a channel's close
-// or logout take streams out between two messages.
+// equal code. Cancel and a channel's close or logout take streams out between two messages.
 
 #include <cstdint>
 #include <deque>

@@ -37,6 +37,19 @@ uint16_t WordAt(const std::vector<uint8_t>& theBytes, size_t theAt)
     return uint16_t(theBytes.at(theAt) | (theBytes.at(theAt + 1) << 8));
 }
 
+// Appends the next message of a pod's answer to theContent: the pod's first message, then its
+// parts, each at the offset where the content so far ends.
+void TakePodMessage(const lsWireClient::Arrival& theMessage, std::vector<uint8_t>& theContent)
+{
+    const uint16_t classID = WordAt(theMessage.myBytes, 0);
+    ASSERT_EQ(classID, theContent.empty() ? zPodWire::kContentPod : zPodWire::kPodPart);
+    if (classID == zPodWire::kPodPart) {
+        ASSERT_EQ(uint32_t(WordAt(theMessage.myBytes, 14) | (WordAt(theMessage.myBytes, 16) << 16)), theContent.size());
+    }
+    theContent.insert(theContent.end(), theMessage.myBytes.begin() + (theContent.empty() ? 22 : 20),
+                      theMessage.myBytes.end());
+}
+
 class UploadTest : public LocalServiceTest {
 protected:
     void SetUp() override
@@ -305,11 +318,7 @@ TEST_F(UploadTest, APodGoesOutAsItWasWhenAskedForThoughItIsDeletedWhileItsAnswer
             const std::optional<lsWireClient::Arrival> part =
                 first ? std::exchange(first, std::nullopt) : myClient.ReadMessage();
             ASSERT_TRUE(part) << "the line ended after " << content.size() << " bytes";
-            const uint16_t classID = WordAt(part->myBytes, 0);
-            ASSERT_EQ(classID, content.empty() ? zPodWire::kContentPod : zPodWire::kPodPart);
-            if (classID == zPodWire::kPodPart)
-                ASSERT_EQ(uint32_t(WordAt(part->myBytes, 14) | (WordAt(part->myBytes, 16) << 16)), content.size());
-            content.insert(content.end(), part->myBytes.begin() + (content.empty() ? 22 : 20), part->myBytes.end());
+            ASSERT_NO_FATAL_FAILURE(TakePodMessage(*part, content));
         }
         ASSERT_EQ(content.size(), kSize);
         for (size_t i = 0; i < content.size(); ++i)
@@ -317,6 +326,35 @@ TEST_F(UploadTest, APodGoesOutAsItWasWhenAskedForThoughItIsDeletedWhileItsAnswer
         for (const std::string& line : myService.TraceSince(mark))
             EXPECT_EQ(line.find("error"), std::string::npos) << line;
     }
+}
+
+TEST_F(UploadTest, APodLongerThanOneRoundsShareOfTheLineComesWholeWhileAnotherSessionIsAnswered)
+{
+    Start();
+    // More than a session writes in one round of the service's loop, so the answer goes out over
+    // several rounds; another session's request in the middle is answered meanwhile.
+    constexpr uint32_t kSize = 5 * 1024 * 1024;
+    const zOID staff = myIDs.at("top/40-staff");
+    const zOID item = BeginUpload(myEditor, staff);
+    SendParts(myEditor, item, kSize);
+    ASSERT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
+
+    zItemRequestSM request(item, 0x0200, 6);
+    myClient.Send(kHome, request);
+    std::vector<uint8_t> content;
+    bool isOtherAnswered = false;
+    while (content.size() < kSize) {
+        const std::optional<lsWireClient::Arrival> part = myClient.ReadMessage();
+        ASSERT_TRUE(part) << "the line ended after " << content.size() << " bytes";
+        ASSERT_NO_FATAL_FAILURE(TakePodMessage(*part, content));
+        if (!isOtherAnswered && content.size() >= kSize / 2) {
+            EXPECT_EQ(ChildrenOf(myEditor, staff), std::vector<zOID>{item});
+            isOtherAnswered = true;
+        }
+    }
+    ASSERT_EQ(content.size(), kSize);
+    for (size_t i = 0; i < content.size(); ++i)
+        ASSERT_EQ(content[i], uint8_t(i % 251)) << i;
 }
 
 TEST_F(UploadTest, EndOfGroupAnswersFollowTheGroupsShape)
