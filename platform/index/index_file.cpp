@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -35,6 +36,12 @@ bool IsDamage(int theCode)
 bool IsOurs(const MDB_val& theKey, const MDB_val& theValue)
 {
     return theKey.mv_size == cIndexFile::kKeyLength && theValue.mv_size == sizeof(uint32_t);
+}
+
+// Keys are compared as LMDB's default order does: byte by byte.
+bool IsAfter(const MDB_val& theKey, const cIndexFile::Key& theOther)
+{
+    return std::memcmp(theKey.mv_data, theOther.data(), cIndexFile::kKeyLength) > 0;
 }
 
 uint32_t ReadValue(const MDB_val& theValue)
@@ -165,9 +172,18 @@ cIndexFile::Status cIndexFile::Verify() const
     if (mdb_cursor_open(txn.Get(), myDbi, &cursor) != MDB_SUCCESS)
         return Corrupt;
     MDB_val key, value;
+    Key previous{};
+    bool isFirst = true;
     int code = mdb_cursor_get(cursor, &key, &value, MDB_FIRST);
-    while (code == MDB_SUCCESS && IsOurs(key, value))
+    while (code == MDB_SUCCESS && IsOurs(key, value)) {
+        // LMDB does not check the order of what it reads: a damaged page can hold keys out of order
+        // or twice, and a walk from key to key would then go round in circles.
+        if (!isFirst && !IsAfter(key, previous))
+            break;
+        std::copy_n(static_cast<const uint8_t*>(key.mv_data), kKeyLength, previous.begin());
+        isFirst = false;
         code = mdb_cursor_get(cursor, &key, &value, MDB_NEXT);
+    }
     mdb_cursor_close(cursor);
     return code == MDB_NOTFOUND ? Success : Corrupt;
 }
@@ -287,7 +303,7 @@ cIndexFile::Status cIndexFile::Walk(Key* theKey, uint32_t* theValue, bool theFro
     mdb_cursor_close(cursor);
     if (got == MDB_NOTFOUND)
         return NoSuchKey;
-    if (got != MDB_SUCCESS || !IsOurs(key, value))
+    if (got != MDB_SUCCESS || !IsOurs(key, value) || (theFromKey && !IsAfter(key, *theKey)))
         return Corrupt;
     std::copy_n(static_cast<const uint8_t*>(key.mv_data), kKeyLength, theKey->begin());
     if (theValue)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,6 +32,25 @@ protected:
             out.seekp(std::streamoff(page + theOffset));
             out.write(bytes.data(), std::streamsize(bytes.size()));
         }
+    }
+
+    // The first place of theKey in the file gets theOther; with theIsSwap, the first place of
+    // theOther gets theKey too.
+    void SwapInFile(const cIndexFile::Key& theKey, const cIndexFile::Key& theOther, bool theIsSwap = true) const
+    {
+        std::vector<uint8_t> bytes(std::filesystem::file_size(Path()));
+        std::ifstream(Path(), std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+        const auto at = [&](const cIndexFile::Key& k) {
+            return std::search(bytes.begin(), bytes.end(), k.begin(), k.end()) - bytes.begin();
+        };
+        const auto keyAt = at(theKey), otherAt = at(theOther);
+        ASSERT_LT(size_t(keyAt), bytes.size());
+        ASSERT_LT(size_t(otherAt), bytes.size());
+        std::copy(theOther.begin(), theOther.end(), bytes.begin() + keyAt);
+        if (theIsSwap)
+            std::copy(theKey.begin(), theKey.end(), bytes.begin() + otherAt);
+        std::ofstream(Path(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     void MakeFileWith(uint32_t theCount)
@@ -136,6 +156,9 @@ TEST_F(IndexFileTest, DamagedFilesAreCorruptAtOpen)
         // LMDB trusts its pages: these would make it read outside a page or the file.
         {"node offsets and sizes overwritten", [&] { OverwriteEveryPage(2048, 2048, '\xEE'); }},
         {"page numbers overwritten", [&] { OverwriteEveryPage(0, 8, '\x77'); }},
+        // LMDB does not check the order of the keys it reads: a walk would go round in circles.
+        {"two keys swapped in their page", [&] { SwapInFile(KeyOf(1500), KeyOf(1501)); }},
+        {"a key written over by the one before", [&] { SwapInFile(KeyOf(1501), KeyOf(1500), false); }},
         {"not an index file", [&] {
              std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
              std::vector<char> text(20000, 'x');
