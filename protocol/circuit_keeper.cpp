@@ -131,6 +131,11 @@ int zCircuitKeeper::IndexOfWaiter(const zWaiter* theWaiter) const
     return found == myWaiters.end() ? -1 : int(found - myWaiters.begin());
 }
 
+bool zCircuitKeeper::IsAskedFor(const zOID& theID) const
+{
+    return std::any_of(myWaiters.begin(), myWaiters.end(), [&](const zWaiter* w) { return w->IsWaitingFor(theID); });
+}
+
 int zCircuitKeeper::Open()
 {
     if (HasFlag(kClosed) || myChannel || myCircuitID == 0)

@@ -84,6 +84,8 @@ public:
     void RemoveWaiter(zWaiter* theWaiter);
     int IndexOfWaiter(const zWaiter* theWaiter) const;
     const std::vector<zWaiter*>& GetWaiters() const { return myWaiters; }
+    // True when a waiter of the circuit asked for theID: only then are its parts taken in.
+    bool IsAskedFor(const zOID& theID) const;
 
     int Open();
     int PendRead();

@@ -16,6 +16,7 @@
 #include "store/decompressor.h"
 #include "store/object_cache.h"
 #include "store/pod_transfer.h"
+#include "store/pod_wire.h"
 #include "store/translating_linearizer.h"
 
 namespace {
@@ -28,6 +29,18 @@ void Trace(const std::string& theText)
 {
     if (cFrameLog* log = GetFrameLog())
         log->LogLine("comm queue: " + theText);
+}
+
+// What the service can send at its own pace: one line a kind an interval, the others counted.
+void TraceDropped(std::string_view theKind, const std::string& theText)
+{
+    if (cFrameLog* log = GetFrameLog())
+        log->LogFolded(std::string("comm queue: ") + std::string(theKind), "comm queue: " + theText);
+}
+
+std::string Describe(const zOID& theID, uint16_t thePart)
+{
+    return "part " + std::to_string(thePart) + " of " + std::string(theID.FormatHex().View());
 }
 
 }   // namespace
@@ -157,10 +170,35 @@ int zDBReadQueueEntry::Run()
     return 1;
 }
 
-bool zDBReadQueueEntry::IsPodPart(const zDecompressor& theDecoder) const
+uint16_t zDBReadQueueEntry::PeekClassID(const zDecompressor& theDecoder) const
 {
     const uint32_t at = theDecoder.ReadsRequestCode() ? 2 : 0;
-    return GetCount() >= at + 2 && uint16_t(myReceived[at] | myReceived[at + 1] << 8) == zPodPart::kClassID;
+    return GetCount() >= at + 2 ? uint16_t(myReceived[at] | myReceived[at + 1] << 8) : 0;
+}
+
+bool zDBReadQueueEntry::IsUnaskedFirstPart(uint16_t theClassID) const
+{
+    if (theClassID != zContentPod::kClassID && theClassID != zFilePod::kClassID)
+        return false;
+    // Read from a copy of the message: making the pod would already start its receive.
+    zDecompressor peek(myReceived, GetCount(), zLinearizer::WireForm);
+    zOID owner;
+    zPodWire::Head head;
+    try {
+        if (peek.ReadsRequestCode())
+            peek.SetRequestCode(peek.ReadUShort());
+        peek.SetClassID(peek.ReadUShort());
+        uint16_t version = 0;
+        zStorable::ReadHead(peek, owner, version);
+        zPodWire::ReadHead(peek, zPodWire::Layout(theClassID), head);
+    } catch (const xKesGeneral&) {
+        return false;   // the reading that follows reports it
+    }
+    if (GetCircuit()->IsAskedFor(owner))
+        return false;
+    TraceDropped("pod not asked for", "first message of " + Describe(owner, head.myPart)
+                                          + ", which nothing on this circuit asked for: dropped");
+    return true;
 }
 
 void zDBReadQueueEntry::TakePodPart(zDecompressor& theDecoder)
@@ -181,7 +219,7 @@ void zDBReadQueueEntry::TakePodPart(zDecompressor& theDecoder)
         // The part is dropped, and a pod that could not take it takes no more.
         if (isRouted)
             circuit->EndArrivingPod(arrival.myOwner, arrival.myPart);
-        Trace(std::string("message dropped: ") + error.what());
+        TraceDropped("message dropped", std::string("message dropped: ") + error.what());
         return;
     }
     const auto describe = [&] {
@@ -189,7 +227,7 @@ void zDBReadQueueEntry::TakePodPart(zDecompressor& theDecoder)
                std::string(arrival.myOwner.FormatHex().View());
     };
     if (!isRouted) {
-        Trace(describe() + ", which is not arriving on this circuit: dropped");
+        TraceDropped("pod part not arriving", describe() + ", which is not arriving on this circuit: dropped");
         return;
     }
     switch (taken) {
@@ -198,7 +236,7 @@ void zDBReadQueueEntry::TakePodPart(zDecompressor& theDecoder)
         return;
     case zPodPart::Taken::kNotArriving:
         circuit->EndArrivingPod(arrival.myOwner, arrival.myPart);
-        Trace(describe() + ", whose receive has ended: dropped");
+        TraceDropped("pod part not arriving", describe() + ", whose receive has ended: dropped");
         return;
     case zPodPart::Taken::kCompleted:
         circuit->EndArrivingPod(arrival.myOwner, arrival.myPart);
@@ -211,14 +249,17 @@ void zDBReadQueueEntry::DispatchArrival()
 {
     zCircuitKeeper* circuit = GetCircuit();
     zDecompressor decoder(myReceived, GetCount(), zLinearizer::WireForm);
-    if (IsPodPart(decoder))
+    const uint16_t leadingClassID = PeekClassID(decoder);
+    if (leadingClassID == zPodPart::kClassID)
         return TakePodPart(decoder);
+    if (IsUnaskedFirstPart(leadingClassID))
+        return;
     std::unique_ptr<zTransferable> object;
     try {
         object = ReadArrival(decoder);
     } catch (const xKesGeneral& error) {
         // A message that does not decode is dropped: the circuit and its session go on.
-        Trace(std::string("message dropped: ") + error.what());
+        TraceDropped("message dropped", std::string("message dropped: ") + error.what());
         return;
     }
     if (!object)
@@ -230,6 +271,12 @@ void zDBReadQueueEntry::DispatchArrival()
             return;
         const zOID id = storable->GetzOID();
         const uint16_t part = storable->GetPartNumber();
+        // Only what a waiter here asked for goes into the store: anything else would let the
+        // service fill it at its own pace.
+        if (!circuit->IsAskedFor(id)) {
+            TraceDropped("record not asked for", Describe(id, part) + ", which nothing on this circuit asked for: dropped");
+            return;
+        }
         object.release();
         std::unique_ptr<zStorable> received(storable);
         // A fresh copy replaces the stored one; a local object of the store is never replaced.
@@ -267,8 +314,8 @@ void zDBReadQueueEntry::DispatchArrival()
     circuit->NotifyWaitersOfMessage(*message);
     // A status for a request that nobody waits for any more (or never did) changes nothing.
     if (auto* status = dynamic_cast<zStatusResponseSM*>(message); status && GetClaimedResponseCount() == claimed)
-        Trace("status " + std::to_string(status->GetStatus()) + " for #" + std::to_string(status->GetMessageNumber())
-              + ", which nothing awaits: dropped");
+        TraceDropped("status nothing awaits", "status " + std::to_string(status->GetStatus()) + " for #"
+                                                  + std::to_string(status->GetMessageNumber()) + ", which nothing awaits: dropped");
 }
 
 // Write

@@ -106,7 +106,8 @@ protected:
 // buffer the channel received it in (given back once dispatched), and dispatches what arrived by
 // its leading class id. A further part of a pod that is arriving on the circuit goes straight to the pod,
 // read where it lies: the waiters hear of the pod when its first message arrives and when it is
-// whole. A part of a pod that is not arriving here is traced and dropped.
+// whole. A part of a pod that is not arriving here is traced and dropped, and so is a record or
+// a pod's first message for an item that no waiter of the circuit asked for.
 class zDBReadQueueEntry : public zDBCommQueueEntry {
     OV_CLASS(zDBReadQueueEntry, zDBCommQueueEntry)
     zDBReadQueueEntry(zCircuitKeeper* theCircuit, uint16_t theLength);
@@ -119,7 +120,10 @@ protected:
     void Issue() override;
 private:
     void DispatchArrival();
-    bool IsPodPart(const zDecompressor& theDecoder) const;
+    // The class id the message begins with (after the request code of the wire form); 0 when short.
+    uint16_t PeekClassID(const zDecompressor& theDecoder) const;
+    // True (traced) when the message is a pod's first message for an item nobody here asked for.
+    bool IsUnaskedFirstPart(uint16_t theClassID) const;
     void TakePodPart(zDecompressor& theDecoder);
     std::vector<uint8_t> myMessage;
     uint8_t* myReceived = nullptr;

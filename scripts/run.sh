@@ -15,7 +15,8 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target orvane ovservice bookd
 DATA_HOME="${XDG_DATA_HOME:-$HOME/.local/share}"
 SERVICE_ROOT="${ORVANE_SERVICE_ROOT:-$DATA_HOME/orvane-service}"
 CLIENT_HOME="${ORVANE_HOME:-$DATA_HOME/orvane}"
-mkdir -p "$SERVICE_ROOT" "$CLIENT_HOME"
+# The client's home and profile hold the password's digest and the store: the user's alone.
+(umask 077 && mkdir -p "$SERVICE_ROOT" "$CLIENT_HOME")
 
 if [ ! -d "$SERVICE_ROOT/store" ]; then
     "$BUILD_DIR/programs/ovservice" seed --content content/sample --root "$SERVICE_ROOT"
@@ -38,7 +39,7 @@ PORT="$(tr -d '[:space:]' < "$PORT_FILE")"
 # Sets KEY=VALUE in [SECTION] of an ini file; with "keep", an existing value stays.
 set_profile() {
     local file="$1" section="$2" key="$3" value="$4" mode="${5:-replace}"
-    touch "$file"
+    (umask 077 && touch "$file")
     awk -v section="$section" -v key="$key" -v value="$value" -v mode="$mode" '
         BEGIN { lower_key = tolower(key); in_section = 0; done = 0; seen = 0 }
         /^\[.*\][ \t\r]*$/ {
@@ -63,6 +64,7 @@ set_profile() {
                 print key "=" value
             }
         }' "$file" > "$file.new"
+    chmod 600 "$file.new"
     mv "$file.new" "$file"
 }
 

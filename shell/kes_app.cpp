@@ -159,6 +159,8 @@ int zzKesApp::InitInstance()
             return 0;
         SetProgramDirectory();
         myProfile = std::make_unique<cProfile>(cProgramHome::Get() / "orvane.ini");
+        // A profile written before the program's first run (by a script) is made private too.
+        cProgramHome::KeepPrivate(myProfile->GetPath());
         SetAppProfileObject(myProfile.get());
         SetFrameLog(std::make_unique<cFrameLog>(cFrameLog::kApplicationLogName));
         SetAppUser(std::make_unique<zUser>());

@@ -107,7 +107,8 @@ void zLoginDialog::ReadPasswordField()
 void zLoginDialog::SetEditing(int theIsEditing)
 {
     myIsWaiting = theIsEditing == 0;
-    for (uint16_t theId : {kConnectButton, kDontConnectButton, kQuitButton})
+    // Quit stays: it gives up an attempt that is waiting for the service.
+    for (uint16_t theId : {kConnectButton, kDontConnectButton})
         EnableCommand(theId, theIsEditing);
     if (cControl* theField = GetControl(kPasswordField))
         theField->Enable(theIsEditing);

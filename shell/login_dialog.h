@@ -2,7 +2,8 @@
 // The login dialog, shown once after start-up in every run that is not a scheduled one: the
 // member confirms his password and connects (Connect) or works off line against the local store
 // (Don't Connect, which needs the stored digest), or quits. While a connection attempt runs the
-// dialog waits with its controls disabled; the attempt's end comes back as 8705 or 8706.
+// dialog waits with its controls disabled but Quit, which gives the attempt up; the attempt's end
+// comes back as 8705 or 8706.
 
 #include "platform/ui/dialog_box.h"
 

@@ -21,7 +21,21 @@ namespace {
 cCommConnection* theOpening = nullptr;
 
 constexpr const char* kNoticeTitle = "Connection";
+constexpr const char* kNoAnswerNotice = "The service did not answer in time. Please try again later.";
 constexpr size_t kReadChunk = 64 * 1024;
+// How often a deadline is looked at; it is measured by the connection's clock.
+constexpr int kTickMs = 200;
+
+cCommConnection::Clock& ConnectionClock()
+{
+    static cCommConnection::Clock theClock;
+    return theClock;
+}
+
+std::chrono::steady_clock::time_point Now()
+{
+    return ConnectionClock() ? ConnectionClock()() : std::chrono::steady_clock::now();
+}
 
 // The outcome of Open, run from the loop; dropped when the connection went away first.
 class cPostedResult : public cPostable {
@@ -107,6 +121,10 @@ cCommConnectionPeer::cCommConnectionPeer(cCommConnection& theConnection, int the
     QObject::connect(&myWritable, &QSocketNotifier::activated, this, [&theConnection] {
         cApplication::Guarded([&] { theConnection.OnWritable(); });
     });
+    myTick.setInterval(kTickMs);
+    QObject::connect(&myTick, &QTimer::timeout, this, [&theConnection] {
+        cApplication::Guarded([&] { theConnection.OnTick(); });
+    });
 }
 
 cCommConnectionPeer::~cCommConnectionPeer() = default;
@@ -119,6 +137,14 @@ void cCommConnectionPeer::WatchReadable(bool theOn)
 void cCommConnectionPeer::WatchWritable(bool theOn)
 {
     myWritable.setEnabled(theOn);
+}
+
+void cCommConnectionPeer::WatchTime(bool theOn)
+{
+    if (theOn)
+        myTick.start();
+    else
+        myTick.stop();
 }
 
 cCommConnection::cCommConnection() : myConfig(cCommConfig::Read()), myDecoder(std::make_unique<cCommFrameDecoder>()) {}
@@ -153,6 +179,7 @@ void cCommConnection::Open(std::string_view theName, std::string_view thePasswor
     myOutAt = 0;
     myInAt = myInEnd = 0;
     myIsPaused = false;
+    myIsHeldForOutput = false;
     if (!BringLineUp() || !SecureLine()) {
         Wipe(myPassword);
         myLine.Close();
@@ -160,7 +187,10 @@ void cCommConnection::Open(std::string_view theName, std::string_view thePasswor
         PostFailed({});
         return;
     }
-    StartSession();
+    if (myState == State::Securing)
+        StepHandshake();
+    else
+        StartSession();
 }
 
 bool cCommConnection::BringLineUp()
@@ -197,14 +227,19 @@ bool cCommConnection::SecureLine()
     const std::string where = myLine.GetServerPortText();
     const bool isTls = myConfig.myTls == cCommConfig::Tls::On || (myConfig.myTls == cCommConfig::Tls::Auto && !myLine.IsLoopback());
     if (isTls) {
-        const std::string failure = myLine.StartTls(myConfig.myTlsCaFile, myConfig.myResponseTimeoutMs);
-        if (failure.empty())
-            return true;
-        Trace("no secure connection to " + where + ": " + failure);
-        cErrorMessage notice("A secure connection to the service at " + where + " could not be made (" + failure
-                                 + "). Your member name and password were not sent.",
-                             kNoticeTitle);
-        return false;
+        const std::string failure = myLine.BeginTls(myConfig.myTlsCaFile);
+        if (!failure.empty()) {
+            Trace("no secure connection to " + where + ": " + failure);
+            cErrorMessage notice(InsecureNotice(failure), kNoticeTitle);
+            return false;
+        }
+        // The handshake is stepped from the loop as the socket gets ready, within the response
+        // time-out, so the windows go on meanwhile.
+        myState = State::Securing;
+        myPeer = std::make_unique<cCommConnectionPeer>(*this, myLine.GetFd());
+        myDeadline = Now() + std::chrono::milliseconds(myConfig.myResponseTimeoutMs);
+        myPeer->WatchTime(true);
+        return true;
     }
     if (myLine.IsLoopback())
         return true;
@@ -220,10 +255,47 @@ bool cCommConnection::SecureLine()
     return false;
 }
 
+std::string cCommConnection::InsecureNotice(const std::string& theFailure) const
+{
+    return "A secure connection to the service at " + myLine.GetServerPortText() + " could not be made (" + theFailure
+           + "). Your member name and password were not sent.";
+}
+
+void cCommConnection::StepHandshake()
+{
+    std::string failure;
+    switch (myLine.StepTls(failure)) {
+    case cCommLine::TlsStep::Done:
+        StartSession();
+        return;
+    case cCommLine::TlsStep::WantRead:
+        myPeer->WatchWritable(false);
+        myPeer->WatchReadable(true);
+        return;
+    case cCommLine::TlsStep::WantWrite:
+        myPeer->WatchReadable(false);
+        myPeer->WatchWritable(true);
+        return;
+    case cCommLine::TlsStep::Failed:
+        FailHandshake(failure);
+        return;
+    }
+}
+
+void cCommConnection::FailHandshake(const std::string& theFailure)
+{
+    Trace("no secure connection to " + myLine.GetServerPortText() + ": " + theFailure);
+    EndSession(InsecureNotice(theFailure));
+}
+
 void cCommConnection::StartSession()
 {
     myState = State::LoggingIn;
-    myPeer = std::make_unique<cCommConnectionPeer>(*this, myLine.GetFd());
+    // The handshake's watch goes on as the session's (it may be the one calling now).
+    if (!myPeer)
+        myPeer = std::make_unique<cCommConnectionPeer>(*this, myLine.GetFd());
+    myPeer->WatchWritable(false);
+    myPeer->WatchReadable(true);
     cCommPayload::Hello hello;
     hello.myProtocolVersion = cCommFrame::kProtocolVersion;
     hello.myProgramVersion = GetProgramVersion();
@@ -233,6 +305,9 @@ void cCommConnection::StartSession()
     std::vector<uint8_t> payload = cCommPayload::Encode(hello);
     const size_t frameSize = cCommFrame::kHeaderSize + payload.size() + cCommFrame::kTrailerSize;
     SendFrame(cCommFrame::Hello, 0, payload);
+    // A service that takes HELLO and never answers does not hold the login for ever.
+    myDeadline = Now() + std::chrono::milliseconds(myConfig.myResponseTimeoutMs);
+    myPeer->WatchTime(true);
     Wipe(payload);
     Wipe(hello.myPassword);
     Wipe(myPassword);
@@ -242,6 +317,27 @@ void cCommConnection::StartSession()
         myOut.assign(frameSize, 0);
         myOut.clear();
     }
+}
+
+void cCommConnection::SetClock(Clock theClock)
+{
+    ConnectionClock() = std::move(theClock);
+}
+
+void cCommConnection::OnTick()
+{
+    if (myState == State::Securing && Now() >= myDeadline) {
+        FailHandshake("the secure connection was not set up in time");
+        return;
+    }
+    if (myState != State::LoggingIn || Now() < myDeadline)
+        return;
+    Trace("the service did not answer the login within " + std::to_string(myConfig.myResponseTimeoutMs) + " ms");
+    cCommPayload::Reason bye{cCommFrame::ByeNormal, {}};
+    SendFrame(cCommFrame::Bye, 0, cCommPayload::Encode(bye));
+    myByeReason = cCommFrame::ByeNormal;
+    Flush();
+    EndSession(kNoAnswerNotice);
 }
 
 void cCommConnection::Close()
@@ -295,9 +391,18 @@ void cCommConnection::Flush()
 
 void cCommConnection::OnWritable()
 {
+    if (myState == State::Securing) {
+        StepHandshake();
+        return;
+    }
     Flush();
     if (IsOutputFull())
         return;
+    if (myIsHeldForOutput) {
+        myIsHeldForOutput = false;
+        if (!myIsPaused)
+            ResumeReading();
+    }
     std::weak_ptr<bool> alive = myAlive;
     std::vector<cCommChannel*> channels;
     for (auto& [number, channel] : myChannels)
@@ -312,7 +417,11 @@ void cCommConnection::OnWritable()
 
 void cCommConnection::OnReadable()
 {
-    if (!myPeer || myIsPaused)
+    if (myState == State::Securing) {
+        StepHandshake();
+        return;
+    }
+    if (!myPeer || myIsPaused || myIsHeldForOutput)
         return;
     if (myInAt >= myInEnd) {
         if (!myIn)
@@ -358,6 +467,12 @@ void cCommConnection::ProcessInput()
         HandleFrame(frame);
         if (alive.expired())
             return;
+        // Answers the service does not read wait here: the line is not read until they drain.
+        if (myPeer && IsOutputFull()) {
+            myIsHeldForOutput = true;
+            myPeer->WatchReadable(false);
+            break;
+        }
     }
     if (myInAt >= myInEnd)
         myInAt = myInEnd = 0;
@@ -377,8 +492,12 @@ void cCommConnection::Resume()
     if (!myIsPaused)
         return;
     myIsPaused = false;
-    if (!myPeer)
-        return;
+    if (myPeer && !myIsHeldForOutput)
+        ResumeReading();
+}
+
+void cCommConnection::ResumeReading()
+{
     myPeer->WatchReadable(true);
     // Frames already read wait in the input; the socket may have nothing more to wake us for.
     if (myInAt < myInEnd || myLine.HasBuffered())
@@ -430,6 +549,7 @@ void cCommConnection::HandleBeforeWelcome(cCommFrame& theFrame)
             return;
         }
         myState = State::Established;
+        myPeer->WatchTime(false);
         myResultCode = welcome->myResultCode;
         myServiceTime = welcome->myServiceTime;
         myServiceName = welcome->myServiceName;
@@ -461,11 +581,13 @@ void cCommConnection::HandleBeforeWelcome(cCommFrame& theFrame)
 void cCommConnection::HandleChannelFrame(cCommFrame& theFrame)
 {
     auto found = myChannels.find(theFrame.myChannel);
-    if (found == myChannels.end()) {
-        if (theFrame.myType == cCommFrame::Close)
-            SendFrame(cCommFrame::Closed, theFrame.myChannel, {});
-        else
-            Trace("frame for unknown channel " + std::to_string(theFrame.myChannel) + " dropped");
+    // A CLOSE is answered only for a channel that is open: one for any other number would make
+    // the client write at the service's pace.
+    if (found == myChannels.end() || (theFrame.myType == cCommFrame::Close && !found->second->IsOpen())) {
+        if (cFrameLog* log = GetFrameLog())
+            log->LogFolded("comm: frame for a channel not open",
+                           "comm: frame of type " + std::to_string(theFrame.myType) + " for channel "
+                               + std::to_string(theFrame.myChannel) + ", which is not open: dropped");
         return;
     }
     cCommChannel* channel = found->second;
@@ -517,8 +639,10 @@ void cCommConnection::EndSession(std::string_view theNotice)
     myState = State::Ended;
     myPeer.reset();
     myLine.Close();
+    Wipe(myPassword);
     myInAt = myInEnd = 0;
     myIsPaused = false;
+    myIsHeldForOutput = false;
     myOut.clear();
     myOutAt = 0;
     std::weak_ptr<bool> alive = myAlive;
@@ -533,7 +657,7 @@ void cCommConnection::EndSession(std::string_view theNotice)
     }
     if (alive.expired())
         return;
-    if (before == State::LoggingIn)
+    if (before == State::Securing || before == State::LoggingIn)
         PostFailed(theNotice);
 }
 

@@ -3,19 +3,21 @@
 // the dial-up brought up. Open brings the line up through the connect callback (the program's
 // dial-up dialog), then logs in with HELLO; the outcome is posted to the result target:
 // OnConnectResult with the service's code after WELCOME, or OnConnectFailed when the line could
-// not be brought up, the service refused, or the session ended before WELCOME. After that the
+// not be brought up, the service refused, or the session ended before WELCOME or before the
+// response time-out ([COMM] ResponseTimeout) passed after HELLO. After that the
 // channels of the circuits run on it until Close (BYE 0) or the session ends (BYE, end of file, a
 // frame error: every held channel operation then fails).
 //
 // The socket is watched from the window layer's loop on the one thread. A frame error of the
 // service ends the session with BYE reason 2. Nothing the service sends can make the client hold
-// more than one read of the line and the channels' bounded queues: while a queue is full the line
-// is not read, and the service's writes wait in TCP.
+// more than one read of the line, the channels' bounded queues and the bounded output: while a
+// queue or the output is full the line is not read, and the service's writes wait in TCP.
 
 #include "platform/comm/comm_config.h"
 #include "platform/comm/comm_line.h"
 #include "platform/core/object.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,8 +43,12 @@ class cCommConnection : public cObject {
     };
     // The connect callback: brings the line up (0) or not (-1).
     using Notify = std::function<int()>;
+    // The time the deadlines are measured in; tests give their own.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static void SetClock(Clock theClock);
 
-    enum class State { Idle, LineUp, LoggingIn, Established, Ended };
+    // Securing: the TLS handshake runs, stepped from the loop.
+    enum class State { Idle, LineUp, Securing, LoggingIn, Established, Ended };
 
     static constexpr uint16_t kFlagPriorityTag = 0x0001;
     // Outgoing bytes the line may hold before writes wait for it to drain.
@@ -93,6 +99,9 @@ private:
     // Encrypts a TCP line where the settings ask for it, and refuses one that would carry the
     // login unencrypted to another machine; false (with a notice shown) when the login must not go.
     bool SecureLine();
+    void StepHandshake();
+    void FailHandshake(const std::string& theFailure);
+    std::string InsecureNotice(const std::string& theFailure) const;
     void StartSession();
     // Queues one frame; false without a session.
     bool SendFrame(uint8_t theType, uint16_t theChannel, std::span<const uint8_t> thePayload);
@@ -103,8 +112,11 @@ private:
     void ProcessInput();
     void Pause();
     void Resume();
+    void ResumeReading();
     void PostInput();
     void OnWritable();
+    // A login the service has not answered within the response time-out ends with a notice.
+    void OnTick();
     void HandleFrame(cCommFrame& theFrame);
     void HandleBeforeWelcome(cCommFrame& theFrame);
     void HandleChannelFrame(cCommFrame& theFrame);
@@ -134,7 +146,8 @@ private:
     size_t myInAt = 0;
     size_t myInEnd = 0;
     std::vector<std::vector<uint8_t>> mySpareBuffers;   // at most kMaxSpareBuffers
-    bool myIsPaused = false;
+    bool myIsPaused = false;          // a channel's queue is full
+    bool myIsHeldForOutput = false;   // the output is full
     std::vector<uint8_t> myOut;
     size_t myOutAt = 0;
     std::string myName;
@@ -145,5 +158,6 @@ private:
     uint16_t myResultCode = 0;
     int32_t myByeReason = -1;
     State myState = State::Idle;
+    std::chrono::steady_clock::time_point myDeadline;
     std::shared_ptr<bool> myAlive = std::make_shared<bool>(true);
 };

@@ -1,9 +1,11 @@
 #pragma once
 // The window layer's watch on a connection's socket: the loop calls the connection when the line
-// has bytes to read or room to write. Private to platform/comm.
+// has bytes to read or room to write, and every tick while it measures a deadline. Private to
+// platform/comm.
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 class cCommConnection;
 
@@ -13,8 +15,10 @@ public:
     ~cCommConnectionPeer() override;
     void WatchReadable(bool theOn);
     void WatchWritable(bool theOn);
+    void WatchTime(bool theOn);
 
 private:
     QSocketNotifier myReadable;
     QSocketNotifier myWritable;
+    QTimer myTick;
 };

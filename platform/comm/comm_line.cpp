@@ -85,6 +85,7 @@ void cCommLine::Close()
     if (myTls)
         myTls->Shutdown();
     myTls.reset();
+    myHandshake.reset();
     if (myFd >= 0)
         ::close(myFd);
     myFd = -1;
@@ -174,7 +175,7 @@ std::string cCommLine::OpenSerial(const std::string& theDevice, uint32_t theSpee
     return {};
 }
 
-std::string cCommLine::StartTls(const std::string& theCaFile, uint32_t theTimeoutMs)
+std::string cCommLine::BeginTls(const std::string& theCaFile)
 {
     if (myKind != Kind::Tcp)
         return "the line is not a TCP connection";
@@ -182,14 +183,32 @@ std::string cCommLine::StartTls(const std::string& theCaFile, uint32_t theTimeou
     std::shared_ptr<cCommTlsContext> context = cCommTlsContext::ForClient(theCaFile, failure);
     if (!context)
         return failure;
-    std::unique_ptr<cCommTlsStream> tls = cCommTlsStream::Connect(std::move(context), myFd, myHost);
-    if (!tls)
+    myHandshake = cCommTlsStream::Connect(std::move(context), myFd, myHost);
+    if (!myHandshake)
         return "cannot set up TLS";
-    failure = tls->HandshakeWithin(theTimeoutMs);
-    if (!failure.empty())
-        return failure;
-    myTls = std::move(tls);
     return {};
+}
+
+cCommLine::TlsStep cCommLine::StepTls(std::string& theFailure)
+{
+    if (!myHandshake) {
+        theFailure = "no handshake was begun";
+        return TlsStep::Failed;
+    }
+    switch (myHandshake->Handshake()) {
+    case cCommTlsStream::Step::Done:
+        myTls = std::move(myHandshake);
+        return TlsStep::Done;
+    case cCommTlsStream::Step::WantRead:
+        return TlsStep::WantRead;
+    case cCommTlsStream::Step::WantWrite:
+        return TlsStep::WantWrite;
+    case cCommTlsStream::Step::Failed:
+        break;
+    }
+    theFailure = myHandshake->GetError();
+    myHandshake.reset();
+    return TlsStep::Failed;
 }
 
 long cCommLine::WriteSome(const uint8_t* theBytes, size_t theCount)

@@ -24,16 +24,20 @@ public:
     // Opens theDevice raw, 8N1, at theSpeed bits per second, without making it the controlling
     // terminal. DTR controls that the device refuses (a pseudo-terminal does) are ignored.
     std::string OpenSerial(const std::string& theDevice, uint32_t theSpeed);
-    // Encrypts the open TCP line: the TLS handshake, the service verified against theCaFile (the
-    // system's store when empty) and named as the host OpenTcp was given, within theTimeoutMs.
-    // An empty answer on success, else why the line was not made secure.
-    std::string StartTls(const std::string& theCaFile, uint32_t theTimeoutMs);
+    // Begins encrypting the open TCP line: the service is to be verified against theCaFile (the
+    // system's store when empty) and named as the host OpenTcp was given. An empty answer when
+    // the handshake can be stepped, else why not.
+    std::string BeginTls(const std::string& theCaFile);
+    // One step of the handshake begun, without waiting: Done once the line is encrypted; WantRead
+    // or WantWrite when the socket must be ready for that first; Failed with theFailure set.
+    enum class TlsStep { Done, WantRead, WantWrite, Failed };
+    TlsStep StepTls(std::string& theFailure);
     void Close();
 
     bool IsOpen() const { return myFd >= 0; }
     Kind GetKind() const { return myKind; }
     int GetFd() const { return myFd; }
-    bool IsEncrypted() const { return myTls != nullptr; }
+    bool IsEncrypted() const { return myTls != nullptr && !myHandshake; }
     // The TCP peer is on this machine (a loopback address).
     bool IsLoopback() const { return myIsLoopback; }
 
@@ -69,6 +73,7 @@ private:
     bool myIsLoopback = false;
     std::string myHost;
     std::unique_ptr<cCommTlsStream> myTls;
+    std::unique_ptr<cCommTlsStream> myHandshake;   // begun, not yet done
     std::string myServerPortText;
     std::string myServerAddressText;
     std::string myClientAddressText;

@@ -249,9 +249,11 @@ bool ReplaceFile(const std::filesystem::path& thePath, std::string_view theBytes
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
+    // The file is the user's alone (the temporary file's 600), whatever mode the old one had: a
+    // profile holds the password's digest.
     struct stat old {};
     if (::stat(thePath.c_str(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(fd, old.st_mode & 07700);
     bool isWritten = WriteAll(fd, theBytes) && ::fsync(fd) == 0;
     isWritten = ::close(fd) == 0 && isWritten;
     if (!isWritten || ::rename(temporary.c_str(), thePath.c_str()) != 0) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -43,7 +44,25 @@ const char* UserHome()
     return nullptr;
 }
 
+// Makes the missing directories of thePath for this user alone, whatever the umask.
+void MakePrivateDirectories(const fs::path& thePath, std::error_code& theError)
+{
+    if (fs::is_directory(thePath, theError) || thePath.empty())
+        return;
+    if (thePath.has_parent_path() && thePath.parent_path() != thePath)
+        MakePrivateDirectories(thePath.parent_path(), theError);
+    if (::mkdir(thePath.c_str(), 0700) != 0 && errno != EEXIST)
+        theError = std::error_code(errno, std::generic_category());
+}
+
 } // namespace
+
+void cProgramHome::KeepPrivate(const fs::path& thePath)
+{
+    struct stat status {};
+    if (::stat(thePath.c_str(), &status) == 0 && (status.st_mode & 077) != 0)
+        ::chmod(thePath.c_str(), status.st_mode & 07700);
+}
 
 std::optional<fs::path> cProgramHome::Locate(const char* theOrvaneHome, const char* theOption,
                                              const char* theXdgDataHome, const char* theUserHome)
@@ -70,9 +89,10 @@ const fs::path& cProgramHome::Get()
     if (!home)
         throw xNoDefaultVolume("cannot find a home directory: set ORVANE_HOME or HOME");
     std::error_code ec;
-    fs::create_directories(*home, ec);
+    MakePrivateDirectories(*home, ec);
     if (!fs::is_directory(*home))
         RaiseFileError(ec ? ec.value() : ENOTDIR, home->string(), "make the home directory");
+    KeepPrivate(*home);
     state.myHome = *home;
     return *state.myHome;
 }

@@ -2,7 +2,8 @@
 // The program's writable home: where it keeps the files a Windows program keeps beside itself
 // (orvane.ini, the data, backup and core directories, the logs). It is $ORVANE_HOME, else the
 // --home option, else $XDG_DATA_HOME/orvane, else ~/.local/share/orvane; found once, made when
-// missing, and asked again after Reset.
+// missing, and asked again after Reset. It holds the password's digest and the store, so it is
+// the user's alone (mode 700), whatever the umask or whoever made it.
 
 #include "platform/core/file_spec.h"
 
@@ -24,6 +25,8 @@ public:
     // Forgets the home found and the option, so the next Get looks again (tests change the
     // environment between runs).
     static void Reset();
+    // Takes every access of the group and of others from the file or directory at thePath.
+    static void KeepPrivate(const std::filesystem::path& thePath);
 
     // The rule itself, over given values (null or empty = unset); relative directories are taken
     // from the process's working directory. Answers nothing when no value gives a home.

@@ -2,10 +2,28 @@
 
 #include "platform/core/date_time_format.h"
 #include "platform/core/program_home.h"
+#include "platform/frame/time_stamp.h"
 
 #include <memory>
+#include <system_error>
 
 namespace {
+
+cFrameLog::Clock& LogClock()
+{
+    static cFrameLog::Clock theClock;
+    return theClock;
+}
+
+uint32_t NowSeconds()
+{
+    return LogClock() ? LogClock()() : cTimeStamp::Now().GetValue();
+}
+
+std::string CountText(uint32_t theCount)
+{
+    return " (" + std::to_string(theCount) + " more like it since the last such line)";
+}
 
 std::unique_ptr<cFrameLog>& InstalledLog()
 {
@@ -30,14 +48,26 @@ std::filesystem::path PathOf(std::string_view theFileName)
 cFrameLog::cFrameLog(std::string_view theFileName) : myPath(PathOf(theFileName))
 {
     SetAllCategories(true);
-    if (!myPath.empty())
-        myFile.open(myPath, std::ios::out | std::ios::app | std::ios::binary);
+    if (myPath.empty())
+        return;
+    myFile.open(myPath, std::ios::out | std::ios::app | std::ios::binary);
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(myPath, error);
+    myFileBytes = error ? 0 : uint64_t(size);
 }
 
 cFrameLog::~cFrameLog()
 {
     if (!myLine.empty())
         EndEntry();
+    for (auto& [kind, fold] : myFolds)
+        if (fold.myCount > 0)
+            LogLine(kind + ":" + CountText(fold.myCount));
+}
+
+void cFrameLog::SetClock(Clock theClock)
+{
+    LogClock() = std::move(theClock);
 }
 
 void cFrameLog::Append(std::string_view theText)
@@ -81,18 +111,63 @@ void cFrameLog::EndEntry()
             myWindowText.Remove(0, myWindowText.GetLength() - uint32_t(kMaxWindowText));
         return;
     }
-    if (myFile.is_open()) {
-        myFile.write(line.data(), std::streamsize(line.size()));
-        myFile.flush();
-        if (!myFile)
-            myFile.clear();   // a full disk loses this line, not the log
-    }
+    WriteToFile(line);
+}
+
+void cFrameLog::WriteToFile(const std::string& theLine)
+{
+    if (!myFile.is_open())
+        return;
+    if (myFileBytes > 0 && myFileBytes + theLine.size() > kMaxFileBytes)
+        StartNewFile();
+    myFile.write(theLine.data(), std::streamsize(theLine.size()));
+    myFile.flush();
+    if (!myFile)
+        myFile.clear();   // a full disk loses this line, not the log
+    else
+        myFileBytes += theLine.size();
+}
+
+void cFrameLog::StartNewFile()
+{
+    myFile.close();
+    std::filesystem::path older = myPath;
+    older += ".1";
+    std::error_code error;
+    std::filesystem::rename(myPath, older, error);
+    // Truncated even when the rename failed: the cap holds either way.
+    myFile.open(myPath, std::ios::out | std::ios::trunc | std::ios::binary);
+    myFileBytes = 0;
 }
 
 void cFrameLog::LogLine(std::string_view theText)
 {
     LogText(theText);
     EndEntry();
+}
+
+void cFrameLog::LogFolded(std::string_view theKind, std::string_view theText)
+{
+    const uint32_t now = NowSeconds();
+    auto found = myFolds.find(theKind);
+    if (found == myFolds.end())
+        found = myFolds.emplace(std::string(theKind), Fold{now, 0}).first;
+    else if (now - found->second.myStart < kFoldSeconds && now >= found->second.myStart) {
+        ++found->second.myCount;
+        return;
+    }
+    Fold& fold = found->second;
+    std::string line(theText);
+    if (fold.myCount > 0)
+        line += CountText(fold.myCount);
+    fold = Fold{now, 0};
+    LogLine(line);
+}
+
+uint32_t cFrameLog::GetFoldedCount(std::string_view theKind) const
+{
+    auto found = myFolds.find(theKind);
+    return found == myFolds.end() ? 0 : found->second.myCount;
 }
 
 bool cFrameLog::IsCategoryOn(uint16_t theCategory) const

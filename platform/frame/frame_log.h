@@ -5,6 +5,10 @@
 // ends the line. Deleting the log closes its file. The log never fails its caller: a file that
 // cannot be opened or written loses its lines, nothing more.
 //
+// A file that reaches kMaxFileBytes is moved aside to its name with ".1" (replacing the one there)
+// and begun anew, so a log takes at most twice that on disk. Lines that a peer can cause at its
+// own pace go through LogFolded: one line a kind an interval, with the count of the others.
+//
 // Its switches are the ones the test harness drives: logging on and off, to disk or to the window
 // (kept in memory for the log viewer), and the logging categories.
 
@@ -15,6 +19,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +36,11 @@ class cFrameLog : public cObject {
     };
     static constexpr const char* kApplicationLogName = "ov1.log";
     static constexpr size_t kMaxWindowText = 32765;
+    static constexpr uint64_t kMaxFileBytes = 4u << 20;
+    static constexpr uint32_t kFoldSeconds = 60;
+    // Seconds for the folding intervals; tests give their own.
+    using Clock = std::function<uint32_t()>;
+    static void SetClock(Clock theClock);
 
     // A relative name lives in the program home; an absolute path is taken as it is.
     explicit cFrameLog(std::string_view theFileName);
@@ -42,6 +53,11 @@ class cFrameLog : public cObject {
     void EndEntry();
     // A whole entry of one text.
     void LogLine(std::string_view theText);
+    // theText as a line when it is the first of theKind in kFoldSeconds; otherwise only counted.
+    // The count of a kind goes with its next line written, or with the log's end.
+    void LogFolded(std::string_view theKind, std::string_view theText);
+    // How many lines of theKind were counted and not written since its last line.
+    uint32_t GetFoldedCount(std::string_view theKind) const;
 
     bool IsEnabled() const { return myIsEnabled; }
     void SetEnabled(bool theOn) { myIsEnabled = theOn; }
@@ -60,9 +76,18 @@ class cFrameLog : public cObject {
 
 private:
     void Append(std::string_view theText);
+    void WriteToFile(const std::string& theLine);
+    void StartNewFile();
+
+    struct Fold {
+        uint32_t myStart = 0;
+        uint32_t myCount = 0;
+    };
 
     std::filesystem::path myPath;
     std::ofstream myFile;
+    uint64_t myFileBytes = 0;
+    std::map<std::string, Fold, std::less<>> myFolds;   // one a kind of the code's: few
     std::string myLine;
     cDynString myWindowText;
     Target myTarget = Target::Disk;

@@ -6,6 +6,7 @@
 // service does not know.
 
 #include "documents/article.h"
+#include "platform/frame/frame_log.h"
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/folder_request.h"
@@ -18,6 +19,7 @@
 #include "store/pod_info.h"
 #include "store/pod_reader.h"
 #include "store/pod_writer.h"
+#include "platform/frame/frame_log.h"
 #include "tests/e2e/e2e_fixture.h"
 
 #include <algorithm>
@@ -359,13 +361,19 @@ TEST_F(ReplicationEndToEndTest, APodPartThatNoReceiveAwaitsIsTracedAndDropped)
     ASSERT_EQ(Fetch(fetched), 0);
 
     const zOID unknown{0x00ABCDEFu, 4101};
+    const std::string kind = "comm queue: pod part not arriving";
     for (const zOID& owner : {unknown, fetched}) {
         SCOPED_TRACE(owner == unknown ? "a pod that never began arriving" : "a pod that arrived whole");
+        const uint32_t countBefore = GetFrameLog()->GetFoldedCount(kind);
         ASSERT_EQ(myService.Control("raw 4101 " + PodPartHex(owner, kFirstPodIndex, 0, "overwritten")).back(), "ok");
         const std::string trace = "part at 0 of pod " + std::to_string(kFirstPodIndex) + " of " +
                                   std::string(owner.FormatHex().View()) + ", which is not arriving on this circuit: dropped";
-        EXPECT_TRUE(Eventually([&] { return myHome.ReadFile("ov1.log").find(trace) != std::string::npos; }));
+        // The first line of the kind is written, the next one within the minute counted.
+        EXPECT_TRUE(Eventually([&] {
+            return myHome.ReadFile("ov1.log").find(trace) != std::string::npos || GetFrameLog()->GetFoldedCount(kind) > countBefore;
+        }));
     }
+    EXPECT_NE(myHome.ReadFile("ov1.log").find(std::string(unknown.FormatHex().View()) + ", which is not arriving"), std::string::npos);
     EXPECT_FALSE(IsStored(unknown, kFirstPodIndex));
     EXPECT_TRUE(PodContent(fetched, kFirstPodIndex) == content) << "the pod's content as uploaded";
     // The session goes on.

@@ -146,8 +146,12 @@ protected:
     // every frame after the login.
     static void Serve(cScriptedPeer::cSide& theSide, std::vector<cCommFrame>* theSeen = nullptr, uint16_t theCode = 0)
     {
-        if (!theSide.Login(theCode))
-            return;
+        if (theSide.Login(theCode))
+            ServeLoggedIn(theSide, theSeen);
+    }
+    // The same after the login.
+    static void ServeLoggedIn(cScriptedPeer::cSide& theSide, std::vector<cCommFrame>* theSeen = nullptr)
+    {
         while (std::optional<cCommFrame> theFrame = theSide.Receive(30000)) {
             if (theSeen)
                 theSeen->push_back(*theFrame);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,4 +154,36 @@ TEST(OrvaneProgram, TheHomeOptionIsNotReadAsASwitch)
     theProgram.Signal(SIGTERM);
     EXPECT_EQ(theProgram.WaitForExit(std::chrono::seconds(60)), 0);
     EXPECT_EQ(theHome.ReadFile("orvane.ini").find("ConnectionFailure"), std::string::npos);
+}
+
+// The home and the profile hold the store and the password's digest: under a umask that lets
+// others read, a home the program makes, and a home and profile a script made before the first
+// run, end up the user's alone.
+TEST(OrvaneProgram, KeepsItsHomeAndProfileFromOtherUsers)
+{
+    struct Case { const char* name; bool isMadeBefore; };
+    for (const Case& theCase : {Case{"home made by the program", false}, Case{"home and profile made before", true}}) {
+        SCOPED_TRACE(theCase.name);
+        cTempHome theRoot;
+        const std::filesystem::path theHome = theRoot / "home";
+        const mode_t theMask = ::umask(022);
+        if (theCase.isMadeBefore) {
+            std::filesystem::create_directories(theHome);
+            theRoot.WriteFile("home/orvane.ini", "[Security]\nUSER=demo\n");
+            ASSERT_EQ(std::filesystem::status(theHome / "orvane.ini").permissions() & std::filesystem::perms::others_read,
+                      std::filesystem::perms::others_read);
+        }
+        cProgram theProgram(theHome, theRoot / "desktop.png");
+        ::umask(theMask);
+        ASSERT_TRUE(theProgram.IsStarted());
+        ASSERT_TRUE(WaitForFile(theRoot / "desktop.png", std::chrono::seconds(60)));
+        theProgram.Signal(SIGTERM);
+        EXPECT_EQ(theProgram.WaitForExit(std::chrono::seconds(60)), 0);
+        using std::filesystem::perms;
+        EXPECT_EQ(std::filesystem::status(theHome).permissions() & perms::all, perms::owner_all);
+        if (!theCase.isMadeBefore)
+            continue;
+        EXPECT_EQ(std::filesystem::status(theHome / "orvane.ini").permissions() & perms::all,
+                  perms::owner_read | perms::owner_write);
+    }
 }

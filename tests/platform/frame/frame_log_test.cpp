@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 
 namespace {
@@ -92,3 +93,54 @@ TEST_F(FrameLogTest, NoticesGoToTheInstalledLog)
 }
 
 } // namespace
+
+namespace {
+
+uintmax_t SizeOf(const std::filesystem::path& thePath)
+{
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(thePath, error);
+    return error ? 0 : size;
+}
+
+}   // namespace
+
+TEST_F(FrameLogTest, AFileAtItsCapIsMovedAsideAndBegunAnew)
+{
+    // A log from an earlier run just below the cap: the next lines begin a new file.
+    myHome.WriteFile("ov1.log", std::string(cFrameLog::kMaxFileBytes - 10, 'x') + "\n");
+    const std::string line(999, 'a');
+    {
+        cFrameLog log(cFrameLog::kApplicationLogName);
+        for (uint64_t written = 0; written < 3 * cFrameLog::kMaxFileBytes; written += line.size() + 1)
+            log.LogLine(line);
+        log.LogLine("last");
+    }
+    EXPECT_LE(SizeOf(myHome / "ov1.log"), cFrameLog::kMaxFileBytes);
+    EXPECT_LE(SizeOf(myHome / "ov1.log.1"), cFrameLog::kMaxFileBytes);
+    EXPECT_GT(SizeOf(myHome / "ov1.log.1"), cFrameLog::kMaxFileBytes / 2);
+    const std::string text = myHome.ReadFile("ov1.log");
+    EXPECT_EQ(text.substr(text.size() - 5), "last\n");
+}
+
+TEST_F(FrameLogTest, LinesOfAKindAreFoldedIntoACountAnInterval)
+{
+    uint32_t now = 5000;
+    cFrameLog::SetClock([&] { return now; });
+    {
+        cFrameLog log("testtp.log");
+        for (int i = 0; i < 1000; ++i)
+            log.LogFolded("drop", "dropped " + std::to_string(i));
+        log.LogFolded("other", "other 0");
+        EXPECT_EQ(log.GetFoldedCount("drop"), 999u);
+        now += cFrameLog::kFoldSeconds - 1;
+        log.LogFolded("drop", "dropped late");
+        now += 1;
+        log.LogFolded("drop", "dropped next");
+        log.LogFolded("drop", "dropped after");
+    }
+    cFrameLog::SetClock({});
+    EXPECT_EQ(myHome.ReadFile("testtp.log"), "dropped 0\nother 0\n"
+                                             "dropped next (1000 more like it since the last such line)\n"
+                                             "drop: (1 more like it since the last such line)\n");
+}
