@@ -133,7 +133,12 @@ void zModemChore::Fail(int theAnswer)
     const char* text = nullptr;
     bool hangUp = true;
     uint16_t status = zConnectionMessage::kEnded;
-    if (theAnswer == cCommModem::Busy || theAnswer == cCommModem::NoNetwork || theAnswer == cCommModem::NoDialTone) {
+    // Over TCP the first wait is the connect: its failure or time-out is the port's.
+    if (theAnswer == cCommModem::PortFailed || (myState == kInitialize && myModem->IsStandIn())) {
+        text = kPortFailedText;
+        hangUp = false;
+        status = zConnectionMessage::kPortFailed;
+    } else if (theAnswer == cCommModem::Busy || theAnswer == cCommModem::NoNetwork || theAnswer == cCommModem::NoDialTone) {
         text = theAnswer == cCommModem::Busy ? kBusyText : theAnswer == cCommModem::NoNetwork ? kNoNetworkText : kNoDialToneText;
         hangUp = false;
         status = zConnectionMessage::kLineFailed;

@@ -112,7 +112,7 @@ void Wipe(std::vector<uint8_t>& theBytes)
 }   // namespace
 
 cCommConnectionPeer::cCommConnectionPeer(cCommConnection& theConnection, int theFd)
-    : myReadable(theFd, QSocketNotifier::Read), myWritable(theFd, QSocketNotifier::Write)
+    : myFd(theFd), myReadable(theFd, QSocketNotifier::Read), myWritable(theFd, QSocketNotifier::Write)
 {
     myWritable.setEnabled(false);
     QObject::connect(&myReadable, &QSocketNotifier::activated, this, [&theConnection] {
@@ -137,6 +137,14 @@ void cCommConnectionPeer::WatchReadable(bool theOn)
 void cCommConnectionPeer::WatchWritable(bool theOn)
 {
     myWritable.setEnabled(theOn);
+}
+
+void cCommConnectionPeer::Retire()
+{
+    myReadable.setEnabled(false);
+    myWritable.setEnabled(false);
+    myTick.stop();
+    deleteLater();
 }
 
 void cCommConnectionPeer::WatchTime(bool theOn)
@@ -180,43 +188,106 @@ void cCommConnection::Open(std::string_view theName, std::string_view thePasswor
     myInAt = myInEnd = 0;
     myIsPaused = false;
     myIsHeldForOutput = false;
-    if (!BringLineUp() || !SecureLine()) {
-        Wipe(myPassword);
-        myLine.Close();
-        myState = State::Ended;
-        PostFailed({});
+    if (!myNotify) {
+        BeginConnect();
+        return;
+    }
+    if (!BringLineUp()) {
+        FailOpen();
+        return;
+    }
+    LineIsUp();
+}
+
+void cCommConnection::FailOpen()
+{
+    Wipe(myPassword);
+    myPeer.reset();
+    myLine.Close();
+    myState = State::Ended;
+    PostFailed({});
+}
+
+bool cCommConnection::BringLineUp()
+{
+    // The dial-up dialog runs a nested loop; its modem talks on our line meanwhile.
+    theOpening = this;
+    int answer = -1;
+    try {
+        answer = myNotify();
+    } catch (...) {
+        theOpening = nullptr;
+        throw;
+    }
+    theOpening = nullptr;
+    return answer == 0 && myLine.IsOpen();
+}
+
+std::string cCommConnection::UnreachableNotice() const
+{
+    return "Unable to reach the service at " + myConfig.myServiceHost + ":" + std::to_string(myConfig.myServicePort) + ".";
+}
+
+void cCommConnection::BeginConnect()
+{
+    if (myConfig.myTransport != cCommConfig::Transport::Tcp) {
+        FailOpen();
+        return;
+    }
+    const std::string failure = myLine.BeginTcp(myConfig.myServiceHost, myConfig.myServicePort);
+    if (!failure.empty()) {
+        Trace(failure);
+        cErrorMessage notice(UnreachableNotice(), kNoticeTitle);
+        FailOpen();
+        return;
+    }
+    // The connect is stepped from the loop as the socket gets ready, within the response time-out.
+    myState = State::Connecting;
+    myDeadline = Now() + std::chrono::milliseconds(myConfig.myResponseTimeoutMs);
+    StepConnect();
+}
+
+void cCommConnection::StepConnect()
+{
+    std::string failure;
+    switch (myLine.StepConnect(failure)) {
+    case cCommLine::ConnectStep::Done:
+        LineIsUp();
+        return;
+    case cCommLine::ConnectStep::NotYet:
+        WatchLine();
+        myPeer->WatchReadable(false);
+        myPeer->WatchWritable(true);
+        return;
+    case cCommLine::ConnectStep::Failed:
+        Trace(failure);
+        EndSession(UnreachableNotice());
+        return;
+    }
+}
+
+void cCommConnection::WatchLine()
+{
+    if (myPeer && myPeer->GetFd() == myLine.GetFd())
+        return;
+    // The connect went on to another address, on another socket. The old watch may be the one
+    // calling now: it goes from the loop.
+    if (myPeer)
+        myPeer.release()->Retire();
+    myPeer = std::make_unique<cCommConnectionPeer>(*this, myLine.GetFd());
+    myPeer->WatchTime(true);
+}
+
+void cCommConnection::LineIsUp()
+{
+    if (!SecureLine()) {
+        FailOpen();
         return;
     }
     if (myState == State::Securing)
         StepHandshake();
     else
         StartSession();
-}
-
-bool cCommConnection::BringLineUp()
-{
-    if (myNotify) {
-        // The dial-up dialog runs a nested loop; its modem talks on our line meanwhile.
-        theOpening = this;
-        int answer = -1;
-        try {
-            answer = myNotify();
-        } catch (...) {
-            theOpening = nullptr;
-            throw;
-        }
-        theOpening = nullptr;
-        return answer == 0 && myLine.IsOpen();
-    }
-    if (myConfig.myTransport != cCommConfig::Transport::Tcp)
-        return false;
-    const std::string failure = myLine.OpenTcp(myConfig.myServiceHost, myConfig.myServicePort, myConfig.myResponseTimeoutMs);
-    if (failure.empty())
-        return true;
-    Trace(failure);
-    cErrorMessage notice("Unable to reach the service at " + myConfig.myServiceHost + ":" + std::to_string(myConfig.myServicePort) + ".",
-                         kNoticeTitle);
-    return false;
 }
 
 bool cCommConnection::SecureLine()
@@ -236,7 +307,7 @@ bool cCommConnection::SecureLine()
         // The handshake is stepped from the loop as the socket gets ready, within the response
         // time-out, so the windows go on meanwhile.
         myState = State::Securing;
-        myPeer = std::make_unique<cCommConnectionPeer>(*this, myLine.GetFd());
+        WatchLine();
         myDeadline = Now() + std::chrono::milliseconds(myConfig.myResponseTimeoutMs);
         myPeer->WatchTime(true);
         return true;
@@ -326,6 +397,11 @@ void cCommConnection::SetClock(Clock theClock)
 
 void cCommConnection::OnTick()
 {
+    if (myState == State::Connecting && Now() >= myDeadline) {
+        Trace("cannot connect to " + myLine.GetServerPortText() + " within " + std::to_string(myConfig.myResponseTimeoutMs) + " ms");
+        EndSession(UnreachableNotice());
+        return;
+    }
     if (myState == State::Securing && Now() >= myDeadline) {
         FailHandshake("the secure connection was not set up in time");
         return;
@@ -391,6 +467,10 @@ void cCommConnection::Flush()
 
 void cCommConnection::OnWritable()
 {
+    if (myState == State::Connecting) {
+        StepConnect();
+        return;
+    }
     if (myState == State::Securing) {
         StepHandshake();
         return;
@@ -417,6 +497,10 @@ void cCommConnection::OnWritable()
 
 void cCommConnection::OnReadable()
 {
+    if (myState == State::Connecting) {
+        StepConnect();
+        return;
+    }
     if (myState == State::Securing) {
         StepHandshake();
         return;
@@ -657,7 +741,7 @@ void cCommConnection::EndSession(std::string_view theNotice)
     }
     if (alive.expired())
         return;
-    if (before == State::Securing || before == State::LoggingIn)
+    if (before == State::Connecting || before == State::Securing || before == State::LoggingIn)
         PostFailed(theNotice);
 }
 

@@ -47,8 +47,8 @@ class cCommConnection : public cObject {
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static void SetClock(Clock theClock);
 
-    // Securing: the TLS handshake runs, stepped from the loop.
-    enum class State { Idle, LineUp, Securing, LoggingIn, Established, Ended };
+    // Connecting (the TCP connect) and Securing (the TLS handshake) are stepped from the loop.
+    enum class State { Idle, LineUp, Connecting, Securing, LoggingIn, Established, Ended };
 
     static constexpr uint16_t kFlagPriorityTag = 0x0001;
     // Outgoing bytes the line may hold before writes wait for it to drain.
@@ -95,7 +95,16 @@ private:
     friend class cCommConnectionPeer;
     friend class cPostedInput;
 
+    // Through the connect callback; false when the line did not come up.
     bool BringLineUp();
+    // Without one: the TCP connect of the [COMM] settings, stepped from the loop.
+    void BeginConnect();
+    void StepConnect();
+    // Watches the line's descriptor (a connect that goes on to another address has a new one).
+    void WatchLine();
+    void LineIsUp();
+    void FailOpen();
+    std::string UnreachableNotice() const;
     // Encrypts a TCP line where the settings ask for it, and refuses one that would carry the
     // login unencrypted to another machine; false (with a notice shown) when the login must not go.
     bool SecureLine();

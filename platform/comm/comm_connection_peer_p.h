@@ -16,8 +16,12 @@ public:
     void WatchReadable(bool theOn);
     void WatchWritable(bool theOn);
     void WatchTime(bool theOn);
+    int GetFd() const { return myFd; }
+    // Stops watching and deletes itself from the loop.
+    void Retire();
 
 private:
+    int myFd;
     QSocketNotifier myReadable;
     QSocketNotifier myWritable;
     QTimer myTick;

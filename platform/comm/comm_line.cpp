@@ -91,59 +91,95 @@ void cCommLine::Close()
     myFd = -1;
     myKind = Kind::None;
     myIsLoopback = false;
+    myAddresses.clear();
+    myNextAddress = 0;
 }
 
-std::string cCommLine::OpenTcp(const std::string& theHost, uint16_t thePort, uint32_t theTimeoutMs)
+std::string cCommLine::BeginTcp(const std::string& theHost, uint16_t thePort)
 {
     Close();
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(theTimeoutMs);
     myServerPortText = theHost + ":" + std::to_string(thePort);
     myHost = theHost;
+    myAddresses.clear();
+    myNextAddress = 0;
     addrinfo hints = {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (int rc = getaddrinfo(theHost.c_str(), std::to_string(thePort).c_str(), &hints, &found); rc != 0)
         return std::string("cannot resolve ") + theHost + ": " + gai_strerror(rc);
-    std::string failure = "no address for " + theHost;
     for (addrinfo* a = found; a; a = a->ai_next) {
-        int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
-        if (fd < 0)
-            continue;
-        int rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
-        if (rc != 0 && errno == EINPROGRESS) {
-            pollfd p = {fd, POLLOUT, 0};
-            rc = ::poll(&p, 1, RemainingMs(deadline)) == 1 ? 0 : -1;
-            int error = rc == 0 ? 0 : ETIMEDOUT;
-            socklen_t length = sizeof error;
-            if (rc == 0)
-                getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
-            errno = error;
-            rc = error == 0 ? 0 : -1;
-        }
-        if (rc != 0) {
-            failure = "cannot connect to " + myServerPortText + ": " + std::strerror(errno);
-            ::close(fd);
-            continue;
-        }
-        const int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         sockaddr_storage address = {};
-        socklen_t length = sizeof address;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            myServerAddressText = AddressText(address);
-            myIsLoopback = IsLoopbackAddress(address);
-        }
-        length = sizeof address;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            myClientAddressText = AddressText(address);
-        myFd = fd;
-        myKind = Kind::Tcp;
-        freeaddrinfo(found);
-        return {};
+        std::memcpy(&address, a->ai_addr, std::min<size_t>(a->ai_addrlen, sizeof address));
+        myAddresses.push_back({address, a->ai_addrlen, a->ai_family, a->ai_socktype, a->ai_protocol});
     }
     freeaddrinfo(found);
-    return failure;
+    myConnectFailure = "no address for " + theHost;
+    myKind = Kind::Connecting;
+    return {};
+}
+
+cCommLine::ConnectStep cCommLine::StepConnect(std::string& theFailure)
+{
+    if (myKind == Kind::Tcp)
+        return ConnectStep::Done;
+    if (myKind != Kind::Connecting) {
+        theFailure = "no connection was begun";
+        return ConnectStep::Failed;
+    }
+    for (;;) {
+        if (myFd >= 0) {
+            pollfd p = {myFd, POLLOUT, 0};
+            if (::poll(&p, 1, 0) == 0)
+                return ConnectStep::NotYet;
+            int error = 0;
+            socklen_t length = sizeof error;
+            getsockopt(myFd, SOL_SOCKET, SO_ERROR, &error, &length);
+            if (error == 0) {
+                Connected();
+                return ConnectStep::Done;
+            }
+            myConnectFailure = "cannot connect to " + myServerPortText + ": " + std::strerror(error);
+            ::close(myFd);
+            myFd = -1;
+        }
+        // The next address, if any is left.
+        if (myNextAddress >= myAddresses.size()) {
+            theFailure = myConnectFailure;
+            Close();
+            return ConnectStep::Failed;
+        }
+        const Address& a = myAddresses[myNextAddress++];
+        myFd = ::socket(a.myFamily, a.mySocketType | SOCK_CLOEXEC | SOCK_NONBLOCK, a.myProtocol);
+        if (myFd < 0)
+            continue;
+        if (::connect(myFd, reinterpret_cast<const sockaddr*>(&a.myAddress), a.myLength) == 0) {
+            Connected();
+            return ConnectStep::Done;
+        }
+        if (errno == EINPROGRESS)
+            return ConnectStep::NotYet;
+        myConnectFailure = "cannot connect to " + myServerPortText + ": " + std::strerror(errno);
+        ::close(myFd);
+        myFd = -1;
+    }
+}
+
+void cCommLine::Connected()
+{
+    const int one = 1;
+    setsockopt(myFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_storage address = {};
+    socklen_t length = sizeof address;
+    if (getpeername(myFd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        myServerAddressText = AddressText(address);
+        myIsLoopback = IsLoopbackAddress(address);
+    }
+    length = sizeof address;
+    if (getsockname(myFd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        myClientAddressText = AddressText(address);
+    myKind = Kind::Tcp;
+    myAddresses.clear();
 }
 
 std::string cCommLine::OpenSerial(const std::string& theDevice, uint32_t theSpeed)

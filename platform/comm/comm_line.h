@@ -7,20 +7,28 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
+
+#include <sys/socket.h>
 
 class cCommTlsStream;
 
 class cCommLine {
 public:
-    enum class Kind { None, Tcp, Serial };
+    enum class Kind { None, Connecting, Tcp, Serial };
 
     cCommLine();
     ~cCommLine();
     cCommLine(const cCommLine&) = delete;
     cCommLine& operator=(const cCommLine&) = delete;
 
-    // Connects within theTimeoutMs; an empty answer on success, else what went wrong.
-    std::string OpenTcp(const std::string& theHost, uint16_t thePort, uint32_t theTimeoutMs);
+    // Begins a TCP connection to theHost: an empty answer when the connect can be stepped (the
+    // line is Connecting), else what went wrong. StepConnect goes on without waiting: Done once
+    // the line is connected (Tcp), NotYet while the connect runs (the descriptor, when there is
+    // one, becomes writable when it ends), Failed with theFailure once no address is left.
+    std::string BeginTcp(const std::string& theHost, uint16_t thePort);
+    enum class ConnectStep { Done, NotYet, Failed };
+    ConnectStep StepConnect(std::string& theFailure);
     // Opens theDevice raw, 8N1, at theSpeed bits per second, without making it the controlling
     // terminal. DTR controls that the device refuses (a pseudo-terminal does) are ignored.
     std::string OpenSerial(const std::string& theDevice, uint32_t theSpeed);
@@ -34,7 +42,7 @@ public:
     TlsStep StepTls(std::string& theFailure);
     void Close();
 
-    bool IsOpen() const { return myFd >= 0; }
+    bool IsOpen() const { return myFd >= 0 && myKind != Kind::Connecting; }
     Kind GetKind() const { return myKind; }
     int GetFd() const { return myFd; }
     bool IsEncrypted() const { return myTls != nullptr && !myHandshake; }
@@ -68,12 +76,24 @@ public:
     const std::string& GetClientAddressText() const { return myClientAddressText; }
 
 private:
+    struct Address {
+        sockaddr_storage myAddress;
+        socklen_t myLength;
+        int myFamily;
+        int mySocketType;
+        int myProtocol;
+    };
+    void Connected();
+
     int myFd = -1;
     Kind myKind = Kind::None;
     bool myIsLoopback = false;
     std::string myHost;
     std::unique_ptr<cCommTlsStream> myTls;
     std::unique_ptr<cCommTlsStream> myHandshake;   // begun, not yet done
+    std::vector<Address> myAddresses;               // of a connect that runs, tried in order
+    size_t myNextAddress = 0;
+    std::string myConnectFailure;
     std::string myServerPortText;
     std::string myServerAddressText;
     std::string myClientAddressText;

@@ -38,13 +38,29 @@ cCommModem::~cCommModem()
 
 int cCommModem::OpenPort(uint16_t, uint16_t)
 {
-    myFailure = IsStandIn() ? myLine->OpenTcp(myConfig.myServiceHost, myConfig.myServicePort, myResponseTimeoutMs)
+    // The TCP connect goes on in WaitForResponse, so that the loop runs meanwhile.
+    myFailure = IsStandIn() ? myLine->BeginTcp(myConfig.myServiceHost, myConfig.myServicePort)
                             : myLine->OpenSerial(myConfig.myDevice, mySettings.GetSpeed());
     if (myFailure.empty())
         return 0;
     if (cFrameLog* log = GetFrameLog())
         log->LogLine("comm: " + myFailure);
     return -1;
+}
+
+int cCommModem::StepConnect()
+{
+    switch (myLine->StepConnect(myFailure)) {
+    case cCommLine::ConnectStep::Done:
+        return Arrived;
+    case cCommLine::ConnectStep::NotYet:
+        return NotYet;
+    case cCommLine::ConnectStep::Failed:
+        break;
+    }
+    if (cFrameLog* log = GetFrameLog())
+        log->LogLine("comm: " + myFailure);
+    return PortFailed;
 }
 
 void cCommModem::SendLine(std::string_view theText)
@@ -100,7 +116,7 @@ void cCommModem::ClosePort()
 int cCommModem::WaitForResponse(uint16_t theMode, uint32_t, cDynString& theReceived, std::string_view theExpected)
 {
     if (IsStandIn())
-        return Arrived;
+        return StepConnect();
     std::string text(theReceived.View());
     myLine->ReadAvailable(text, 4096);
     if (!mySecret.empty())

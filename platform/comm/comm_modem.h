@@ -1,8 +1,9 @@
 #pragma once
 // The modem of a dial-up: the dial-up chore calls one operation a step and waits for the answer
 // with WaitForResponse. Over a serial line it speaks to a Hayes-style modem, the packet network's
-// PAD and the service's gateway ([COMM] Transport=modem); over TCP it stands in: OpenPort makes
-// the TCP connection and every other step succeeds at once. It talks on the line of the
+// PAD and the service's gateway ([COMM] Transport=modem); over TCP it stands in: OpenPort begins
+// the TCP connection, the first wait for an answer lasts until it is made, and every other step
+// succeeds at once. It talks on the line of the
 // connection being opened (cCommConnection::GetOpening), which keeps the line when the dial-up
 // succeeds; without one it has a line of its own.
 //
@@ -24,7 +25,8 @@ class cCommModem : public cObject {
     OV_CLASS(cCommModem, cObject)
 
     enum Mode : uint16_t { Response = 0, Dialing = 1 };
-    enum Answer : int { Arrived = 1, NotYet = -1, Busy = -2, NoNetwork = -4, NoDialTone = -5 };
+    // PortFailed: the TCP connection of the stand-in could not be made.
+    enum Answer : int { Arrived = 1, NotYet = -1, Busy = -2, NoNetwork = -4, NoDialTone = -5, PortFailed = -6 };
     // The received text keeps at most this many bytes: enough for any expected text.
     static constexpr size_t kMaxKept = 256;
 
@@ -57,9 +59,11 @@ class cCommModem : public cObject {
 
     // What the modem last failed at, for the log.
     const std::string& GetFailure() const { return myFailure; }
+    // Over TCP: no modem, only the connection to the service.
+    bool IsStandIn() const { return myConfig.myTransport == cCommConfig::Transport::Tcp; }
 
 private:
-    bool IsStandIn() const { return myConfig.myTransport == cCommConfig::Transport::Tcp; }
+    int StepConnect();
     void SendLine(std::string_view theText);
     void SendSecretLine(std::string_view theText);
 

@@ -247,3 +247,29 @@ TEST_F(HostileServiceTest, QuitGivesUpALoginThatWaitsAndThenEndsTheProgram)
     myPeers.back()->JoinAndReport();
     EXPECT_TRUE(myIsLineEnded);
 }
+
+// A service that takes the connection and never answers the TLS handshake: the attempt does not
+// hold the loop (Connect comes back with the handshake still waiting), and it ends after the
+// response time-out with the login never sent.
+TEST_F(HostileServiceTest, AHandshakeTheServiceNeverAnswersRunsFromTheLoopAndEndsInTime)
+{
+    cScriptedPeer& peer = Peer([](cScriptedPeer::cSide& s) { s.WaitForEnd(60000); });
+    cCommConnection::SetClock([this] { return myNow; });
+    StartWith(ServiceProfile(peer.GetPort()) + "Tls=on\n");
+    Connect();
+    ASSERT_NE(myApp->GetConnection(), nullptr);
+    EXPECT_EQ(myApp->GetConnection()->GetState(), cCommConnection::State::Securing);
+    EXPECT_TRUE(myCodes.empty());
+    // The loop goes on meanwhile.
+    myDriver->RunUntilIdle();
+    ASSERT_NE(myApp->GetConnection(), nullptr);
+    EXPECT_EQ(myApp->GetConnection()->GetState(), cCommConnection::State::Securing);
+    myNow += std::chrono::milliseconds(cCommConfig::kDefaultResponseTimeoutMs);
+    ASSERT_TRUE(EventuallyTold());
+    EXPECT_EQ(myCodes, std::vector<uint16_t>{zzKesApp::ID_CMD_CONNECT_FAILED});
+    EXPECT_EQ(myApp->GetConnection(), nullptr);
+    const auto& records = myRecorder->GetRecords();
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const cLogPresenter::Record& r) {
+        return r.myText.View().find("the secure connection was not set up in time") != std::string_view::npos;
+    }));
+}

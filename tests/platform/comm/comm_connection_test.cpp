@@ -228,6 +228,9 @@ TEST_F(CommConnectionTest, TheLoginGoesToAnotherHostOnlyEncryptedUnlessPlainIsAl
         // The peer speaks no TLS: the handshake runs out of time and nothing else is sent.
         {"another host gets TLS by default", cCommConfig::Tls::Auto, false, 0x16, "could not be made"},
     };
+    // The deadlines pass only when the test moves the clock.
+    auto now = std::chrono::steady_clock::now();
+    cCommConnection::SetClock([&] { return now; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -250,19 +253,18 @@ TEST_F(CommConnectionTest, TheLoginGoesToAnotherHostOnlyEncryptedUnlessPlainIsAl
         myConnection->SetResultTarget(&myTarget);
         myConnection->Open("member", "secret");
 
-        // What the line carried, up to the client's close or a margin for a loaded machine.
+        // What the line carried, once the client's loop has sent it or the attempt ended.
         const int peer = ::accept(listener, nullptr, nullptr);
         ASSERT_GE(peer, 0);
         std::vector<uint8_t> received;
         pollfd watch{peer, POLLIN, 0};
         uint8_t buffer[4096];
-        if (::poll(&watch, 1, 20000) == 1) {
+        Eventually([&] { return ::poll(&watch, 1, 0) == 1 || !myTarget.myFailures.empty(); });
+        if (::poll(&watch, 1, 0) == 1) {
             const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
             if (n > 0)
                 received.assign(buffer, buffer + n);
         }
-        ::close(peer);
-        ::close(listener);
         if (c.firstByte < 0) {
             EXPECT_TRUE(received.empty());
         } else {
@@ -273,6 +275,7 @@ TEST_F(CommConnectionTest, TheLoginGoesToAnotherHostOnlyEncryptedUnlessPlainIsAl
         EXPECT_EQ(std::search(received.begin(), received.end(), secret.begin(), secret.end()) != received.end(), c.isPlainAllowed);
 
         if (*c.notice) {
+            now += std::chrono::milliseconds(301);
             ASSERT_TRUE(Eventually([&] { return !myTarget.myFailures.empty(); }));
             ASSERT_EQ(myNotices.GetCount(), noticesBefore + 1);
             EXPECT_NE(myNotices.Last().myText.View().find(c.notice), std::string_view::npos) << myNotices.Last().myText.View();
@@ -280,7 +283,10 @@ TEST_F(CommConnectionTest, TheLoginGoesToAnotherHostOnlyEncryptedUnlessPlainIsAl
             EXPECT_EQ(myConnection->GetState(), cCommConnection::State::LoggingIn);
         }
         myConnection.reset();
+        ::close(peer);
+        ::close(listener);
     }
+    cCommConnection::SetClock({});
 }
 
 TEST_F(CommConnectionTest, ChannelOpensWritesWaitsReadsAndCloses)

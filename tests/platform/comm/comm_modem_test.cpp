@@ -213,7 +213,8 @@ TEST_F(CommDialUpTest, FramesRunOverTheSerialLineAfterTheDialUp)
     EXPECT_TRUE(notices.GetRecords().empty());
 }
 
-TEST_F(CommDialUpTest, OverTcpTheModemStandsInAndEveryStepSucceedsAtOnce)
+// The first wait lasts as long as the TCP connect; it never holds the caller.
+TEST_F(CommDialUpTest, OverTcpTheModemStandsInItsFirstWaitIsTheConnectAndTheOtherStepsSucceedAtOnce)
 {
     cScriptedPeer peer([](cScriptedPeer::cSide& s) { s.WaitForEnd(); });
     cCommConnection connection;
@@ -223,7 +224,12 @@ TEST_F(CommDialUpTest, OverTcpTheModemStandsInAndEveryStepSucceedsAtOnce)
         EXPECT_EQ(modem.GetResponseTimeoutMs(), 45000u);
         EXPECT_EQ(modem.OpenPort(128, 256), 0);
         cDynString received;
-        EXPECT_EQ(modem.WaitForResponse(cCommModem::Response, 0, received, "OK"), cCommModem::Arrived);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int answer = cCommModem::NotYet;
+        while (answer == cCommModem::NotYet && std::chrono::steady_clock::now() < deadline)
+            answer = modem.WaitForResponse(cCommModem::Response, 0, received, "OK");
+        EXPECT_EQ(answer, cCommModem::Arrived);
+        EXPECT_TRUE(modem.GetLine().IsOpen());
         modem.Dial();
         EXPECT_EQ(modem.WaitForResponse(cCommModem::Dialing, 0, received, ""), cCommModem::Arrived);
         modem.HangUp();
