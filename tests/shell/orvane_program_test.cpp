@@ -187,3 +187,20 @@ TEST(OrvaneProgram, KeepsItsHomeAndProfileFromOtherUsers)
                   perms::owner_read | perms::owner_write);
     }
 }
+
+// The notice of a failed scheduled update is up when the session ends: its loop ends, and the
+// store is stopped and the program ends as from the main window.
+TEST(OrvaneProgram, EndsCleanlyOnSigtermWhileANoticeBoxIsUp)
+{
+    cTempHome theHome;
+    theHome.WriteFile("orvane.ini", "[AutoSchedule]\nUpdateStatus=ConnectionFailure\nLastUpdate=12/01/2026@10:00\n");
+    cProgram theProgram(theHome.GetPath(), theHome / "desktop.png");
+    ASSERT_TRUE(theProgram.IsStarted());
+    // The picture is taken from the box's loop: the box is up.
+    ASSERT_TRUE(WaitForFile(theHome / "desktop.png", std::chrono::seconds(60)));
+    theProgram.Signal(SIGTERM);
+    EXPECT_EQ(theProgram.WaitForExit(std::chrono::seconds(60)), 0);
+    const std::string theLog = theHome.ReadFile("ov1.log");
+    EXPECT_NE(theLog.find("stop zDBInit"), std::string::npos) << theLog;
+    EXPECT_NE(theLog.find("delete zDBInit"), std::string::npos) << theLog;
+}
