@@ -8,8 +8,11 @@
 #include "tests/store/object_store_fixture.h"
 #include "tests/store/store_check.h"
 
+#include "items/folder.h"
 #include "store/compact_chore.h"
 #include "store/data_directory.h"
+#include "store/data_recovery.h"
+#include "store/store_file_spec.h"
 #include "store/persistent_store.h"
 #include "store/store_lock.h"
 
@@ -64,6 +67,19 @@ protected:
             letter = got;
         }
         return letter;
+    }
+
+    // The backup holds every object with 'a', the data directory with 'b'; no backup at close
+    // from now on.
+    void BackupOfAThenB()
+    {
+        Open();
+        PutAll('a');
+        Close();
+        zObjectStoreSettings::Get().myBackupFrequency = 0;
+        Open();
+        PutAll('b');
+        Close();
     }
 
     // The store's directories as they are now, kept to start every cut from.
@@ -215,13 +231,7 @@ TEST_F(StoreKillTest, ABackupCutAnywhereLeavesACopyToRestoreFrom)
 
 TEST_F(StoreKillTest, ARestoreCutAnywhereIsNeverTakenForASoundStore)
 {
-    Open();
-    PutAll('a');
-    Close();   // the backup holds 'a'
-    zObjectStoreSettings::Get().myBackupFrequency = 0;
-    Open();
-    PutAll('b');
-    Close();
+    BackupOfAThenB();
     // A damaged index and the marker of a recovery cut short: the open restores the backup.
     fs::resize_file(DataPath("sdata.xxy"), 10);
     myHome.WriteFile("data/recover.ndx", "");
@@ -309,9 +319,40 @@ TEST_F(StoreKillTest, ASecondProcessIsRefusedWithANoticeAndOpensNothing)
     EXPECT_EQ(TitleOf(ServiceID(1)), "mine");
     // Within one process too, and the lock goes with the store.
     zStoreLock second;
-    EXPECT_THROW(second.Take(GetDataDirectory()), xKesGeneral);
+    EXPECT_THROW(second.Take(PrepareLockDirectory()), xKesGeneral);
     Close();
-    EXPECT_NO_THROW(second.Take(GetDataDirectory()));
+    EXPECT_NO_THROW(second.Take(PrepareLockDirectory()));
+}
+
+// The lock once lay in the data directory and went with the copy that a restore swaps in: a second
+// process that opened meanwhile took the old directory's lock and deleted the restore's copy.
+TEST_F(StoreKillTest, ASecondProcessThatOpensDuringARestoreIsRefusedAndTheRestoreLosesNothing)
+{
+    Open();
+    PutAll('a');
+    Close();   // the backup holds 'a'
+    fs::resize_file(DataPath("sdata.xxy"), 10);
+    myHome.WriteFile("data/recover.ndx", "");
+    const std::string root = myHome.GetPath().string() + "/";
+    const std::string command = "ORVANE_SECOND_STORE=" + root + " /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=StoreKillTest.SecondProcessHelper > /dev/null 2>&1";
+    int ran = -1;
+    zPersistentStore::SetRestoreStepHook([&] { ran = std::system(command.c_str()); });
+    Open();
+    zPersistentStore::SetRestoreStepHook(nullptr);
+    ASSERT_EQ(ran, 0);
+    std::ifstream answer(root + "answer");
+    int code = 0, notice = 0, opened = 1;
+    answer >> code >> notice >> opened;
+    EXPECT_EQ(code, 13169);
+    EXPECT_EQ(opened, 0);
+    Put(ServiceID(kObjects + 1), "after the restore");
+    Close();
+    Open();
+    EXPECT_EQ(LetterOfAll(), 'a');
+    EXPECT_EQ(TitleOf(ServiceID(kObjects + 1)), "after the restore");
+    EXPECT_EQ(CheckRecordsAndKeys(), "");
+    Close();
 }
 
 TEST_F(StoreKillTest, ARecordFileCutOrOverwrittenWhileOpenIsAnErrorNeverAFaultOrAWrongObject)
@@ -343,6 +384,63 @@ TEST_F(StoreKillTest, ARecordFileCutOrOverwrittenWhileOpenIsAnErrorNeverAFaultOr
         EXPECT_EQ(TitleOf(ServiceID(3)), TitleFor(3, 'a'));   // the rest reads on
     }
     Close();
+}
+
+// Every open reads these records: one that could not be read ended the open, with no rebuild or
+// restore tried, since only the index files were checked.
+TEST_F(StoreKillTest, ADamagedBookkeepingRecordIsMadeAnewOrRestoredAndTheStoreOpens)
+{
+    struct Case { const char* name; zOID id; };
+    const Case cases[] = {
+        {"global data", kGlobalDatazOID},
+        {"deletion list", kRemoveListzOID},
+        {"translator", kTranslatorzOID},
+        {"extended attribute list", kExtendedAttributeListzOID},
+        {"The Desktop", kDesktopzOID},
+    };
+    for (const bool recovery : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (recovery ? ", recovery on" : ", recovery off: the backup"));
+            for (const auto& entry : fs::directory_iterator(myHome.GetPath()))
+                fs::remove_all(entry.path());
+            zObjectStoreSettings::Get().myEnableDataRecovery = 1;
+            BackupOfAThenB();
+            Open();
+            const zRecordAddress address = zObjectStore::Get()->GetPersistentStore().FindRecordAddress(c.id, kPrimaryIndex);
+            Close();
+            ASSERT_FALSE(address.IsNull());
+            {
+                std::fstream file(zFileSpec(address.GetFileNumber(), zFileSpec::RecordFile).ToPath(),
+                                  std::ios::in | std::ios::out | std::ios::binary);
+                file.seekp(address.GetOffset() + zRecordHeader::kSize + 3);
+                file.write("\xA5\x5A", 2);
+            }
+            zObjectStoreSettings::Get().myEnableDataRecovery = recovery ? 1 : 0;
+            const size_t noticesBefore = myNotices.GetCount();
+            zDataRecoveryTool::SetChecksPending(false);
+            ASSERT_NO_THROW(Open());
+            ASSERT_GT(myNotices.GetCount(), noticesBefore);
+            EXPECT_EQ(myNotices.Last().myNumber, recovery ? 13168 : 13166);
+            EXPECT_EQ(zDataRecoveryTool::AreChecksPending(), recovery);
+            // Made anew, the lost record costs nothing else; restored, the store is the backup's.
+            EXPECT_EQ(LetterOfAll(), recovery ? 'b' : 'a');
+            if (recovery)
+                zDataRecoveryTool().Run(zDataRecoveryTool::AtStartUp);
+            {
+                zItemLocker desktop(kDesktopzOID, kPrimaryIndex);
+                auto* folder = desktop.GetPtrAs<zFolder>();
+                ASSERT_NE(folder, nullptr);
+                EXPECT_TRUE(folder->HasChild(kTopzOID));   // the recovery checks link it again
+            }
+            EXPECT_EQ(CheckRecordsAndKeys(), "");
+            Close();
+            zObjectStoreSettings::Get().myEnableDataRecovery = 1;
+            ASSERT_NO_THROW(Open());
+            EXPECT_EQ(LetterOfAll(), recovery ? 'b' : 'a');
+            Close();
+            zObjectStoreSettings::Get().myBackupFrequency = 1;
+        }
+    }
 }
 
 TEST_F(StoreKillTest, LeavingMainWithTheStoreOpenClosesItFirst)
