@@ -249,7 +249,7 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
             for (const auto& [part, pod] : group->myPods)
                 if (id.IsInStore(part))
                     replaced.push_back(part);
-            if (!table->BeginReplacement(id, replaced, 0))
+            if (!table->BeginReplacement(id, replaced, zHashTable::Arrival::Complete))
                 throw std::runtime_error("a part of the stored item is in use");
         }
         auto& record = static_cast<zItem&>(*group->myRecord);

@@ -343,13 +343,13 @@ int zHashTable::AddReceivedObject(std::unique_ptr<zStorable> theObject)
             for (uint32_t content = kSecondaryIndex; content <= storedItem->GetLastPart(); ++content)
                 if (content != 2 && IsInStore(id, uint16_t(content)))
                     parts.push_back(uint16_t(content));
-            if (!BeginReplacement(id, parts, uint16_t(storedItem->GetReplicateFlags() & ~0x40)))
+            if (!BeginReplacement(id, parts, Arrival::WaitsForParts))
                 return 1;
+            // What the stored copy held goes with its parts; the new copy says what it holds.
+            for (uint16_t content : {uint16_t(0x80), uint16_t(0x200), uint16_t(0x400), uint16_t(0x100), uint16_t(0x800)})
+                storedItem->ClearContentHeld(content);
         }
         stored->CopyStateTo(*theObject);
-        if (bringsContent)
-            for (uint16_t content : {uint16_t(0x80), uint16_t(0x200), uint16_t(0x400), uint16_t(0x100), uint16_t(0x800)})
-                receivedItem->ClearContentHeld(content);
         entered = theObject.get();
         entry->Attach(std::move(theObject));
     }
@@ -521,7 +521,7 @@ bool zHashTable::IsHidden(const zOID& theID, uint16_t thePart) const
     return std::find(hidden.begin(), hidden.end(), thePart) != hidden.end();
 }
 
-bool zHashTable::BeginReplacement(const zOID& theID, const std::vector<uint16_t>& theParts, uint16_t theRequired)
+bool zHashTable::BeginReplacement(const zOID& theID, const std::vector<uint16_t>& theParts, Arrival theArrival)
 {
     std::vector<zCacheEntry*> cached;
     for (zCacheEntry* entry : Snapshot()) {
@@ -532,7 +532,7 @@ bool zHashTable::BeginReplacement(const zOID& theID, const std::vector<uint16_t>
         cached.push_back(entry);
     }
     tReplacement& replacement = myReplacements[theID];
-    replacement.myRequired |= theRequired;
+    replacement.myWaitsForParts = replacement.myWaitsForParts || theArrival == Arrival::WaitsForParts;
     auto hide = [&](uint16_t thePart) {
         if (std::find(replacement.myHidden.begin(), replacement.myHidden.end(), thePart) == replacement.myHidden.end())
             replacement.myHidden.push_back(thePart);
@@ -559,14 +559,26 @@ bool zHashTable::IsVersionWhole(const zOID& theID)
     const auto found = myReplacements.find(theID);
     if (found == myReplacements.end())
         return true;
+    const zItem* item = nullptr;
+    std::vector<uint16_t> arrived;
     for (zCacheEntry* entry : Snapshot()) {
         if (!entry->IsResident() || entry->GetzOID() != theID)
             continue;
         if (auto* pod = dynamic_cast<zPod*>(entry->GetObject()); pod && (pod->GetFlags() & zPod::kIncomplete))
             return false;
-        if (auto* item = dynamic_cast<zItem*>(entry->GetObject()); item && entry->GetPart() == kPrimaryIndex)
-            if (item->GetMissingContent(found->second.myRequired) != 0)
-                return false;
+        if (entry->GetPart() == kPrimaryIndex)
+            item = dynamic_cast<const zItem*>(entry->GetObject());
+        else
+            arrived.push_back(entry->GetPart());
+    }
+    if (!found->second.myWaitsForParts)
+        return true;
+    if (!item)
+        return false;
+    for (uint16_t part : found->second.myHidden) {
+        const bool stillHas = part == kSecondaryIndex ? item->HasSecondary() : part <= item->GetLastPart();
+        if (stillHas && std::find(arrived.begin(), arrived.end(), part) == arrived.end())
+            return false;
     }
     return true;
 }

@@ -163,10 +163,12 @@ class zHashTable : public cObject {
     // A new version of theID replaces the stored one: theParts (its stored secondary and pods)
     // stay on disk but are hidden from every lookup, and their cached copies go, until the new
     // version is written whole, with their removal, in one change (WriteVersion). Until then no
-    // part of theID is written alone or evicted, and the item's write-back waits until it holds
-    // theRequired extents (0: it writes the version whenever it is written). False, and nothing
-    // changes, when a part to hide is locked or held.
-    bool BeginReplacement(const zOID& theID, const std::vector<uint16_t>& theParts, uint16_t theRequired);
+    // part of theID is written alone or evicted. With WaitsForParts the item's write-back waits
+    // until every hidden part that the new item still has has come anew, whole; otherwise it
+    // writes the version whenever it is written. False, and nothing changes, when a part to hide
+    // is locked or held.
+    enum class Arrival { WaitsForParts, Complete };
+    bool BeginReplacement(const zOID& theID, const std::vector<uint16_t>& theParts, Arrival theArrival);
     bool IsReplacing(const zOID& theID) const { return !myReplacements.empty() && myReplacements.count(theID) != 0; }
     // Writes theID's cached parts that have no record or are changed, and removes its hidden
     // parts, in one change; ends its replacement. Answers the number of parts written.
@@ -212,15 +214,15 @@ private:
     void AdvanceMark(uint16_t thePercent);
     bool IsYoung(const zCacheEntry& theEntry) const;
     bool IsHidden(const zOID& theID, uint16_t thePart) const;
-    // Whether theID's new version may be written: its item holds the extents required and no pod
-    // of it is still arriving.
+    // Whether theID's new version may be written: no pod of it is still arriving and, where it
+    // waits for its parts, each hidden part that its item still has has a new copy.
     bool IsVersionWhole(const zOID& theID);
     // The stored pod's own file goes (its record stays for the caller to remove).
     void ReleaseStoredPodFile(const zOID& theID, uint16_t thePart);
 
     struct tReplacement {
         std::vector<uint16_t> myHidden;
-        uint16_t myRequired = 0;
+        bool myWaitsForParts = false;
     };
 
     std::vector<zCacheEntry*> myBuckets;
