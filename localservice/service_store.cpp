@@ -73,6 +73,15 @@ fs::path AsideDirectory(const fs::path& theRoot)
     }
 }
 
+// previous-N, with N a decimal number.
+bool IsAsideName(std::string_view theName)
+{
+    constexpr std::string_view kPrefix = "previous-";
+    if (theName.size() <= kPrefix.size() || theName.size() > kPrefix.size() + 9 || !theName.starts_with(kPrefix))
+        return false;
+    return std::all_of(theName.begin() + kPrefix.size(), theName.end(), [](char theChar) { return theChar >= '0' && theChar <= '9'; });
+}
+
 // The title and the hashed path of the service folder that holds the built-in designs, so that
 // no removal ever takes them for items without a folder.
 constexpr const char* kDesignFolderTitle = "Book Designs";
@@ -220,6 +229,9 @@ std::string PutSeedInPlace(const fs::path& theRoot, const std::function<void(std
     const std::optional<std::string> aside = lsDurableFile::Read(building / kCompleteMark, 4096);
     if (!aside)
         return (building / kCompleteMark).string() + ": cannot be read";
+    // The mark names a directory of the root that the seed itself chose; anything else is damage.
+    if (!aside->empty() && !IsAsideName(*aside))
+        return (building / kCompleteMark).string() + ": names no directory of the root to move the old store to";
     std::error_code failure;
     auto step = [&](const char* theName) {
         if (theHook)

@@ -238,6 +238,21 @@ TEST_F(SeedTest, ASeedKilledAtAnyStepLeavesOneWholeSeedAndKeepsTheOldOne)
     }
 }
 
+TEST_F(SeedTest, ACompleteMarkThatNamesNoDirectoryOfTheRootMovesNothing)
+{
+    const auto content = WriteTree("content", SmallTree());
+    ASSERT_EQ(Seed(content, "root"), std::vector<std::string>{});
+    const std::string manifest = ReadAll(myHome / "root" / "manifest.txt");
+    for (const char* mark : {"../outside", "previous-1/../..", "/tmp", "store"}) {
+        SCOPED_TRACE(mark);
+        myHome.WriteFile("root/seed.new/manifest.txt", "other\n");
+        myHome.WriteFile("root/seed.new/seed.complete", mark);
+        EXPECT_NE(CompleteInterruptedSeed(myHome / "root"), "");
+        EXPECT_EQ(ReadAll(myHome / "root" / "manifest.txt"), manifest);
+        EXPECT_FALSE(std::filesystem::exists(myHome / "outside"));
+    }
+}
+
 TEST_F(SeedTest, TheBuiltInDesignsAreStoredUnderTheirIdsInTheDesignFolder)
 {
     const auto content = WriteTree("content", SmallTree());
