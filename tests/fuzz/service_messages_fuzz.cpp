@@ -163,6 +163,9 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     for (bool tag : {false, true}) {
         for (const auto& message : messages) {
             std::vector<uint8_t> bytes = Bytes(*message, tag);
+            // The service writes the id after the message part of these answers.
+            if (dynamic_cast<zNewzOIDResponseSM*>(message.get()) || dynamic_cast<zItemAnswerSM*>(message.get()))
+                bytes.insert(bytes.end(), kItem.GetBytes(), kItem.GetBytes() + 8);
             std::string seed(1, tag ? '\1' : '\0');
             seed.append(bytes.begin(), bytes.end());
             seeds.push_back(std::move(seed));
