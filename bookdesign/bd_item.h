@@ -59,7 +59,7 @@ class zBDItem : public zItem {
     static zOID Create(const zOID& theID);
 
     // The design item of theDesign, locked. A design that is not in the store, or whose stored
-    // form is damaged (reported first), is fetched from the service by FetchMissingDesign.
+    // form is damaged (reported first), goes to FetchMissingDesign.
     static zItemLocker LockDesign(const zBookDesignID& theDesign);
     // A design the store lacks here counts as not found (xBDBookDesignNotFound, 13124): the
     // viewers fetch a missing design before they lock it.
