@@ -631,12 +631,17 @@ TEST_F(FetchFailureEndToEndTest, AnItemOfAClassNotBuiltYetIsRefusedByName)
         {"76000000000000000000", "class id 118 (a query manager) cannot be read: this program does not have that class yet"},
         {"14080500000000000000", "class id 2068 (a query result) cannot be read: this program does not have that class yet"},
     };
+    // The first line of the kind is written, the next ones within the minute counted.
+    const std::string kind = "comm queue: message dropped";
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.myHex);
+        const uint32_t countBefore = GetFrameLog()->GetFoldedCount(kind);
         ASSERT_EQ(myService.Control(std::string("raw 4101 ") + c.myHex).back(), "ok");
-        EXPECT_TRUE(Eventually([&] { return myHome.ReadFile("ov1.log").find(c.myTrace) != std::string::npos; }))
-            << myHome.ReadFile("ov1.log");
+        EXPECT_TRUE(Eventually([&] {
+            return myHome.ReadFile("ov1.log").find(c.myTrace) != std::string::npos || GetFrameLog()->GetFoldedCount(kind) > countBefore;
+        })) << myHome.ReadFile("ov1.log");
     }
+    EXPECT_NE(myHome.ReadFile("ov1.log").find(kCases[0].myTrace), std::string::npos);
     EXPECT_EQ(Fetch(myIDs.at("top/10-news/10-storms.article")), 0);
 }
 
