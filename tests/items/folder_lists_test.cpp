@@ -244,9 +244,15 @@ TEST_F(FolderListsTest, TheReplicationWalkThroughStoredListsEndsOnCirclesAndDeep
             ASSERT_TRUE(Get<zFolder>(locker, ids[i]).ApplyListResponse(answer));
         }
         ReopenFolders();
+        // Asked for their lists in this connection, but neither their records refreshed in it nor
+        // their lists held (the request failed): each folder the walk reaches asks for its
+        // children's records, and for no list.
         for (const zOID& id : ids) {
             zItemLocker locker;
-            Get<zFolder>(locker, id).SetFolderSession(zItem::GetCurrentSession());
+            zFolder& folder = Get<zFolder>(locker, id);
+            folder.SetFolderSession(zItem::GetCurrentSession());
+            folder.SetSessionNumber(uint16_t(zItem::GetCurrentSession() + 1));
+            folder.SetListRequestFailed(true);
         }
         cRecordingCircuit circuit;
         uint16_t status = 0;
