@@ -5,6 +5,7 @@
 #include "items/item_locker.h"
 #include "items/registrar.h"
 #include "platform/ui/application.h"
+#include "platform/ui/command_status.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/panorama.h"
 #include "platform/ui/print_job.h"
@@ -376,6 +377,12 @@ int zInspectorDirector::HandleCommand(uint16_t theCommand, cObject* theArgument,
     default:
         return cDocWindow::HandleCommand(theCommand, theArgument, theWord);
     }
+}
+
+void zInspectorDirector::UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord)
+{
+    cDocWindow::UpdateCommandState(theStatus, theWord);
+    theStatus.Enable(kCmdPrint);
 }
 
 void zInspectorDirector::SendToCollections(uint16_t theCommand)
