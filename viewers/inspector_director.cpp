@@ -464,6 +464,11 @@ void zInspectorDirector::PreparePrintPage(const cPoint& thePageSize)
 
 void zInspectorDirector::Print()
 {
+    // Without a printer there is no page to lay out for: the user hears so and nothing changes.
+    if (!cPrintJob::HasPrinter()) {
+        cPrintJob::TellNoPrinter();
+        return;
+    }
     zVWView* viewer = GetViewer(0);
     zViewerWindow* window = GetViewerWindow();
     if (!viewer || !window)
@@ -472,17 +477,13 @@ void zInspectorDirector::Print()
     if (!panorama)
         return;
     // The page is laid out at the printer's size and the window's bounds and the pane's place are
-    // put back afterwards. Without a printer the job answers at once and prints nothing.
+    // put back afterwards.
     cPoint maximum, minimum;
     window->GetTrackSizes(&maximum, &minimum);
     const cRect before = panorama->GetRect();
     cPrintJob job(*panorama);
-    if (cPrintJob::HasPrinter()) {
-        PreparePrintPage(job.GetPageSize());
-        job.Print(1, panorama->GetPageCount(job.GetPageSize()));
-    } else {
-        job.Print(1, 1);
-    }
+    PreparePrintPage(job.GetPageSize());
+    job.Print(1, panorama->GetPageCount(job.GetPageSize()));
     window->SetMaxTrackSize(cRect(0, 0, maximum.GetX(), maximum.GetY()));
     panorama->SetRect(before);
 }

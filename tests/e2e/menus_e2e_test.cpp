@@ -184,6 +184,12 @@ TEST_F(MenusEndToEndTest, TheEditCommandsActOnlyWhereTheMenuOffersThemAndTheFile
     OpenPopup("Edit");
     EXPECT_TRUE(cUiDriver::ClickMenuItem(Popup("Edit"), 8523));
     ASSERT_TRUE(Eventually([&] { return Holds(kCustomFolderzOID, article); }));
+    // File > Print reaches the window's director, and the print job says that there is no printer.
+    myDriver->AnswerNextMessageBox(1);
+    OpenPopup("File");
+    EXPECT_TRUE(cUiDriver::ClickMenuItem(Popup("File"), 263));
+    ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0; }));
+    EXPECT_EQ(myDriver->GetSeen().back().myText.Std(), "There is no printer to print on.");
     CloseWindows();
 
     // A local folder is neither kept updated nor put into Custom: greyed in the menu, and Ctrl+K
