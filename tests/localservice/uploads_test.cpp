@@ -295,7 +295,8 @@ TEST_F(UploadTest, APodGoesOutAsItWasWhenAskedForThoughItIsDeletedWhileItsAnswer
     constexpr uint32_t kSize = 200'000;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.myWhat);
-        const zOID item = BeginUpload(myEditor, myIDs.at("top/40-staff"));
+        // Into a folder the member reads.
+        const zOID item = BeginUpload(myEditor, myIDs.at("top/30-uploads"));
         SendParts(myEditor, item, kSize);
         ASSERT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
 
@@ -334,8 +335,8 @@ TEST_F(UploadTest, APodLongerThanOneRoundsShareOfTheLineComesWholeWhileAnotherSe
     // More than a session writes in one round of the service's loop, so the answer goes out over
     // several rounds; another session's request in the middle is answered meanwhile.
     constexpr uint32_t kSize = 5 * 1024 * 1024;
-    const zOID staff = myIDs.at("top/40-staff");
-    const zOID item = BeginUpload(myEditor, staff);
+    const zOID uploads = myIDs.at("top/30-uploads");
+    const zOID item = BeginUpload(myEditor, uploads);
     SendParts(myEditor, item, kSize);
     ASSERT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
 
@@ -348,7 +349,7 @@ TEST_F(UploadTest, APodLongerThanOneRoundsShareOfTheLineComesWholeWhileAnotherSe
         ASSERT_TRUE(part) << "the line ended after " << content.size() << " bytes";
         ASSERT_NO_FATAL_FAILURE(TakePodMessage(*part, content));
         if (!isOtherAnswered && content.size() >= kSize / 2) {
-            EXPECT_EQ(ChildrenOf(myEditor, staff), std::vector<zOID>{item});
+            EXPECT_EQ(ChildrenOf(myEditor, uploads), std::vector<zOID>{item});
             isOtherAnswered = true;
         }
     }
