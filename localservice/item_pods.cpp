@@ -99,7 +99,7 @@ bool lsItemPods::AreHeldFlagsNormal(const zOID& theItem)
 namespace {
 
 // A pod's messages, made from its content as they are taken. The content is read in steps into
-// a window that runs a step ahead of what has gone out, with room before it; each message's head
+// a window of one step, with room before it, as the messages before it have gone; each message's head
 // is written just before the part's bytes (over the end of the part before, which has gone out by
 // then), so a message is never copied to be made. Only a Settle takes all the rest at once.
 class cPodMessages final : public lsMessageSource {
@@ -127,8 +127,12 @@ public:
         return !myHasFailed;
     }
 
+    // The next step is read once the messages ready have gone: an answer waiting behind others
+    // holds no more than its first step.
     bool ReadMore() override
     {
+        if (myIsAtEnd || myHasFailed || IsReady())
+            return false;
         const uint32_t end = uint32_t(std::min<uint64_t>(mySize, uint64_t(myPosition) + kStep));
         return myReader && end > myRead && ReadUpTo(end);
     }

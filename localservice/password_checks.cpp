@@ -93,6 +93,7 @@ void lsPasswordChecks::Work()
             std::lock_guard lock(myMutex);
             myResults.push_back(std::move(result));
         }
+        ++myDone;
         const uint64_t one = 1;
         (void)!::write(myEventFd, &one, sizeof one);
     }

@@ -4,6 +4,7 @@
 // would hold every other session up for as long. One worker thread takes the checks in turn;
 // the loop polls GetFd and takes the results. The passwords are wiped as soon as a check is done.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -45,6 +46,8 @@ public:
     // Readable while results wait.
     int GetFd() const { return myEventFd; }
     std::vector<Result> TakeResults();
+    // The checks done so far, for the service's state.
+    uint64_t GetDoneCount() const { return myDone; }
 
 private:
     void Work();
@@ -55,5 +58,6 @@ private:
     std::deque<Check> myChecks;
     std::vector<Result> myResults;
     bool myIsStopping = false;
+    std::atomic<uint64_t> myDone{0};
     std::thread myWorker;
 };

@@ -242,8 +242,7 @@ bool lsService::MakeLoginSlot()
         if (session->IsEstablished() || session->GetState() == lsSession::State::Closed)
             continue;
         ++count;
-        if (session->GetState() == lsSession::State::AwaitingHello
-            && (!oldest || session->GetAcceptedMs() < oldest->GetAcceptedMs()))
+        if (session->IsWaitingToLogIn() && (!oldest || session->GetAcceptedMs() < oldest->GetAcceptedMs()))
             oldest = session.get();
     }
     if (count < kMaxLoginLines)
@@ -346,7 +345,8 @@ std::vector<std::string> lsService::DescribeState() const
     std::vector<std::string> lines;
     for (const auto& session : mySessions)
         lines.push_back(session->Describe());
-    lines.push_back("sessions " + std::to_string(mySessions.size()) + " ledger 0");
+    lines.push_back("sessions " + std::to_string(mySessions.size()) + " ledger 0 password checks "
+                    + std::to_string(myPasswordChecks->GetDoneCount()));
     return lines;
 }
 

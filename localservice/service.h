@@ -97,8 +97,8 @@ private:
     void Listen(const Options& theOptions);
     void OpenControl(const std::filesystem::path& theSocket);
     void Accept(uint64_t theNowMs);
-    // Whether a line that logs in can have a slot: when they are all taken, the one that has
-    // waited longest for its HELLO goes.
+    // Whether a line that logs in can have a slot: when they are all taken, the oldest that waits
+    // for its HELLO or for its check to begin goes.
     bool MakeLoginSlot();
     void OnPasswordChecks(uint64_t theNowMs);
     lsSession* FindSession(uint64_t theId);

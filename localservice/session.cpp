@@ -113,7 +113,9 @@ std::string lsSession::Describe() const
         text += " " + std::to_string(channel);
     text += " streams " + std::to_string(myScheduler.GetStreamCount()) + " messages "
             + std::to_string(myScheduler.GetMessageCount()) + " groups "
-            + std::to_string(myService.GetUploads() ? myService.GetUploads()->GetCount(myId) : 0);
+            + std::to_string(myService.GetUploads() ? myService.GetUploads()->GetCount(myId) : 0) + " waiting bytes "
+            + std::to_string((myOut.size() - myOutAt) + myScheduler.GetWaitingBytes())
+            + (IsHoldingInput() ? " held" : "");
     return text;
 }
 

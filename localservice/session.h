@@ -50,9 +50,12 @@ public:
     uint64_t GetId() const { return myId; }
     State GetState() const { return myState; }
     bool IsEstablished() const { return myState == State::Established; }
-    // A line that has not logged in yet: it holds one of the slots kept for logins.
-    bool IsLoggingIn() const { return myState == State::AwaitingHello || myState == State::CheckingPassword; }
     uint64_t GetAcceptedMs() const { return myAcceptedMs; }
+    // A line logging in that costs nothing to let go: its HELLO has not come, or its check waits.
+    bool IsWaitingToLogIn() const
+    {
+        return myState == State::AwaitingHello || (myState == State::CheckingPassword && myLogin && !myLogin->myIsSubmitted);
+    }
     const std::string& GetPeer() const { return myPeer; }
     const std::string& GetMember() const { return myMember; }
     bool HasPriorityTag() const { return myHasPriorityTag; }
