@@ -108,7 +108,6 @@ private:
     void ProtocolError(std::string_view theWhat);
     void FillOutput(uint64_t theNowMs);
     void SubmitPasswordCheck();
-    void FinishLogin(uint64_t theNowMs);
     bool IsHoldingInput() const;
     // Decodes and handles the frames read so far, as far as the holds allow.
     void HandleUnread(uint64_t theNowMs, size_t& theBudget);
