@@ -145,7 +145,7 @@ Messages ServeItem(const Shared& theBooks, Request& theRequest)
     }
     if (item->IsDiscontinued()) {
         zItemUnavailableSM unavailable(number, id);
-        Messages messages = One(lsRequestHandler::Encode(unavailable));
+        Messages messages = One(lsRequestHandler::EncodeWithzOID(unavailable, id));
         messages.push_back(lsRequestHandler::Status(number, zStatusResponseSM::kItemUnavailable, id));
         return messages;
     }
@@ -204,7 +204,7 @@ Messages ServeItem(const Shared& theBooks, Request& theRequest)
     }
     if ((wanted & claimed & ~sent) != 0 || messages.empty()) {
         zItemUpToDateSM upToDate(number, id);
-        messages.push_back(lsRequestHandler::Encode(upToDate));
+        messages.push_back(lsRequestHandler::EncodeWithzOID(upToDate, id));
         messages.push_back(lsRequestHandler::Status(number, zStatusResponseSM::kUpToDate, id));
     }
     return messages;

@@ -70,7 +70,7 @@ Messages NewzOID(Request& theRequest)
     const zOID made(*number, catalog);
     theRequest.myService.RecordIssued(made, theRequest.mySession.GetMember(), request.GetObjectClassID());
     zNewzOIDResponseSM answer(NumberOf(theRequest), made, theRequest.myChannel);
-    return One(lsRequestHandler::Encode(answer));
+    return One(lsRequestHandler::EncodeWithzOID(answer, made));
 }
 
 Messages ApplicationIDMapping(Request& theRequest)
@@ -277,6 +277,13 @@ lsStreamScheduler::Message lsRequestHandler::Encode(zServiceMessage& theMessage)
 {
     lsStreamScheduler::Message message = lsWireParts::Record(theMessage, false);
     message.myNumber = theMessage.GetMessageNumber();
+    return message;
+}
+
+lsStreamScheduler::Message lsRequestHandler::EncodeWithzOID(zServiceMessage& theMessage, const zOID& theID)
+{
+    lsStreamScheduler::Message message = Encode(theMessage);
+    message.myBytes.insert(message.myBytes.end(), theID.GetBytes(), theID.GetBytes() + 8);
     return message;
 }
 

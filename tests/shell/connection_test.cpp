@@ -13,6 +13,7 @@
 #include "protocol/connection_message.h"
 #include "protocol/modem_chore.h"
 #include "tests/fixtures/comm/fake_modem_process.h"
+#include "tests/fixtures/frame/secret_store_stand_in.h"
 #include "tests/shell/connection_fixture.h"
 
 #include <algorithm>
@@ -236,6 +237,8 @@ TEST_F(ConnectionTest, AScheduledRunThatCannotConnectEndsWithoutWaitingForAnyone
              s.WaitForEnd();
          }},
     };
+    // No password is kept for the run, and there is no secret service to keep one.
+    cSecretStoreStandIn theSecrets(cSecretStoreStandIn::Service::Absent);
     for (const Case& c : theCases) {
         SCOPED_TRACE(c.name);
         cScriptedPeer* thePeer = c.script ? &Peer(c.script) : nullptr;
@@ -247,6 +250,9 @@ TEST_F(ConnectionTest, AScheduledRunThatCannotConnectEndsWithoutWaitingForAnyone
         cDynString theStatus;
         ASSERT_TRUE(theProfile.ProfileReadString("AutoSchedule", "UpdateStatus", theStatus));
         EXPECT_EQ(theStatus.View(), "ConnectionFailure");
+        ASSERT_TRUE(theProfile.ProfileReadString("AutoSchedule", "UpdateReason", theStatus));
+        EXPECT_EQ(theStatus.View(), zzKesApp::kNoSecretServiceReason);
+        EXPECT_NE(myHome.ReadFile("ov1.log").find("Scheduled update: no password is kept"), std::string::npos);
         // The dial-up dialog was answered by its own failure; the refusal's notice only went
         // to the log.
         ASSERT_GE(myRecorder->GetCount(), 1u);
