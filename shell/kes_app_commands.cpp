@@ -368,7 +368,9 @@ void zzKesApp::OpenHomeBase()
 
 void zzKesApp::OpenTaskList()
 {
-    cErrorMessage theNotice(kNotImplementedNotice);
+    zItemLocker theLocker(kTaskManagerzOID);
+    if (auto* theList = theLocker.GetPtrAs<zSMTaskManager>())
+        theList->OpenWindow();
 }
 
 void zzKesApp::OpenTheList()
