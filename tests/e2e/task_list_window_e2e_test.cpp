@@ -290,7 +290,16 @@ TEST_F(TaskListWindowTest, ConnectedTheWindowAndTheToolbarFollowTheRunningList)
     EXPECT_FALSE(IsEnabled(zSMToDoDoc::kDelete));
     EXPECT_FALSE(IsEnabled(zSMToDoDoc::kDoThisNext));
 
-    // Disconnecting clears the panel; Start Over leaves the completed task out.
+    // Start Over takes the completed one-shot task out; the list runs again from its start.
+    ASSERT_EQ(myService.Control("delay * 0").back(), "ok");
+    Press(zSMToDoDoc::kStartOver);
+    EXPECT_FALSE(IsEnabled(zSMToDoDoc::kDelete));
+    EXPECT_FALSE(IsEnabled(zSMToDoDoc::kDoThisNext));
+    EXPECT_EQ(RowTasks(), (std::vector<zOID>{kCheckMailTaskzOID}));
+    EXPECT_EQ(ListedTasks(), RowTasks());
+    EXPECT_FALSE(rail.IsInStore());
+
+    // Disconnecting clears the panel.
     cUiDriver::ChooseMenuItem(MenuBar(), zzKesApp::ID_CMD_CONNECT);
     ASSERT_TRUE(Eventually([&] { return !IsConnected() && !myApp->GetConnection(); })) << Notices();
     EXPECT_EQ(PanelText(), "Not Connected");
