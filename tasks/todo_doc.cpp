@@ -370,8 +370,8 @@ int zSMToDoDoc::OnChar(uint16_t theChar)
     auto* control = dynamic_cast<cControl*>(focus);
     const bool isInside = control && ((IsOpen(myView) && myView->IsChild(control))
                                       || (IsOpen(mySessionLogWindow) && mySessionLogWindow->IsChild(control)));
-    // Typing in the log's pane is typing.
-    if (!isInside || control->GetId() == kLogText)
+    // Only the buttons and the check box take a key as a click; typing in the log's pane is typing.
+    if (!isInside || !(dynamic_cast<cPushButton*>(control) || dynamic_cast<cCheckBox*>(control)))
         return 0;
     if (control->GetId() == kDisconnectCheck)
         if (auto* check = dynamic_cast<cCheckBox*>(control))
