@@ -14,6 +14,7 @@
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "platform/core/process.h"
+#include "platform/core/program_exit.h"
 #include "platform/frame/log_presenter.h"
 #include "platform/ui/dialog_box.h"
 #include "platform/ui/postable.h"
@@ -347,6 +348,7 @@ BENCHMARK(BM_RawLoopbackTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
     // Both sides run 5 times and each side's best is compared: on a busy machine one run of
     // either can be slowed down, never sped up. A repetitions flag given on the line wins.
     std::vector<char*> arguments(argv, argv + argc);

@@ -13,6 +13,7 @@
 #include "items/item.h"
 #include "platform/core/file_spec.h"
 #include "platform/core/memory_stream.h"
+#include "platform/core/program_exit.h"
 #include "platform/frame/chore_scheduler.h"
 #include "items/db_constructors.h"
 #include "store/data_directory.h"
@@ -219,6 +220,7 @@ BENCHMARK(BM_ExpandRaw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
     // Five repetitions unless asked otherwise: the figures compare the best of each, as the
     // machine may be busy with other work while one of them runs.
     std::vector<char*> arguments(argv, argv + argc);

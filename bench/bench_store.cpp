@@ -8,6 +8,7 @@
 #include "items/item_locker.h"
 #include "items/storable.h"
 #include "platform/core/dyn_string.h"
+#include "platform/core/program_exit.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/object_cache.h"
@@ -201,6 +202,7 @@ BENCHMARK(BM_StoreRawLmdb)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

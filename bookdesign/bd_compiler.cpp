@@ -269,16 +269,11 @@ std::string zBDCompiler::FindInstalledSources(const std::filesystem::path& thePr
 
 std::string zBDCompiler::TitleFromPath(std::string_view thePath)
 {
-    std::string title;
-    for (char c : thePath) {
-        if (c == '.')
-            break;
-        if (c == '\\' || c == '/')
-            title.clear();
-        else
-            title += c;
-    }
-    return title + ".bditem";
+    // The file name only: a dot in a folder's name is no extension.
+    const size_t slash = thePath.find_last_of("\\/");
+    std::string_view name = slash == std::string_view::npos ? thePath : thePath.substr(slash + 1);
+    name = name.substr(0, name.find('.'));
+    return std::string(name) + ".bditem";
 }
 
 int zBDCompiler::ReportError(const char* theMessage)

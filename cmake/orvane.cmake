@@ -16,9 +16,9 @@ function(orvane_test_suite name dir label)
   if(NOT found)
     return()
   endif()
-  add_executable(${name} ${found} ${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.cpp)
+  add_executable(${name} ${found} ${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.cpp ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
   target_compile_definitions(${name} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Listing the tests runs the binary when ctest starts; a loaded machine may take longer than the
   # default 5 s to start a sanitized one.

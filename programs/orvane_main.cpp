@@ -7,6 +7,7 @@
 // with the program, so that its first store has the built-in designs.
 
 #include "platform/bdlc/bdl_entries.h"
+#include "platform/core/program_exit.h"
 #include "platform/core/program_home.h"
 #include "platform/frame/diagnostics.h"
 #include "platform/ui/application.h"
@@ -87,6 +88,7 @@ int RunApplication(const std::string& theCommandLine)
 
 int main(int argc, char** argv)
 {
+    cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
     InstallProgramResources();
     // The book-design compiler is part of the program, found by the glue as the module it loads.
     RegisterBDLCompilerModule();

@@ -8,6 +8,7 @@
 
 #include "platform/core/process.h"
 #include "platform/core/profile.h"
+#include "platform/core/program_exit.h"
 #include "platform/core/program_home.h"
 #include "platform/frame/time_stamp.h"
 #include "platform/ui/application.h"
@@ -151,6 +152,7 @@ void cScheduleTimer::Tick()
 
 int main(int argc, char** argv)
 {
+    cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
     InstallProgramResources();
     if (std::optional<std::string> theHome = cProgramHome::FindHomeOption(argc, argv))
         cProgramHome::SetHomeOption(*theHome);

@@ -10,6 +10,7 @@
 
 #include "localservice/service.h"
 #include "localservice/service_store.h"
+#include "platform/core/program_exit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,7 @@ int Seed(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
     if (argc >= 2 && std::string_view(argv[1]) == "seed")
         return Seed(argc, argv);
     if (argc < 2 || std::string_view(argv[1]) != "serve")

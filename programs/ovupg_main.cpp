@@ -3,6 +3,7 @@
 // closes when the client asks it to (WM_CLOSE over the per-user socket of "OVUPG") or when the
 // user closes it. One at a time: a second copy ends at once.
 
+#include "platform/core/program_exit.h"
 #include "platform/core/string.h"
 #include "platform/ui/application.h"
 #include "platform/ui/program_link.h"
@@ -77,6 +78,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
     InstallProgramResources();
     std::string theLine;
     for (int i = 1; i < argc; ++i)

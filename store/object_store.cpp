@@ -1,6 +1,7 @@
 #include "store/object_store.h"
 
 #include "platform/core/global_memory.h"
+#include "platform/core/program_exit.h"
 #include "items/attribute_list.h"
 #include "items/extended_attribute_list.h"
 #include "items/folder.h"
@@ -246,14 +247,13 @@ bool OpenObjectStore()
     auto store = std::make_unique<zObjectStore>();
     store->Open();
     theOpenedStore = std::move(store);
-    // Every way out of the program closes the store while the statics it writes through (the
-    // settings, the data directory's text, the file tables, all made by now) still stand: a
-    // handler registered after their construction runs before their destruction. The file tables
-    // may not be in use yet: they are made here.
+    // Every way out of the program closes the store while the statics it writes through still
+    // stand: the mains run the program's exit steps before their statics go. A program that calls
+    // std::exit gets them at exit, after the statics made later than this registration are gone;
+    // the file tables may not be in use yet, so they are made first to be among those that stand.
     zFileManager::GetRecordFiles();
     zFileManager::GetIndexFiles();
-    static const bool theCloseAtExit = std::atexit([] { DeleteObjectStore(); }) == 0;
-    static_cast<void>(theCloseAtExit);
+    cProgramExit::AddStep(DeleteObjectStore);
     return true;
 }
 

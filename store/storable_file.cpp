@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <array>
+#include <atomic>
 #include <csetjmp>
 #include <csignal>
 #include <fcntl.h>
@@ -113,17 +114,19 @@ void Log(const std::string& theLine)
 // Copies out of a record file's mapping. A file that another program cut shorter than the
 // length this store knows makes the copy touch a page past its end; the fault ends the copy
 // instead of the program, and the caller reads through the file (which answers the short read).
-// The jump keeps no signal mask (that would cost a system call a copy): the handler runs with
-// SIGBUS unblocked.
-thread_local sigjmp_buf* theCopyGuard = nullptr;
+// The guard is what the handler reads: a lock-free atomic, so that the handler sees it set or
+// clear and never half written, and a signal fence on each side of the copy, so that the
+// optimiser neither drops the stores (the copy reads no guard, as far as it can tell) nor moves
+// the copy's loads out from between them. The jump keeps no signal mask (that would cost a
+// system call a copy): the handler runs with SIGBUS unblocked.
+thread_local std::atomic<sigjmp_buf*> theCopyGuard{nullptr};
+static_assert(std::atomic<sigjmp_buf*>::is_always_lock_free);
 struct sigaction theBusBefore {};
 
 void OnBusError(int theSignal, siginfo_t* theInfo, void* theContext)
 {
-    if (sigjmp_buf* guard = theCopyGuard) {
-        theCopyGuard = nullptr;
+    if (sigjmp_buf* guard = theCopyGuard.exchange(nullptr, std::memory_order_relaxed))
         siglongjmp(*guard, 1);
-    }
     // Not ours: as the handler before would have had it.
     if (theBusBefore.sa_flags & SA_SIGINFO) {
         if (theBusBefore.sa_sigaction) {
@@ -155,9 +158,11 @@ bool GuardedCopy(void* theTo, const uint8_t* theFrom, size_t theCount)
     sigjmp_buf jump;
     if (sigsetjmp(jump, 0) != 0)
         return false;
-    theCopyGuard = &jump;
+    theCopyGuard.store(&jump, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     std::memcpy(theTo, theFrom, theCount);
-    theCopyGuard = nullptr;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    theCopyGuard.store(nullptr, std::memory_order_relaxed);
     return true;
 }
 

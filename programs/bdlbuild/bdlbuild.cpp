@@ -15,6 +15,7 @@
 #include "platform/bdlc/bdl_entries.h"
 #include "platform/core/dyn_string.h"
 #include "platform/core/profile.h"
+#include "platform/core/program_exit.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/log_presenter.h"
 #include "store/linearizer.h"
@@ -177,6 +178,7 @@ int Build(const fs::path& theSources, const fs::path& theOutput)
 
 int main(int argc, char** argv)
 {
+    cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
     if (argc != 3) {
         std::fprintf(stderr, "usage: bdlbuild <source directory> <output directory>\n");
         return 2;

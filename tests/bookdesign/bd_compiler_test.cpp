@@ -485,7 +485,9 @@ TEST_F(CompilerTest, TheBuiltInTableAndItsPaths)
 
     const struct { const char* myPath; const char* myTitle; } titles[] = {
         {"generic.bdl", "generic.bditem"}, {"/a/b/generic.bdl", "generic.bditem"}, {"c:\\x\\y.bdl", "y.bditem"},
-        {"dir.v2/x.bdl", "dir.bditem"}, {".bdl", ".bditem"}, {"noext", "noext.bditem"}};
+        // A dot in a folder's name (a checkout under x.y) is no extension.
+        {"dir.v2/x.bdl", "x.bditem"}, {"/w/x.y/clone/a.b.bdl", "a.bditem"}, {"d.e\\f.bdl", "f.bditem"},
+        {".bdl", ".bditem"}, {"noext", "noext.bditem"}};
     for (const auto& t : titles)
         EXPECT_EQ(zBDCompiler::TitleFromPath(t.myPath), t.myTitle) << t.myPath;
 

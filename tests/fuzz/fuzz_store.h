@@ -3,6 +3,7 @@
 // plain items (class 1) and secondary records readable through the constructor table beside the
 // classes the store registers itself, and filled with one object of each kind the store writes.
 
+#include "bookdesign/bd_key_table.h"
 #include "items/db_constructors.h"
 #include "items/item.h"
 #include "items/item_locker.h"
@@ -39,19 +40,18 @@ inline void RegisterFuzzClasses()
 // [ObjectStore] settings of theSettings when given (its root directory is not taken).
 inline zObjectStore& OpenFuzzStore(const std::filesystem::path& theRoot, const cProfile* theSettings = nullptr)
 {
-    // At exit the store closes before the tables and settings it uses: they exist by the time the
-    // close is registered, so they are destroyed after it. The file tables are made lazily, so
-    // they are made here first.
+    // The fuzzer ends the program with std::exit, so the store closes in the exit steps' handler
+    // at exit, before the tables it writes through only when they were made before it was
+    // registered: the tables made on first use are made here first.
     zFileManager::GetRecordFiles();
     zFileManager::GetIndexFiles();
+    theBDKeyTable();
     zObjectStoreSettings::Get().Reset();
     if (theSettings)
         zObjectStoreSettings::Get().Read(*theSettings);
     zObjectStoreSettings::Get().myRootDirectory = cDynString((theRoot / "").string());
     OpenObjectStore();
     RegisterFuzzClasses();
-    static const bool theCloseAtExit = std::atexit(DeleteObjectStore) == 0;
-    static_cast<void>(theCloseAtExit);
     return *zObjectStore::Get();
 }
 

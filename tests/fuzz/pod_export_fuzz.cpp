@@ -14,12 +14,25 @@ namespace {
 
 zOID theOwner;
 
-void EnsureStore()
+zOID NewOwner() { return zItem::Create(zItem::Secondary::Without, 4101, true, kFuzzItemType); }
+
+bool HasPartLeft(const zOID& theItem)
 {
-    if (zObjectStore::Get())
-        return;
-    OpenFuzzStore(OrvaneFuzzHome() / "pods");
-    theOwner = zItem::Create(zItem::Secondary::Without, 4101, true, kFuzzItemType);
+    zItemLocker owner(theItem, kPrimaryIndex);
+    const auto* item = owner.GetPtrAs<zItem>();
+    return item && item->GetLastPart() < 0xFFFF;
+}
+
+// Every input makes a pod of its own with the owner's next part number; an owner whose numbers
+// are used up gives way to a new one.
+void EnsureStoreAndOwner()
+{
+    if (!zObjectStore::Get()) {
+        OpenFuzzStore(OrvaneFuzzHome() / "pods");
+        theOwner = NewOwner();
+    }
+    if (!HasPartLeft(theOwner))
+        theOwner = NewOwner();
 }
 
 void RunChores()
@@ -50,7 +63,7 @@ std::string Content(std::string_view theSource)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnsureStore();
+    EnsureStoreAndOwner();
     zPodInfo info;
     zPod* pod = CreatePod(theOwner, zPod::kCompressedFile, info);
     if (!pod)

@@ -23,7 +23,9 @@
 namespace {
 
 // The dial-up runs its dialog modally; the recorder's modal loop runs the program's loop (with
-// its chores and sockets), and "the user" looks at the dialog at every step.
+// its chores and sockets), and "the user" looks at the dialog at every step. One modal step runs
+// the loop until the dialog has ended, so that the dial-up's own response time-outs end it
+// however fast the machine runs the loop, never the presenter's cap of steps.
 class DialUpTest : public cUiTest {
 protected:
     std::unique_ptr<cApplication> MakeApplication() override { return std::make_unique<cFrameApp>(); }
@@ -35,10 +37,16 @@ protected:
         // After the application, whose framing part installs the window presenter.
         myRecorder = std::make_unique<cNoticeRecorder>();
         myRecorder->SetModalStep([this] {
-            App().RunOneStep(myLoop, 20);
-            if (zConnectionMessage* dialog = zConnectionMessage::GetRunning(); dialog && myUser)
-                myUser(*dialog);
-            return true;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < deadline) {
+                App().RunOneStep(myLoop, 20);
+                zConnectionMessage* dialog = zConnectionMessage::GetRunning();
+                if (dialog && myUser)
+                    myUser(*dialog);
+                if (!dialog || dialog->IsEnded())
+                    return true;
+            }
+            return false;
         });
     }
 

@@ -5,6 +5,7 @@
 // overwritten by another program while the store reads, and a program that leaves main with the
 // store open.
 
+#include "platform/core/program_exit.h"
 #include "tests/store/object_store_fixture.h"
 #include "tests/store/store_check.h"
 
@@ -347,24 +348,34 @@ TEST_F(StoreKillTest, ARecordFileCutOrOverwrittenWhileOpenIsAnErrorNeverAFaultOr
 
 TEST_F(StoreKillTest, LeavingMainWithTheStoreOpenClosesItFirst)
 {
+    struct Way { const char* name; void (*leave)(); };
+    const Way ways[] = {
+        {"std::exit", [] { std::exit(0); }},
+        {"the program's exit steps, then std::exit", [] { cProgramExit::Leave(0); }},
+    };
     fs::create_directories(myHome / "cwd");
-    const std::string outcome = RunInChild([&] {
+    uint32_t id = 1;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::string outcome = RunInChild([&] {
+            Open();
+            Put(ServiceID(id), "kept");
+            if (chdir((myHome / "cwd").c_str()) != 0)
+                throw std::runtime_error("no cwd");
+            way.leave();
+        });
+        EXPECT_NE(outcome, "killed");
+        // The record file was closed: its in-use mark is clear, and nothing was written elsewhere.
+        std::ifstream file(DataPath("sdata.xxx"), std::ios::binary);
+        char header[20] = {};
+        file.read(header, sizeof header);
+        EXPECT_EQ(std::string(header + 16, 4), std::string(4, '\0'));
+        EXPECT_TRUE(fs::is_empty(myHome / "cwd"));
         Open();
-        Put(ServiceID(1), "kept");
-        if (chdir((myHome / "cwd").c_str()) != 0)
-            throw std::runtime_error("no cwd");
-        std::exit(0);
-    });
-    EXPECT_NE(outcome, "killed");
-    // The record file was closed: its in-use mark is clear, and nothing was written elsewhere.
-    std::ifstream file(DataPath("sdata.xxx"), std::ios::binary);
-    char header[20] = {};
-    file.read(header, sizeof header);
-    EXPECT_EQ(std::string(header + 16, 4), std::string(4, '\0'));
-    EXPECT_TRUE(fs::is_empty(myHome / "cwd"));
-    Open();
-    EXPECT_EQ(TitleOf(ServiceID(1)), "kept");
-    Close();
+        EXPECT_EQ(TitleOf(ServiceID(id)), "kept");
+        Close();
+        ++id;
+    }
 }
 
 } // namespace

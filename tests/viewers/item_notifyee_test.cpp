@@ -216,13 +216,21 @@ TEST_F(ItemNotifyeeTest, ANewerOpenIntoTheSameWindowReplacesTheOneThatStillWaits
     zInspectArguments intoWindow = TopLevel();
     intoWindow.myEnclosure = window;
 
-    zItemNotifyee* older = zItemNotifyee::Create(first, intoWindow, nullptr, zItemNotifyee::Kind::Surrogate, false);
-    zItemNotifyee* onDesktop = zItemNotifyee::Create(first, TopLevel(), nullptr, zItemNotifyee::Kind::Surrogate, false);
+    // Asked by the item each waits for, never by the address of one destroyed (which the next
+    // notifyee may take).
+    zItemNotifyee::Create(first, intoWindow, nullptr, zItemNotifyee::Kind::Surrogate, false);
     zItemNotifyee* newer = zItemNotifyee::Create(second, intoWindow, nullptr, zItemNotifyee::Kind::Surrogate, false);
-    EXPECT_FALSE(zItemNotifyee::IsPending(older));
-    EXPECT_TRUE(zItemNotifyee::IsPending(onDesktop)) << "opens on the desktop do not replace each other";
+    EXPECT_FALSE(zItemNotifyee::IsWaitingFor(first));
     EXPECT_TRUE(zItemNotifyee::IsPending(newer));
-    zItemNotifyee::DestroyIfPending(onDesktop);
+    EXPECT_EQ(zItemNotifyee::GetPendingCount(), 1u);
+
+    zItemNotifyee* firstOnDesktop = zItemNotifyee::Create(first, TopLevel(), nullptr, zItemNotifyee::Kind::Surrogate, false);
+    zItemNotifyee* secondOnDesktop = zItemNotifyee::Create(second, TopLevel(), nullptr, zItemNotifyee::Kind::Surrogate, false);
+    EXPECT_EQ(zItemNotifyee::GetPendingCount(), 3u) << "opens on the desktop do not replace each other";
+    EXPECT_TRUE(zItemNotifyee::IsPending(firstOnDesktop));
+    EXPECT_TRUE(zItemNotifyee::IsPending(newer));
+    zItemNotifyee::DestroyIfPending(firstOnDesktop);
+    zItemNotifyee::DestroyIfPending(secondOnDesktop);
     zItemNotifyee::DestroyIfPending(newer);
 }
 
@@ -242,9 +250,10 @@ TEST_F(ItemNotifyeeTest, AViewerOrWindowThatGoesTakesEveryPendingNotifyeeOfItsOw
     EXPECT_TRUE(zItemNotifyee::IsPending(kept));
 
     // The window of the item's director takes the notifyees of that item, temporary ids or not.
-    zItemNotifyee* ofWindowItem = zItemNotifyee::Create(item, TopLevel(), nullptr, zItemNotifyee::Kind::Surrogate, false);
+    zItemNotifyee::Create(item, TopLevel(), nullptr, zItemNotifyee::Kind::Surrogate, false);
     zItemNotifyee::ForgetDirectorItem(WindowOf(viewer));
-    EXPECT_FALSE(zItemNotifyee::IsPending(ofWindowItem));
+    EXPECT_FALSE(zItemNotifyee::IsWaitingFor(item));
+    EXPECT_EQ(zItemNotifyee::GetPendingCount(), 1u);
     EXPECT_TRUE(zItemNotifyee::IsPending(kept));
     zItemNotifyee::DestroyIfPending(kept);
 }
