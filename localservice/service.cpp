@@ -60,6 +60,9 @@ std::unique_ptr<lsService> lsService::Start(const Options& theOptions)
     std::error_code error;
     if (!std::filesystem::is_directory(theOptions.myRoot, error))
         throw std::runtime_error("the root " + theOptions.myRoot.string() + " is not a directory");
+    // A seed cut short goes in (or goes) before the root's files are read.
+    if (const std::string failed = CompleteInterruptedSeed(theOptions.myRoot); !failed.empty())
+        throw std::runtime_error(failed);
     lsRequestHandler::RegisterClasses();
     std::unique_ptr<lsService> service(new lsService(theOptions));
     // A seeded root serves its content; an unseeded one answers as a service without content.

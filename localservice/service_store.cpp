@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -46,8 +47,14 @@ namespace {
 
 constexpr const char* kStoreDirectory = "store";
 constexpr const char* kManifestFile = "manifest.txt";
+constexpr const char* kCountersFile = "counters.txt";
+constexpr const char* kServiceIni = "service.ini";
 // What a seed replaces and so moves aside.
 constexpr std::array<const char*, 4> kSeededFiles{kStoreDirectory, "members.txt", "folders.txt", kManifestFile};
+// A seed is built whole in this directory of the root; the mark written into it last makes it
+// complete, and from then on it is put in place, also by whoever opens the root after a cut.
+constexpr const char* kSeedDirectory = "seed.new";
+constexpr const char* kCompleteMark = "seed.complete";   // holds the name of the aside directory
 
 std::string HexOf(const zOID& theID)
 {
@@ -64,6 +71,15 @@ fs::path AsideDirectory(const fs::path& theRoot)
         if (!fs::exists(aside))
             return aside;
     }
+}
+
+// previous-N, with N a decimal number.
+bool IsAsideName(std::string_view theName)
+{
+    constexpr std::string_view kPrefix = "previous-";
+    if (theName.size() <= kPrefix.size() || theName.size() > kPrefix.size() + 9 || !theName.starts_with(kPrefix))
+        return false;
+    return std::all_of(theName.begin() + kPrefix.size(), theName.end(), [](char theChar) { return theChar >= '0' && theChar <= '9'; });
 }
 
 // The title and the hashed path of the service folder that holds the built-in designs, so that
@@ -205,7 +221,71 @@ void Check(const lsContentTree& theTree, uint32_t theMaxChildren, std::vector<ls
     }
 }
 
+// Each step can be cut and done again: what is still in the seed's directory has not gone in
+// yet, and what the root held in its place is moved aside first, never deleted.
+std::string PutSeedInPlace(const fs::path& theRoot, const std::function<void(std::string_view)>& theHook)
+{
+    const fs::path building = theRoot / kSeedDirectory;
+    const std::optional<std::string> aside = lsDurableFile::Read(building / kCompleteMark, 4096);
+    if (!aside)
+        return (building / kCompleteMark).string() + ": cannot be read";
+    // The mark names a directory of the root that the seed itself chose; anything else is damage.
+    if (!aside->empty() && !IsAsideName(*aside))
+        return (building / kCompleteMark).string() + ": names no directory of the root to move the old store to";
+    std::error_code failure;
+    auto step = [&](const char* theName) {
+        if (theHook)
+            theHook(theName);
+    };
+    for (const char* name : kSeededFiles) {
+        if (!fs::exists(building / name, failure))
+            continue;
+        if (fs::exists(theRoot / name, failure)) {
+            if (aside->empty())
+                return (theRoot / name).string() + ": is there, and the seed has no directory to move it to";
+            fs::create_directories(theRoot / *aside, failure);
+            fs::rename(theRoot / name, theRoot / *aside / name, failure);
+            if (failure)
+                return (theRoot / *aside).string() + ": the old store cannot be moved here: " + failure.message();
+            step(name);
+        }
+        fs::rename(building / name, theRoot / name, failure);
+        if (failure)
+            return (theRoot / name).string() + ": " + failure.message();
+        step(name);
+    }
+    // The counters were raised from the root's own, so the new file replaces the old one.
+    if (fs::exists(building / kCountersFile, failure)) {
+        fs::rename(building / kCountersFile, theRoot / kCountersFile, failure);
+        if (failure)
+            return (theRoot / kCountersFile).string() + ": " + failure.message();
+        step(kCountersFile);
+    }
+    if (fs::exists(building / kServiceIni, failure) && !fs::exists(theRoot / kServiceIni, failure)) {
+        fs::rename(building / kServiceIni, theRoot / kServiceIni, failure);
+        if (failure)
+            return (theRoot / kServiceIni).string() + ": " + failure.message();
+    }
+    fs::remove_all(building, failure);
+    if (failure)
+        return building.string() + ": " + failure.message();
+    return {};
+}
+
 } // namespace
+
+std::string CompleteInterruptedSeed(const fs::path& theRoot)
+{
+    const fs::path building = theRoot / kSeedDirectory;
+    std::error_code failure;
+    if (fs::exists(building / kCompleteMark, failure))
+        return PutSeedInPlace(theRoot, nullptr);
+    // Cut before it was complete: only a part of a seed, never a seeded store.
+    fs::remove_all(building, failure);
+    if (failure)
+        return building.string() + ": " + failure.message();
+    return {};
+}
 
 fs::path lsServiceStore::StoreDirectory(const fs::path& theRoot) { return theRoot / kStoreDirectory; }
 
@@ -267,24 +347,24 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
     if (!errors.empty())
         return report();
     const fs::path& root = theOptions.myRoot;
-    const fs::path building = root / "store.seeding";
-    std::error_code failure;
-    fs::remove_all(building, failure);   // what an interrupted seed left; never a seeded store
+    if (std::string failed = CompleteInterruptedSeed(root); !failed.empty())
+        return {failed};
     if (fs::exists(lsServiceStore::StoreDirectory(root)) && !theOptions.myForce)
         return {lsServiceStore::StoreDirectory(root).string() + ": a store is seeded here already (--force moves it aside)"};
-    fs::create_directories(root, failure);
+    const fs::path building = root / kSeedDirectory;
+    std::error_code failure;
+    fs::create_directories(building, failure);
+    if (failure)
+        return {building.string() + ": " + failure.message()};
     const uint32_t seedTime = theOptions.mySeedTime ? theOptions.mySeedTime : uint32_t(std::time(nullptr));
-    const fs::path staged = root / "books.seeding";   // members and folders, until the store is in place
-    fs::remove(staged / "members.txt", failure);
-    fs::remove(staged / "folders.txt", failure);
-    fs::create_directories(staged, failure);
+    const fs::path& staged = building;   // members and folders, with the store
     lsMemberTable members = lsMemberTable::Load(staged);
     lsFolderBook folders = lsFolderBook::Load(staged);
     std::string designManifest;
     std::vector<zOID> dictionary;
     std::string serviceIni;
     try {
-        lsServiceStore store(building);
+        lsServiceStore store(lsServiceStore::StoreDirectory(building));
         // The dictionary of the built-in types, as the client's bootstrap builds it.
         std::map<uint16_t, uint32_t> next;
         BootstrapDataDictionary();
@@ -341,26 +421,14 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
             return std::tie(theLeft.myFile, theLeft.myLine) < std::tie(theRight.myFile, theRight.myLine);
         });
         fs::remove_all(building, failure);
-        fs::remove_all(staged, failure);
         return report();
     }
-    if (fs::exists(lsServiceStore::StoreDirectory(root))) {
-        const fs::path aside = AsideDirectory(root);
-        fs::create_directories(aside, failure);
-        for (const char* name : kSeededFiles)
-            if (!failure && fs::exists(root / name))
-                fs::rename(root / name, aside / name, failure);
-        if (failure)
-            return {aside.string() + ": the old store cannot be moved here: " + failure.message()};
-    }
-    fs::rename(staged / "members.txt", root / "members.txt", failure);
-    fs::rename(staged / "folders.txt", root / "folders.txt", failure);
-    fs::remove_all(staged, failure);
-    fs::rename(building, lsServiceStore::StoreDirectory(root), failure);
-    if (failure)
-        return {lsServiceStore::StoreDirectory(root).string() + ": " + failure.message()};
     // Numbers handed out at run time stay above every seeded one, also across re-seeds.
-    lsIdCounters counters = lsIdCounters::Load(root);
+    if (fs::exists(root / kCountersFile))
+        fs::copy_file(root / kCountersFile, building / kCountersFile, fs::copy_options::overwrite_existing, failure);
+    if (failure)
+        return {(root / kCountersFile).string() + ": cannot be read: " + failure.message()};
+    lsIdCounters counters = lsIdCounters::Load(building);
     std::string manifest;
     for (const lsContentEntry& entry : tree.GetEntries()) {
         if (!entry.myType->myIsItem)
@@ -372,11 +440,23 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
     for (const zOID& id : dictionary)
         counters.RaiseTo(id.GetType(), id.GetFirstHalf() + 1);
     if (!counters.Save())
-        return {(root / "counters.txt").string() + ": cannot be written"};
+        return {(building / kCountersFile).string() + ": cannot be written"};
     // The content's settings are where a root starts; settings made for the root since stay.
-    if (!serviceIni.empty() && !fs::exists(root / "service.ini") && !lsDurableFile::Replace(root / "service.ini", serviceIni))
-        return {(root / "service.ini").string() + ": cannot be written"};
-    if (!lsDurableFile::Replace(root / kManifestFile, manifest))
-        return {(root / kManifestFile).string() + ": cannot be written"};
+    if (!serviceIni.empty() && !lsDurableFile::Replace(building / kServiceIni, serviceIni))
+        return {(building / kServiceIni).string() + ": cannot be written"};
+    if (!lsDurableFile::Replace(building / kManifestFile, manifest))
+        return {(building / kManifestFile).string() + ": cannot be written"};
+    std::string aside;
+    for (const char* name : kSeededFiles)
+        if (aside.empty() && fs::exists(root / name))
+            aside = AsideDirectory(root).filename().string();
+    if (theOptions.myStepHook)
+        theOptions.myStepHook("built");
+    if (!lsDurableFile::Replace(building / kCompleteMark, aside))
+        return {(building / kCompleteMark).string() + ": cannot be written"};
+    if (theOptions.myStepHook)
+        theOptions.myStepHook("complete");
+    if (std::string failed = PutSeedInPlace(root, theOptions.myStepHook); !failed.empty())
+        return {failed};
     return {};
 }

@@ -4,7 +4,9 @@
 // tree; serving reads it. One per process, as the client's store is.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class lsServiceStore {
@@ -30,5 +32,10 @@ struct lsSeedOptions {
     bool myForce = false;   // an existing store is moved aside, never deleted
     uint32_t mySeedTime = 0;   // 0: now
     std::filesystem::path myDesigns;   // the built-in designs' stored items, NN.bditem; empty: none
+    // Called at each step of putting a built seed in place (tests stop the process there).
+    std::function<void(std::string_view theStep)> myStepHook;
 };
 std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions);
+// What a seed that was cut short left in theRoot: a complete one is put in place, anything else
+// goes. Run before a root is seeded or served. Answers an error, empty when the root is whole.
+std::string CompleteInterruptedSeed(const std::filesystem::path& theRoot);

@@ -240,13 +240,17 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
     zHashTable* table = zHashTable::GetTable();
     const uint32_t now = theService.GetServiceTime();
     try {
-        // An editor's re-upload replaces the parts it brings.
+        // An editor's re-upload replaces the parts it brings: the stored ones stay whole until
+        // the new ones are written, all in one change.
         if (isExisting) {
+            std::vector<uint16_t> replaced;
             if (group->mySecondary && id.IsInStore(kSecondaryIndex))
-                table->DeletePart(id, kSecondaryIndex);
+                replaced.push_back(kSecondaryIndex);
             for (const auto& [part, pod] : group->myPods)
                 if (id.IsInStore(part))
-                    table->DeletePart(id, part);
+                    replaced.push_back(part);
+            if (!table->BeginReplacement(id, replaced, zHashTable::Arrival::Complete))
+                throw std::runtime_error("a part of the stored item is in use");
         }
         auto& record = static_cast<zItem&>(*group->myRecord);
         uint32_t time = now;
@@ -271,6 +275,9 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
                     throw std::runtime_error("pod " + std::to_string(part) + ": " + decoded.myError);
             }
         lsItemPods::NormalizeHeldFlags(id);
+        // The item with every part it brought, in one change, before the folder names it and
+        // before the answer says it is stored.
+        table->WriteVersion(id);
         if (group->myAdd) {
             zItemLocker folderLocker(group->myAdd->myFolder, kPrimaryIndex);
             auto* folder = folderLocker.GetPtrAs<zFolder>();
@@ -282,7 +289,9 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
         }
         table->WriteBackChanged();
     } catch (const std::exception& failure) {
-        // Nothing half made stays of a new item.
+        // Nothing half made stays of a new item; an existing one stays as it was stored.
+        if (table->IsReplacing(id))
+            table->AbandonReplacement(id);
         if (!isExisting && id.IsInStore(kPrimaryIndex))
             id.DeleteFromStore(zOID::Removal::WithItem);
         return {zStatusResponseSM::kInvalidRequest, std::string("the commit failed: ") + failure.what()};

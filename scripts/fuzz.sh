@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang and runs each on its seed corpus for a few
 # seconds (the first argument, default 4); fails when any target crashes, leaks or hangs.
+# ORVANE_TEST_JOBS bounds the build's and the runs' parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 SECONDS_EACH="${1:-4}"
+JOBS="${ORVANE_TEST_JOBS:-$(nproc)}"
 FUZZ_DIR="${ORVANE_FUZZ_BUILD_DIR:-build/fuzz}"
 cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
       -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF > /dev/null
-cmake --build "$FUZZ_DIR" --parallel "$(nproc)" --target orvane_fuzz
+cmake --build "$FUZZ_DIR" --parallel "$JOBS" --target orvane_fuzz
 
 OUT="$FUZZ_DIR/tests/fuzz"
 rm -rf "$OUT/work" "$OUT/logs"
@@ -35,4 +37,4 @@ export OUT SECONDS_EACH
 # One program per tests/fuzz/<name>_fuzz.cpp (a program left from a removed source is not run).
 for src in tests/fuzz/*_fuzz.cpp; do
   echo "$OUT/$(basename "$src" .cpp)"
-done | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {}
+done | xargs -P "$JOBS" -I{} bash -c 'run_one "$@"' _ {}

@@ -9,7 +9,9 @@ ROOT="$(pwd)"
 
 bash scripts/setup.sh || exit 1
 
-JOBS="${ORVANE_TEST_JOBS:-$(nproc)}"
+# ORVANE_TEST_JOBS bounds every build's and run's parallelism (default: every core).
+export ORVANE_TEST_JOBS="${ORVANE_TEST_JOBS:-$(nproc)}"
+JOBS="$ORVANE_TEST_JOBS"
 export QT_QPA_PLATFORM=offscreen
 FAILURES=()
 

@@ -57,6 +57,20 @@ zRecordAddress zCtreeIndex::Replace(zRecordAddress theAddress, uint16_t thePart,
     return zRecordAddress(old);
 }
 
+std::vector<zRecordAddress> zCtreeIndex::ReplaceAll(std::span<const Change> theChanges)
+{
+    myFile.Touch();
+    std::vector<cIndexFile::Change> changes;
+    for (const Change& change : theChanges)
+        changes.push_back({zIndexTab(change.myPart.myzOID, change.myPart.myPart).GetKey(), change.myAddress.GetValue()});
+    std::vector<uint32_t> old;
+    myFile.Check(myFile.myIndex.ReplaceAll(changes, &old), "replace together");
+    std::vector<zRecordAddress> addresses;
+    for (uint32_t value : old)
+        addresses.push_back(zRecordAddress(value));
+    return addresses;
+}
+
 zRecordAddress zCtreeIndex::ToNext(zOID& theID, uint16_t& thePart)
 {
     myFile.Touch();

@@ -8,6 +8,8 @@
 #include "store/record_address.h"
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 class zCtreeFile;
 
@@ -38,6 +40,13 @@ public:
     zRecordAddress Remove(const zOID& theID, uint16_t thePart);
     // Points the key at theAddress in one change (added when absent); answers the old address.
     zRecordAddress Replace(zRecordAddress theAddress, uint16_t thePart, const zOID& theID);
+    // Points every key at its address (a null address removes the key) in one change; answers
+    // the old addresses in the same order.
+    struct Change {
+        zSOID myPart;
+        zRecordAddress myAddress;
+    };
+    std::vector<zRecordAddress> ReplaceAll(std::span<const Change> theChanges);
     // From the null id: the first key; otherwise the key after (theID, thePart), which must exist.
     // At the end theID becomes null and the answer is null.
     zRecordAddress ToNext(zOID& theID, uint16_t& thePart);

@@ -46,3 +46,13 @@ cDynString GetRecoveryMarkerPath() { return GetDataDirectory() + "recover.ndx"; 
 cDynString GetRebuildMarkerPath() { return GetDataDirectory() + "rebuild.ndx"; }
 
 cDynString GetLockFileName() { return cDynString("store.lck"); }
+
+cDynString PrepareLockDirectory()
+{
+    cDynString root(zObjectStoreSettings::Get().myRootDirectory);
+    if (root.IsEmpty())
+        root = cDynString("./");
+    if (cFileSystem::MakeDirectories(cFileSpec(root.View())) != cFileSystem::Success)
+        RaiseStoreFileError("cannot make the store's root directory " + std::string(root.View()));
+    return root;
+}

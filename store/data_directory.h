@@ -18,6 +18,10 @@ cDynString GetCoreDirectory();
 cDynString GetRecoveryMarkerPath();
 // The marker of an index rebuild under way, "rebuild.ndx": found at open, the rebuild runs again.
 cDynString GetRebuildMarkerPath();
-// The store's lock file in the data directory, "store.lck": the store that holds it owns the data
-// directory. No copy of the directory takes it along.
+// The store's lock file, "store.lck": the store that holds it owns the root's directories. It lies
+// in the root, beside the data directory, so that a restore that swaps the data directory keeps
+// it; an older store may still have one in the data directory, which no copy takes along.
 cDynString GetLockFileName();
+// The directory that holds the lock file: the settings' root, made when it is missing; raises
+// 13164 when it cannot be made.
+cDynString PrepareLockDirectory();

@@ -136,6 +136,12 @@ int zCacheEntry::WriteBack()
     zPersistentStore* store = myTable.GetPersistentStore();
     if (!store)
         return 0;
+    // A part of a version still arriving goes only with the whole version, which its item writes.
+    if (myTable.IsReplacing(myKey.myzOID)) {
+        if (myKey.myPart != kPrimaryIndex || !myTable.IsVersionWhole(myKey.myzOID))
+            return 0;
+        return myTable.WriteVersion(myKey.myzOID) != 0 ? 1 : 0;
+    }
     zRecordAddress address(myRecordAddress);
     store->Store(*myObject, address);
     myRecordAddress = address.GetValue();
@@ -247,7 +253,7 @@ zCacheEntry* zHashTable::FindOrLoad(const zOID& theID, uint16_t thePart)
         entry->Load();
         return entry;
     }
-    if (!myStore || theID.IsNull())
+    if (!myStore || theID.IsNull() || IsHidden(theID, thePart))
         return nullptr;
     zRecordAddress address;
     std::unique_ptr<zStorable> object = myStore->Load(theID, thePart, &address);
@@ -276,7 +282,8 @@ zCacheEntry* zHashTable::AddNewObject(std::unique_ptr<zStorable> theObject)
     const uint16_t part = theObject->GetPartNumber();
     zCacheEntry* existing = FindCached(id, part);
     // A placeholder that holders made takes the object; a part that exists is the caller's error.
-    if ((existing && !existing->IsNew()) || (!existing && myStore && !myStore->FindRecordAddress(id, part).IsNull()))
+    if ((existing && !existing->IsNew()) ||
+        (!existing && myStore && !IsHidden(id, part) && !myStore->FindRecordAddress(id, part).IsNull()))
         throw xKesGeneral(zDecompressor::kMalformed, xKesGeneral::KeepRunning, Describe(id, part) + " exists already");
     if (existing) {
         existing->Attach(std::move(theObject));
@@ -328,9 +335,20 @@ int zHashTable::AddReceivedObject(std::unique_ptr<zStorable> theObject)
             return 1;
         if (entry->GetLockCount() != 0 || stored->DefersWriteBack())
             return 1;
-        // A fresh copy that brings its content anew: the stored content parts go.
-        if (receivedItem && (receivedItem->GetFlags() & 1) && storedItem)
-            id.DeleteFromStore(zOID::Removal::ContentOnly);
+        // A fresh copy that brings its content anew: the stored content parts are replaced, but
+        // stay whole on disk until the new version has come whole, as much as the old one held.
+        const bool bringsContent = receivedItem && (receivedItem->GetFlags() & 1) && storedItem;
+        if (bringsContent) {
+            std::vector<uint16_t> parts;
+            for (uint32_t content = kSecondaryIndex; content <= storedItem->GetLastPart(); ++content)
+                if (content != 2 && IsInStore(id, uint16_t(content)))
+                    parts.push_back(uint16_t(content));
+            if (!BeginReplacement(id, parts, Arrival::WaitsForParts))
+                return 1;
+            // What the stored copy held goes with its parts; the new copy says what it holds.
+            for (uint16_t content : {uint16_t(0x80), uint16_t(0x200), uint16_t(0x400), uint16_t(0x100), uint16_t(0x800)})
+                storedItem->ClearContentHeld(content);
+        }
         stored->CopyStateTo(*theObject);
         entered = theObject.get();
         entry->Attach(std::move(theObject));
@@ -341,6 +359,15 @@ int zHashTable::AddReceivedObject(std::unique_ptr<zStorable> theObject)
 
 void zHashTable::DeletePart(const zOID& theID, uint16_t thePart)
 {
+    // A hidden part is deleted at once; a copy of the new version may still be cached.
+    if (IsHidden(theID, thePart)) {
+        std::vector<uint16_t>& hidden = myReplacements[theID].myHidden;
+        hidden.erase(std::find(hidden.begin(), hidden.end(), thePart));
+        if (thePart >= kFirstPodIndex)
+            ReleaseStoredPodFile(theID, thePart);
+        if (myStore)
+            myStore->Remove(theID, thePart);
+    }
     zCacheEntry* entry = thePart >= kFirstPodIndex ? FindOrLoad(theID, thePart) : FindCached(theID, thePart);
     if (thePart >= kFirstPodIndex && (!entry || entry->IsNew()))
         return;
@@ -391,7 +418,7 @@ bool zHashTable::IsInStore(const zOID& theID, uint16_t thePart)
     zCacheEntry* entry = FindCached(theID, thePart);
     if (entry && !entry->IsNew())
         return true;
-    return myStore && !myStore->FindRecordAddress(theID, thePart).IsNull();
+    return myStore && !IsHidden(theID, thePart) && !myStore->FindRecordAddress(theID, thePart).IsNull();
 }
 
 bool zHashTable::IsChanged(const zOID& theID, uint16_t thePart)
@@ -465,15 +492,169 @@ bool zHashTable::HasChangedObjects() const
 bool zHashTable::WriteBackChanged()
 {
     bool all = true;
-    for (zCacheEntry* entry : Snapshot()) {
-        if (!IsLive(entry) || !entry->IsResident() || !entry->GetObject()->HasState(zStorable::kChanged))
-            continue;
-        if (entry->GetObject()->DefersWriteBack())
-            all = false;
-        else
-            entry->WriteBack();
+    // An item names its parts: they go first, so that it never claims one not written yet.
+    for (const bool items : {false, true}) {
+        for (zCacheEntry* entry : Snapshot()) {
+            // The parts of a version still arriving go with their item.
+            if (!IsLive(entry) || !entry->IsResident() || (entry->GetPart() == kPrimaryIndex) != items ||
+                (!items && IsReplacing(entry->GetzOID())))
+                continue;
+            const zStorable& object = *entry->GetObject();
+            if (!object.HasState(zStorable::kPersistent) ||
+                (object.HasState(zStorable::kHasRecord) && !object.HasState(zStorable::kChanged)))
+                continue;
+            if (object.DefersWriteBack() || entry->WriteBack() == 0)
+                all = false;
+        }
     }
     return all;
+}
+
+bool zHashTable::IsHidden(const zOID& theID, uint16_t thePart) const
+{
+    if (myReplacements.empty())
+        return false;
+    const auto found = myReplacements.find(theID);
+    if (found == myReplacements.end())
+        return false;
+    const std::vector<uint16_t>& hidden = found->second.myHidden;
+    return std::find(hidden.begin(), hidden.end(), thePart) != hidden.end();
+}
+
+bool zHashTable::BeginReplacement(const zOID& theID, const std::vector<uint16_t>& theParts, Arrival theArrival)
+{
+    std::vector<zCacheEntry*> cached;
+    for (zCacheEntry* entry : Snapshot()) {
+        if (entry->GetPart() == kPrimaryIndex || entry->GetzOID() != theID)
+            continue;
+        if (entry->GetLockCount() != 0 || entry->GetReferenceCount() != 0)
+            return false;
+        cached.push_back(entry);
+    }
+    tReplacement& replacement = myReplacements[theID];
+    replacement.myWaitsForParts = replacement.myWaitsForParts || theArrival == Arrival::WaitsForParts;
+    auto hide = [&](uint16_t thePart) {
+        if (std::find(replacement.myHidden.begin(), replacement.myHidden.end(), thePart) == replacement.myHidden.end())
+            replacement.myHidden.push_back(thePart);
+    };
+    for (uint16_t part : theParts)
+        hide(part);
+    // Cached copies go unwritten: a stored one stays on disk, hidden; one of a version that never
+    // came whole is dropped with its pod file.
+    for (zCacheEntry* entry : cached) {
+        const bool stored = !entry->IsResident() || entry->GetRecordAddress() != 0 ||
+                            entry->GetObject()->HasState(zStorable::kHasRecord);
+        if (stored)
+            hide(entry->GetPart());
+        else if (auto* pod = dynamic_cast<zPod*>(entry->GetObject()))
+            pod->ReleaseFile();
+        Unlink(entry);
+        delete entry;
+    }
+    return true;
+}
+
+bool zHashTable::IsVersionWhole(const zOID& theID)
+{
+    const auto found = myReplacements.find(theID);
+    if (found == myReplacements.end())
+        return true;
+    const zItem* item = nullptr;
+    std::vector<uint16_t> arrived;
+    for (zCacheEntry* entry : Snapshot()) {
+        if (!entry->IsResident() || entry->GetzOID() != theID)
+            continue;
+        if (auto* pod = dynamic_cast<zPod*>(entry->GetObject()); pod && (pod->GetFlags() & zPod::kIncomplete))
+            return false;
+        if (entry->GetPart() == kPrimaryIndex)
+            item = dynamic_cast<const zItem*>(entry->GetObject());
+        else
+            arrived.push_back(entry->GetPart());
+    }
+    if (!found->second.myWaitsForParts)
+        return true;
+    if (!item)
+        return false;
+    for (uint16_t part : found->second.myHidden) {
+        const bool stillHas = part == kSecondaryIndex ? item->HasSecondary() : part <= item->GetLastPart();
+        if (stillHas && std::find(arrived.begin(), arrived.end(), part) == arrived.end())
+            return false;
+    }
+    return true;
+}
+
+void zHashTable::ReleaseStoredPodFile(const zOID& theID, uint16_t thePart)
+{
+    if (!myStore)
+        return;
+    try {
+        std::unique_ptr<zStorable> stored = myStore->Load(theID, thePart);
+        if (auto* pod = dynamic_cast<zPod*>(stored.get()))
+            pod->ReleaseFile();
+    } catch (const std::exception&) {
+        // A record that cannot be read names no file to release.
+    }
+}
+
+uint32_t zHashTable::WriteVersion(const zOID& theID)
+{
+    std::vector<zCacheEntry*> entries;
+    std::vector<zStorable*> objects;
+    std::vector<zRecordAddress> addresses;
+    for (zCacheEntry* entry : Snapshot()) {
+        if (!entry->IsResident() || entry->GetzOID() != theID)
+            continue;
+        zStorable& object = *entry->GetObject();
+        if (!object.HasState(zStorable::kPersistent) ||
+            (object.HasState(zStorable::kHasRecord) && !object.HasState(zStorable::kChanged)))
+            continue;
+        entries.push_back(entry);
+        objects.push_back(&object);
+        addresses.push_back(zRecordAddress(entry->GetRecordAddress()));
+    }
+    std::vector<uint16_t> hidden;
+    if (const auto found = myReplacements.find(theID); found != myReplacements.end())
+        hidden = found->second.myHidden;
+    std::vector<zSOID> removals;
+    for (uint16_t part : hidden)
+        if (std::none_of(objects.begin(), objects.end(), [&](const zStorable* theObject) { return theObject->GetPartNumber() == part; }))
+            removals.push_back({theID, part});
+    // The old pods' files are named in their records, which the change frees: read first.
+    std::vector<std::unique_ptr<zStorable>> oldPods;
+    if (myStore) {
+        for (uint16_t part : hidden) {
+            if (part < kFirstPodIndex)
+                continue;
+            try {
+                oldPods.push_back(myStore->Load(theID, part));
+            } catch (const std::exception&) {
+                // A record that cannot be read names no file to release.
+            }
+        }
+        myStore->StoreTogether(objects, addresses, removals);
+    }
+    myReplacements.erase(theID);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i]->SetRecordAddress(addresses[i].GetValue());
+        zRegistrar::NotifyItemChanged(theID, entries[i]->GetPart());
+    }
+    for (const std::unique_ptr<zStorable>& old : oldPods)
+        if (auto* pod = dynamic_cast<zPod*>(old.get()))
+            pod->ReleaseFile();
+    return uint32_t(entries.size());
+}
+
+void zHashTable::AbandonReplacement(const zOID& theID)
+{
+    myReplacements.erase(theID);
+    for (zCacheEntry* entry : Snapshot()) {
+        if (entry->GetzOID() != theID || entry->GetLockCount() != 0 || entry->GetReferenceCount() != 0)
+            continue;
+        if (auto* pod = dynamic_cast<zPod*>(entry->GetObject()); pod && !pod->HasState(zStorable::kHasRecord))
+            pod->ReleaseFile();
+        Unlink(entry);
+        delete entry;
+    }
 }
 
 uint32_t zHashTable::GetResidentCount() const
@@ -518,7 +699,7 @@ void zHashTable::EvictPercent(uint16_t theAgePercent)
         AdvanceMark(theAgePercent);
         for (zCacheEntry* entry : Snapshot()) {
             // Destroying one object can release another's placeholder: only live entries are looked at.
-            if (!IsLive(entry) || (entry->IsResident() && entry->GetLockCount() != 0))
+            if (!IsLive(entry) || (entry->IsResident() && entry->GetLockCount() != 0) || IsReplacing(entry->GetzOID()))
                 continue;
             if (entry->GetReferenceCount() != 0) {
                 if (!IsYoung(*entry))
@@ -543,7 +724,8 @@ void zHashTable::EvictUnreferenced(uint16_t theAgePercent)
     try {
         AdvanceMark(theAgePercent);
         for (zCacheEntry* entry : Snapshot()) {
-            if (!IsLive(entry) || entry->GetLockCount() != 0 || entry->GetReferenceCount() != 0)
+            if (!IsLive(entry) || entry->GetLockCount() != 0 || entry->GetReferenceCount() != 0 ||
+                IsReplacing(entry->GetzOID()))
                 continue;
             anyFree = true;
             if (!IsYoung(*entry))
@@ -582,6 +764,16 @@ uint32_t zHashTable::WriteThroughStep(uint32_t& theBucket)
 
 void zHashTable::FlushAll()
 {
+    // A new version goes in whole, or not at all.
+    std::vector<zOID> replacing;
+    for (const auto& [id, replacement] : myReplacements)
+        replacing.push_back(id);
+    for (const zOID& id : replacing) {
+        if (IsVersionWhole(id))
+            WriteVersion(id);
+        else
+            AbandonReplacement(id);
+    }
     for (zCacheEntry* entry : Snapshot()) {
         if (!IsLive(entry))
             continue;

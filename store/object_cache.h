@@ -14,6 +14,7 @@
 #include "store/forward.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -155,9 +156,26 @@ class zHashTable : public cObject {
     int WriteBackEntry(zCacheEntry& theEntry) { return theEntry.WriteBack(); }
     // Whether any resident object has changes not written yet.
     bool HasChangedObjects() const;
-    // Writes every changed resident object; false when one defers its write-back and so stays
-    // changed.
+    // Writes every resident object that is changed or has no record yet, an item's other parts
+    // before the item; false when one defers its write-back and so stays unwritten.
     bool WriteBackChanged();
+
+    // A new version of theID replaces the stored one: theParts (its stored secondary and pods)
+    // stay on disk but are hidden from every lookup, and their cached copies go, until the new
+    // version is written whole, with their removal, in one change (WriteVersion). Until then no
+    // part of theID is written alone or evicted. With WaitsForParts the item's write-back waits
+    // until every hidden part that the new item still has has come anew, whole; otherwise it
+    // writes the version whenever it is written. False, and nothing changes, when a part to hide
+    // is locked or held.
+    enum class Arrival { WaitsForParts, Complete };
+    bool BeginReplacement(const zOID& theID, const std::vector<uint16_t>& theParts, Arrival theArrival);
+    bool IsReplacing(const zOID& theID) const { return !myReplacements.empty() && myReplacements.count(theID) != 0; }
+    // Writes theID's cached parts that have no record or are changed, and removes its hidden
+    // parts, in one change; ends its replacement. Answers the number of parts written.
+    uint32_t WriteVersion(const zOID& theID);
+    // The new version goes unwritten (what of it nobody locks or holds): the stored one, whole,
+    // is seen again.
+    void AbandonReplacement(const zOID& theID);
 
     // Eviction by age: the mark moves theAgePercent of the way from the mark to the usage number;
     // unlocked entries older than it go (referenced ones only when they were written back now).
@@ -195,10 +213,22 @@ private:
     bool IsLive(const zCacheEntry* theEntry) const { return myLive.count(theEntry) != 0; }
     void AdvanceMark(uint16_t thePercent);
     bool IsYoung(const zCacheEntry& theEntry) const;
+    bool IsHidden(const zOID& theID, uint16_t thePart) const;
+    // Whether theID's new version may be written: no pod of it is still arriving and, where it
+    // waits for its parts, each hidden part that its item still has has a new copy.
+    bool IsVersionWhole(const zOID& theID);
+    // The stored pod's own file goes (its record stays for the caller to remove).
+    void ReleaseStoredPodFile(const zOID& theID, uint16_t thePart);
+
+    struct tReplacement {
+        std::vector<uint16_t> myHidden;
+        bool myWaitsForParts = false;
+    };
 
     std::vector<zCacheEntry*> myBuckets;
     std::unordered_set<const zCacheEntry*> myLive;
     std::unique_ptr<zCacheEntry> myTranslatorEntry;
+    std::map<zOID, tReplacement> myReplacements;
     zPersistentStore* myStore = nullptr;
     uint32_t myObjectCount = 0;
     uint16_t myUsageNumber = 0;

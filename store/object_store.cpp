@@ -2,6 +2,7 @@
 
 #include "platform/core/global_memory.h"
 #include "platform/core/program_exit.h"
+#include "platform/frame/kes_general.h"
 #include "items/attribute_list.h"
 #include "items/extended_attribute_list.h"
 #include "items/folder.h"
@@ -105,15 +106,9 @@ bool zObjectStore::Open()
     RegisterStoreClasses();
     cGlobalMemory::Get().SetOutOfMemoryHook([this](uint32_t) { return OnAllocationFailure(); });
 
-    const zObjectStoreSettings& settings = zObjectStoreSettings::Get();
-    myCache = std::make_unique<zHashTable>(uint32_t(settings.myHashTableSize));
     myPersistentStore = std::make_unique<zPersistentStore>();
-    myCache->SetPersistentStore(myPersistentStore.get());
     myPersistentStore->Open();
-
-    myTranslator = myCache->OpenTranslator();
-    myPersistentStore->SetTranslator(myTranslator);
-    SetStoreTranslator(myTranslator);
+    OpenBookkeepingObjects();
     myPaused = 0;
     zStorableFile::SetCompactionRequest([](uint8_t theFileNumber) {
         zObjectStore* store = zObjectStore::Get();
@@ -123,11 +118,6 @@ bool zObjectStore::Open()
         if (auto* deletions = list.GetPtrAs<zToBeDeletedList>())
             deletions->AddCompactFile(theFileNumber);
     });
-
-    EnsureBookkeepingObjects();
-    EnsureSystemFolders();
-    if (!kExtendedAttributeListzOID.IsAvailable(kPrimaryIndex))
-        zExtendedAttributeList::Create();
     {
         zItemLocker attributes(kExtendedAttributeListzOID, kPrimaryIndex);
         zItemLocker list(kRemoveListzOID, kPrimaryIndex);
@@ -139,6 +129,67 @@ bool zObjectStore::Open()
     if (theChoreStarter)
         theChoreStarter(*this);
     return myTranslator != nullptr;
+}
+
+void zObjectStore::OpenBookkeepingObjects()
+{
+    // A damaged index is found before this point; a damaged record of the objects that every open
+    // reads is found here, and is recovered from like a damaged store, never left to stop the open.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            MakeCache();
+            LoadBookkeepingObjects();
+            return;
+        } catch (const xKesGeneral&) {
+            const std::vector<zSOID> damaged = FindDamagedBookkeepingParts();
+            if (damaged.empty() || attempt == 2)
+                throw;
+            DropCache();
+            myPersistentStore->RecoverFromDamagedParts(
+                damaged, attempt == 0 ? zPersistentStore::Recovery::RestoreAllowed : zPersistentStore::Recovery::DropOnly);
+        }
+    }
+}
+
+void zObjectStore::MakeCache()
+{
+    myCache = std::make_unique<zHashTable>(uint32_t(zObjectStoreSettings::Get().myHashTableSize));
+    myCache->SetPersistentStore(myPersistentStore.get());
+    myTranslator = myCache->OpenTranslator();
+    myPersistentStore->SetTranslator(myTranslator);
+    SetStoreTranslator(myTranslator);
+}
+
+void zObjectStore::DropCache()
+{
+    // Nothing of a failed attempt is written: the next one starts from the files.
+    SetStoreTranslator(nullptr);
+    myPersistentStore->SetTranslator(nullptr);
+    myTranslator = nullptr;
+    myCache.reset();
+}
+
+void zObjectStore::LoadBookkeepingObjects()
+{
+    EnsureBookkeepingObjects();
+    EnsureSystemFolders();
+    if (!kExtendedAttributeListzOID.IsAvailable(kPrimaryIndex))
+        zExtendedAttributeList::Create();
+    zItemLocker attributes(kExtendedAttributeListzOID, kPrimaryIndex);
+    zItemLocker list(kRemoveListzOID, kPrimaryIndex);
+}
+
+std::vector<zSOID> zObjectStore::FindDamagedBookkeepingParts()
+{
+    std::vector<zSOID> damaged;
+    for (const zOID* id : {&kTranslatorzOID, &kRemoveListzOID, &kGlobalDatazOID, &kExtendedAttributeListzOID, &kDesktopzOID}) {
+        try {
+            myPersistentStore->Load(*id, kPrimaryIndex);
+        } catch (const xKesGeneral&) {
+            damaged.push_back({*id, kPrimaryIndex});
+        }
+    }
+    return damaged;
 }
 
 void zObjectStore::EnsureBookkeepingObjects()

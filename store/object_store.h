@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class zHashTable;
 class zOIDTranslator;
@@ -65,6 +66,14 @@ class zObjectStore : public cObject {
 
 private:
     void RegisterStoreClasses();
+    // The translator, the deletion list, the global data record, the system folders and the
+    // extended attribute list, each read or made; a record of them that cannot be read is
+    // recovered from (its parts dropped and made anew, or a copy restored).
+    void OpenBookkeepingObjects();
+    void MakeCache();
+    void DropCache();
+    void LoadBookkeepingObjects();
+    std::vector<zSOID> FindDamagedBookkeepingParts();
     void EnsureBookkeepingObjects();
 
     std::unique_ptr<zHashTable> myCache;

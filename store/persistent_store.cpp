@@ -45,6 +45,7 @@ constexpr uint32_t kBackupMargin = 1048576;
 constexpr uint32_t kFirstWriteSize = 1024;
 // Made before main, so they outlive a store closed at exit.
 std::deque<std::vector<uint8_t>> theLoadBuffers;
+std::function<void()> theRestoreStepHook;
 size_t theLoadDepth = 0;
 
 void Report(uint16_t theCode)
@@ -108,6 +109,8 @@ void RemoveRestoreLeftovers()
 
 } // namespace
 
+void zPersistentStore::SetRestoreStepHook(std::function<void()> theHook) { theRestoreStepHook = std::move(theHook); }
+
 zPersistentStore::~zPersistentStore()
 {
     try {
@@ -152,10 +155,11 @@ bool zPersistentStore::Open()
     myIsOpen = false;
     myMovedAside = false;
     if (!myLock.IsHeld()) {
-        // The lock before anything else is touched.
+        // The lock before anything else is touched: what a restore left may belong to a process
+        // that still runs one.
+        myLock.Take(PrepareLockDirectory());
         PutRestoredCopyInPlace();
         PrepareDataDirectory();
-        myLock.Take(GetDataDirectory());
         RemoveRestoreLeftovers();
     }
     PrepareDataDirectory();
@@ -271,7 +275,8 @@ zPersistentStore::IndexState zPersistentStore::RestoreFrom(const cDynString& the
     std::filesystem::rename(staging, fresh, error);
     if (error)
         RaiseStoreFileError("cannot name the restored copy: " + error.message());
-    myLock.Take(cDynString(fresh.string()) + "/");
+    if (theRestoreStepHook)
+        theRestoreStepHook();
     // The data directory's own files are kept aside, once; what a failed restore left there is
     // only a copy of a source that still exists.
     if (!myMovedAside && HasFiles(data)) {
@@ -288,6 +293,32 @@ zPersistentStore::IndexState zPersistentStore::RestoreFrom(const cDynString& the
 }
 
 void zPersistentStore::RebuildIndexes() { zDataRecoveryTool::Rebuild(); }
+
+void zPersistentStore::RecoverFromDamagedParts(const std::vector<zSOID>& theParts, Recovery theRecovery)
+{
+    const zObjectStoreSettings& settings = zObjectStoreSettings::Get();
+    if (settings.myEnableDataRecovery == 0 && theRecovery == Recovery::RestoreAllowed) {
+        if (RestoreFrom(FindBackupCopy(GetBackupDirectory()), kNoticeRestoringBackup) == IndexState::Sound ||
+            RestoreFrom(GetCoreDirectory(), kNoticeRestoringCore) == IndexState::Sound)
+            return;
+        if (settings.myRequireObjectStore != 0)
+            throw xKesGeneral(kNoSoundStore, xKesGeneral::RequestClose, "no sound object store could be opened");
+        Report(kNoSoundStore);
+    }
+    cErrorMessage notice(kNoticeRecovering);
+    for (const zSOID& part : theParts) {
+        Log("the record of " + Describe(part.myzOID, part.myPart) + " cannot be read: it is made anew");
+        const zRecordAddress address =
+            zCtreeIndex(FileNumberFor(part.myzOID, part.myPart, zFilePurpose::Index)).Remove(part.myzOID, part.myPart);
+        try {
+            if (!address.IsNull())
+                zStorableFile::Get(address.GetFileNumber()).FreeRecord(address.GetOffset());
+        } catch (const xKesGeneral&) {
+            // A record too damaged to free is only waste: no key names it any more.
+        }
+    }
+    zDataRecoveryTool::SetChecksPending(true);
+}
 
 void zPersistentStore::Close()
 {
@@ -319,7 +350,7 @@ zRecordAddress zPersistentStore::AppendNew(const uint8_t* theBytes, uint32_t the
     return zRecordAddress(number, offset);
 }
 
-bool zPersistentStore::Store(zStorable& theObject, zRecordAddress& theAddress)
+zRecordAddress zPersistentStore::AppendObject(zStorable& theObject, Translation& theTranslation)
 {
     const bool translating = theObject.MayHoldTemporaryzOIDs() && myTranslator && myTranslator->HasIdsOnRecord();
     std::unique_ptr<zLinearizer> linearizer = translating
@@ -331,31 +362,75 @@ bool zPersistentStore::Store(zStorable& theObject, zRecordAddress& theAddress)
     if (length < 10 || length > zStorableFile::kLargestData)
         RaiseStoreFileError("a record of " + std::to_string(length) + " bytes cannot be stored for " +
                             Describe(theObject.GetzOID(), theObject.GetPartNumber()));
+    theTranslation = !translating ? Translation::None
+                     : static_cast<zTranslatingLinearizer&>(*linearizer).HasUntranslated() ? Translation::Untranslated
+                                                                                            : Translation::Translated;
+    const uint16_t slot = zStorableFile::SlotFor(length, theObject.GetGrowthReserve(length));
+    return AppendNew(bytes, length, theObject.GetzOID(), theObject.GetPartNumber(), slot);
+}
+
+void zPersistentStore::Written(zStorable& theObject, Translation theTranslation)
+{
+    theObject.SetStateFlags(zStorable::kHasRecord, true);
+    theObject.SetStateFlags(zStorable::kChanged, false);
+    if (theTranslation == Translation::Untranslated)
+        myTranslator->NoteNeedsRewrite(theObject.GetzOID(), theObject.GetPartNumber());
+    else if (theTranslation == Translation::Translated)
+        myTranslator->ForgetRewrite(theObject.GetzOID(), theObject.GetPartNumber());
+}
+
+void zPersistentStore::FreeOld(zRecordAddress theAddress)
+{
+    if (!theAddress.IsNull())
+        zStorableFile::Get(theAddress.GetFileNumber()).FreeRecord(theAddress.GetOffset());
+}
+
+bool zPersistentStore::Store(zStorable& theObject, zRecordAddress& theAddress)
+{
     const zOID id = theObject.GetzOID();
     const uint16_t part = theObject.GetPartNumber();
-
     // Never over the only copy: the new record and its key first. Until the key points at it the
     // old record stands, and once it does the old one is only waste.
+    Translation translation = Translation::None;
     const zRecordAddress old = theAddress;
-    const uint16_t slot = zStorableFile::SlotFor(length, theObject.GetGrowthReserve(length));
-    const zRecordAddress fresh = AppendNew(bytes, length, id, part, slot);
+    const zRecordAddress fresh = AppendObject(theObject, translation);
     zCtreeIndex index(FileNumberFor(id, part, zFilePurpose::Index));
     if (old.IsNull())
         index.Write(fresh, part, id);
     else
         index.Replace(fresh, part, id);
     theAddress = fresh;
-    theObject.SetStateFlags(zStorable::kHasRecord, true);
-    theObject.SetStateFlags(zStorable::kChanged, false);
-    if (!old.IsNull())
-        zStorableFile::Get(old.GetFileNumber()).FreeRecord(old.GetOffset());
-    if (translating) {
-        if (static_cast<zTranslatingLinearizer&>(*linearizer).HasUntranslated())
-            myTranslator->NoteNeedsRewrite(id, part);
-        else
-            myTranslator->ForgetRewrite(id, part);
-    }
+    Written(theObject, translation);
+    FreeOld(old);
     return !theAddress.IsNull();
+}
+
+void zPersistentStore::StoreTogether(std::span<zStorable* const> theObjects, std::span<zRecordAddress> theAddresses,
+                                     std::span<const zSOID> theRemovals)
+{
+    if (theObjects.size() != theAddresses.size() || (theObjects.empty() && theRemovals.empty()))
+        return;
+    const zOID first = theObjects.empty() ? theRemovals.front().myzOID : theObjects.front()->GetzOID();
+    const uint8_t file = FileNumberFor(first, kPrimaryIndex, zFilePurpose::Index);
+    std::vector<zCtreeIndex::Change> changes;
+    std::vector<Translation> translations(theObjects.size(), Translation::None);
+    for (size_t i = 0; i < theObjects.size(); ++i)
+        changes.push_back({{theObjects[i]->GetzOID(), theObjects[i]->GetPartNumber()}, AppendObject(*theObjects[i], translations[i])});
+    for (const zSOID& removal : theRemovals)
+        changes.push_back({removal, zRecordAddress()});
+    for (const zCtreeIndex::Change& change : changes)
+        if (FileNumberFor(change.myPart.myzOID, change.myPart.myPart, zFilePurpose::Index) != file)
+            RaiseStoreFileError("parts stored together must share their index file: " +
+                                Describe(change.myPart.myzOID, change.myPart.myPart));
+    // The records are written but named by no key: a cut here leaves every part as it was, and
+    // the next open frees them. The one change of the keys is the moment the parts go over.
+    const std::vector<zRecordAddress> old = zCtreeIndex(file).ReplaceAll(changes);
+    for (size_t i = 0; i < theObjects.size(); ++i) {
+        theAddresses[i] = changes[i].myAddress;
+        Written(*theObjects[i], translations[i]);
+    }
+    for (const zRecordAddress address : old)
+        FreeOld(address);
 }
 
 std::unique_ptr<zStorable> zPersistentStore::Load(const zOID& theID, uint16_t thePart, zRecordAddress* theAddress)

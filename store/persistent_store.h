@@ -8,8 +8,9 @@
 // in one change before the old record is freed; at open every record file that was not closed is
 // cut at its torn tail and loses the records no key names; a restore copies into a sibling and
 // swaps it in when complete, moving the data directory aside; a backup is copied next to the old
-// one and swapped in only when complete. The store holds the data directory's lock file while it
-// is open, so a second process is refused (13169).
+// one and swapped in only when complete. The store holds its root's lock file from before its
+// open touches anything until it closes, restores included, so a second process is refused
+// (13169).
 
 #include "platform/core/object.h"
 #include "items/oid.h"
@@ -17,7 +18,10 @@
 #include "store/store_lock.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 class cDynString;
 class zObjectStoreSettings;
@@ -51,6 +55,12 @@ class zPersistentStore : public cObject {
     // the part's address (null for a part not stored yet) and becomes the new one. Answers whether
     // the part has a record.
     bool Store(zStorable& theObject, zRecordAddress& theAddress);
+    // Writes parts of one zOID together: each object's record anew, then every key in one change
+    // (theRemovals' keys leave in it), then the old records are freed. A cut before the keys
+    // change leaves every part as it was; after it, every part as it is now. theAddresses (one
+    // per object) get the new addresses.
+    void StoreTogether(std::span<zStorable* const> theObjects, std::span<zRecordAddress> theAddresses,
+                       std::span<const zSOID> theRemovals);
     // Null for part 2 and for parts without a key.
     zRecordAddress FindRecordAddress(const zOID& theID, uint16_t thePart);
     // The object of the part's record, or null when the part has none; theAddress (may be null)
@@ -63,13 +73,32 @@ class zPersistentStore : public cObject {
     // the old record go. False when the part has no record.
     bool ChangezOID(const zOID& theOld, const zOID& theNew, uint16_t thePart);
 
+    // What RecoverFromDamagedParts may do: restore a copy first, or only drop the parts.
+    enum class Recovery { RestoreAllowed, DropOnly };
+    // Mends a store whose bookkeeping parts (theParts) cannot be read. With [ObjectStore]
+    // EnableDataRecovery, or when no copy restores (or DropOnly), the parts go, to be made anew
+    // by the open, and the recovery tool's checks are left pending: they link the system folders
+    // again and re-enter pending ids. Otherwise the backup, then the core copy, is restored.
+    // Raises 13180 when recovery is off, nothing restores and RequireObjectStore is set.
+    void RecoverFromDamagedParts(const std::vector<zSOID>& theParts, Recovery theRecovery);
+
     // The backup at close: when [ObjectStore] BackupFrequency divides the counter at open and the
     // disk has room. Answers whether a backup was made.
     bool MakeBackupIfDue();
 
     static IndexState CheckIndexes();
 
+    // Runs inside a restore once its copy is complete, before the data directory is swapped: tests
+    // act at that moment. Null for none.
+    static void SetRestoreStepHook(std::function<void()> theHook);
+
 private:
+    // Whether a record was written through the translating linearizer, and with ids it could not
+    // translate yet.
+    enum class Translation { None, Translated, Untranslated };
+    zRecordAddress AppendObject(zStorable& theObject, Translation& theTranslation);
+    void Written(zStorable& theObject, Translation theTranslation);
+    static void FreeOld(zRecordAddress theAddress);
     zRecordAddress AppendNew(const uint8_t* theBytes, uint32_t theLength, const zOID& theID, uint16_t thePart,
                              uint16_t theSlot);
     void SweepRecordFiles();

@@ -1,6 +1,6 @@
 #pragma once
-// zStoreLock: the exclusive lock on a data directory, a lock file in it held with flock, so that
-// one process at a time owns the store. The lock goes with the process: a killed owner leaves
+// zStoreLock: the exclusive lock on a store, a lock file held with flock, so that one process at a
+// time owns the store. The lock goes with the process: a killed owner leaves
 // nothing to clean up.
 
 #include "platform/core/dyn_string.h"

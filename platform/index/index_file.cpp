@@ -283,6 +283,44 @@ cIndexFile::Status cIndexFile::Delete(const Key& theKey, uint32_t* theValue)
     return mdb_txn_commit(txn) == MDB_SUCCESS ? Success : Failed;
 }
 
+cIndexFile::Status cIndexFile::ReplaceAll(std::span<const Change> theChanges, std::vector<uint32_t>* theOld)
+{
+    if (!myEnv)
+        return NotOpen;
+    MDB_txn* txn = nullptr;
+    if (mdb_txn_begin(myEnv, nullptr, 0, &txn) != MDB_SUCCESS)
+        return Failed;
+    std::vector<uint32_t> old;
+    int code = MDB_SUCCESS;
+    for (const Change& change : theChanges) {
+        MDB_val key = ValueOf(change.myKey.data(), change.myKey.size());
+        MDB_val value;
+        code = mdb_get(txn, myDbi, &key, &value);
+        old.push_back(code == MDB_SUCCESS && value.mv_size == sizeof(uint32_t) ? ReadValue(value) : 0);
+        const bool present = code == MDB_SUCCESS;
+        code = code == MDB_NOTFOUND ? MDB_SUCCESS : code;
+        if (code == MDB_SUCCESS && change.myValue != 0) {
+            const uint8_t bytes[4] = {uint8_t(change.myValue), uint8_t(change.myValue >> 8),
+                                      uint8_t(change.myValue >> 16), uint8_t(change.myValue >> 24)};
+            value = ValueOf(bytes, sizeof bytes);
+            code = mdb_put(txn, myDbi, &key, &value, 0);
+        } else if (code == MDB_SUCCESS && present) {
+            code = mdb_del(txn, myDbi, &key, nullptr);
+        }
+        if (code != MDB_SUCCESS)
+            break;
+    }
+    if (code != MDB_SUCCESS) {
+        mdb_txn_abort(txn);
+        return IsDamage(code) ? Corrupt : Failed;
+    }
+    if (mdb_txn_commit(txn) != MDB_SUCCESS)
+        return Failed;
+    if (theOld)
+        *theOld = std::move(old);
+    return Success;
+}
+
 cIndexFile::Status cIndexFile::First(Key* theKey, uint32_t* theValue) const { return Walk(theKey, theValue, false); }
 
 cIndexFile::Status cIndexFile::Next(Key* theKey, uint32_t* theValue) const { return Walk(theKey, theValue, true); }

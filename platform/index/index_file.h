@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
+#include <vector>
 
 struct MDB_env;
 struct MDB_txn;
@@ -51,6 +53,14 @@ public:
     Status Replace(const Key& theKey, uint32_t theValue, uint32_t* theOld);
     // Deletes the key; theValue (may be null) gets what it held.
     Status Delete(const Key& theKey, uint32_t* theValue);
+    // One key's new value for ReplaceAll; 0 deletes the key (an absent one is no failure).
+    struct Change {
+        Key myKey{};
+        uint32_t myValue = 0;
+    };
+    // Every change in one transaction: all of them are made or none. theOld (may be null) gets
+    // each key's value before, 0 for an absent key, in the changes' order.
+    Status ReplaceAll(std::span<const Change> theChanges, std::vector<uint32_t>* theOld);
     // The smallest key: NoSuchKey when the file is empty.
     Status First(Key* theKey, uint32_t* theValue) const;
     // The key after theKey, which must exist (NoSuchKey otherwise, and at the end).

@@ -79,7 +79,7 @@ protected:
         for (const auto& [path, text] : theTree)
             myContent.WriteFile("content/" + path, text);
         std::map<std::string, zOID> ids;
-        const std::vector<std::string> errors = SeedServiceStore({myContent / "content", myService.GetRoot(), false, 0, theDesigns});
+        const std::vector<std::string> errors = SeedServiceStore({myContent / "content", myService.GetRoot(), false, 0, theDesigns, {}});
         EXPECT_EQ(errors, std::vector<std::string>{});
         lsServiceStore::RegisterClasses();
         std::ifstream manifest(myService.GetRoot() / "manifest.txt");

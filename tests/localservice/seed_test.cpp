@@ -25,9 +25,11 @@
 #include "items/item_type_definition_folder.h"
 #include "items/item_locker.h"
 #include "tests/fixtures/core/temp_home.h"
+#include "tests/store/store_check.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -69,7 +71,7 @@ protected:
     std::vector<std::string> Seed(const std::filesystem::path& theContent, const std::string& theRoot,
                                   bool theForce = false, const std::filesystem::path& theDesigns = {})
     {
-        return SeedServiceStore({theContent, myHome / theRoot, theForce, 1'700'000'000, theDesigns});
+        return SeedServiceStore({theContent, myHome / theRoot, theForce, 1'700'000'000, theDesigns, {}});
     }
     // The manifest as path -> hex id.
     std::map<std::string, std::string> Manifest(const std::string& theRoot)
@@ -178,6 +180,77 @@ TEST_F(SeedTest, AnotherSeedNeedsForceAndMovesTheOldStoreAside)
     EXPECT_TRUE(std::filesystem::is_directory(myHome / "root" / "previous-1" / "store"));
     EXPECT_EQ(ReadAll(myHome / "root" / "previous-1" / "manifest.txt"), manifest);
     EXPECT_EQ(ReadAll(myHome / "root" / "manifest.txt"), manifest);
+}
+
+// The store once went in before the counters and the manifest, so a kill between let a new id
+// name a seeded object; with --force a kill after the old store had moved aside left no content,
+// and the next seed deleted the complete new one. Killed at each step of a forced re-seed, then
+// opened as the service opens it, the root holds one whole seed and the old one stays.
+TEST_F(SeedTest, ASeedKilledAtAnyStepLeavesOneWholeSeedAndKeepsTheOldOne)
+{
+    const auto first = WriteTree("first", SmallTree());
+    Files more = SmallTree();
+    more["top/10-news/30-more.article"] = "Title: More\n\nMore news.\n";
+    const auto second = WriteTree("second", more);
+    ASSERT_EQ(Seed(first, "base"), std::vector<std::string>{});
+    ASSERT_EQ(Seed(second, "reference"), std::vector<std::string>{});
+    const std::string firstManifest = ReadAll(myHome / "base" / "manifest.txt");
+    const std::string secondManifest = ReadAll(myHome / "reference" / "manifest.txt");
+    ASSERT_NE(firstManifest, secondManifest);
+    const std::filesystem::path root = myHome / "root";
+    for (int killAt = 1;; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        std::filesystem::remove_all(root);
+        std::filesystem::copy(myHome / "base", root, std::filesystem::copy_options::recursive);
+        const std::string outcome = RunInChild([&] {
+            int steps = 0;
+            lsSeedOptions options{second, root, true, 1'700'000'000, {}, {}};
+            options.myStepHook = [&](std::string_view) {
+                if (++steps == killAt)
+                    std::raise(SIGKILL);
+            };
+            if (!SeedServiceStore(options).empty())
+                throw std::runtime_error("the seed failed");
+        });
+        ASSERT_TRUE(outcome == "killed" || outcome == "done") << outcome;
+        ASSERT_EQ(CompleteInterruptedSeed(root), "");
+        const std::string manifest = ReadAll(root / "manifest.txt");
+        ASSERT_TRUE(manifest == firstManifest || manifest == secondManifest);
+        EXPECT_FALSE(std::filesystem::exists(root / "seed.new"));
+        if (manifest == secondManifest) {
+            EXPECT_EQ(ReadAll(root / "previous-1" / "manifest.txt"), firstManifest);
+        }
+        // Every id the manifest names is in the store, and no number the service hands out next
+        // can name one of them.
+        const lsIdCounters counters = lsIdCounters::Load(root);
+        {
+            lsServiceStore store(lsServiceStore::StoreDirectory(root));
+            for (const auto& [path, hex] : Manifest("root")) {
+                SCOPED_TRACE(path);
+                const zOID id(uint32_t(std::stoul(hex.substr(8), nullptr, 16)), uint16_t(std::stoul(hex.substr(0, 4), nullptr, 16)));
+                zItemLocker locker(id);
+                EXPECT_NE(locker.GetPtrAs<zItem>(), nullptr);
+                EXPECT_GT(counters.PeekNext(id.GetType()), id.GetFirstHalf());
+            }
+        }
+        if (outcome == "done")
+            break;
+    }
+}
+
+TEST_F(SeedTest, ACompleteMarkThatNamesNoDirectoryOfTheRootMovesNothing)
+{
+    const auto content = WriteTree("content", SmallTree());
+    ASSERT_EQ(Seed(content, "root"), std::vector<std::string>{});
+    const std::string manifest = ReadAll(myHome / "root" / "manifest.txt");
+    for (const char* mark : {"../outside", "previous-1/../..", "/tmp", "store"}) {
+        SCOPED_TRACE(mark);
+        myHome.WriteFile("root/seed.new/manifest.txt", "other\n");
+        myHome.WriteFile("root/seed.new/seed.complete", mark);
+        EXPECT_NE(CompleteInterruptedSeed(myHome / "root"), "");
+        EXPECT_EQ(ReadAll(myHome / "root" / "manifest.txt"), manifest);
+        EXPECT_FALSE(std::filesystem::exists(myHome / "outside"));
+    }
 }
 
 TEST_F(SeedTest, TheBuiltInDesignsAreStoredUnderTheirIdsInTheDesignFolder)

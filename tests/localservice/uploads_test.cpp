@@ -22,6 +22,7 @@
 #include "store/pod_wire.h"
 #include "tests/fixtures/core/temp_home.h"
 
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -437,6 +438,39 @@ TEST_F(UploadTest, AnEditorsReuploadFromATaggedSessionReplacesTheItemAndItsPod)
     ASSERT_NE(article, nullptr);
     EXPECT_GT(article->GetLastModified().GetValue(), 1776159000u);
     EXPECT_EQ(ChildrenOf(myClient, kSuperFolderzOID).size(), 4u);   // still where it was
+}
+
+// The service answered 0 while the new item's secondary and pods were still only in its cache
+// (only what was marked changed was written), and a re-upload deleted the stored parts before it
+// stored the new ones: killed right after the answer, the service lost them.
+TEST_F(UploadTest, WhatAGroupWasAnsweredZeroForIsWholeAfterTheServiceIsKilled)
+{
+    Start();
+    const zOID item = BeginUpload(myEditor, myIDs.at("top/40-staff"));
+    SendParts(myEditor, item, 5000);
+    ASSERT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
+    const zOID storms = myIDs.at("top/10-storms.article");
+    SendParts(myEditor, storms, 3000);
+    ASSERT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
+    ASSERT_EQ(::kill(myService.GetPid(), SIGKILL), 0);
+    myService.Stop();
+
+    StartService();
+    lsWireClient reader;
+    LogIn(reader, "host", "host-pw");
+    struct Case { const char* name; zOID id; std::vector<std::pair<uint16_t, uint16_t>> parts; };
+    const Case cases[] = {
+        {"new item", item, {{zArticle::kClassID, 0}, {zArticleSecondary::kClassID, 0}, {zPodWire::kContentPod, 2048},
+                            {zPodWire::kPodPart, 2048}, {zPodWire::kPodPart, 904}}},
+        {"re-upload", storms, {{zArticle::kClassID, 0}, {zArticleSecondary::kClassID, 0}, {zPodWire::kContentPod, 2048},
+                               {zPodWire::kPodPart, 952}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zItemRequestSM request(c.id, 0x02C0, 6);
+        EXPECT_EQ(ArrivalsFor(reader, request), c.parts);
+    }
+    EXPECT_EQ(ChildrenOf(reader, myIDs.at("top/40-staff")), std::vector<zOID>{item});
 }
 
 TEST_F(UploadTest, AGroupOverTheLimitIsRefusedAsTooLargeAndLeavesNothing)

@@ -287,8 +287,8 @@ TEST_F(ObjectStoreTest, AFreshInstallationTakesTheCoreStore)
     Open();
     EXPECT_TRUE(HasNotice(myNotices, 13181));
     EXPECT_EQ(TitleOf(ServiceID(1)), "from the core");
-    // The new data directory held nothing but the store's lock: nothing of it was kept aside, and
-    // no copy was left beside it.
+    // The new data directory held nothing: nothing of it was kept aside, and no copy was left
+    // beside it.
     for (const auto& entry : fs::directory_iterator(myHome.GetPath()))
         EXPECT_EQ(entry.path().filename().string().find("data."), std::string::npos) << entry.path();
 }

@@ -9,11 +9,23 @@
 #include "tests/store/object_store_fixture.h"
 #include "tests/store/store_check.h"
 
+#include "items/db_constructors.h"
+#include "items/folder.h"
+#include "items/folder_secondary.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
+#include "store/pod.h"
+#include "store/pod_reader.h"
+#include "store/pod_transfer.h"
+#include "store/pod_wire.h"
 #include "store/compact_chore.h"
 #include "store/data_directory.h"
+#include "store/data_recovery.h"
+#include "store/store_file_spec.h"
 #include "store/persistent_store.h"
 #include "store/store_lock.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -65,6 +77,19 @@ protected:
             letter = got;
         }
         return letter;
+    }
+
+    // The backup holds every object with 'a', the data directory with 'b'; no backup at close
+    // from now on.
+    void BackupOfAThenB()
+    {
+        Open();
+        PutAll('a');
+        Close();
+        zObjectStoreSettings::Get().myBackupFrequency = 0;
+        Open();
+        PutAll('b');
+        Close();
     }
 
     // The store's directories as they are now, kept to start every cut from.
@@ -216,13 +241,7 @@ TEST_F(StoreKillTest, ABackupCutAnywhereLeavesACopyToRestoreFrom)
 
 TEST_F(StoreKillTest, ARestoreCutAnywhereIsNeverTakenForASoundStore)
 {
-    Open();
-    PutAll('a');
-    Close();   // the backup holds 'a'
-    zObjectStoreSettings::Get().myBackupFrequency = 0;
-    Open();
-    PutAll('b');
-    Close();
+    BackupOfAThenB();
     // A damaged index and the marker of a recovery cut short: the open restores the backup.
     fs::resize_file(DataPath("sdata.xxy"), 10);
     myHome.WriteFile("data/recover.ndx", "");
@@ -310,9 +329,40 @@ TEST_F(StoreKillTest, ASecondProcessIsRefusedWithANoticeAndOpensNothing)
     EXPECT_EQ(TitleOf(ServiceID(1)), "mine");
     // Within one process too, and the lock goes with the store.
     zStoreLock second;
-    EXPECT_THROW(second.Take(GetDataDirectory()), xKesGeneral);
+    EXPECT_THROW(second.Take(PrepareLockDirectory()), xKesGeneral);
     Close();
-    EXPECT_NO_THROW(second.Take(GetDataDirectory()));
+    EXPECT_NO_THROW(second.Take(PrepareLockDirectory()));
+}
+
+// The lock once lay in the data directory and went with the copy that a restore swaps in: a second
+// process that opened meanwhile took the old directory's lock and deleted the restore's copy.
+TEST_F(StoreKillTest, ASecondProcessThatOpensDuringARestoreIsRefusedAndTheRestoreLosesNothing)
+{
+    Open();
+    PutAll('a');
+    Close();   // the backup holds 'a'
+    fs::resize_file(DataPath("sdata.xxy"), 10);
+    myHome.WriteFile("data/recover.ndx", "");
+    const std::string root = myHome.GetPath().string() + "/";
+    const std::string command = "ORVANE_SECOND_STORE=" + root + " /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=StoreKillTest.SecondProcessHelper > /dev/null 2>&1";
+    int ran = -1;
+    zPersistentStore::SetRestoreStepHook([&] { ran = std::system(command.c_str()); });
+    Open();
+    zPersistentStore::SetRestoreStepHook(nullptr);
+    ASSERT_EQ(ran, 0);
+    std::ifstream answer(root + "answer");
+    int code = 0, notice = 0, opened = 1;
+    answer >> code >> notice >> opened;
+    EXPECT_EQ(code, 13169);
+    EXPECT_EQ(opened, 0);
+    Put(ServiceID(kObjects + 1), "after the restore");
+    Close();
+    Open();
+    EXPECT_EQ(LetterOfAll(), 'a');
+    EXPECT_EQ(TitleOf(ServiceID(kObjects + 1)), "after the restore");
+    EXPECT_EQ(CheckRecordsAndKeys(), "");
+    Close();
 }
 
 TEST_F(StoreKillTest, ARecordFileCutOrOverwrittenWhileOpenIsAnErrorNeverAFaultOrAWrongObject)
@@ -344,6 +394,189 @@ TEST_F(StoreKillTest, ARecordFileCutOrOverwrittenWhileOpenIsAnErrorNeverAFaultOr
         EXPECT_EQ(TitleOf(ServiceID(3)), TitleFor(3, 'a'));   // the rest reads on
     }
     Close();
+}
+
+// One version of an item as the service sends it: the item record (bit 0x0001 set on a newer copy
+// that brings its content anew), its secondary, and a 5000-byte pod in three messages, each in
+// its wire form. Version n has the title "vn", the secondary's creator n and pod bytes of one
+// letter.
+std::vector<std::vector<uint8_t>> VersionMessages(const zOID& theID, uint32_t theVersion)
+{
+    auto wire = [](zTransferable& theObject) {
+        zLinearizer out(0, zLinearizer::WireForm);
+        theObject.Linearize(out);
+        return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+    };
+    std::vector<std::vector<uint8_t>> messages;
+    zFolder item(theID);
+    item.SetTitle("v" + std::to_string(theVersion));
+    item.SetLastModified(cTimeStamp(1000 * theVersion));
+    item.SetContentKind(0x0200);
+    item.SetLastPart(3);   // the service names its highest part
+    if (theVersion > 1)
+        item.ChangeFlags(0x0001, true);
+    messages.push_back(wire(item));
+    zFolderSecondary secondary(theID);
+    secondary.SetCreatorValue(theVersion);
+    messages.push_back(wire(secondary));
+    const char letter = char('a' + theVersion);
+    for (uint32_t at = 0; at < 5000; at += zPodWire::kMaxChunk) {
+        const uint16_t count = uint16_t(std::min<uint32_t>(5000 - at, zPodWire::kMaxChunk));
+        zLinearizer out(0, zLinearizer::WireForm);
+        out.WriteUShort(at == 0 ? zPodWire::kContentPod : zPodWire::kPodPart);
+        out.WritezOID(theID);
+        out.WriteUShort(1);
+        out.WriteUShort(3);
+        if (at == 0) {
+            out.WriteULong(5000);
+            out.WriteUShort(0x1200);   // the default kind, the last of its class
+        } else {
+            out.WriteULong(at);
+        }
+        out.WriteUShort(count);
+        for (uint16_t i = 0; i < count; ++i)
+            out.WriteByte(uint8_t(letter));
+        messages.emplace_back(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+    }
+    return messages;
+}
+
+// A message read through the constructor table as the read entry does: records go to the cache
+// as received objects, pod messages act as they are read.
+void Arrive(const std::vector<uint8_t>& theMessage)
+{
+    zDecompressor source(theMessage.data(), uint32_t(theMessage.size()), zLinearizer::WireForm);
+    std::unique_ptr<zTransferable> made = CreateStorable(source);
+    if (auto* storable = dynamic_cast<zStorable*>(made.get()); storable && made->GetClassID() < 1024) {
+        made.release();
+        zHashTable::GetTable()->AddReceivedObject(std::unique_ptr<zStorable>(storable));
+    }
+}
+
+// Which version of theID the store holds whole: its record, a secondary and a complete pod all
+// of that version; 0 when the parts are of different versions or any is missing.
+uint32_t WholeVersionOf(const zOID& theID)
+{
+    zItemLocker item(theID, kPrimaryIndex);
+    zItemLocker secondary(theID, kSecondaryIndex);
+    zItemLocker pod(theID, 3);
+    auto* folder = item.GetPtrAs<zFolder>();
+    auto* record = secondary.GetPtrAs<zFolderSecondary>();
+    auto* content = pod.GetPtrAs<zPod>();
+    if (!folder || !record || !content || (content->GetFlags() & zPod::kIncomplete))
+        return 0;
+    const uint32_t version = uint32_t(folder->GetTitle().View().back() - '0');
+    zPodReader reader(theID, 3);
+    std::string bytes(reader.GetSize(), '\0');
+    uint32_t count = uint32_t(bytes.size());
+    if (record->GetCreatorValue() != version || count != 5000 || !reader.Read(0, count, bytes.data()) ||
+        bytes != std::string(5000, char('a' + version)) || !folder->HasFlag(zItem::kContent200Held))
+        return 0;
+    return version;
+}
+
+// A newer copy of an item from the service once deleted the stored secondary and pods as soon as
+// the item arrived, while the new parts were only in memory, and the write-back wrote only what
+// was marked changed: a kill in between left neither version whole. Killed after each arrival
+// (what the cache would write by then written), and cut at bytes spread over the writes of a
+// close after all of them, the store holds one whole version, and the new one once it came whole.
+TEST_F(StoreKillTest, ANewerCopyFromTheServiceKilledAnywhereLeavesOneWholeVersion)
+{
+    RegisterPodTransferClasses();
+    const zOID id = ServiceID(900);
+    Open();
+    for (const std::vector<uint8_t>& message : VersionMessages(id, 1))
+        Arrive(message);
+    Close();
+    Open();
+    ASSERT_EQ(WholeVersionOf(id), 1u);
+    Close();
+    Keep();
+    const std::vector<std::vector<uint8_t>> newer = VersionMessages(id, 2);
+    for (size_t arrived = 0; arrived <= newer.size(); ++arrived) {
+        SCOPED_TRACE("killed after " + std::to_string(arrived) + " messages");
+        BackToKept();
+        ASSERT_EQ(RunInChild([&] {
+                      Open();
+                      for (size_t i = 0; i < arrived; ++i)
+                          Arrive(newer[i]);
+                      zHashTable::GetTable()->WriteBackChanged();
+                      std::raise(SIGKILL);
+                  }),
+                  "killed");
+        Open();
+        EXPECT_EQ(WholeVersionOf(id), arrived == newer.size() ? 2u : 1u);
+        EXPECT_EQ(CheckRecordsAndKeys(), "");
+        Close();
+    }
+    BackToKept();
+    CutThroughout([&] { Open(); }, [&] {
+        for (const std::vector<uint8_t>& message : newer)
+            Arrive(message);
+        Close();
+    }, [&] {
+        Open();
+        EXPECT_NE(WholeVersionOf(id), 0u);
+        EXPECT_EQ(CheckRecordsAndKeys(), "");
+        Close();
+    });
+}
+
+// Every open reads these records: one that could not be read ended the open, with no rebuild or
+// restore tried, since only the index files were checked.
+TEST_F(StoreKillTest, ADamagedBookkeepingRecordIsMadeAnewOrRestoredAndTheStoreOpens)
+{
+    struct Case { const char* name; zOID id; };
+    const Case cases[] = {
+        {"global data", kGlobalDatazOID},
+        {"deletion list", kRemoveListzOID},
+        {"translator", kTranslatorzOID},
+        {"extended attribute list", kExtendedAttributeListzOID},
+        {"The Desktop", kDesktopzOID},
+    };
+    for (const bool recovery : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (recovery ? ", recovery on" : ", recovery off: the backup"));
+            for (const auto& entry : fs::directory_iterator(myHome.GetPath()))
+                fs::remove_all(entry.path());
+            zObjectStoreSettings::Get().myEnableDataRecovery = 1;
+            BackupOfAThenB();
+            Open();
+            const zRecordAddress address = zObjectStore::Get()->GetPersistentStore().FindRecordAddress(c.id, kPrimaryIndex);
+            Close();
+            ASSERT_FALSE(address.IsNull());
+            {
+                std::fstream file(zFileSpec(address.GetFileNumber(), zFileSpec::RecordFile).ToPath(),
+                                  std::ios::in | std::ios::out | std::ios::binary);
+                file.seekp(address.GetOffset() + zRecordHeader::kSize + 3);
+                file.write("\xA5\x5A", 2);
+            }
+            zObjectStoreSettings::Get().myEnableDataRecovery = recovery ? 1 : 0;
+            const size_t noticesBefore = myNotices.GetCount();
+            zDataRecoveryTool::SetChecksPending(false);
+            ASSERT_NO_THROW(Open());
+            ASSERT_GT(myNotices.GetCount(), noticesBefore);
+            EXPECT_EQ(myNotices.Last().myNumber, recovery ? 13168 : 13166);
+            EXPECT_EQ(zDataRecoveryTool::AreChecksPending(), recovery);
+            // Made anew, the lost record costs nothing else; restored, the store is the backup's.
+            EXPECT_EQ(LetterOfAll(), recovery ? 'b' : 'a');
+            if (recovery)
+                zDataRecoveryTool().Run(zDataRecoveryTool::AtStartUp);
+            {
+                zItemLocker desktop(kDesktopzOID, kPrimaryIndex);
+                auto* folder = desktop.GetPtrAs<zFolder>();
+                ASSERT_NE(folder, nullptr);
+                EXPECT_TRUE(folder->HasChild(kTopzOID));   // the recovery checks link it again
+            }
+            EXPECT_EQ(CheckRecordsAndKeys(), "");
+            Close();
+            zObjectStoreSettings::Get().myEnableDataRecovery = 1;
+            ASSERT_NO_THROW(Open());
+            EXPECT_EQ(LetterOfAll(), recovery ? 'b' : 'a');
+            Close();
+            zObjectStoreSettings::Get().myBackupFrequency = 1;
+        }
+    }
 }
 
 TEST_F(StoreKillTest, LeavingMainWithTheStoreOpenClosesItFirst)
