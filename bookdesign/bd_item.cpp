@@ -10,6 +10,9 @@
 #include "items/attribute_list.h"
 #include "items/db_constructors.h"
 #include "items/folder.h"
+#include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
+#include "protocol/request_context.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/object_store.h"
@@ -484,6 +487,23 @@ std::vector<zOID> zBDItem::CollectReferencedItems() const
     for (uint16_t i = 0; i < myStyles.GetCount(); ++i)
         collect(myStyles.Get(i)->GetElement());
     return ids;
+}
+
+void zBDItem::ContinueReplication(zReplicateWaiter& theWaiter, uint16_t theArrived, int16_t theLevel, uint16_t theWord)
+{
+    zItem::ContinueReplication(theWaiter, theArrived, theLevel, theWord);
+    if (theWaiter.GetParameters().GetFetchCount() >= 1)
+        return;
+    const std::vector<zOID> referenced = CollectReferencedItems();
+    if (referenced.empty())
+        return;
+    LinkReferencedItems();
+    for (const zOID& id : referenced) {
+        auto context = std::make_unique<zRequestContext>(kGraphicsFolderzOID);
+        theWaiter.RequestItem(context.get(), theLevel, id, kReferencedExtent, 0, 0);
+        if (theWaiter.HasRequestContext(context.get()))
+            context.release();   // its group owns it now
+    }
 }
 
 void zBDItem::LinkReferencedItems() const

@@ -42,6 +42,8 @@ class zBDItem : public zItem {
     static constexpr uint16_t kFailedNotice = 13150;
     // The metafile viewer, whose ZOIDPROP values name items the design needs.
     static constexpr uint16_t kMetafileViewer = 389;
+    // What a referenced item is fetched with: its record, secondary record and first content.
+    static constexpr uint16_t kReferencedExtent = 0x2C0;
 
     // A new local design (a temporary id, no secondary record).
     zBDItem();
@@ -57,17 +59,21 @@ class zBDItem : public zItem {
     static zOID Create(const zOID& theID);
 
     // The design item of theDesign, locked. A design that is not in the store, or whose stored
-    // form is damaged (reported first), is fetched from the service by FetchMissingDesign.
+    // form is damaged (reported first), goes to FetchMissingDesign.
     static zItemLocker LockDesign(const zBookDesignID& theDesign);
-    // Asks the service for a design the store lacks. The fetch belongs to the replication of
-    // items, which this program does not make yet: the design counts as not found
-    // (xBDBookDesignNotFound, 13124).
+    // A design the store lacks here counts as not found (xBDBookDesignNotFound, 13124): the
+    // viewers fetch a missing design before they lock it.
     [[noreturn]] static void FetchMissingDesign(const zBookDesignID& theDesign);
 
     uint32_t GetSize() const override { return sizeof(zBDItem); }
     void Linearize(zLinearizer& theLinearizer) override;
     bool HasSecondary() const override { return false; }
     bool IsContentHeld() const override { return true; }
+    // A stored design is refreshed whenever a replication walks to it.
+    bool KeepsChildList() const override { return true; }
+    // The plain step, then the items the design shows itself are fetched (record, secondary and
+    // first content) into the local folder of items that designs need.
+    void ContinueReplication(zReplicateWaiter& theWaiter, uint16_t theArrived, int16_t theLevel, uint16_t theWord) override;
 
     // Copies theElement into a new style of theNumber at the end (a duplicate key raises
     // xBDDuplicateKV).

@@ -45,6 +45,7 @@ void zFolder::InitFolder(bool theListKnown)
 {
     // A folder never holds first content of its own.
     ChangeFlags(kContent200Held, false);
+    myQueryManager = kDefaultQueryManagerzOID;
     if (theListKnown)
         myContentsUpdateDate = cTimeStamp::Now();
 }
@@ -224,7 +225,7 @@ void zFolder::QueueAddItemTask(const zOID& theChild, const zOID&)
 {
     if (theChild.GetKind() == zOID::kLocalKind || GetzOID().GetKind() == zOID::kLocalKind)
         return;
-    // The tasks live in the task list, which is not built yet.
+    // The task list has no add and remove tasks yet: the user is told so.
     cErrorMessage notice(kNotAvailableNotice);
 }
 
@@ -417,7 +418,7 @@ void zFolder::FilterCommands(cObjectList& theCommands)
 
 void zFolder::StartSearch(const zDomainList& theDomains, int32_t theFirstDomain)
 {
-    const zOID results = zQueryResultsFolder::Create(zQueryResultsFolder::kNoBase, 0, myQueryManager);
+    const zOID results = zQueryResultsFolder::Create(zQueryResultsFolder::kNoBase, 0, GetQueryManager());
     zItemLocker locker(results);
     if (locker.GetPtr())
         zQueryResultsFolder::OpenSearchDialog(results, zOID(), theDomains, theFirstDomain, false);

@@ -144,6 +144,9 @@ class zFolder : public zItem {
     uint16_t GetHeldChildExtents() const { return myHeldChildExtents; }
     // The list counts as known once fetched, and always for a folder that is not the service's.
     bool IsListKnown() const { return !myContentsUpdateDate.IsZero() || !HasState(kFromService); }
+    bool KeepsChildList() const override { return GetzOID().GetKind() != zOID::kLocalKind; }
+    // Listed whole in this connection: 2, so that a replication asks for no update of it.
+    uint16_t GetUpdateState() const override;
     bool IsContentHeld() const override;
     void SetListRequestFailed(bool theFailed);
     // The request for the child list that a replication at theDepth (1-3) with thePriority needs

@@ -49,6 +49,11 @@ void zFolder::SetFolderSession(uint16_t theSession)
     SetStateFlags(kChanged, true);
 }
 
+uint16_t zFolder::GetUpdateState() const
+{
+    return myFolderSession == GetCurrentSession() && IsContentHeld() ? 2 : 0;
+}
+
 bool zFolder::IsContentHeld() const
 {
     if (!HasState(kFromService))

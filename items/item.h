@@ -291,6 +291,10 @@ class zItem : public zStorable {
     zWaiter* Replicate(uint16_t theFlags, uint16_t theSecond, uint16_t thePriority, uint16_t* theStatus = nullptr);
     virtual zWaiter* StartReplication(const zReplicateParameters& theParameters, uint16_t& theStatus, uint16_t theValue);
     virtual bool PrepareReplication() { return true; }
+    // Whether a stored copy is refreshed for its child list (a plain item keeps none).
+    virtual bool KeepsChildList() const { return false; }
+    // 2 when the stored copy's list needs no refresh in this connection; 0 otherwise.
+    virtual uint16_t GetUpdateState() const { return 0; }
     // The request that refreshes the stored item, or null when there is nothing to ask.
     std::unique_ptr<zItemRequestSM> BuildRefreshRequest(uint16_t theFlags, uint16_t thePriority);
     // Asks through theWaiter, once per waiter, for the item's book design and its product's

@@ -146,10 +146,9 @@ void zItem::Open(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlag
         Inspect(theX, theY, theDesign, theFlags);
         return;
     }
-    // Stationery is refreshed first (extent level 3, depth 2, priority 6); with no waiter to open
-    // it on arrival, it opens at once.
-    Replicate(0x2FC0, 0, 6);
-    Inspect(theX, theY, theDesign, theFlags);
+    // Stationery is refreshed first (extent level 3, depth 2, priority 6) and opens when the
+    // refresh is over; with nothing to ask, it opens at once.
+    OpenItemOnDesktopAfter(*this, Replicate(0x2FC0, 0, 6), theDesign, theFlags);
 }
 
 void zItem::Inspect(int16_t, int16_t, int32_t theDesign, uint16_t theFlags)
@@ -276,7 +275,7 @@ zWaiter* zItem::SendAddToFolderNow(const zOID& theFolder, const zOID& thePositio
 
 void zItem::QueueAddRemove(const zOID&, const zOID&, const zOID&, const zOID&)
 {
-    // Add and remove tasks belong to the task list, which is not built yet.
+    // The task list has no add and remove tasks yet: the user is told so.
     ShowNotice(kNotAvailableNotice);
 }
 

@@ -416,6 +416,11 @@ void zRegistrar::SuppressNextNotification(const cObject* theObject, const zOID& 
                 registration->Skip();
 }
 
+void zRegistrar::CountDelivery(const zOID& theID, const cBureaucrat* theBureaucrat)
+{
+    SuppressNextNotification(theBureaucrat, theID);
+}
+
 bool zRegistrar::IsObjectRegistered(const cObject* theObject)
 {
     for (Registry registry : {Registry::Windows, Registry::Values})

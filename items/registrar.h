@@ -113,6 +113,9 @@ class zRegistrar : public cObject {
     // The next notification of theObject about the item (its windows) and about it within its
     // parents (their watchers) is swallowed.
     static void SuppressNextNotification(const cObject* theObject, const zOID& theID);
+    // A waiter told theBureaucrat of an arrival of theID itself: the store's notification of the
+    // same change would tell it twice, so the next one is swallowed.
+    static void CountDelivery(const zOID& theID, const cBureaucrat* theBureaucrat);
 
     // Whether any registration has exactly this object.
     static bool IsObjectRegistered(const cObject* theObject);

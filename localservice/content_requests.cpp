@@ -8,6 +8,7 @@
 #include "localservice/service.h"
 #include "localservice/session.h"
 #include "localservice/wire_parts.h"
+#include "items/db_constructors.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
 #include "protocol/delete_requests.h"
@@ -21,6 +22,7 @@
 #include "store/pod.h"
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -59,6 +61,67 @@ std::string Who(const Request& theRequest)
     return "session " + std::to_string(theRequest.mySession.GetId()) + " #" + std::to_string(NumberOf(theRequest));
 }
 
+bool IsEditor(Request& theRequest)
+{
+    const lsMemberTable::Member* member = theRequest.myService.GetMembers().Find(theRequest.mySession.GetMember());
+    return member && member->myIsEditor;
+}
+
+std::vector<zOID> ParentsOf(const zItem& theItem)
+{
+    std::vector<zOID> parents;
+    for (uint16_t i = 0; i < theItem.GetParents().GetCount(); ++i)
+        parents.push_back(theItem.GetParents().Get(i));
+    return parents;
+}
+
+// Whether theRequest's member may read theItem: an editor anything; a member an item in no folder
+// (the top folder, the designs, the dictionary) or in a folder that is not for editors only and
+// is readable itself, so that an open folder inside an editors' one opens nothing. Ids are hashes
+// of paths and can be guessed: the folder a member cannot list keeps its items too.
+bool IsReadable(const Shared& theBooks, Request& theRequest, const zItem& theItem)
+{
+    if (IsEditor(theRequest))
+        return true;
+    // A walk up the parents, each folder once: a damaged store's cycle ends it as unreadable.
+    constexpr size_t kMaxFolders = 4096;
+    std::vector<zOID> toVisit = ParentsOf(theItem);
+    if (toVisit.empty())
+        return true;
+    std::set<std::pair<uint32_t, uint32_t>> seen;
+    while (!toVisit.empty() && seen.size() < kMaxFolders) {
+        const zOID folder = toVisit.back();
+        toVisit.pop_back();
+        if (!seen.insert({folder.GetFirstHalf(), folder.GetSecondHalf()}).second)
+            continue;
+        const lsFolderBook::Folder* kept = theBooks->myFolders->Find(folder);
+        if (kept && kept->myAccess == lsFolderBook::Access::Editors)
+            continue;
+        zItemLocker locker(folder, kPrimaryIndex);
+        auto* item = locker.GetPtrAs<zItem>();
+        if (!item)
+            continue;
+        const std::vector<zOID> parents = ParentsOf(*item);
+        if (parents.empty())
+            return true;
+        toVisit.insert(toVisit.end(), parents.begin(), parents.end());
+    }
+    return false;
+}
+
+// Whether theRequest's member made theItem: the id was issued to it, or it brought the item into
+// one of its folders (the upload's commit logs the add under its name).
+bool IsMadeBy(const Shared& theBooks, Request& theRequest, const zItem& theItem)
+{
+    const std::string& member = theRequest.mySession.GetMember();
+    if (theRequest.myService.IsIssuedTo(theItem.GetzOID(), member))
+        return true;
+    for (const zOID& folder : ParentsOf(theItem))
+        if (theBooks->myFolders->IsAddedBy(folder, theItem.GetzOID(), member))
+            return true;
+    return false;
+}
+
 // The parts that exist and are asked for go out: record, secondary, then each pod whose content
 // kind is asked for. Surcharged content is withheld unless the request's surcharge covers the
 // item's for the level asked. The parts conclude the request only when they are everything the
@@ -74,9 +137,15 @@ Messages ServeItem(const Shared& theBooks, Request& theRequest)
     auto* item = locker.GetPtrAs<zItem>();
     if (!item)
         return One(lsRequestHandler::Status(number, zStatusResponseSM::kNonexistentItem, id));
+    if (!IsReadable(theBooks, theRequest, *item)) {
+        theRequest.myService.GetTrace().Line(Who(theRequest) + " refused: no folder of "
+                                             + std::string(id.FormatHex().View()) + " is open to "
+                                             + theRequest.mySession.GetMember());
+        return One(lsRequestHandler::Status(number, zStatusResponseSM::kReadPermissions, id));
+    }
     if (item->IsDiscontinued()) {
         zItemUnavailableSM unavailable(number, id);
-        Messages messages = One(lsRequestHandler::Encode(unavailable));
+        Messages messages = One(lsRequestHandler::EncodeWithzOID(unavailable, id));
         messages.push_back(lsRequestHandler::Status(number, zStatusResponseSM::kItemUnavailable, id));
         return messages;
     }
@@ -135,16 +204,10 @@ Messages ServeItem(const Shared& theBooks, Request& theRequest)
     }
     if ((wanted & claimed & ~sent) != 0 || messages.empty()) {
         zItemUpToDateSM upToDate(number, id);
-        messages.push_back(lsRequestHandler::Encode(upToDate));
+        messages.push_back(lsRequestHandler::EncodeWithzOID(upToDate, id));
         messages.push_back(lsRequestHandler::Status(number, zStatusResponseSM::kUpToDate, id));
     }
     return messages;
-}
-
-bool IsEditor(Request& theRequest)
-{
-    const lsMemberTable::Member* member = theRequest.myService.GetMembers().Find(theRequest.mySession.GetMember());
-    return member && member->myIsEditor;
 }
 
 std::vector<zOID> ChildrenOf(const zFolder& theFolder)
@@ -252,6 +315,12 @@ Messages AddToFolder(const Shared& theBooks, Request& theRequest)
             trace("refused: the folder is not open to this member");
             return status(zStatusResponseSM::kRefused);
         }
+        // A class this service cannot read would be staged whole only to fail at the commit.
+        if (const std::optional<uint16_t> classID = theRequest.myService.GetIssuedClass(item);
+            classID && !zDBConstructors::Find(*classID)) {
+            trace("refused: class " + std::to_string(*classID) + " cannot be taken yet");
+            return status(zStatusResponseSM::kNotSupported);
+        }
         if (!folder->HasChild(item) && folder->GetChildCount() >= lsWireParts::kMaxFolderChildren)
             return status(kFolderFull);
         uploads->OpenWithAdd(lsUploadGroups::Of(theRequest.mySession, theRequest.myChannel), item, {folderID, position},
@@ -260,17 +329,29 @@ Messages AddToFolder(const Shared& theBooks, Request& theRequest)
         return status(zStatusResponseSM::kSuccess);
     }
     zItemLocker itemLocker(item, kPrimaryIndex);
-    if (!itemLocker.GetPtrAs<zItem>())
+    auto* filed = itemLocker.GetPtrAs<zItem>();
+    if (!filed)
         return status(zStatusResponseSM::kNonexistentItem);
     if (!MayChange(theBooks, theRequest, folderID)) {
         trace("refused: the folder is not open to this member");
+        return status(zStatusResponseSM::kRefused);
+    }
+    // A member files only what it may read and, since every folder open to it takes
+    // contributions, only what it made: never an editors' item, nor a folder above the target.
+    if (!IsEditor(theRequest) && (!IsReadable(theBooks, theRequest, *filed) || !IsMadeBy(theBooks, theRequest, *filed))) {
+        trace("refused: the item is not this member's to file");
         return status(zStatusResponseSM::kRefused);
     }
     if (folder->HasChild(item))
         return status(zStatusResponseSM::kSuccess);
     if (folder->GetChildCount() >= lsWireParts::kMaxFolderChildren)
         return status(kFolderFull);
-    folder->AdoptChild(item, position);
+    // The folder refuses a child that would make it its own descendant (or too deep): nothing
+    // changed, so nothing is logged.
+    if (!folder->AddChild(item, position)) {
+        trace("refused by the folder: " + std::to_string(folder->CanAddChild(item)));
+        return status(zStatusResponseSM::kRefused);
+    }
     WriteBack(folderID);
     WriteBack(item);
     if (!theBooks->myFolders->Record(folderID, lsFolderBook::Change::Added, item, theRequest.myService.GetServiceTime(),

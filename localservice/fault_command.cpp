@@ -128,6 +128,10 @@ std::optional<lsFaultCommand> lsFaultCommand::Parse(std::string_view theLine, st
         command.myKind = K::Clock;
         if (!ToNumber(words[1], command.myNumber, -100LL * 365 * 86400, 100LL * 365 * 86400))
             return fail("clock needs seconds");
+    } else if (verb == "advance" && n == 2) {
+        command.myKind = K::Advance;
+        if (!ToNumber(words[1], command.myNumber, 1, 7LL * 86400 * 1000))
+            return fail("advance needs milliseconds");
     } else if (verb == "idle" && n == 2) {
         command.myKind = K::Idle;
         if (!ToNumber(words[1], command.myNumber, 0, 7 * 86400))

@@ -15,6 +15,7 @@
 //   notify TEXT | clock +S | idle S         a server notice, a clock offset, the idle time-out
 //   trace mark | trace since MARK | state   what the service did and holds
 //   commit-delay MS                         end of group answered 1002, its outcome MS later
+//   advance MS                              the loop's clock (deadlines, delays, locks) runs MS ahead
 //   deliver FILE                            (mail: not available yet)
 
 #include <cstdint>
@@ -27,7 +28,7 @@ struct lsFaultCommand {
     enum class Kind {
         LoginRefuse, LoginResult, OpenRefuse, Map, DropNow, DropAfter, DropOn, Bye, Delay, Stall, Throttle,
         Status, Abort, Raw, Oversize, BadFrame, Garbage, Notify, Clock, Idle, TraceMark, TraceSince, State,
-        CommitDelay, NotAvailable,
+        CommitDelay, Advance, NotAvailable,
     };
     enum class Frame { Crc, Magic, Length };
     static constexpr uint32_t kAllChannels = 0x10000;   // "*"

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,23 +98,23 @@ bool lsItemPods::AreHeldFlagsNormal(const zOID& theItem)
 
 namespace {
 
-// A pod's messages, made from its content as they are taken. The content is read into one buffer
-// with room before it; each message's head is written just before the part's bytes (over the end
-// of the part before, which has gone out by then), so a message is never copied to be made.
+// A pod's messages, made from its content as they are taken. The content is read in steps into
+// a window of one step, with room before it, as the messages before it have gone; each message's head
+// is written just before the part's bytes (over the end of the part before, which has gone out by
+// then), so a message is never copied to be made. Only a Settle takes all the rest at once.
 class cPodMessages final : public lsMessageSource {
 public:
     // The head of a first message (storable part and pod fields, without a name) fits this.
     static constexpr uint32_t kHeadRoom = 64;
     // Read when the request is handled: little, so that the first messages go at once.
     static constexpr uint32_t kFirstStep = 4 * zPodWire::kMaxChunk;
-    // Each further step: what the session's output window takes.
+    // How far the window reaches past what has gone: what the session's output window takes.
     static constexpr uint32_t kStep = 32 * zPodWire::kMaxChunk;
 
     // theReader is open; what its stream holds is the content (its length asked of the open
     // stream, not of the file by name again).
     cPodMessages(const zOID& theItem, uint16_t thePart, uint16_t theFlags, std::unique_ptr<zPodReader> theReader)
         : myItem(theItem), myPart(thePart), myFlags(theFlags), mySize(theReader->GetStream()->GetLength()),
-          myBuffer(std::make_unique_for_overwrite<uint8_t[]>(size_t(kHeadRoom) + mySize)),
           myReader(std::move(theReader)), myHead(cCommFrame::kMaxData, zLinearizer::WireForm)
     {
         myHead.SetPriorityTag(false);
@@ -126,7 +127,15 @@ public:
         return !myHasFailed;
     }
 
-    bool ReadMore() override { return myReader && ReadUpTo(std::min(mySize - myRead, kStep) + myRead); }
+    // The next step is read once the messages ready have gone: an answer waiting behind others
+    // holds no more than its first step.
+    bool ReadMore() override
+    {
+        if (myIsAtEnd || myHasFailed || IsReady())
+            return false;
+        const uint32_t end = uint32_t(std::min<uint64_t>(mySize, uint64_t(myPosition) + kStep));
+        return myReader && end > myRead && ReadUpTo(end);
+    }
 
     void Settle() override
     {
@@ -159,9 +168,9 @@ public:
         myHead.WritezOID(myItem);
         myHead.WriteUShort(1);   // the storable part's version
         zPodWire::WriteHead(myHead, layout, head);
-        uint8_t* const content = myBuffer.get() + kHeadRoom + myPosition;
+        uint8_t* const content = myBuffer.data() + kHeadRoom + (myPosition - myBase);
         const uint32_t headLength = myHead.GetLength();
-        if (headLength > kHeadRoom + myPosition) {
+        if (headLength > kHeadRoom + (myPosition - myBase)) {
             myIsAtEnd = true;
             return {};
         }
@@ -181,19 +190,36 @@ public:
         return std::max<size_t>(1, (size_t(mySize - myPosition) + zPodWire::kMaxChunk - 1) / zPodWire::kMaxChunk);
     }
 
+    size_t GetHeldBytes() const override { return myBuffer.capacity(); }
+
     std::string Describe() const override
     {
         return "pod " + std::to_string(myPart) + " of " + std::string(myItem.FormatHex().View());
     }
 
 private:
-    // Reads the content from where the buffer ends up to theEnd; once it is whole, or a read
+    // Reads the content from where the window ends up to theEnd; once it is whole, or a read
     // fails, the reader goes, and with it the pod's lock. True when something was read.
     bool ReadUpTo(uint32_t theEnd)
     {
         uint32_t count = theEnd - myRead;
         if (count != 0) {
-            if (!myReader->Read(myRead, count, myBuffer.get() + kHeadRoom + myRead) || count != theEnd - myRead) {
+            // What has gone out makes room: the bytes still to go move to the window's start.
+            if (myPosition > myBase) {
+                const size_t kept = myRead - myPosition;
+                std::memmove(myBuffer.data() + kHeadRoom, myBuffer.data() + kHeadRoom + (myPosition - myBase), kept);
+                myBuffer.resize(kHeadRoom + kept);
+                myBase = myPosition;
+            }
+            const size_t at = kHeadRoom + (myRead - myBase);
+            if (myBuffer.capacity() < at + count) {
+                std::vector<uint8_t> larger;
+                larger.reserve(at + count);
+                larger.assign(myBuffer.begin(), myBuffer.end());
+                myBuffer.swap(larger);
+            }
+            myBuffer.resize(at + count);
+            if (!myReader->Read(myRead, count, myBuffer.data() + at) || count != theEnd - myRead) {
                 myHasFailed = true;
                 myReader.reset();
                 return false;
@@ -209,11 +235,14 @@ private:
     uint16_t myPart;
     uint16_t myFlags;
     uint32_t mySize;
-    std::unique_ptr<uint8_t[]> myBuffer;   // kHeadRoom, then the content
+    // kHeadRoom, then the content from myBase up to myRead.
+    std::vector<uint8_t> myBuffer = std::vector<uint8_t>(kHeadRoom);
     // Open from the first step until the content is whole in the buffer, which is before the
-    // service handles another request (Settle): the answer is the pod as it was when asked for.
+    // service handles a request that could change the pod (Settle): the answer is the pod as it
+    // was when asked for.
     std::unique_ptr<zPodReader> myReader;
-    uint32_t myRead = 0;                    // content bytes in the buffer
+    uint32_t myBase = 0;                    // the content offset at the window's start
+    uint32_t myRead = 0;                    // where the content read so far ends
     uint32_t myPosition = 0;                // where the next message's bytes begin
     bool myIsAtEnd = false;
     bool myHasFailed = false;

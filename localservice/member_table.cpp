@@ -129,28 +129,47 @@ bool lsMemberTable::Put(Member theMember)
     return Save();
 }
 
+std::string lsMemberTable::GetDigestToCheck(std::string_view theName) const
+{
+    // Made once, of a password longer than any that is taken: nothing matches it.
+    static const std::string theDummy = MakeDigest(std::string(kMaxPassword + 1, '-')).value_or(std::string());
+    const Member* member = Find(theName);
+    return member ? member->myDigest : theDummy;
+}
+
+bool lsMemberTable::IsMatch(const std::string& theDigest, std::string_view thePassword)
+{
+    return EnsureSodium() && !theDigest.empty()
+           && crypto_pwhash_str_verify(theDigest.c_str(), thePassword.data(), thePassword.size()) == 0;
+}
+
 lsMemberTable::Check lsMemberTable::Verify(std::string_view theName, std::string_view thePassword) const
 {
+    const bool isMatch = IsMatch(GetDigestToCheck(theName), thePassword);
     const Member* member = Find(theName);
-    if (!member || !EnsureSodium()
-        || crypto_pwhash_str_verify(member->myDigest.c_str(), thePassword.data(), thePassword.size()) != 0)
+    if (!member || !isMatch)
         return Check::WrongNameOrPassword;
     return member->myIsSuspended ? Check::Suspended : Check::Good;
 }
 
-bool lsMemberTable::ChangePassword(std::string_view theName, std::string_view theCurrent, std::string_view theNew)
+bool lsMemberTable::ReplaceDigest(std::string_view theName, std::string theDigest)
 {
     Member* member = FindMutable(theName);
-    if (!member || !IsAcceptablePassword(theNew) || Verify(theName, theCurrent) == Check::WrongNameOrPassword)
+    if (!member)
         return false;
-    std::optional<std::string> digest = MakeDigest(theNew);
-    if (!digest)
-        return false;
-    std::string old = std::exchange(member->myDigest, *digest);
+    std::string old = std::exchange(member->myDigest, std::move(theDigest));
     if (Save())
         return true;
     member->myDigest = std::move(old);
     return false;
+}
+
+bool lsMemberTable::ChangePassword(std::string_view theName, std::string_view theCurrent, std::string_view theNew)
+{
+    if (!Find(theName) || !IsAcceptablePassword(theNew) || Verify(theName, theCurrent) == Check::WrongNameOrPassword)
+        return false;
+    std::optional<std::string> digest = MakeDigest(theNew);
+    return digest && ReplaceDigest(theName, std::move(*digest));
 }
 
 bool lsMemberTable::Save() const

@@ -34,7 +34,14 @@ public:
     // The same with a digest made elsewhere; false also when it is no Argon2id digest.
     bool AddWithDigest(std::string_view theName, std::string_view theDigest, bool theIsEditor = false,
                        bool theIsSuspended = false);
+    // An unknown name is checked against a fixed digest of no password, so that it takes as long
+    // as a wrong password and the answer does not tell the two apart.
     Check Verify(std::string_view theName, std::string_view thePassword) const;
+    // What a login of theName compares its password with: the member's digest, or the fixed one.
+    std::string GetDigestToCheck(std::string_view theName) const;
+    static bool IsMatch(const std::string& theDigest, std::string_view thePassword);
+    // Replaces theName's digest by one made elsewhere (a checked change), written back first.
+    bool ReplaceDigest(std::string_view theName, std::string theDigest);
     // Checks theCurrent and replaces the digest by theNew's, written back before it answers true.
     bool ChangePassword(std::string_view theName, std::string_view theCurrent, std::string_view theNew);
 

@@ -1,5 +1,7 @@
 #include "localservice/request_handler.h"
 
+#include "localservice/login_guard.h"
+#include "localservice/password_checks.h"
 #include "localservice/service.h"
 #include "localservice/session.h"
 #include "localservice/upload_groups.h"
@@ -36,6 +38,12 @@ bool IsUnservedRequestClass(uint16_t theClassID)
            || theClassID == zServiceMessage::kSendMailMsgID;
 }
 
+bool IsPodChangingClass(uint16_t theClassID)
+{
+    return theClassID == zServiceMessage::kEndOfGroupID || theClassID == zServiceMessage::kDeleteItemRequestID
+           || theClassID == zServiceMessage::kDeletePodRequestID;
+}
+
 Messages One(lsStreamScheduler::Message theMessage)
 {
     Messages messages;
@@ -62,7 +70,7 @@ Messages NewzOID(Request& theRequest)
     const zOID made(*number, catalog);
     theRequest.myService.RecordIssued(made, theRequest.mySession.GetMember(), request.GetObjectClassID());
     zNewzOIDResponseSM answer(NumberOf(theRequest), made, theRequest.myChannel);
-    return One(lsRequestHandler::Encode(answer));
+    return One(lsRequestHandler::EncodeWithzOID(answer, made));
 }
 
 Messages ApplicationIDMapping(Request& theRequest)
@@ -77,15 +85,33 @@ Messages ApplicationIDMapping(Request& theRequest)
     return One(lsRequestHandler::Encode(answer));
 }
 
+// The two hashes of a change run off the loop, like a login's check, and count as its failures
+// do; the session reads no more requests until the answer is queued (lsService::OnPasswordChecks).
 Messages ChangePassword(Request& theRequest)
 {
     auto& request = static_cast<zChangePasswordSM&>(theRequest.myMessage);
-    const bool isChanged = theRequest.myService.GetMembers().ChangePassword(
-        theRequest.mySession.GetMember(), request.GetCurrentPassword(), request.GetNewPassword());
-    theRequest.myService.GetTrace().Line("session " + std::to_string(theRequest.mySession.GetId())
-                                         + " password change " + (isChanged ? "done" : "refused"));
-    return One(lsRequestHandler::Status(NumberOf(theRequest), isChanged ? zStatusResponseSM::kSuccess
-                                                                        : zStatusResponseSM::kRefused, zOID()));
+    lsService& service = theRequest.myService;
+    const std::string& member = theRequest.mySession.GetMember();
+    auto refuse = [&](const char* theWhy) {
+        service.GetTrace().Line("session " + std::to_string(theRequest.mySession.GetId()) + " password change refused"
+                                + theWhy);
+        return One(lsRequestHandler::Status(NumberOf(theRequest), zStatusResponseSM::kRefused, zOID()));
+    };
+    if (!lsMemberTable::IsAcceptablePassword(request.GetNewPassword()))
+        return refuse("");
+    if (service.GetLoginGuard().GetMemberLockedUntil(member, theRequest.myNowMs) != 0)
+        return refuse(": locked after failed checks");
+    lsPasswordChecks::Check check;
+    check.mySession = theRequest.mySession.GetId();
+    check.myDigest = service.GetMembers().GetDigestToCheck(member);
+    check.myPassword = std::string(request.GetCurrentPassword());
+    check.myNewPassword = std::string(request.GetNewPassword());
+    check.myChannel = theRequest.myChannel;
+    check.myNumber = NumberOf(theRequest);
+    check.myPriority = std::min<uint16_t>(request.GetRequestCode(), 7);
+    service.GetPasswordChecks().Submit(std::move(check));
+    theRequest.mySession.BeginPasswordChange();
+    return {};
 }
 
 Messages Logout(Request& theRequest)
@@ -254,6 +280,13 @@ lsStreamScheduler::Message lsRequestHandler::Encode(zServiceMessage& theMessage)
     return message;
 }
 
+lsStreamScheduler::Message lsRequestHandler::EncodeWithzOID(zServiceMessage& theMessage, const zOID& theID)
+{
+    lsStreamScheduler::Message message = Encode(theMessage);
+    message.myBytes.insert(message.myBytes.end(), theID.GetBytes(), theID.GetBytes() + 8);
+    return message;
+}
+
 lsStreamScheduler::Message lsRequestHandler::Status(uint16_t theNumber, uint16_t theCode, const zOID& theID)
 {
     zStatusResponseSM answer = zStatusResponseSM::MakeAnswer(theNumber, theCode, theID);
@@ -269,9 +302,6 @@ void lsRequestHandler::Answer(lsSession& theSession, uint16_t theChannel, uint16
 void lsRequestHandler::OnData(lsService& theService, lsSession& theSession, uint16_t theChannel,
                               std::span<const uint8_t> theBytes, uint64_t theNowMs)
 {
-    // What this session's earlier requests are still sending is taken from the store before this
-    // one can change it.
-    theSession.GetScheduler().SettleSources();
     lsTrace& trace = theService.GetTrace();
     const std::string who = "session " + std::to_string(theSession.GetId()) + " in " + std::to_string(theChannel);
     const std::optional<Head> head = ReadHead(theBytes, theSession.HasPriorityTag());
@@ -318,6 +348,10 @@ void lsRequestHandler::OnData(lsService& theService, lsSession& theSession, uint
         return;
     }
     message->SetCatalogID(theChannel);
+    // What the answers of every session are still sending of a pod is taken from the store before
+    // a commit or a delete can change it; no other request writes a pod.
+    if (IsPodChangingClass(head->myClassID))
+        theService.SettleAnswers();
     const auto handler = myHandlers.find(head->myClassID);
     if (handler == myHandlers.end()) {
         trace.Line(what + " no handler: 39");

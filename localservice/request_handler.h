@@ -67,6 +67,9 @@ public:
     static Decoded Decode(std::span<const uint8_t> theBytes, bool theHasPriorityTag);
     // One answer in the form the client reads: the class id first, never a request code.
     static lsStreamScheduler::Message Encode(zServiceMessage& theMessage);
+    // An answer about theID whose class writes only its message part: the id follows it, as the
+    // client reads these answers.
+    static lsStreamScheduler::Message EncodeWithzOID(zServiceMessage& theMessage, const zOID& theID);
     static lsStreamScheduler::Message Status(uint16_t theNumber, uint16_t theCode, const zOID& theID);
     // Whether only the service sends theClassID.
     static bool IsServiceOnlyClass(uint16_t theClassID);

@@ -2,6 +2,7 @@
 
 #include "localservice/content_requests.h"
 #include "localservice/durable_file.h"
+#include "localservice/password_checks.h"
 #include "localservice/service_store.h"
 #include "localservice/session.h"
 #include "localservice/upload_groups.h"
@@ -11,6 +12,7 @@
 #include "protocol/status_response.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -32,6 +34,8 @@ namespace {
 
 constexpr size_t kMaxControlLine = 20000;   // a raw command of a whole message in hex fits
 
+std::atomic<uint64_t> theClockAdvanceMs{0};
+
 [[noreturn]] void Fail(const std::string& theWhat)
 {
     throw std::runtime_error(theWhat + ": " + std::strerror(errno));
@@ -42,7 +46,12 @@ constexpr size_t kMaxControlLine = 20000;   // a raw command of a whole message 
 uint64_t lsService::NowMs()
 {
     using namespace std::chrono;
-    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()) + theClockAdvanceMs;
+}
+
+void lsService::AdvanceClock(uint64_t theMs)
+{
+    theClockAdvanceMs += theMs;
 }
 
 lsService::lsService(const Options& theOptions)
@@ -51,7 +60,8 @@ lsService::lsService(const Options& theOptions)
       myCatalogs(myConfig.myCatalogOverrides),
       myMembers(lsMemberTable::Load(theOptions.myRoot)),
       myIdCounters(lsIdCounters::Load(theOptions.myRoot)),
-      myTrace(theOptions.myRoot / "service.log")
+      myTrace(theOptions.myRoot / "service.log", myConfig.myMaxLogBytes, &lsService::NowMs),
+      myPasswordChecks(std::make_unique<lsPasswordChecks>())
 {
 }
 
@@ -109,6 +119,7 @@ void lsService::SetUploads(std::unique_ptr<lsUploadGroups> theUploads) { myUploa
 lsService::~lsService()
 {
     mySessions.clear();
+    myPasswordChecks.reset();
     myUploads.reset();
     for (ControlClient& client : myControlClients)
         ::close(client.myFd);
@@ -180,6 +191,14 @@ bool lsService::IsIssuedTo(const zOID& theID, const std::string& theMember) cons
     return found != myIssued.end() && lsMemberTable::IsSameName(found->second.myMember, theMember);
 }
 
+std::optional<uint16_t> lsService::GetIssuedClass(const zOID& theID) const
+{
+    const auto found = myIssued.find((uint64_t(theID.GetSecondHalf()) << 32) | theID.GetFirstHalf());
+    if (found == myIssued.end())
+        return std::nullopt;
+    return found->second.myClassID;
+}
+
 bool lsService::AdmitLogin(lsSession& theSession, uint64_t theNowMs)
 {
     (void)theNowMs;
@@ -202,27 +221,68 @@ void lsService::ForEachSession(const std::function<void(lsSession&)>& theWork)
             theWork(*session);
 }
 
+lsSession* lsService::FindSession(uint64_t theId)
+{
+    for (auto& session : mySessions)
+        if (session->GetId() == theId)
+            return session.get();
+    return nullptr;
+}
+
+void lsService::SettleAnswers()
+{
+    for (auto& session : mySessions)
+        session->GetScheduler().SettleSources();
+}
+
+bool lsService::MakeLoginSlot()
+{
+    size_t count = 0;
+    lsSession* oldest = nullptr;
+    for (auto& session : mySessions) {
+        // Lines past their login that linger (an upgrade answer, a refusal) hold a slot until
+        // they go, so that refusals do not make room for more strangers.
+        if (session->IsEstablished() || session->GetState() == lsSession::State::Closed)
+            continue;
+        ++count;
+        if (session->IsWaitingToLogIn() && (!oldest || session->GetAcceptedMs() < oldest->GetAcceptedMs()))
+            oldest = session.get();
+    }
+    if (count < kMaxLoginLines)
+        return true;
+    if (!oldest)
+        return false;
+    oldest->Drop("its login slot went to a newer line");
+    return true;
+}
+
 void lsService::Accept(uint64_t theNowMs)
 {
     for (;;) {
-        const int fd = ::accept4(myListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const int fd = ::accept4(myListenFd, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             return;
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        // A bounded number of connections: one more than the sessions, so a full service can say so.
-        if (mySessions.size() > myConfig.myMaxSessions + 4) {
-            myTrace.Line("connection refused: too many connections");
+        // The sessions are bounded at login (a full service says so); the lines that log in by
+        // their own slots.
+        if (!MakeLoginSlot()) {
+            myTrace.LineFrom("", "connection refused", "connection refused: too many lines logging in");
             ::close(fd);
             continue;
         }
+        char address[INET_ADDRSTRLEN] = "?";
+        ::inet_ntop(AF_INET, &from.sin_addr, address, sizeof address);
         std::unique_ptr<cCommTlsStream> tls;
         if (myTls && !(tls = cCommTlsStream::Accept(myTls, fd))) {
             myTrace.Line("connection refused: cannot set up TLS");
             ::close(fd);
             continue;
         }
-        mySessions.push_back(std::make_unique<lsSession>(*this, fd, myNextSessionId++, theNowMs, std::move(tls)));
+        mySessions.push_back(
+            std::make_unique<lsSession>(*this, fd, myNextSessionId++, theNowMs, std::move(tls), std::string(address)));
     }
 }
 
@@ -288,7 +348,8 @@ std::vector<std::string> lsService::DescribeState() const
     std::vector<std::string> lines;
     for (const auto& session : mySessions)
         lines.push_back(session->Describe());
-    lines.push_back("sessions " + std::to_string(mySessions.size()) + " ledger 0");
+    lines.push_back("sessions " + std::to_string(mySessions.size()) + " ledger 0 password checks "
+                    + std::to_string(myPasswordChecks->GetDoneCount()));
     return lines;
 }
 
@@ -379,6 +440,7 @@ std::vector<std::string> lsService::RunCommand(std::string_view theLine, uint64_
         ForEachSession([&](lsSession& s) { s.QueueNotice(command.myText, theNowMs); });
         break;
     case K::Clock: myFaults.myClockOffsetSeconds = command.myNumber; break;
+    case K::Advance: AdvanceClock(uint64_t(command.myNumber)); break;
     case K::Idle: myFaults.myIdleSeconds = uint32_t(command.myNumber); break;
     case K::CommitDelay: myFaults.myCommitDelayMs = uint32_t(command.myNumber); break;
     case K::TraceMark: reply.push_back("mark " + std::to_string(myTrace.Mark())); break;
@@ -391,6 +453,30 @@ std::vector<std::string> lsService::RunCommand(std::string_view theLine, uint64_
     }
     reply.push_back("ok");
     return reply;
+}
+
+void lsService::OnPasswordChecks(uint64_t theNowMs)
+{
+    for (lsPasswordChecks::Result& result : myPasswordChecks->TakeResults()) {
+        lsSession* session = FindSession(result.mySession);
+        if (!session)
+            continue;
+        if (!result.myIsChange) {
+            session->OnPasswordChecked(result.myIsGood, theNowMs);
+            continue;
+        }
+        const std::string& member = session->GetMember();
+        bool isChanged = false;
+        if (result.myIsGood) {
+            myLoginGuard.Succeeded(member);
+            isChanged = result.myNewDigest && myMembers.ReplaceDigest(member, std::move(*result.myNewDigest));
+        } else {
+            myLoginGuard.Failed(member, session->GetPeer(), theNowMs);
+        }
+        myTrace.Line("session " + std::to_string(result.mySession) + " password change "
+                     + (isChanged ? "done" : "refused"));
+        session->OnPasswordChanged(result.myChannel, result.myNumber, result.myPriority, isChanged, theNowMs);
+    }
 }
 
 void lsService::ShutDown()
@@ -437,17 +523,22 @@ int lsService::Run()
         fds.push_back(pollfd{mySignalFd, POLLIN, 0});
         fds.push_back(pollfd{myListenFd, POLLIN, 0});
         fds.push_back(pollfd{myControlFd, POLLIN, 0});   // -1 is ignored by poll
+        fds.push_back(pollfd{myPasswordChecks->GetFd(), POLLIN, 0});
+        constexpr size_t kFirstSession = 4;
+        bool isInputWaiting = false;
         for (auto& session : mySessions) {
-            short events = POLLIN;
+            // A session that holds its requests back is not read: they wait in the socket.
+            short events = session->WantsRead() ? POLLIN : 0;
             if (session->WantsWrite())
                 events |= POLLOUT;
+            isInputWaiting = isInputWaiting || session->HasUnreadInput();
             fds.push_back(pollfd{session->GetFd(), events, 0});
         }
         for (const ControlClient& client : myControlClients)
             fds.push_back(pollfd{client.myFd, short(client.myOut.empty() ? POLLIN : POLLIN | POLLOUT), 0});
         const size_t sessionCount = mySessions.size();
         const size_t controlCount = myControlClients.size();
-        int timeout = 1000;
+        int timeout = isInputWaiting ? 0 : 1000;
         for (auto& session : mySessions)
             if (const uint64_t wake = session->GetNextWakeMs(now); wake != 0)
                 timeout = std::min<int>(timeout, wake > now ? int(wake - now) : 0);
@@ -464,23 +555,27 @@ int lsService::Run()
             Accept(now);
         if (fds[2].revents & POLLIN)
             AcceptControl();
+        if (fds[3].revents & POLLIN)
+            OnPasswordChecks(now);
         // Sessions accepted in this round come after the ones polled; they are served next round.
         for (size_t i = 0; i < sessionCount; ++i) {
             lsSession& session = *mySessions[i];
-            const short events = fds[3 + i].revents;
-            if (events & (POLLIN | POLLHUP | POLLERR))
+            const short events = fds[kFirstSession + i].revents;
+            if ((events & (POLLHUP | POLLERR)) && !session.WantsRead()) {
+                // The line is gone while its requests are held back: nothing it sent can be answered.
+                session.Drop("the line ended while its requests were held");
+                continue;
+            }
+            if ((events & (POLLIN | POLLHUP | POLLERR)) || session.HasUnreadInput())
                 session.OnReadable(now);
             if ((events & POLLOUT) || session.WantsWrite()) {
                 // What was traced before an answer is in the file by the time the answer leaves.
                 myTrace.Flush();
                 session.OnWritable(now);
             }
-            // Answers begun now have had their first messages sent; the rest of what they send is
-            // taken from the store before any other session's request can change it.
-            session.GetScheduler().SettleSources();
         }
         for (size_t i = 0; i < controlCount; ++i) {
-            const short events = fds[3 + sessionCount + i].revents;
+            const short events = fds[kFirstSession + sessionCount + i].revents;
             if (events & (POLLIN | POLLHUP | POLLERR))
                 ServeControl(i);
             else if ((events & POLLOUT) && myControlClients[i].myFd >= 0)

@@ -7,6 +7,7 @@
 #include "localservice/catalog_table.h"
 #include "localservice/fault_state.h"
 #include "localservice/id_counters.h"
+#include "localservice/login_guard.h"
 #include "localservice/member_table.h"
 #include "localservice/request_handler.h"
 #include "localservice/service_config.h"
@@ -23,12 +24,16 @@
 #include <vector>
 
 class cCommTlsContext;
+class lsPasswordChecks;
 class lsServiceStore;
 class lsSession;
 class lsUploadGroups;
 
 class lsService {
 public:
+    // Lines that have not logged in yet, apart from the sessions: strangers cannot take the
+    // members' slots, and a member's login is not refused while they hold theirs.
+    static constexpr size_t kMaxLoginLines = 16;
     struct Options {
         std::filesystem::path myRoot;
         std::optional<uint16_t> myPort;          // else service.ini's ListenPort; 0 picks a free one
@@ -59,6 +64,8 @@ public:
     lsIdCounters& GetIdCounters() { return myIdCounters; }
     lsFaultState& GetFaults() { return myFaults; }
     lsRequestHandler& GetRequests() { return myRequests; }
+    lsLoginGuard& GetLoginGuard() { return myLoginGuard; }
+    lsPasswordChecks& GetPasswordChecks() { return *myPasswordChecks; }
     // The upload groups of the sessions; null when the root holds no store.
     lsUploadGroups* GetUploads() { return myUploads.get(); }
     void SetUploads(std::unique_ptr<lsUploadGroups> theUploads);
@@ -68,6 +75,8 @@ public:
     // A new id handed to theMember for an object of theClassID; uploads check against it.
     void RecordIssued(const zOID& theID, const std::string& theMember, uint16_t theClassID);
     bool IsIssuedTo(const zOID& theID, const std::string& theMember) const;
+    // The class an id was issued for; nothing for an id the service did not issue.
+    std::optional<uint16_t> GetIssuedClass(const zOID& theID) const;
 
     // A login of theSession succeeded: a session of the same member goes (BYE 4). False when the
     // service is full.
@@ -75,13 +84,24 @@ public:
     // Runs one fault or query command; the reply's last line is "ok" or "error: ...".
     std::vector<std::string> RunCommand(std::string_view theLine, uint64_t theNowMs);
 
+    // The loop's clock in milliseconds: steady, and ahead by what the advance fault added, so that
+    // a test can pass a deadline without waiting for it.
     static uint64_t NowMs();
+    static void AdvanceClock(uint64_t theMs);
+    // Before a request that can change a pod: every answer still reading one takes the rest of it
+    // now, so that what goes out is the pod as it was when asked for.
+    void SettleAnswers();
 
 private:
     explicit lsService(const Options& theOptions);
     void Listen(const Options& theOptions);
     void OpenControl(const std::filesystem::path& theSocket);
     void Accept(uint64_t theNowMs);
+    // Whether a line that logs in can have a slot: when they are all taken, the oldest that waits
+    // for its HELLO or for its check to begin goes.
+    bool MakeLoginSlot();
+    void OnPasswordChecks(uint64_t theNowMs);
+    lsSession* FindSession(uint64_t theId);
     void AcceptControl();
     void ServeControl(size_t theIndex);
     void ShutDown();
@@ -103,6 +123,8 @@ private:
     lsTrace myTrace;
     lsFaultState myFaults;
     lsRequestHandler myRequests;
+    lsLoginGuard myLoginGuard;
+    std::unique_ptr<lsPasswordChecks> myPasswordChecks;
     std::unique_ptr<lsServiceStore> myStore;   // the content, when the root is seeded
     std::unique_ptr<lsUploadGroups> myUploads;
     std::shared_ptr<cCommTlsContext> myTls;   // null: the connections run in the clear

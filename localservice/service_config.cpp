@@ -63,6 +63,8 @@ lsServiceConfig lsServiceConfig::Read(const std::filesystem::path& theRoot)
     config.myListHistoryDays = uint32_t(std::clamp(profile.ProfileReadInt("Service", "ListHistoryDays", 120), 1, 36500));
     const int32_t groupBytes = profile.ProfileReadInt("Limits", "MaxGroupBytes", int32_t(16 << 20));
     config.myMaxGroupBytes = uint64_t(std::clamp(groupBytes, 4096, INT32_MAX));
+    const int32_t logBytes = profile.ProfileReadInt("Limits", "MaxLogBytes", int32_t(16 << 20));
+    config.myMaxLogBytes = uint64_t(std::clamp(logBytes, 4096, INT32_MAX));
     cDynString text;
     if (profile.ProfileReadString("Service", "Motd", text))
         config.myMotd = std::string(text.View());

@@ -19,6 +19,7 @@ public:
     std::string myMotd;
     uint32_t myListHistoryDays = 120;     // folder log entries older than this go; deltas before fall back
     uint64_t myMaxGroupBytes = 16ull << 20;   // [Limits] MaxGroupBytes: an upload group beyond it gets 41
+    uint64_t myMaxLogBytes = 16ull << 20;     // [Limits] MaxLogBytes: service.log beyond it moves to service.log.1
     // The name WELCOME carries.
     static constexpr const char* kServiceName = "Orvane";
     // [Catalogs] catalog=application id, over the built-in table.

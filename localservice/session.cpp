@@ -1,5 +1,7 @@
 #include "localservice/session.h"
 
+#include "localservice/login_guard.h"
+#include "localservice/password_checks.h"
 #include "localservice/request_handler.h"
 #include "localservice/service.h"
 #include "localservice/upload_groups.h"
@@ -41,14 +43,19 @@ std::string TypeName(uint8_t theType)
 } // namespace
 
 lsSession::lsSession(lsService& theService, int theFd, uint64_t theId, uint64_t theNowMs,
-                     std::unique_ptr<cCommTlsStream> theTls)
-    : myService(theService), myFd(theFd), myTls(std::move(theTls)), myId(theId), myLastDataMs(theNowMs)
+                     std::unique_ptr<cCommTlsStream> theTls, std::string thePeer)
+    : myService(theService), myFd(theFd), myTls(std::move(theTls)), myPeer(std::move(thePeer)),
+      myAcceptedMs(theNowMs), myId(theId), myLastDataMs(theNowMs)
 {
     Trace(myTls ? "accepted (TLS)" : "accepted");
 }
 
 lsSession::~lsSession()
 {
+    // What was read may hold a HELLO or a 2082 not handled yet, passwords and all.
+    sodium_memzero(myUnread.data(), myUnread.size());
+    if (myLogin)
+        sodium_memzero(myLogin->myPassword.data(), myLogin->myPassword.size());
     myTls.reset();
     if (myFd >= 0)
         ::close(myFd);
@@ -88,19 +95,27 @@ bool lsSession::IsHandshakeDone()
 
 void lsSession::Trace(std::string_view theText) const
 {
-    myService.GetTrace().Line("session " + std::to_string(myId) + " " + std::string(theText));
+    const std::string line = "session " + std::to_string(myId) + " " + std::string(theText);
+    // Until a member has logged in, the line's pace is a stranger's: the file folds its repeats.
+    if (myMember.empty())
+        myService.GetTrace().LineFrom(myPeer, theText, line);
+    else
+        myService.GetTrace().Line(line);
 }
 
 std::string lsSession::Describe() const
 {
-    static const char* const kStates[] = {"awaiting-hello", "upgrading", "established", "closing", "closed"};
+    static const char* const kStates[] = {"awaiting-hello", "checking-password", "upgrading", "established",
+                                          "closing", "closed"};
     std::string text = "session " + std::to_string(myId) + " " + kStates[int(myState)] + " member "
                        + (myMember.empty() ? "-" : myMember) + " tag " + (myHasPriorityTag ? "1" : "0") + " channels";
     for (uint16_t channel : myChannels)
         text += " " + std::to_string(channel);
     text += " streams " + std::to_string(myScheduler.GetStreamCount()) + " messages "
             + std::to_string(myScheduler.GetMessageCount()) + " groups "
-            + std::to_string(myService.GetUploads() ? myService.GetUploads()->GetCount(myId) : 0);
+            + std::to_string(myService.GetUploads() ? myService.GetUploads()->GetCount(myId) : 0) + " waiting bytes "
+            + std::to_string((myOut.size() - myOutAt) + myScheduler.GetWaitingBytes())
+            + (IsHoldingInput() ? " held" : "");
     return text;
 }
 
@@ -123,6 +138,10 @@ uint64_t lsSession::GetNextWakeMs(uint64_t theNowMs) const
     };
     if (myState == State::Upgrading || myState == State::Closing)
         consider(myCloseAtMs);
+    if (myState == State::AwaitingHello)
+        consider(myAcceptedMs + kLoginDeadlineMs);
+    if (myState == State::CheckingPassword && myLogin && !myLogin->myIsSubmitted)
+        consider(std::max<uint64_t>(myLogin->myCheckAtMs, 1));
     if (myState == State::Established) {
         const uint32_t idle = myService.GetIdleSeconds();
         if (idle != 0)
@@ -135,16 +154,36 @@ uint64_t lsSession::GetNextWakeMs(uint64_t theNowMs) const
     return wake;
 }
 
+bool lsSession::IsHoldingInput() const
+{
+    if (myState == State::CheckingPassword || myIsChangingPassword)
+        return true;
+    if (myState != State::Established)
+        return false;
+    return myScheduler.GetStreamCount() > kMaxWaitingStreams
+           || (myOut.size() - myOutAt) + myScheduler.GetWaitingBytes() > kMaxWaitingBytes;
+}
+
+bool lsSession::HasUnreadInput() const
+{
+    if (myState == State::Closed || myState == State::Closing || IsHoldingInput())
+        return false;
+    // What TLS has taken off the socket is not announced by the next poll either.
+    return !myUnread.empty() || (myTls && myTls->IsEstablished() && myTls->HasBuffered());
+}
+
 void lsSession::OnReadable(uint64_t theNowMs)
 {
     if (!IsHandshakeDone())
         return;
-    // What TLS has taken off the socket is not announced by the next poll: it is read now.
-    while (ReceiveFrames(theNowMs) && myTls && myTls->HasBuffered() && myState != State::Closed && myState != State::Closing)
+    size_t budget = kMaxFramesPerRound;
+    HandleUnread(theNowMs, budget);
+    while (budget != 0 && !IsHoldingInput() && myState != State::Closed && myState != State::Closing
+           && ReceiveFrames(theNowMs, budget) && myTls && myTls->HasBuffered())
         ;
 }
 
-bool lsSession::ReceiveFrames(uint64_t theNowMs)
+bool lsSession::ReceiveFrames(uint64_t theNowMs, size_t& theBudget)
 {
     uint8_t buffer[16 * 1024];
     const long count = Receive(buffer, sizeof buffer);
@@ -155,24 +194,36 @@ bool lsSession::ReceiveFrames(uint64_t theNowMs)
         myState = State::Closed;
         return false;
     }
-    std::span<const uint8_t> bytes(buffer, size_t(count));
-    while (!bytes.empty() && myState != State::Closed && myState != State::Closing) {
+    myUnread.insert(myUnread.end(), buffer, buffer + count);
+    sodium_memzero(buffer, sizeof buffer);
+    HandleUnread(theNowMs, theBudget);
+    return true;
+}
+
+void lsSession::HandleUnread(uint64_t theNowMs, size_t& theBudget)
+{
+    size_t at = 0;
+    while (at < myUnread.size() && theBudget != 0 && !IsHoldingInput() && myState != State::Closed
+           && myState != State::Closing) {
         cCommFrame frame;
         size_t used = 0;
-        const cCommFrameDecoder::Status status = myDecoder.Decode(bytes, used, frame);
-        bytes = bytes.subspan(used);
+        const cCommFrameDecoder::Status status = myDecoder.Decode(std::span(myUnread).subspan(at), used, frame);
+        at += used;
         if (status == cCommFrameDecoder::Status::NeedMore)
             break;
         if (status != cCommFrameDecoder::Status::Frame) {
             ProtocolError(cCommFrameDecoder::Describe(status));
-            return false;
+            break;
         }
+        --theBudget;
         OnFrame(frame, theNowMs);
         // A 2082 carries passwords in the clear; no copy of a payload outlives its handling.
         sodium_memzero(frame.myPayload.data(), frame.myPayload.size());
     }
-    sodium_memzero(buffer, sizeof buffer);
-    return true;
+    if (myState == State::Closed || myState == State::Closing)
+        at = myUnread.size();
+    sodium_memzero(myUnread.data(), at);
+    myUnread.erase(myUnread.begin(), myUnread.begin() + ptrdiff_t(at));
 }
 
 void lsSession::OnFrame(const cCommFrame& theFrame, uint64_t theNowMs)
@@ -230,26 +281,61 @@ void lsSession::OnHello(const cCommFrame& theFrame, uint64_t theNowMs)
     }
     if (hello->myProtocolVersion != cCommFrame::kProtocolVersion)
         return Refuse(4, "This protocol version is not supported.");
-    switch (myService.GetMembers().Verify(hello->myName, hello->myPassword)) {
-    case lsMemberTable::Check::WrongNameOrPassword:
+    // A member with a run of failures is locked for a while: no check runs, the answer is the same.
+    lsLoginGuard& guard = myService.GetLoginGuard();
+    if (guard.GetMemberLockedUntil(hello->myName, theNowMs) != 0) {
+        Trace("login of " + hello->myName + " refused: locked after failed checks");
         return Refuse(1, "The member name or password is wrong.");
-    case lsMemberTable::Check::Suspended:
-        return Refuse(2, "This membership is suspended.");
-    case lsMemberTable::Check::Good:
-        break;
     }
-    myMember = myService.GetMembers().Find(hello->myName)->myName;
-    myHasPriorityTag = (hello->myFlags & cCommPayload::Hello::kPriorityTag) != 0;
+    // The check runs off the loop; the session reads nothing more until it is done.
+    myState = State::CheckingPassword;
+    myLogin = PendingLogin{hello->myName, hello->myPassword, hello->myProgramVersion, hello->myFlags,
+                           theNowMs + guard.GetPeerDelay(myPeer, theNowMs), false};
+    if (myLogin->myCheckAtMs <= theNowMs)
+        SubmitPasswordCheck();
+}
+
+void lsSession::SubmitPasswordCheck()
+{
+    myLogin->myIsSubmitted = true;
+    lsPasswordChecks::Check check;
+    check.mySession = myId;
+    check.myDigest = myService.GetMembers().GetDigestToCheck(myLogin->myName);
+    check.myPassword = myLogin->myPassword;
+    sodium_memzero(myLogin->myPassword.data(), myLogin->myPassword.size());
+    myLogin->myPassword.clear();
+    myService.GetPasswordChecks().Submit(std::move(check));
+}
+
+void lsSession::OnPasswordChecked(bool theIsGood, uint64_t theNowMs)
+{
+    if (myState != State::CheckingPassword || !myLogin)
+        return;
+    const PendingLogin login = *std::exchange(myLogin, std::nullopt);
+    const lsMemberTable::Member* member = myService.GetMembers().Find(login.myName);
+    lsLoginGuard& guard = myService.GetLoginGuard();
+    if (!theIsGood || !member) {
+        guard.Failed(login.myName, myPeer, theNowMs);
+        return Refuse(1, "The member name or password is wrong.");
+    }
+    guard.Succeeded(login.myName);
+    if (member->myIsSuspended)
+        return Refuse(2, "This membership is suspended.");
+    myMember = member->myName;
+    myHasPriorityTag = (login.myFlags & cCommPayload::Hello::kPriorityTag) != 0;
+    lsFaultState& faults = myService.GetFaults();
     const lsServiceConfig& config = myService.GetConfig();
     uint16_t result = 0;
     if (faults.myLoginResult)
         result = *std::exchange(faults.myLoginResult, std::nullopt);
-    else if (hello->myProgramVersion < config.myMinClientVersion)
+    else if (login.myProgramVersion < config.myMinClientVersion)
         result = 5;
-    else if (hello->myProgramVersion < config.myCurrentClientVersion)
+    else if (login.myProgramVersion < config.myCurrentClientVersion)
         result = 6;
-    if (result != 5 && result != 6 && !myService.AdmitLogin(*this, theNowMs))
+    if (result != 5 && result != 6 && !myService.AdmitLogin(*this, theNowMs)) {
+        myMember.clear();
         return Refuse(3, "The service is full. Please try again later.");
+    }
     cCommPayload::Welcome welcome{result, myService.GetServiceTime(), lsServiceConfig::kServiceName};
     SendFrame(cCommFrame::Welcome, 0, cCommPayload::Encode(welcome));
     Trace("out WELCOME " + std::to_string(result) + " member " + myMember);
@@ -263,6 +349,17 @@ void lsSession::OnHello(const cCommFrame& theFrame, uint64_t theNowMs)
     myLastDataMs = lsService::NowMs();
     if (!config.myMotd.empty())
         QueueNotice(config.myMotd, theNowMs);
+}
+
+void lsSession::OnPasswordChanged(uint16_t theChannel, uint16_t theNumber, uint16_t thePriority, bool theIsChanged,
+                                  uint64_t theNowMs)
+{
+    myIsChangingPassword = false;
+    if (!IsChannelOpen(theChannel) || myLoggedOut.count(theChannel))
+        return;
+    std::vector<lsStreamScheduler::Message> messages;
+    messages.push_back(lsRequestHandler::Status(theNumber, theIsChanged ? 0 : 40, zOID()));
+    QueueStream(theChannel, theNumber, thePriority, std::move(messages), theNowMs);
 }
 
 void lsSession::OnOpen(uint16_t theChannel, uint64_t theNowMs)
@@ -477,6 +574,13 @@ uint64_t lsSession::IdleWakeMs(uint32_t theIdleSeconds) const
 
 void lsSession::OnTime(uint64_t theNowMs)
 {
+    if (myState == State::AwaitingHello && theNowMs >= myAcceptedMs + kLoginDeadlineMs) {
+        Trace("no login within " + std::to_string(kLoginDeadlineMs / 1000) + " s: closed");
+        myState = State::Closed;
+        return;
+    }
+    if (myState == State::CheckingPassword && myLogin && !myLogin->myIsSubmitted && theNowMs >= myLogin->myCheckAtMs)
+        SubmitPasswordCheck();
     if ((myState == State::Upgrading || myState == State::Closing) && theNowMs >= myCloseAtMs) {
         Trace(myState == State::Upgrading ? "no BYE after the upgrade answer: closed" : "closing timed out");
         myState = State::Closed;

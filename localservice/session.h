@@ -21,7 +21,8 @@ class lsService;
 class lsSession {
 public:
     enum class State {
-        AwaitingHello,
+        AwaitingHello,   // the TLS handshake, if any, and HELLO: both within kLoginDeadlineMs
+        CheckingPassword,
         Upgrading,     // WELCOME 5 or 6: only BYE is expected, the connection goes after 60 s
         Established,
         Closing,       // the last frames go out, then the connection closes
@@ -30,10 +31,17 @@ public:
     static constexpr size_t kMaxChannels = 64;
     static constexpr uint64_t kUpgradeLingerMs = 60'000;
     static constexpr uint64_t kClosingLingerMs = 5'000;
+    static constexpr uint64_t kLoginDeadlineMs = 15'000;
+    // While the answers waiting exceed either bound, the session's requests are not read: a
+    // client that does not read makes the service hold no more than this for it.
+    static constexpr size_t kMaxWaitingStreams = 64;
+    static constexpr size_t kMaxWaitingBytes = 1024 * 1024;
+    // Requests taken in one round of the loop before the other sessions have their turn.
+    static constexpr size_t kMaxFramesPerRound = 256;
 
     // theTls, when given, encrypts the connection: its handshake comes before any frame.
     lsSession(lsService& theService, int theFd, uint64_t theId, uint64_t theNowMs,
-              std::unique_ptr<cCommTlsStream> theTls = nullptr);
+              std::unique_ptr<cCommTlsStream> theTls = nullptr, std::string thePeer = {});
     ~lsSession();
     lsSession(const lsSession&) = delete;
     lsSession& operator=(const lsSession&) = delete;
@@ -42,6 +50,13 @@ public:
     uint64_t GetId() const { return myId; }
     State GetState() const { return myState; }
     bool IsEstablished() const { return myState == State::Established; }
+    uint64_t GetAcceptedMs() const { return myAcceptedMs; }
+    // A line logging in that costs nothing to let go: its HELLO has not come, or its check waits.
+    bool IsWaitingToLogIn() const
+    {
+        return myState == State::AwaitingHello || (myState == State::CheckingPassword && myLogin && !myLogin->myIsSubmitted);
+    }
+    const std::string& GetPeer() const { return myPeer; }
     const std::string& GetMember() const { return myMember; }
     bool HasPriorityTag() const { return myHasPriorityTag; }
     bool IsChannelOpen(uint16_t theChannel) const { return myChannels.count(theChannel) != 0; }
@@ -52,6 +67,10 @@ public:
     // Frames are ready for the socket; answers join them from the scheduler as the time and the
     // throttle allow (OnTime).
     bool WantsWrite() const;
+    // Whether the loop should wait for input; false while the session holds its requests back.
+    bool WantsRead() const { return myState != State::Closed && !IsHoldingInput(); }
+    // Input read before a hold that can be handled now, without waiting for the socket.
+    bool HasUnreadInput() const;
     // The next time the session has something to do without input; 0 for none.
     uint64_t GetNextWakeMs(uint64_t theNowMs) const;
     void OnReadable(uint64_t theNowMs);
@@ -70,6 +89,13 @@ public:
     // Closes the connection at once, without BYE.
     void Drop(std::string_view theWhy);
     void Logout(uint16_t theChannel);
+    // The outcome of the password check of the login, or of a password change (theResult's
+    // number and channel say which request).
+    void OnPasswordChecked(bool theIsGood, uint64_t theNowMs);
+    void OnPasswordChanged(uint16_t theChannel, uint16_t theNumber, uint16_t thePriority, bool theIsChanged,
+                           uint64_t theNowMs);
+    // A password change is being checked: the session's later requests wait for its answer.
+    void BeginPasswordChange() { myIsChangingPassword = true; }
 
     std::string Describe() const;
 
@@ -81,6 +107,10 @@ private:
     void Refuse(uint16_t theReason, std::string_view theText);
     void ProtocolError(std::string_view theWhat);
     void FillOutput(uint64_t theNowMs);
+    void SubmitPasswordCheck();
+    bool IsHoldingInput() const;
+    // Decodes and handles the frames read so far, as far as the holds allow.
+    void HandleUnread(uint64_t theNowMs, size_t& theBudget);
     void FlushNotices(uint64_t theNowMs);
     // When the idle session is next due: its warning, or once warned, its end.
     uint64_t IdleWakeMs(uint32_t theIdleSeconds) const;
@@ -101,11 +131,26 @@ private:
     // One step of a TLS handshake not yet done; false while it is not done.
     bool IsHandshakeDone();
     // One read of the connection and its frames; false when nothing was read or the session ended.
-    bool ReceiveFrames(uint64_t theNowMs);
+    bool ReceiveFrames(uint64_t theNowMs, size_t& theBudget);
 
     lsService& myService;
     int myFd;
     std::unique_ptr<cCommTlsStream> myTls;
+    std::string myPeer;            // the address the connection came from
+    uint64_t myAcceptedMs;
+    std::vector<uint8_t> myUnread; // read off the line, not decoded yet
+    // The login while its password is checked: the HELLO's fields, the password until the check
+    // has it, and when the check may start (a peer with failures waits).
+    struct PendingLogin {
+        std::string myName;
+        std::string myPassword;
+        uint16_t myProgramVersion = 0;
+        uint16_t myFlags = 0;
+        uint64_t myCheckAtMs = 0;
+        bool myIsSubmitted = false;
+    };
+    std::optional<PendingLogin> myLogin;
+    bool myIsChangingPassword = false;
     bool myIsHandshakeWaitingToWrite = false;
     uint64_t myId;
     State myState = State::AwaitingHello;

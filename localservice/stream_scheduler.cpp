@@ -96,3 +96,12 @@ size_t lsStreamScheduler::GetMessageCount() const
             count += CountOf(message);
     return count;
 }
+
+size_t lsStreamScheduler::GetWaitingBytes() const
+{
+    size_t bytes = 0;
+    for (const Stream& stream : myStreams)
+        for (const Message& message : stream.myMessages)
+            bytes += message.mySource ? message.mySource->GetHeldBytes() : message.myBytes.size();
+    return bytes;
+}

@@ -15,8 +15,8 @@
 
 // A run of messages made one at a time as they are taken, so that a long answer (a pod's parts)
 // is not built whole before its first message can go. What it is made of is taken from the store
-// in steps (ReadMore) between writes to the socket, and whole (Settle) before the service handles
-// another request, so that a later change of the store does not reach it.
+// in steps (ReadMore) as the messages go, a bounded window ahead of them, and whole (Settle)
+// before the service handles a request that could change it.
 class lsMessageSource {
 public:
     virtual ~lsMessageSource() = default;
@@ -32,6 +32,8 @@ public:
     virtual bool IsAtEnd() const = 0;
     // The messages still to come.
     virtual size_t GetLeft() const = 0;
+    // The memory it holds for the messages still to come.
+    virtual size_t GetHeldBytes() const = 0;
     // What the run is, for the trace of a failure.
     virtual std::string Describe() const = 0;
 };
@@ -70,7 +72,8 @@ public:
 
     // Every source's ReadMore: false when none had anything left to read.
     bool ReadSources();
-    // Every source's Settle: the service calls it before it handles another request.
+    // Every source's Settle: the service calls it before it handles a request that could change
+    // what they read.
     void SettleSources();
 
     // Takes out the streams of theChannel whose request numbers are listed; answers how many.
@@ -81,6 +84,8 @@ public:
     bool IsEmpty() const { return myStreams.empty(); }
     size_t GetStreamCount() const { return myStreams.size(); }
     size_t GetMessageCount() const;
+    // The bytes the waiting messages and their sources hold.
+    size_t GetWaitingBytes() const;
 
 private:
     struct Stream {

@@ -141,7 +141,9 @@ std::string lsUploadGroups::OnPart(const Circuit& theCircuit, std::span<const ui
 {
     Group& group = Open(theCircuit, theNowMs);
     group.myBytes += theBytes.size();
-    if (group.myBytes > myMaxBytes) {
+    // The bound holds for what the session stages on all its circuits together: a group per
+    // channel would otherwise multiply it.
+    if (group.myBytes > myMaxBytes || GetStagedBytes(theCircuit.mySession) > myMaxBytes) {
         group.myIsTooLarge = true;
         group.myRecord.reset();
         group.mySecondary.reset();
@@ -313,6 +315,14 @@ size_t lsUploadGroups::DiscardSession(uint64_t theSession)
 size_t lsUploadGroups::Expire(uint64_t theNowMs)
 {
     return std::erase_if(myGroups, [&](const auto& theEntry) { return theNowMs - theEntry.second->myLastMs >= kSilenceMs; });
+}
+
+uint64_t lsUploadGroups::GetStagedBytes(uint64_t theSession) const
+{
+    uint64_t bytes = 0;
+    for (auto at = myGroups.lower_bound(Key(theSession, 0)); at != myGroups.end() && at->first.first == theSession; ++at)
+        bytes += at->second->myIsTooLarge ? 0 : at->second->myBytes;
+    return bytes;
 }
 
 size_t lsUploadGroups::GetCount(uint64_t theSession) const

@@ -5,8 +5,8 @@
 // session's end), so a failed upload leaves nothing behind. A pod is staged only from its first
 // message on, part by part at exactly the offset where the last stopped and never past its size.
 //
-// A group is bounded ([Limits] MaxGroupBytes): once over, it stages nothing more and is refused
-// as too large at its end.
+// A group is bounded ([Limits] MaxGroupBytes), and so is what one session stages over all its
+// groups: once over, the group stages nothing more and is refused as too large at its end.
 //
 // An add of a new item (option 0x0001) opens the group and runs only at the commit: the folder
 // and its log then change together with the item's arrival.
@@ -68,6 +68,8 @@ public:
     // Drops the groups silent for kSilenceMs; answers how many.
     size_t Expire(uint64_t theNowMs);
     size_t GetCount(uint64_t theSession) const;
+    // What theSession's groups hold staged.
+    uint64_t GetStagedBytes(uint64_t theSession) const;
 
 private:
     struct Group;

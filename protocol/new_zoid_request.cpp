@@ -91,12 +91,6 @@ zNewzOIDResponseSM::zNewzOIDResponseSM(zDecompressor& theSource) : zServiceMessa
     theSource.ReadzOID(myzOID);
 }
 
-void zNewzOIDResponseSM::Linearize(zLinearizer& theLinearizer)
-{
-    zServiceMessage::Linearize(theLinearizer);
-    theLinearizer.WritezOID(myzOID);
-}
-
 void zNewzOIDResponseSM::HandleReceived()
 {
     zServiceMessage::HandleReceived();

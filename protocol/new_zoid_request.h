@@ -2,7 +2,8 @@
 // zNewzOIDRequestSR asks the service for the permanent id of an object made on the client under a
 // temporary (kind-4) id; zNewzOIDResponseSM is the answer. Fields after the header: request, the
 // type word of the temporary id (the 8-byte id itself is not sent) and the object's class id;
-// answer, the new zOID.
+// answer, the new zOID. The answer comes only from the service: its own linearized form is the
+// message part alone, and the service writes the id after it.
 //
 // Every request sent is kept in one program-wide pending list until its answer arrives or the
 // session ends. An answer is matched to the pending request with its message number that went out
@@ -57,8 +58,6 @@ class zNewzOIDResponseSM : public zServiceMessage {
 
     uint16_t GetClassID() const override { return kClassID; }
     uint32_t GetSize() const override { return sizeof(zNewzOIDResponseSM); }
-    // The message part and the new zOID, as the service end writes the answer.
-    void Linearize(zLinearizer& theLinearizer) override;
     // Matches the pending request of the circuit it arrived on; when none is pending any more, the
     // other circuits' waiters see the answer too.
     void HandleReceived() override;

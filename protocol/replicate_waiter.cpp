@@ -114,7 +114,8 @@ bool zReplicateWaiter::RequestItem(zRequestContext* theContext, int16_t theLevel
         else
             request = std::make_unique<zItemRequestSM>(theID, flags, priority);
     } else {
-        const bool noRefresh = theDepth == 0 || !dynamic_cast<zFolder*>(item);
+        const bool upToDate = item->GetSessionNumber() == zItem::GetCurrentSession() && theDepth <= 1;
+        const bool noRefresh = upToDate || theDepth == 0 || !item->KeepsChildList() || item->GetUpdateState() == 2;
         if (item->GetMissingContent(theExtent) == 0 && noRefresh)
             return false;
         const uint16_t flags = uint16_t(depthBits | theExtent);

@@ -8,8 +8,3 @@ zItemAnswerSM::zItemAnswerSM(zDecompressor& theSource) : zServiceMessage(theSour
     theSource.ReadzOID(myzOID);
 }
 
-void zItemAnswerSM::Linearize(zLinearizer& theLinearizer)
-{
-    zServiceMessage::Linearize(theLinearizer);
-    theLinearizer.WritezOID(myzOID);
-}

@@ -11,8 +11,8 @@
 class zItemAnswerSM : public zServiceMessage {
     OV_CLASS(zItemAnswerSM, zServiceMessage)
 
-    // The message part and the zOID, as the service end writes the answer.
-    void Linearize(zLinearizer& theLinearizer) override;
+    // Read with the zOID that the service writes after the message part; linearized, the message
+    // part alone.
     const zOID& GetzOID() const { return myzOID; }
 
 protected:

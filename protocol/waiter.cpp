@@ -3,6 +3,7 @@
 
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "items/registrar.h"
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/status_response.h"
@@ -253,6 +254,9 @@ void zWaiter::Deliver()
         return;
     const NotifyeeList copy = *myNotifyees;
     for (const auto& n : copy) {
+        if (auto* b = dynamic_cast<zBureaucratNotifyee*>(n.get()))
+            if (b->GetMode() != 0 && b->GetBureaucrat() && !myArrivedzOID.IsNull())
+                zRegistrar::CountDelivery(myArrivedzOID, b->GetBureaucrat());
         bool tell = false;
         switch (n->GetMode()) {
         case zWaiterNotifyee::kAlways: tell = true; break;

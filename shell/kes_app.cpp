@@ -39,6 +39,8 @@
 #include "store/object_store.h"
 #include "store/store_chores.h"
 #include "testharness/test_harness.h"
+#include "viewers/inspector_director.h"
+#include "viewers/viewer_window.h"
 #include "tasks/session_hooks.h"
 
 #include <memory>
@@ -82,6 +84,15 @@ zzKesApp::zzKesApp(std::string_view theCommandLine) : cFrameApp(theCommandLine)
     myScheduledRun = 0;
     // The circuit manager's end is the line's drop, whoever ends it.
     zCircuitManager::SetConnectionGoneHook([this] { OnLineDropped(); });
+    // The send queue puts first what the window the user looks at asked for.
+    zCircuitManager::SetActiveContextSource([this] { return reinterpret_cast<intptr_t>(GetActiveDirector()); });
+}
+
+zInspectorDirector* zzKesApp::GetActiveDirector() const
+{
+    zMDIAppDesktop* theDesktop = GetDesktop();
+    auto* theWindow = theDesktop ? dynamic_cast<zViewerWindow*>(theDesktop->GetActiveChild()) : nullptr;
+    return theWindow ? theWindow->GetDirector() : nullptr;
 }
 
 void zzKesApp::BuildTestObjects()
@@ -108,6 +119,7 @@ zzKesApp::~zzKesApp()
 {
     EndConnectionForExit();
     zCircuitManager::SetConnectionGoneHook({});
+    zCircuitManager::SetActiveContextSource({});
     for (auto& theObject : myTestObjects)
         theObject.reset();
     Stage("delete test objects");
@@ -295,6 +307,13 @@ void zzKesApp::ShowAutoScheduleStatus()
     const cDynString theCaption = cDynString::FromResource(kTexts, 13245);
     const cDynString theLead = cDynString::FromResource(kTexts, 13246);
     const cDynString theTail = cDynString::FromResource(kTexts, 13301);
+    // Why it may have failed: it had no password to log in with.
+    cDynString theReason;
+    theProfile->ProfileReadString("AutoSchedule", "UpdateReason", theReason);
+    const uint16_t theReasonId = theReason.View() == kNoSecretServiceReason ? 13304
+                                 : theReason.View() == kNoPasswordReason    ? 13305
+                                                                            : 0;
+    const cDynString theWhy = theReasonId ? cDynString::FromResource(kTexts, theReasonId) : cDynString();
     if (theCaption.GetLength() == 0 || theLead.GetLength() == 0 || theTail.GetLength() == 0)
         return;
     cDynString theLast;
@@ -303,10 +322,12 @@ void zzKesApp::ShowAutoScheduleStatus()
         const std::string_view theDate = theParts.size() > 0 ? theParts[0] : std::string_view();
         const std::string_view theTime = theParts.size() > 1 ? theParts[1] : std::string_view();
         std::string theText(theLead.View());
-        theText.append(theDate).append(" at ").append(theTime).append(theTail.View());
+        theText.append(theDate).append(" at ").append(theTime).append(theTail.View()).append(theWhy.View());
         cErrorMessage theNotice(theText, theCaption.View());
     }
     theProfile->ProfileWriteString("AutoSchedule", "UpdateStatus", "");
+    if (theReasonId)
+        theProfile->ProfileWriteString("AutoSchedule", "UpdateReason", "");
 }
 
 void zzKesApp::PostDaemonMessage(uint16_t theWord)

@@ -32,6 +32,8 @@ class cSubsystemInit;
 class zOID;
 class zKesTlbDirector;
 class zToolsInit;
+class zInspectorDirector;
+class zReplicateWaiter;
 class zUnattendedPresenter;
 class zzTestObj;
 
@@ -103,6 +105,11 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
     virtual void ImportFile();
     virtual void AfterInit();
     virtual void OpenServiceHome();
+    // [AutoSchedule] UpdateReason beside a failed scheduled run's status: it had no password to
+    // log in with, and no secret service either.
+    static constexpr std::string_view kNoPasswordReason = "NoPassword", kNoSecretServiceReason = "NoSecretService";
+    // Command 8522: the service's top folder asked for, or the answer to that request.
+    static constexpr uint16_t kServiceHomeCommand = 8522;
     virtual void OpenHomeBase();
     virtual void OpenTaskList();
     virtual void OpenTheList();
@@ -131,6 +138,8 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
 
     // State.
     zMDIAppDesktop* GetDesktop() const;
+    // The director of the active viewer window on the desktop, null when none.
+    zInspectorDirector* GetActiveDirector() const;
     bool IsScheduledRun() const { return myScheduledRun != 0; }
     // "Disconnect When Finished" of the Task List, its window's check box with it.
     static void SetTaskListDisconnectWhenFinished(bool theOn);
@@ -172,6 +181,9 @@ private:
     int HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord);
     void RouteThroughDictionary(uint16_t theCommand, cObject* theArgument);
     void OnConnected();
+    // The top folder's request is over: on the desktop when it came, else the notice for why.
+    void OnServiceHomeArrived(zReplicateWaiter& theWaiter);
+    void ReportServiceHomeFailure(uint16_t theStatus);
     // The end of a disconnection, posted once; PostDisconnected does nothing while one waits.
     void PostDisconnected();
     void CancelPostedDisconnected();
@@ -202,6 +214,8 @@ private:
     uint16_t myDisconnecting = 0;
     uint16_t myCloseAfterDisconnect = 0;
     uint16_t myScheduledRun = 0;
+    // Why a scheduled run may fail to log in (kNoPasswordReason, ...); empty when it has a password.
+    std::string_view myScheduledReason;
     uint8_t myTestMenusOn = 0;
     bool myIsEndingSession = false;
 };

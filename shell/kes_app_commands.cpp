@@ -12,6 +12,8 @@
 #include "platform/core/resource_templates.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/error_message.h"
+#include "platform/frame/frame_log.h"
+#include "platform/frame/secret_store.h"
 #include "platform/ui/command_status.h"
 #include "platform/ui/doc_window.h"
 #include "platform/ui/file_dialog.h"
@@ -24,6 +26,10 @@
 #include "platform/ui/win_constants.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/connection_message.h"
+#include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
+#include "protocol/status_response.h"
+#include "protocol/waiter_notifyee.h"
 #include "shell/bureaucrat_callback.h"
 #include "shell/cmd_list.h"
 #include "shell/command_dict.h"
@@ -55,6 +61,9 @@ constexpr uint16_t kConnectText = 1;
 constexpr uint16_t kDisconnectText = 2;
 constexpr uint16_t kNotImplementedNotice = 13258;
 constexpr uint16_t kNotConnectedNotStored = 13272;
+constexpr uint16_t kServiceHomeUnavailable = 13212, kServiceHomeNotRetrieved = 13213;
+// The service's top folder is asked for with its record only, at the priority of an open.
+constexpr uint16_t kServiceHomeFlags = 0x40, kServiceHomePriority = 6;
 constexpr uint16_t kUpgradeNotStartedNotice = 13302;
 constexpr uint16_t kLoggingTestObject = 5;   // the logging controls, sixth of the test objects
 constexpr uint16_t kFirstLoggingCommand = 8322;
@@ -123,8 +132,11 @@ int zzKesApp::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16
     case ID_CMD_IMPORT:
         ImportFile();
         return 1;
-    case 8522:
-        OpenServiceHome();
+    case kServiceHomeCommand:
+        if (auto* theWaiter = dynamic_cast<zReplicateWaiter*>(theArgument))
+            OnServiceHomeArrived(*theWaiter);
+        else
+            OpenServiceHome();
         return 1;
     case 8483:
         OpenHomeBase();
@@ -319,8 +331,7 @@ void zzKesApp::ImportFile()
     ShowMessage(LoadString(kStringList, kImportText) + theDialog.GetPath().string(), "AAARRRGH!", 0x10);
 }
 
-// Opening an item needs the viewer framework; until it is there the folder is made sure of and the
-// user is told that opening is not available yet.
+// The item's own open, as a menu command opens it.
 void zzKesApp::OpenItem(const zOID& theItem)
 {
     zItemLocker theLocker(theItem);
@@ -344,12 +355,39 @@ void zzKesApp::OpenServiceHome()
         OpenItem(kSuperFolderzOID);
         return;
     }
-    // Asking the service for its top folder needs the replication of the service layer.
     if (IsOnline()) {
-        cErrorMessage theNotice(kNotImplementedNotice);
+        // Its record is enough: once it has come it goes first on the desktop.
+        uint16_t theStatus = 0;
+        zWaiter* theWaiter = zReplicateWaiter::ReplicateWithParameters(
+            kSuperFolderzOID, zReplicateParameters(kServiceHomeFlags, kServiceHomePriority), kServiceHomePriority, theStatus);
+        if (theWaiter)
+            theWaiter->AddBureaucratNotifyee(this, kServiceHomeCommand, zWaiterNotifyee::kWhenDone);
+        else
+            ReportServiceHomeFailure(theStatus);
         return;
     }
     cErrorMessage theNotice(kNotConnectedNotStored);
+}
+
+void zzKesApp::OnServiceHomeArrived(zReplicateWaiter& theWaiter)
+{
+    if (kSuperFolderzOID.IsInStore()) {
+        zItemLocker theLocker(kDesktopzOID);
+        if (auto* theDesktop = theLocker.GetPtrAs<zFolder>())
+            theDesktop->AddChild(kSuperFolderzOID, zOID(), 1);
+        return;
+    }
+    const auto* theAnswer = dynamic_cast<const zStatusResponseSM*>(theWaiter.GetAnswer());
+    ReportServiceHomeFailure(theAnswer ? theAnswer->GetStatus() : theWaiter.GetStatus());
+}
+
+void zzKesApp::ReportServiceHomeFailure(uint16_t theStatus)
+{
+    if (theStatus == zStatusResponseSM::kItemUnavailable) {
+        cErrorMessage theNotice(kServiceHomeUnavailable);
+    } else if (theStatus == 1 || theStatus == zStatusResponseSM::kCircuitAborted) {
+        cErrorMessage theNotice(kServiceHomeNotRetrieved);
+    }
 }
 
 void zzKesApp::OpenHomeBase()
@@ -402,6 +440,8 @@ void zzKesApp::OnConnected()
 void zzKesApp::OnConnectionFailed()
 {
     WriteUpdateStatus("ConnectionFailure");
+    if (cProfile* theProfile = GetAppProfile(); theProfile && IsScheduledRun())
+        theProfile->ProfileWriteString("AutoSchedule", "UpdateReason", myScheduledReason);
     SetTaskListDisconnectWhenFinished(false);
     if (!IsScheduledRun())
         return;
@@ -437,6 +477,17 @@ void zzKesApp::StartScheduledUpdate()
 {
     if (GetMainWindow())
         GetMainWindow()->Enable(0);
+    // Nobody is there to type the password: without a kept one the login can fail, and then the
+    // next start says that no password was kept, and why.
+    const auto* theUser = dynamic_cast<const zUser*>(GetAppUser());
+    myScheduledReason = {};
+    if (!theUser || theUser->GetPassword().empty()) {
+        const bool hasService = cSecretStore::Get().IsAvailable();
+        myScheduledReason = hasService ? kNoPasswordReason : kNoSecretServiceReason;
+        if (cFrameLog* theLog = GetFrameLog())
+            theLog->LogLine(hasService ? "Scheduled update: no password is kept for the member"
+                                       : "Scheduled update: no password is kept, since there is no secret service");
+    }
     // The run ends when its Task List has: the list's end-of-list question answers Exit.
     SetTaskListDisconnectWhenFinished(true);
     ConnectAsUser(std::make_unique<zBureaucratCallback>(this));

@@ -2,6 +2,7 @@
 
 #include "items/archive_folder.h"
 #include "items/custom_folder.h"
+#include "items/db_constructors.h"
 #include "items/downloads_folder.h"
 #include "items/folder.h"
 #include "items/inbox_folder.h"
@@ -32,6 +33,7 @@
 #include "shell/kes_panel.h"
 #include "shell/time_field.h"
 #include "shell/toolbar.h"
+#include "store/decompressor.h"
 #include "tasks/check_mail_task.h"
 #include "tasks/connect_download.h"
 #include "tasks/subscription.h"
@@ -79,6 +81,38 @@ void AddChild(const zOID& theFolder, const zOID& theChild, const zOID& thePositi
         theParent->AddChild(theChild, thePosition, 1);
 }
 
+// Classes of the service layer that may arrive from the service but are not built yet: each is
+// refused by name, never read as something else. A class that has been built is registered by its
+// own RegisterClass and is left alone here.
+struct cUnbuiltClass {
+    uint16_t myID;
+    const char* myName;
+};
+constexpr cUnbuiltClass kUnbuiltClasses[] = {
+    {61, "a mail message"}, {62, "a mail message's secondary record"}, {63, "a member directory entry"},
+    {65, "a library message"}, {66, "a library message's secondary record"}, {69, "a discussion"},
+    {70, "a discussion's secondary record"}, {118, "a query manager"}, {125, "an address book entry"},
+    {2068, "a query result"}, {2070, "an attribute result"},
+};
+
+std::unique_ptr<zTransferable> RefuseUnbuiltClass(zDecompressor& theSource)
+{
+    const uint16_t theID = theSource.GetClassID();
+    std::string theName = "an object";
+    for (const cUnbuiltClass& theClass : kUnbuiltClasses)
+        if (theClass.myID == theID)
+            theName = theClass.myName;
+    zDecompressor::RaiseMalformed("class id " + std::to_string(theID) + " (" + theName
+                                  + ") cannot be read: this program does not have that class yet");
+}
+
+void RefuseUnbuiltClasses()
+{
+    for (const cUnbuiltClass& theClass : kUnbuiltClasses)
+        if (!zDBConstructors::Find(theClass.myID))
+            RegisterStorableClass(RefuseUnbuiltClass, theClass.myID, zDBConstructors::Origin::FromService);
+}
+
 void RegisterServiceLayerClasses()
 {
     zQueryResultsFolder::RegisterAttributes();
@@ -97,6 +131,7 @@ void RegisterServiceLayerClasses()
     zSMTaskManager::RegisterClass();
     RegisterSubscriptionClasses();
     zNullItem::RegisterClass();
+    RefuseUnbuiltClasses();
 }
 
 // Drafts, outgoing and sent mail and the address book in the mail top folder, which goes with

@@ -4,6 +4,7 @@
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/error_message.h"
+#include "platform/frame/secret_store.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/number_field.h"
 #include "shell/browse_preference_dialog.h"
@@ -118,6 +119,13 @@ void zUserPreferencesDialog::SaveSettings()
         theUser->SetPassword(std::string(theUser->GetPassword()));
 }
 
+void zUserPreferencesDialog::WarnIfNoPasswordCanBeKept()
+{
+    if (!cSecretStore::Get().IsAvailable()) {
+        cErrorMessage theNotice(kNoPasswordKeptNotice);
+    }
+}
+
 int zUserPreferencesDialog::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {
     switch (theCommand) {
@@ -128,6 +136,7 @@ int zUserPreferencesDialog::HandleCommand(uint16_t theCommand, cObject* theArgum
         return cDialogBox::HandleCommand(theCommand, theArgument, theWord);
     case kEnterPasswordBox:
         if (IsBoxChecked(kEnterPasswordBox)) {
+            WarnIfNoPasswordCanBeKept();
             zEnterPasswordDialog theConfirmation(this);
             if (theConfirmation.GetEndCode() == 3)
                 SetBox(kEnterPasswordBox, 0);
@@ -150,6 +159,9 @@ int zUserPreferencesDialog::HandleCommand(uint16_t theCommand, cObject* theArgum
         return 1;
     }
     case kAutoConnectBox:
+        if (IsBoxChecked(kAutoConnectBox))
+            WarnIfNoPasswordCanBeKept();
+        return 1;
     case kReorderButton:
         return 1;
     default:

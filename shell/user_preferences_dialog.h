@@ -30,6 +30,8 @@ class zUserPreferencesDialog : public cDialogBox {
         kReorderButton = 9130,
     };
     static constexpr uint16_t kDaemonNotStartedNotice = 13299;
+    // Ticking a box that keeps the password, where there is no secret service to keep it in.
+    static constexpr uint16_t kNoPasswordKeptNotice = 13303;
 
     explicit zUserPreferencesDialog(cBureaucrat* theOwner);
 
@@ -40,6 +42,8 @@ class zUserPreferencesDialog : public cDialogBox {
 private:
     void LoadSettings();
     void SaveSettings();
+    // Tells the user when no password can be kept on this desktop.
+    void WarnIfNoPasswordCanBeKept();
     void SetBox(uint16_t theId, int32_t theValue);
     int IsBoxChecked(uint16_t theId) const;
     void WriteIfNotEmpty(const char* theSection, const char* theKey, uint16_t theId);

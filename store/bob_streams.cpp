@@ -4,6 +4,7 @@
 #include "items/storable.h"
 
 #include <algorithm>
+#include <cstring>
 
 zBOBAccessManager::zBOBAccessManager(const zItemLocker& theLockedPart, zBOBWaiterList& thePending)
     : zPodReader(theLockedPart)
@@ -190,6 +191,48 @@ uint8_t zBOBReader::ByteAt(uint32_t thePosition)
     uint32_t theCount = 1;
     ReadAt(&theByte, theCount, thePosition);
     return theCount == 1 ? theByte : 0;
+}
+
+int32_t zBOBReader::Find(const uint8_t* theSet, uint32_t theSetCount, uint32_t theStart, bool theForward,
+                         uint32_t theLimit) const
+{
+    constexpr uint32_t kWindow = 80;
+    if (theSetCount == 0 || theStart >= myRangeLength || (!theForward && theStart < theLimit))
+        return -1;
+    // Reading moves the position, which the search puts back.
+    auto& self = const_cast<zBOBReader&>(*this);
+    const uint32_t theKept = myPosition;
+    const auto isWanted = [&](uint8_t theByte) { return std::memchr(theSet, theByte, theSetCount) != nullptr; };
+    uint8_t theWindow[kWindow];
+    int32_t theFound = -1;
+    if (theForward) {
+        const uint32_t theEnd = std::min(theLimit, myRangeLength);
+        for (uint32_t theAt = theStart; theAt < theEnd && theFound < 0;) {
+            uint32_t theCount = std::min(kWindow, theEnd - theAt);
+            if (!self.ReadAt(theWindow, theCount, theAt))
+                break;
+            for (uint32_t i = 0; i < theCount && theFound < 0; ++i)
+                if (isWanted(theWindow[i]))
+                    theFound = int32_t(theAt + i);
+            theAt += theCount;
+        }
+    } else {
+        // Windows that end at the position, each scanned from its end down to the limit.
+        for (uint32_t theLast = theStart;;) {
+            const uint32_t theFirst = std::max(theLast >= kWindow - 1 ? theLast - (kWindow - 1) : 0, theLimit);
+            uint32_t theCount = theLast - theFirst + 1;
+            if (!self.ReadAt(theWindow, theCount, theFirst))
+                break;
+            for (uint32_t i = theCount; i-- > 0 && theFound < 0;)
+                if (isWanted(theWindow[i]))
+                    theFound = int32_t(theFirst + i);
+            if (theFound >= 0 || theFirst == theLimit)
+                break;
+            theLast = theFirst - 1;
+        }
+    }
+    self.myPosition = theKept;
+    return theFound;
 }
 
 zBOBWriter::zBOBWriter(cStream* theSource, zStorable* theOwner, zBOBElement* theElement)

@@ -117,6 +117,10 @@ class zBOBReader : public zBOBWaiter {
     bool Read(void* theBuffer, uint32_t& theCount) override;
     bool ReadAt(void* theBuffer, uint32_t& theCount, uint32_t thePosition);
     uint8_t ByteAt(uint32_t thePosition);
+    // The text stream's search over the range, read through the part in windows of 80 bytes (the
+    // reader holds no blocks of its own); -1 also when a read fails.
+    int32_t Find(const uint8_t* theSet, uint32_t theSetCount, uint32_t theStart, bool theForward,
+                 uint32_t theLimit) const override;
     // A reader is never completed by a poll.
     bool DataArrived(uint32_t, uint32_t) override { return false; }
     zBOBElement* GetElement() const { return myElement; }

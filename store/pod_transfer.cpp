@@ -154,9 +154,15 @@ void zPodIO::Complete(const zOID& theOwner, uint16_t thePart)
     pod.SetStateFlags(kChangedLocally, false);
     if (!(pod.GetFlags() & zPod::kSetsOwnerContent))
         return;
-    if (const uint32_t bit = OwnerContentBit(pod.GetFlags()); bit && !owner->HasFlag(bit)) {
+    const uint32_t bit = OwnerContentBit(pod.GetFlags());
+    // The setters of the first content bits also make a kept-updated item unread.
+    if (bit == zItem::kContent200Held)
+        owner->SetContentFlag200(true);
+    else if (bit == zItem::kContent800Held)
+        owner->SetContentFlag800(true);
+    else if (bit && !owner->HasFlag(bit)) {
         owner->ChangeFlags(bit, true);
-        owner->SetStateFlags(bit == zItem::kContent200Held || bit == zItem::kContent800Held ? kMarkChanged : kChanged, true);
+        owner->SetStateFlags(kChanged, true);
     }
 }
 

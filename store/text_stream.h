@@ -45,7 +45,8 @@ class zTextStream : public zBlockedStream {
     // theStart up to but not including min(theLimit, length), or backward from theStart down to
     // and including theLimit (no search when theStart < theLimit or theStart >= length); -1 when
     // none.
-    int32_t Find(const uint8_t* theSet, uint32_t theSetCount, uint32_t theStart, bool theForward, uint32_t theLimit) const;
+    virtual int32_t Find(const uint8_t* theSet, uint32_t theSetCount, uint32_t theStart, bool theForward,
+                         uint32_t theLimit) const;
     int32_t FindForward(const uint8_t* theSet, uint32_t theSetCount, uint32_t theStart, uint32_t theLimit) const
     {
         return Find(theSet, theSetCount, theStart, true, theLimit);

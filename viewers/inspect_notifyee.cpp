@@ -293,7 +293,9 @@ void OpenItemInViewer(zItem& theItem, const zInspectArguments& theArguments)
         notifyee->HandleCommand(zInspectNotifyee::kOpen, nullptr, 0);
 }
 
-void OpenItemOnDesktop(zItem& theItem, int32_t theDesign, uint32_t theFlags)
+namespace {
+
+zInspectArguments DesktopArguments(int32_t theDesign, uint32_t theFlags)
 {
     cApplication* application = cApplication::GetCurrent();
     cMDIFrame* frame = application ? application->GetMDIFrame() : nullptr;
@@ -302,6 +304,23 @@ void OpenItemOnDesktop(zItem& theItem, int32_t theDesign, uint32_t theFlags)
     arguments.myEnclosure = frame ? frame->GetClient() : nullptr;
     arguments.myCriteria = theFlags != 0 ? theFlags : 1;
     arguments.myDesign = zBookDesignID(theDesign);
+    return arguments;
+}
+
+}   // namespace
+
+void OpenItemOnDesktop(zItem& theItem, int32_t theDesign, uint32_t theFlags)
+{
     // The item viewer fetches what the store lacks of the item, and the open a surrogate's item.
-    InspectItem(theItem, arguments);
+    InspectItem(theItem, DesktopArguments(theDesign, theFlags));
+}
+
+void OpenItemOnDesktopAfter(zItem& theItem, zWaiter* theWaiter, int32_t theDesign, uint32_t theFlags)
+{
+    if (!theWaiter) {
+        OpenItemOnDesktop(theItem, theDesign, theFlags);
+        return;
+    }
+    zInspectNotifyee* notifyee = zInspectNotifyee::Create(theItem.GetzOID(), DesktopArguments(theDesign, theFlags));
+    theWaiter->AddBureaucratNotifyee(notifyee, zInspectNotifyee::kOpen, zWaiterNotifyee::kWhenDone);
 }

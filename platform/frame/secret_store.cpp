@@ -64,6 +64,21 @@ public:
         return theSecret;
     }
 
+    bool IsAvailable() override
+    {
+        if (!HasSessionBus())
+            return false;
+        // A search that finds nothing is no error; one that cannot reach a secret service is.
+        GError* theError = nullptr;
+        gchar* theText = secret_password_lookup_sync(Schema(), nullptr, &theError, "user", "", nullptr);
+        if (theText)
+            secret_password_free(theText);
+        const bool isReached = theError == nullptr;
+        if (theError)
+            g_error_free(theError);
+        return isReached;
+    }
+
     void Clear(std::string_view theAccount) override
     {
         if (!HasSessionBus())

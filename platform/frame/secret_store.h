@@ -18,6 +18,8 @@ public:
     // Nothing when no secret is kept for theAccount or there is no secret service.
     virtual std::optional<std::string> Lookup(std::string_view theAccount) = 0;
     virtual void Clear(std::string_view theAccount) = 0;
+    // Whether there is a secret service to keep a password in.
+    virtual bool IsAvailable() = 0;
 
     // The installed store, else the desktop's secret service.
     static cSecretStore& Get();

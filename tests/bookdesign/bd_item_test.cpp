@@ -2,12 +2,15 @@
 
 #include "bookdesign/bd_exceptions.h"
 #include "items/folder.h"
+#include "protocol/item_request.h"
+#include "protocol/waiter.h"
 #include "store/decompressor.h"
 #include "store/object_store.h"
 #include "tests/bookdesign/design_builder.h"
 #include "tests/bookdesign/design_store_fixture.h"
 #include "tests/fixtures/client/kes_error_code.h"
 #include "tests/fixtures/client/linear_bytes.h"
+#include "tests/fixtures/client/recording_circuit.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,47 @@ TEST(DesignLookup, AddStyleAndAddLayoutCopyWhatTheyAreGiven)
     design.Clear();
     EXPECT_EQ(design.GetStyles().GetCount(), 0);
     EXPECT_EQ(design.GetLayouts().GetCount(), 0);
+}
+
+// Replicating a stored design asks, once each, for the items its metafile viewers and styles name:
+// their record, secondary record and first content, at the replication's priority, each a child of
+// the graphics folder. An id made here is never asked for.
+TEST_F(DesignStoreTest, ReplicatingADesignFetchesTheItemsItShows)
+{
+    const zOID a = zOID(601u, uint16_t(4101)), c = zOID(603u, uint16_t(4101)), local = zOID::Local(4101, 0x700);
+    auto made = std::make_unique<zBDItem>(kDesignID);
+    made->AppendLayout(Layout(1, 1, {{kZMETA, 0, {{kZOIDPROP, a}}}}));
+    made->AppendStyle(Style(300, {{kZOIDPROP, c}}));
+    made->AppendStyle(Style(301, {{kZOIDPROP, a}}));
+    made->AppendStyle(Style(302, {{kZOIDPROP, local}}));
+    made->SetStateFlags(zStorable::kFromService, true);
+    StoreDesign(std::move(made));
+    ReopenDesigns();
+
+    cRecordingCircuit circuit;
+    zItemLocker locker(kDesignID);
+    auto* design = locker.GetPtrAs<zBDItem>();
+    ASSERT_NE(design, nullptr);
+    design->SetStateFlags(zStorable::kFromService, true);
+    // No waiter stays on the recording circuit, which only keeps what was sent.
+    delete design->Replicate(0x0040, 0, 5);
+    // The design's own definitions may be asked for too; the items it shows are asked for once.
+    const auto asked = [&](const zOID& theID) {
+        const std::string theRequest = ToHex(theID.GetBytes(), 8) + " C0 02";
+        size_t theCount = 0;
+        for (const cRecordingCircuit::Sent& sent : circuit.mySent)
+            theCount += sent.GetClassID() == zItemRequestSM::kClassID && sent.myRequestCode == 5
+                        && ToHex(sent.myBytes.data() + sent.myBytes.size() - 10, 10) == theRequest;
+        return theCount;
+    };
+    EXPECT_EQ(asked(a), 1u);
+    EXPECT_EQ(asked(c), 1u);
+    EXPECT_EQ(asked(local), 0u);
+    zItemLocker folder(kGraphicsFolderzOID);
+    auto* graphics = folder.GetPtrAs<zFolder>();
+    ASSERT_NE(graphics, nullptr);
+    EXPECT_TRUE(graphics->HasChild(a));
+    EXPECT_TRUE(graphics->HasChild(c));
 }
 
 TEST_F(DesignStoreTest, TheItemsADesignShowsAreLinkedIntoTheGraphicsFolder)

@@ -65,7 +65,7 @@ protected:
     void StartClient(bool theConnect = true, const std::string& theMember = "demo", const std::string& thePassword = "orvane")
     {
         myClosesLogin = true;
-        StartWith(ServiceProfile(myService.GetPort()) + "[Security]\nUSER=" + theMember + "\n");
+        StartWith(ServiceProfile(myService.GetPort()) + "[Security]\nUSER=" + theMember + "\n" + myMoreProfile);
         if (!theConnect)
             return;
         myCodes.clear();
@@ -149,6 +149,8 @@ protected:
     static constexpr uint16_t kFetchDone = 30001;
 
     lsLocalServiceProcess myService;
+    // Further sections of the client's orvane.ini at its next start.
+    std::string myMoreProfile;
     uint16_t myFetchStatus = 0;
     cFetchWatcher myWatcher{myFetchStatus};
 };

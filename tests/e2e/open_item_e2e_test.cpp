@@ -1,7 +1,8 @@
 // Opening an item that the store does not hold, the real client against the real local service:
 // the item and its built-in design are fetched and the item is shown in a viewer window of its own;
 // a window closed while the fetch still runs leaves nothing waiting; off line the open asks to
-// connect first.
+// connect first. Stationery opens after its refresh, the active window is the send queue's
+// context, and the service's top folder comes onto the desktop.
 
 #include "bookdesign/book_design_id.h"
 #include "items/item_surrogate.h"
@@ -16,6 +17,7 @@
 #include "viewers/item_viewer.h"
 #include "viewers/viewer_window.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -60,6 +62,13 @@ protected:
         return director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
     }
 
+    // theItem is shown in its window and laid out.
+    static bool IsLaidOut(const zOID& theItem)
+    {
+        zVWItem* viewer = ShownViewer(theItem);
+        return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+    }
+
     std::map<std::string, zOID> myIDs;
     zOID myArticle;
 };
@@ -74,10 +83,7 @@ TEST_F(OpenItemEndToEndTest, AnItemNotInTheStoreIsFetchedAndShownInAWindowOfItsO
     // The design's galley has no viewer yet: the registry says so once and leaves its place empty.
     myDriver->AnswerNextMessageBox(1);
     OpenFromLink(myArticle);
-    ASSERT_TRUE(Eventually([&] {
-        zVWItem* viewer = ShownViewer(myArticle);
-        return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
-    })) << Notices() << myService.ReadLog();
+    ASSERT_TRUE(Eventually([&] { return IsLaidOut(myArticle); })) << Notices() << myService.ReadLog();
     EXPECT_TRUE(Eventually([&] { return NothingWaits(); })) << Notices() << myService.ReadLog();
     // The open window, connected, lets the loop come to rest.
     EXPECT_TRUE(myDriver->RunUntilIdle());
@@ -171,10 +177,7 @@ TEST_F(OpenItemEndToEndTest, OffLineTheOpenAsksToConnectAndOpensTheItemOnlyWhenT
         EXPECT_TRUE(isAsked);
         EXPECT_EQ(IsConnected(), c.myIsShown);
         if (c.myIsShown) {
-            EXPECT_TRUE(Eventually([&] {
-                zVWItem* viewer = ShownViewer(myArticle);
-                return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
-            })) << Notices() << myService.ReadLog();
+            EXPECT_TRUE(Eventually([&] { return IsLaidOut(myArticle); })) << Notices() << myService.ReadLog();
             EXPECT_TRUE(IsStored(myArticle, kSecondaryIndex));
         } else {
             EXPECT_TRUE(myDriver->RunUntilIdle());
@@ -184,5 +187,98 @@ TEST_F(OpenItemEndToEndTest, OffLineTheOpenAsksToConnectAndOpensTheItemOnlyWhenT
         }
         EXPECT_TRUE(Eventually([&] { return NothingWaits(); })) << Notices();
         StopClient();
+    }
+}
+
+// Stationery is brought up to date before it opens: no window until the refresh has arrived.
+TEST_F(OpenItemEndToEndTest, StationeryOpensOnlyOnceItsRefreshHasArrived)
+{
+    StartClient();
+    ASSERT_EQ(Fetch(myArticle, 0x0040), 0);   // its record only
+    ASSERT_FALSE(IsStored(myArticle, kSecondaryIndex));
+    myDriver->AnswerNextMessageBox(1);   // the design's galley has no viewer yet
+    {
+        zItemLocker locker(myArticle);
+        auto* item = locker.GetPtrAs<zItem>();
+        ASSERT_NE(item, nullptr);
+        item->SetStationery(true);
+        item->Open(-1, -1, kGenericItemDesign, 0);
+    }
+    EXPECT_EQ(zInspectorDirector::FindForItem(myArticle), nullptr) << "opened before its refresh";
+    EXPECT_EQ(zInspectNotifyee::GetLiveCount(), 1u);
+    ASSERT_TRUE(Eventually([&] { return IsLaidOut(myArticle); })) << Notices() << myService.ReadLog();
+    EXPECT_TRUE(IsStored(myArticle, kSecondaryIndex)) << "the refresh came first";
+    EXPECT_TRUE(Eventually([&] { return NothingWaits(); })) << Notices();
+}
+
+// The window the user looks at is the send queue's active context: its director, while it is the
+// active window of the desktop.
+TEST_F(OpenItemEndToEndTest, TheActiveWindowIsTheSendQueuesActiveContext)
+{
+    StartClient();
+    zCircuitManager* manager = zCircuitManager::Get();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetActiveContext(), 0) << "no window is open";
+    myDriver->AnswerNextMessageBox(1);
+    OpenFromLink(myArticle);
+    ASSERT_TRUE(Eventually([&] { return IsLaidOut(myArticle); })) << Notices() << myService.ReadLog();
+    zInspectorDirector* director = zInspectorDirector::FindForItem(myArticle);
+    ASSERT_TRUE(Eventually([&] { return manager->GetActiveContext() == reinterpret_cast<intptr_t>(director); }));
+    EXPECT_TRUE(director->CloseWindow(director->GetViewerWindow()));
+    EXPECT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0 && manager->GetActiveContext() == 0; }));
+}
+
+// With UseTheService=1 the service's home is its top folder: asked for when the store lacks it and
+// put first on the desktop once it has come; when it cannot come, the user is told why.
+TEST_F(OpenItemEndToEndTest, TheServicesTopFolderIsFetchedOntoTheDesktopOrTheUserToldWhyNot)
+{
+    struct Case {
+        const char* myName;
+        std::string myFault;
+        uint16_t myNotice;   // 0: it came
+    };
+    const Case kCases[] = {
+        {"it comes", "", 0},
+        {"the service cannot give it", "status 2054 34 once", 13212},
+        {"the line drops", "drop on 2054", 13213},
+    };
+    myMoreProfile = "[Preferences]\nUseTheService=1\n";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        for (const char* directory : {"data", "backup"})
+            std::filesystem::remove_all(myHome.GetPath() / directory);
+        StartClient();
+        ASSERT_FALSE(IsStored(kSuperFolderzOID));
+        if (!c.myFault.empty()) {
+            ASSERT_EQ(myService.Control(c.myFault).back(), "ok");
+        }
+        myRecorder->ClearRecords();
+        EXPECT_EQ(myApp->HandleCommand(zzKesApp::kServiceHomeCommand, nullptr, 1), 1);
+        EXPECT_TRUE(Eventually([&] { return NothingWaits(); })) << Notices();
+        if (c.myNotice == 0) {
+            ASSERT_TRUE(Eventually([&] {
+                const std::vector<zOID> first = ChildrenOf(kDesktopzOID);
+                return !first.empty() && first.front() == kSuperFolderzOID;
+            })) << Notices() << myService.ReadLog();
+            EXPECT_EQ(myRecorder->GetCount(), 0u) << Notices();
+            // Restarted, the desktop still has it.
+            StopClient();
+            StartClient(false);
+            ASSERT_FALSE(ChildrenOf(kDesktopzOID).empty());
+            EXPECT_EQ(ChildrenOf(kDesktopzOID).front(), kSuperFolderzOID);
+        } else {
+            EXPECT_TRUE(Eventually([&] {
+                const auto& records = myRecorder->GetRecords();
+                return std::any_of(records.begin(), records.end(), [&](const cLogPresenter::Record& r) { return r.myNumber == c.myNotice; });
+            })) << Notices();
+            EXPECT_FALSE(IsStored(kSuperFolderzOID));
+            const std::vector<zOID> desktop = ChildrenOf(kDesktopzOID);
+            EXPECT_EQ(std::find(desktop.begin(), desktop.end(), kSuperFolderzOID), desktop.end());
+        }
+        StopClient();
+        if (c.myNotice == 13213) {
+            ASSERT_EQ(myService.Stop(), 0);
+            StartService();
+        }
     }
 }

@@ -161,6 +161,63 @@ TEST_F(ReplicationEndToEndTest, AFolderAndItsChildrenComeIntoTheStoreAndAreReadB
     EXPECT_TRUE(myService.TraceSince(restart).empty());
 }
 
+// A folder listed in this connection is not asked for again; the next connection asks for its
+// update once.
+TEST_F(ReplicationEndToEndTest, AFolderListedInThisConnectionIsNotAskedForAgain)
+{
+    StartService();
+    StartClient();
+    const zOID news = myIDs.at("top/10-news");
+    ASSERT_EQ(Fetch(news), 0);
+    for (uint16_t flags : {uint16_t(0x2FC0), uint16_t(0x1FC0), uint16_t(0x0FC0)}) {
+        SCOPED_TRACE(flags);
+        const uint64_t mark = myService.TraceMark();
+        EXPECT_EQ(Fetch(news, flags), 0);
+        EXPECT_EQ(RequestsSince(mark, zItemUpdateRequestSM::kClassID), 0u);
+        EXPECT_EQ(RequestsSince(mark, zItemRequestSM::kClassID), 0u);
+    }
+
+    StopClient();
+    StartClient();
+    const uint64_t mark = myService.TraceMark();
+    EXPECT_EQ(Fetch(news, 0x1FC0), 0);
+    EXPECT_EQ(RequestsSince(mark, zItemUpdateRequestSM::kClassID), 1u) << "a new connection brings it up to date";
+    const uint64_t again = myService.TraceMark();
+    EXPECT_EQ(Fetch(news, 0x1FC0), 0);
+    EXPECT_EQ(RequestsSince(again, zItemUpdateRequestSM::kClassID), 0u);
+}
+
+// Content that arrives for a kept-updated item makes it unread again.
+TEST_F(ReplicationEndToEndTest, NewContentMakesAKeptUpdatedItemUnreadAfterARestartToo)
+{
+    StartService();
+    StartClient();
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    ASSERT_EQ(Fetch(storms, 0x00C0), 0);   // the record and the secondary record only
+    {
+        zItemLocker locker(storms);
+        auto* item = locker.GetPtrAs<zItem>();
+        ASSERT_NE(item, nullptr);
+        ASSERT_FALSE(item->IsContentHeld());
+        item->SetExplicitProtection(true, false);
+        item->SetRead(true);
+        ASSERT_FALSE(item->IsUnread());
+    }
+    ASSERT_EQ(Fetch(storms), 0);
+    for (bool isRestarted : {false, true}) {
+        SCOPED_TRACE(isRestarted ? "after a restart" : "at once");
+        if (isRestarted) {
+            StopClient();
+            StartClient(false);
+        }
+        zItemLocker locker(storms);
+        auto* item = locker.GetPtrAs<zItem>();
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->IsContentHeld());
+        EXPECT_TRUE(item->IsUnread());
+    }
+}
+
 TEST_F(ReplicationEndToEndTest, ANewItemGoesUpWithItsFilePodAndAFreshStoreFetchesItBack)
 {
     StartService();
@@ -550,6 +607,29 @@ TEST_F(FetchFailureEndToEndTest, AnAnswerAfterItsWindowWentTellsNobodyAndLeavesN
     EXPECT_TRUE(Eventually([&] { return zReplicateWaiter::GetLiveCount() == 0; }));
     EXPECT_EQ(myFetchStatus, 0xFFFF) << "nobody is told";
     EXPECT_TRUE(IsConnected());
+}
+
+// A class of the service's that this program does not have yet is refused by name, not read as
+// something else; nothing is stored, and the session goes on.
+TEST_F(FetchFailureEndToEndTest, AnItemOfAClassNotBuiltYetIsRefusedByName)
+{
+    StartService();
+    StartClient();
+    const struct {
+        const char* myHex;
+        const char* myTrace;
+    } kCases[] = {
+        {"3d000000000000000000", "class id 61 (a mail message) cannot be read: this program does not have that class yet"},
+        {"76000000000000000000", "class id 118 (a query manager) cannot be read: this program does not have that class yet"},
+        {"14080500000000000000", "class id 2068 (a query result) cannot be read: this program does not have that class yet"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.myHex);
+        ASSERT_EQ(myService.Control(std::string("raw 4101 ") + c.myHex).back(), "ok");
+        EXPECT_TRUE(Eventually([&] { return myHome.ReadFile("ov1.log").find(c.myTrace) != std::string::npos; }))
+            << myHome.ReadFile("ov1.log");
+    }
+    EXPECT_EQ(Fetch(myIDs.at("top/10-news/10-storms.article")), 0);
 }
 
 TEST_F(FetchFailureEndToEndTest, AStatusForARequestNobodyMadeIsTracedAndDropped)

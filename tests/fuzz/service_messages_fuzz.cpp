@@ -85,6 +85,19 @@ std::vector<uint8_t> Bytes(zTransferable& theMessage, bool theTag)
     return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetLength());
 }
 
+// The answers about one id are written as their message part alone; the service puts the id
+// after it, as it sends them.
+void AddServiceID(zTransferable& theMessage, std::vector<uint8_t>& theBytes)
+{
+    const zOID* id = nullptr;
+    if (auto* newID = dynamic_cast<zNewzOIDResponseSM*>(&theMessage))
+        id = &newID->GetzOID();
+    else if (auto* about = dynamic_cast<zItemAnswerSM*>(&theMessage))
+        id = &about->GetzOID();
+    if (id)
+        theBytes.insert(theBytes.end(), id->GetBytes(), id->GetBytes() + 8);
+}
+
 template <class F>
 bool Run(F&& theWork)
 {
@@ -128,12 +141,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> again;
     if (!Run([&] { again = Bytes(*message, tag); }))
         return 0;
+    AddServiceID(*message, again);
     std::vector<uint8_t> twice;
     const bool isRead = Run([&] {
         zDecompressor source(again.data(), uint32_t(again.size()), zLinearizer::WireForm);
         source.SetPriorityTag(tag);
         std::unique_ptr<zTransferable> read = ReadArrival(source);
         twice = Bytes(*read, tag);
+        AddServiceID(*read, twice);
     });
     if (!isRead || twice != again) {
         std::fprintf(stderr, "a message's own bytes do not read back to themselves\n");
@@ -163,6 +178,7 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     for (bool tag : {false, true}) {
         for (const auto& message : messages) {
             std::vector<uint8_t> bytes = Bytes(*message, tag);
+            AddServiceID(*message, bytes);
             std::string seed(1, tag ? '\1' : '\0');
             seed.append(bytes.begin(), bytes.end());
             seeds.push_back(std::move(seed));

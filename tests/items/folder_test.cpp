@@ -43,6 +43,7 @@ std::vector<zOID> Children(const zFolder& theFolder)
 TEST_F(FolderTest, TheStoredFormIsByteExactAndReadsBackAfterAReopen)
 {
     NewFolder(kFolder);
+    NewFolder(kC);
     NewItem(kA);
     NewItem(kB);
     {
@@ -72,6 +73,9 @@ TEST_F(FolderTest, TheStoredFormIsByteExactAndReadsBackAfterAReopen)
     EXPECT_EQ(folder.GetHeldChildExtents(), 0x2C0);
     EXPECT_EQ(folder.GetApplicationID(), 0x2345u);   // only the low half is written
     EXPECT_EQ(folder.GetQueryManager(), kManager);
+    // A new folder stores the default query manager itself, not the null id.
+    zItemLocker fresh;
+    EXPECT_EQ(Tail(Linear(Get<zFolder>(fresh, kC), zLinearizer::StoreForm), 12), "00 00 00 00 00 00 00 00 0B 10 00 00");
 }
 
 TEST_F(FolderTest, TheTransferFormCarriesTheServiceCountAndNoList)
@@ -86,7 +90,8 @@ TEST_F(FolderTest, TheTransferFormCarriesTheServiceCountAndNoList)
         folder.SetApplicationID(0x00012345);
         bytes = Linear(folder, zLinearizer::WireForm);
     }
-    EXPECT_EQ(Tail(bytes, 12), "45 23 00 00 00 00 00 00 00 00 01 00");   // null manager: written as held
+    // A new folder's manager is "DEFAULTQUERYMANAGER" (number 0, catalog 4107).
+    EXPECT_EQ(Tail(bytes, 12), "45 23 00 00 00 00 00 00 0B 10 01 00");
     zDecompressor source(bytes.data(), uint32_t(bytes.size()), zLinearizer::WireForm);
     std::unique_ptr<zTransferable> read = CreateStorable(source);
     auto* folder = dynamic_cast<zFolder*>(read.get());

@@ -172,6 +172,8 @@ TEST_F(ItemReplicationTest, OpeningRefreshesStationeryAndRefusesMailWaitingToBeS
     item.OpenDefault(0);
     ASSERT_EQ(myCircuit->mySent.size(), 1u);
     EXPECT_EQ(myCircuit->mySent[0].myRequestCode, 6);
+    // No waiter stays on the recording circuit to bring the answer: the open comes at once. (Over a
+    // real line it comes after the refresh: the end-to-end open says so.)
     EXPECT_EQ(myNotices.GetCount(), 3u);
 
     item.AppendParentEntry(kMailOutgoingFolderzOID);

@@ -258,12 +258,15 @@ TEST_F(ContentServingTest, DeltasListWhatWasAddedMovedOrRemovedSinceATime)
     EXPECT_EQ(before->GetIDs().GetCount(), 0u);
     const uint32_t listed = before->GetTime().GetValue();
 
+    // An editor files the seeded items: a member files only what it made.
+    lsWireClient host;
+    LogIn(host, "host", "host-pw");
     zAddItemToFolderSR addStorms(storms, picks, 0);
-    ASSERT_EQ(StatusOf(myClient, addStorms), zStatusResponseSM::kSuccess);
+    ASSERT_EQ(StatusOf(host, addStorms), zStatusResponseSM::kSuccess);
     zAddItemToFolderAtPositionSR addRain(rain, picks, storms, 0);
-    ASSERT_EQ(StatusOf(myClient, addRain), zStatusResponseSM::kSuccess);
+    ASSERT_EQ(StatusOf(host, addRain), zStatusResponseSM::kSuccess);
     zAddItemToFolderSR again(storms, picks, 0);   // idempotent: no second entry
-    ASSERT_EQ(StatusOf(myClient, again), zStatusResponseSM::kSuccess);
+    ASSERT_EQ(StatusOf(host, again), zStatusResponseSM::kSuccess);
     std::unique_ptr<zListContentsSM> now = WholeList(picks);
     ASSERT_TRUE(now);
     ASSERT_EQ(now->GetIDs().GetCount(), 2u);
@@ -284,7 +287,7 @@ TEST_F(ContentServingTest, DeltasListWhatWasAddedMovedOrRemovedSinceATime)
     EXPECT_EQ(delta->GetRemovedIds().GetCount(), 0u);
 
     zRemoveItemFromFolderSR remove(storms, picks);
-    ASSERT_EQ(StatusOf(myClient, remove), zStatusResponseSM::kSuccess);
+    ASSERT_EQ(StatusOf(host, remove), zStatusResponseSM::kSuccess);
     zListDeltaRequestSR afterRemove(picks, kChildren, listed);
     myClient.Send(kHome, afterRemove);
     delta = Expect<zListDeltaContentsSM>(myClient);
@@ -327,13 +330,14 @@ TEST_F(ContentServingTest, FolderChangesFollowTheFoldersAccessAndWhoAdded)
         {"an unknown item", myClient, std::make_unique<zAddItemToFolderSR>(unknown, picks, 0), 14},
         {"a new item to upload", myClient,
          std::make_unique<zAddItemToFolderSR>(storms, picks, zAddItemToFolderSR::kMadeLocally), 40},
-        {"a member adds to a contribute folder", myClient, std::make_unique<zAddItemToFolderSR>(storms, picks, 0), 0},
-        {"another member removes that add", second, std::make_unique<zRemoveItemFromFolderSR>(storms, picks), 40},
+        {"a member files an item it did not make", myClient, std::make_unique<zAddItemToFolderSR>(storms, picks, 0), 40},
+        {"an editor adds to a contribute folder", host, std::make_unique<zAddItemToFolderSR>(storms, picks, 0), 0},
+        {"a member removes an add it did not make", second, std::make_unique<zRemoveItemFromFolderSR>(storms, picks), 40},
         {"a member removes what is not a child", second, std::make_unique<zRemoveItemFromFolderSR>(unknown, picks), 0},
         {"a member removes from a read folder", myClient,
          std::make_unique<zRemoveItemFromFolderSR>(storms, kSuperFolderzOID), 40},
         {"an editor adds to an editors' folder", host, std::make_unique<zAddItemToFolderSR>(storms, staff, 0), 0},
-        {"the member removes its own add", myClient, std::make_unique<zRemoveItemFromFolderSR>(storms, picks), 0},
+        {"the editor removes its add", host, std::make_unique<zRemoveItemFromFolderSR>(storms, picks), 0},
         {"an editor removes an item's last folder", host,
          std::make_unique<zRemoveItemFromFolderSR>(myIDs.at("top/40-rain.article"), kSuperFolderzOID), 40},
     };
@@ -394,7 +398,7 @@ TEST_F(LocalServiceTest, ADeltaThatWouldNotFitOneMessageIsAnsweredWithTheWholeLi
     const std::map<std::string, zOID> ids = Seed(tree);
     StartService();
     lsWireClient client;
-    LogIn(client);
+    LogIn(client, "host", "host-pw");
     const zOID picks = ids.at("top/picks");
     auto succeeds = [&](zServiceMessage& theRequest) {
         client.Send(kHome, theRequest);

@@ -120,6 +120,7 @@ public:
     }
     bool IsAtEnd() const override { return myNext >= myCount; }
     size_t GetLeft() const override { return size_t(myCount - myNext); }
+    size_t GetHeldBytes() const override { return 0; }
     std::string Describe() const override { return "counting"; }
 
     int mySettled = 0;

@@ -132,34 +132,34 @@ protected:
         return messages;
     }
     // A part as the client writes it; a session with the priority tag puts the code 4 in front.
-    void SendBytes(lsWireClient& theClient, const std::vector<uint8_t>& theBytes)
+    void SendBytes(lsWireClient& theClient, const std::vector<uint8_t>& theBytes, uint16_t theChannel = kHome)
     {
         std::vector<uint8_t> bytes = theBytes;
         if (&theClient == &myTagged)
             bytes.insert(bytes.begin(), {0x04, 0x00});
-        theClient.SendFrame(cCommFrame::Data, kHome, bytes);
+        theClient.SendFrame(cCommFrame::Data, theChannel, bytes);
     }
     // The parts of an article under theID: its record, and with a pod of thePodSize bytes (part 3)
     // also its secondary and that pod, leaving out the pod message theSkipped.
     void SendParts(lsWireClient& theClient, const zOID& theID, uint32_t thePodSize, bool theHasRecord = true,
-                   int theSkipped = -1)
+                   int theSkipped = -1, uint16_t theChannel = kHome)
     {
         if (theHasRecord)
-            SendBytes(theClient, Under(myRecordForm, theID, thePodSize ? 0x0080 : 0));
+            SendBytes(theClient, Under(myRecordForm, theID, thePodSize ? 0x0080 : 0), theChannel);
         if (thePodSize == 0)
             return;
-        SendBytes(theClient, Under(mySecondaryForm, theID));
+        SendBytes(theClient, Under(mySecondaryForm, theID), theChannel);
         const std::vector<std::vector<uint8_t>> pod = PodMessages(theID, 3, thePodSize);
         for (size_t i = 0; i < pod.size(); ++i)
             if (int(i) != theSkipped)
-                SendBytes(theClient, pod[i]);
+                SendBytes(theClient, pod[i], theChannel);
     }
     // Sends an end of group and answers the status that comes back for it.
-    uint16_t EndGroup(lsWireClient& theClient)
+    uint16_t EndGroup(lsWireClient& theClient, uint16_t theChannel = kHome)
     {
-        zEndOfGroupSM end(4101);
-        theClient.Send(kHome, end);
-        std::unique_ptr<zStatusResponseSM> status = Expect<zStatusResponseSM>(theClient);
+        zEndOfGroupSM end(theChannel);
+        theClient.Send(theChannel, end);
+        std::unique_ptr<zStatusResponseSM> status = Expect<zStatusResponseSM>(theClient, theChannel);
         if (!status)
             return 0xFFFF;
         EXPECT_EQ(status->GetMessageNumber(), end.GetMessageNumber());
@@ -296,7 +296,8 @@ TEST_F(UploadTest, APodGoesOutAsItWasWhenAskedForThoughItIsDeletedWhileItsAnswer
     constexpr uint32_t kSize = 200'000;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.myWhat);
-        const zOID item = BeginUpload(myEditor, myIDs.at("top/40-staff"));
+        // Into a folder the member reads.
+        const zOID item = BeginUpload(myEditor, myIDs.at("top/30-uploads"));
         SendParts(myEditor, item, kSize);
         ASSERT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
 
@@ -335,8 +336,8 @@ TEST_F(UploadTest, APodLongerThanOneRoundsShareOfTheLineComesWholeWhileAnotherSe
     // More than a session writes in one round of the service's loop, so the answer goes out over
     // several rounds; another session's request in the middle is answered meanwhile.
     constexpr uint32_t kSize = 5 * 1024 * 1024;
-    const zOID staff = myIDs.at("top/40-staff");
-    const zOID item = BeginUpload(myEditor, staff);
+    const zOID uploads = myIDs.at("top/30-uploads");
+    const zOID item = BeginUpload(myEditor, uploads);
     SendParts(myEditor, item, kSize);
     ASSERT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
 
@@ -349,7 +350,7 @@ TEST_F(UploadTest, APodLongerThanOneRoundsShareOfTheLineComesWholeWhileAnotherSe
         ASSERT_TRUE(part) << "the line ended after " << content.size() << " bytes";
         ASSERT_NO_FATAL_FAILURE(TakePodMessage(*part, content));
         if (!isOtherAnswered && content.size() >= kSize / 2) {
-            EXPECT_EQ(ChildrenOf(myEditor, staff), std::vector<zOID>{item});
+            EXPECT_EQ(ChildrenOf(myEditor, uploads), std::vector<zOID>{item});
             isOtherAnswered = true;
         }
     }
@@ -486,6 +487,26 @@ TEST_F(UploadTest, AGroupOverTheLimitIsRefusedAsTooLargeAndLeavesNothing)
     const zOID small = BeginUpload(myEditor, staff);
     SendParts(myEditor, small, 0);
     EXPECT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
+}
+
+TEST_F(UploadTest, WhatOneSessionStagesIsBoundedOverAllItsGroups)
+{
+    myService.WriteServiceIni("[Limits]\nMaxGroupBytes=8192\n");
+    Start();
+    const zOID uploads = myIDs.at("top/30-uploads");
+    constexpr uint16_t kOther = 4115;
+    ASSERT_EQ(myEditor.Open(kOther), uint16_t(0));
+    // Two groups at once on two circuits, each within the limit and together over it.
+    const zOID first = BeginUpload(myEditor, uploads);
+    SendParts(myEditor, first, 5000);
+    const zOID second = NewID(myEditor);
+    zAddItemToFolderSR add(second, uploads, zAddItemToFolderSR::kMadeLocally);
+    myEditor.Send(kOther, add);
+    ExpectStatus(myEditor, add.GetMessageNumber(), zStatusResponseSM::kSuccess, kOther);
+    SendParts(myEditor, second, 5000, true, -1, kOther);
+    EXPECT_EQ(EndGroup(myEditor, kOther), 41);
+    EXPECT_EQ(EndGroup(myEditor), zStatusResponseSM::kSuccess);
+    EXPECT_EQ(ChildrenOf(myEditor, uploads), std::vector<zOID>{first});
 }
 
 TEST_F(UploadTest, ACommitDelayAnswers1002ThenTheOutcomeUnderTheSameNumber)

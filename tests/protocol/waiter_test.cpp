@@ -1,6 +1,7 @@
 // Waiters without a live line: arrivals and answers are handed to a waiter as its circuit hands
 // them, and the notifyees record what they are told.
 
+#include "items/registrar.h"
 #include "platform/ui/bureaucrat.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/folder_request.h"
@@ -10,6 +11,7 @@
 #include "protocol/status_response.h"
 #include "protocol/waiter.h"
 #include "protocol/waiter_notifyee.h"
+#include "shell/post_do_command.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,47 @@ TEST(WaiterTest, EachModeIsToldAtItsMomentAndTheWaiterGoesWhenNothingIsLeft)
     EXPECT_FALSE(watcher.myTold[0].myBusy);
     EXPECT_TRUE(deleted);
     EXPECT_FALSE(zCircuitManager::IsHeld());
+}
+
+// A window told of an arrival by the waiter is not told of the same change by the store: the
+// next notification of that item to that window is swallowed, one per window, and only for the
+// windows the waiter told.
+TEST(WaiterTest, AWindowToldOfAnArrivalIsNotToldAgainByTheStore)
+{
+    // Counts the store's notifications (8658, with an id it owns) besides what the waiter says.
+    class cWindow : public cWatcher {
+    public:
+        int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override
+        {
+            if (theCommand != 8658)
+                return cWatcher::HandleCommand(theCommand, theArgument, theWord);
+            ++myNotified;
+            delete theArgument;
+            return 1;
+        }
+        size_t myNotified = 0;
+    };
+    cWindow told, notTold, other;
+    auto* waiter = new cSetWaiter({1, 2}, nullptr);
+    waiter->AddBureaucratNotifyee(&told, kArrival, zWaiterNotifyee::kOnArrival);
+    waiter->AddBureaucratNotifyee(&notTold, kNeverTold, zWaiterNotifyee::kNever);
+    for (cWindow* window : {&told, &notTold, &other})
+        zRegistrar::RegisterWindow(Item(1), window, 8658);
+    waiter->OnItemArrived(Item(1), 0);
+    for (size_t round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        zRegistrar::PostToWindows(Item(1));
+        while (zPostDoCommand* command = zPostDoCommand::GetHead()) {
+            command->Run();
+            delete command;
+        }
+        EXPECT_EQ(told.myNotified, round - 1) << "the window the waiter told";
+        EXPECT_EQ(notTold.myNotified, round);
+        EXPECT_EQ(other.myNotified, round);
+    }
+    for (cWindow* window : {&told, &notTold, &other})
+        zRegistrar::UnregisterAll(window);
+    waiter->OnItemArrived(Item(2), 0);   // the last: the waiter goes
 }
 
 TEST(WaiterTest, AnAnswerWithAFailureStatusEndsTheResponseWaiterAtOnce)

@@ -62,13 +62,10 @@ std::vector<MessageCase> AllMessages()
 {
     return {
         {"new-id request", 2050, [] { return std::make_unique<zNewzOIDRequestSR>(zOID(7u, uint16_t(4101)), 67); }},
-        {"new-id answer", 2051, [] { return std::make_unique<zNewzOIDResponseSM>(uint16_t(9), kItem, 0u); }},
         {"mapping request", 2052, [] { return std::make_unique<zOODBApplicationIDMappingSR>(4102); }},
         {"mapping answer", 2053, [] { return std::make_unique<zOODBApplicationIDMappingSM>(uint16_t(3), uint16_t(4102), 4300u); }},
         {"item request", 2054, [] { return std::make_unique<zItemRequestSM>(kItem, 0x2FC0, 6); }},
         {"item update request", 2055, [] { return std::make_unique<zItemUpdateRequestSM>(kItem, 0x2FC0, 5); }},
-        {"up to date", 2056, [] { return std::make_unique<zItemUpToDateSM>(uint16_t(4), kItem); }},
-        {"unavailable", 2059, [] { return std::make_unique<zItemUnavailableSM>(uint16_t(4), kItem); }},
         {"delete item", 2060, [] { return std::make_unique<zDeleteItemRequestSR>(kItem); }},
         {"delete pod", 2061, [] { return std::make_unique<zDeletePodRequestSR>(kItem, 3); }},
         {"list request", 2062, [] { return std::make_unique<zListRequestSM>(kFolder, 46); }},
@@ -158,12 +155,39 @@ TEST_F(WireFormsTest, LocalStatusResponsesAreNumbered65535AndStillDrawANumber)
     EXPECT_EQ(ToHex(WireBytes(local)), "27 08 FF FF EC 03 00 00 00 00 00 00 00 00 00 00");
 }
 
-TEST_F(WireFormsTest, NewIDAnswerAndMappingAnswerAsTheServiceSendsThem)
+// The answers about one id are read with the id the service puts after the message part; the
+// client's own form of them is the message part alone.
+TEST_F(WireFormsTest, TheAnswersAboutOneIDAreReadWithTheirIDAndWrittenWithout)
 {
-    auto answer = ReadWireAs<zNewzOIDResponseSM>(HexBytes("03 08 21 00 04 03 02 01 00 00 05 10"));
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->GetMessageNumber(), 0x21);
-    EXPECT_EQ(answer->GetzOID(), kItem);
+    struct AnswerCase {
+        const char* myName;
+        const char* myHex;
+        std::function<std::unique_ptr<zServiceMessage>()> myMake;
+    };
+    const AnswerCase cases[] = {
+        {"new id", "03 08 21 00", [] { return std::make_unique<zNewzOIDResponseSM>(uint16_t(0x21), kItem, 0u); }},
+        {"up to date", "08 08 21 00", [] { return std::make_unique<zItemUpToDateSM>(uint16_t(0x21), kItem); }},
+        {"unavailable", "0B 08 21 00", [] { return std::make_unique<zItemUnavailableSM>(uint16_t(0x21), kItem); }},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.myName);
+        std::unique_ptr<zServiceMessage> made = c.myMake();
+        EXPECT_EQ(ToHex(WireBytes(*made)), c.myHex);
+        const std::vector<uint8_t> sent = HexBytes(std::string(c.myHex) + " 04 03 02 01 00 00 05 10");
+        uint32_t consumed = 0;
+        std::unique_ptr<zTransferable> read = ReadWire(sent, false, &consumed);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(consumed, sent.size());
+        EXPECT_EQ(read->GetClass(), made->GetClass());
+        EXPECT_EQ(read->GetMessageNumber(), 0x21);
+        auto* answer = dynamic_cast<zNewzOIDResponseSM*>(read.get());
+        auto* about = dynamic_cast<zItemAnswerSM*>(read.get());
+        EXPECT_EQ(answer ? answer->GetzOID() : about ? about->GetzOID() : zOID(), kItem);
+    }
+}
+
+TEST_F(WireFormsTest, MappingAnswerAsTheServiceSendsIt)
+{
 
     // Catalog 4102 (06 10) is served by application id 4300 (CC 10); the id is 16 bits on the wire.
     auto mapping = ReadWireAs<zOODBApplicationIDMappingSM>(HexBytes("05 08 02 00 06 10 CC 10"));

@@ -15,6 +15,7 @@
 #include "shell/status_panel.h"
 #include "shell/toolbar.h"
 #include "tests/fixtures/comm/fake_modem_process.h"
+#include "tests/fixtures/frame/secret_store_stand_in.h"
 #include "tests/shell/connection_fixture.h"
 
 #include <algorithm>
@@ -238,6 +239,8 @@ TEST_F(ConnectionTest, AScheduledRunThatCannotConnectEndsWithoutWaitingForAnyone
              s.WaitForEnd();
          }},
     };
+    // No password is kept for the run, and there is no secret service to keep one.
+    cSecretStoreStandIn theSecrets(cSecretStoreStandIn::Service::Absent);
     for (const Case& c : theCases) {
         SCOPED_TRACE(c.name);
         cScriptedPeer* thePeer = c.script ? &Peer(c.script) : nullptr;
@@ -249,6 +252,9 @@ TEST_F(ConnectionTest, AScheduledRunThatCannotConnectEndsWithoutWaitingForAnyone
         cDynString theStatus;
         ASSERT_TRUE(theProfile.ProfileReadString("AutoSchedule", "UpdateStatus", theStatus));
         EXPECT_EQ(theStatus.View(), "ConnectionFailure");
+        ASSERT_TRUE(theProfile.ProfileReadString("AutoSchedule", "UpdateReason", theStatus));
+        EXPECT_EQ(theStatus.View(), zzKesApp::kNoSecretServiceReason);
+        EXPECT_NE(myHome.ReadFile("ov1.log").find("Scheduled update: no password is kept"), std::string::npos);
         // The dial-up dialog was answered by its own failure; the refusal's notice only went
         // to the log.
         ASSERT_GE(myRecorder->GetCount(), 1u);

@@ -204,6 +204,14 @@ TEST_F(DaemonNoticesTest, AFailedScheduledUpdateIsReportedOnceAtTheNextStart)
          "The automatic update of 12/09/1992 at 00:20 could not connect to the service.", ""},
         {"failure without a time", "UpdateStatus=ConnectionFailure\nLastUpdate=12/09/1992\n",
          "The automatic update of 12/09/1992 at  could not connect to the service.", ""},
+        {"failure without a password or a secret service",
+         "UpdateStatus=ConnectionFailure\nUpdateReason=NoSecretService\nLastUpdate=12/09/1992@00:20\n",
+         "The automatic update of 12/09/1992 at 00:20 could not connect to the service. No password is kept for it: "
+         "this desktop has no secret service to keep one in.", ""},
+        {"failure without a kept password",
+         "UpdateStatus=ConnectionFailure\nUpdateReason=NoPassword\nLastUpdate=12/09/1992@00:20\n",
+         "The automatic update of 12/09/1992 at 00:20 could not connect to the service. No password is kept for it: "
+         "enter it once with \"Enter password automatically\" ticked.", ""},
         {"failure, no last update", "UpdateStatus=ConnectionFailure\n", nullptr, ""},
         {"success", "UpdateStatus=\nLastUpdate=12/09/1992@00:20\n", nullptr, ""},
         {"nothing recorded", "LastUpdate=12/09/1992@00:20\n", nullptr, "<absent>"},

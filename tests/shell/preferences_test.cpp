@@ -145,6 +145,38 @@ TEST_F(PreferencesTest, EnterPasswordNeedsTheRightPasswordAndThenKeepsItInTheSec
     EXPECT_EQ(myHome.ReadFile("orvane.ini").find("tiger"), std::string::npos);
 }
 
+// Ticking a box that keeps the password, clicked as the user does: without a secret service the
+// user hears that no password can be kept; with one, nothing is said. Clearing a box says nothing.
+TEST_F(PreferencesTest, WithoutASecretServiceTickingABoxThatKeepsThePasswordSaysItCannotBeKept)
+{
+    for (const auto theService : {cSecretStoreStandIn::Service::Absent, cSecretStoreStandIn::Service::Available}) {
+        const bool isAbsent = theService == cSecretStoreStandIn::Service::Absent;
+        SCOPED_TRACE(isAbsent ? "no secret service" : "a secret service");
+        cSecretStoreStandIn theSecrets(theService);
+        Start("[Security]\nUSER=pat\nHASH=" + zUser::MakeDigest("tiger") + "\n");
+        RunPreferences([&](cDialogBox& d) {
+            const auto told = [&] {
+                size_t theCount = 0;
+                for (const cLogPresenter::Record& r : myRecorder->GetRecords())
+                    theCount += r.myNumber == P::kNoPasswordKeptNotice;
+                return theCount;
+            };
+            cUiDriver::Click(*d.GetCheckBox(P::kAutoConnectBox));
+            EXPECT_TRUE(IsChecked(d, P::kAutoConnectBox));
+            EXPECT_EQ(told(), isAbsent ? 1u : 0u);
+            cUiDriver::Click(*d.GetCheckBox(P::kAutoConnectBox));
+            EXPECT_FALSE(IsChecked(d, P::kAutoConnectBox));
+            EXPECT_EQ(told(), isAbsent ? 1u : 0u);
+            // The confirmation comes after the notice; cancelled, the box goes clear again.
+            myDriver->AnswerNextDialog([](cDialogBox& c) { cUiDriver::PressButton(c, 3); });
+            cUiDriver::Click(*d.GetCheckBox(P::kEnterPasswordBox));
+            EXPECT_EQ(told(), isAbsent ? 2u : 0u);
+            EXPECT_FALSE(IsChecked(d, P::kEnterPasswordBox));
+        }, 3);
+        TearDown();
+    }
+}
+
 TEST_F(PreferencesTest, AutoConnectWithoutTheDaemonProgramIsSwitchedOffWithANotice)
 {
     myDesktop.WriteRecordingProgram("ovupg");   // no ovdaemon there

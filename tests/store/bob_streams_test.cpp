@@ -144,3 +144,49 @@ TEST_F(BOBStreamTest, AWriterLoadsItsSourceBeforeItIsReadOrChanged)
 }
 
 } // namespace
+
+// A reader's search reads its range through the part, as a text stream holding the same bytes
+// would find them; through the text stream's own operation too, and in windows smaller than the
+// range. The position stays where it was.
+TEST_F(BOBStreamTest, AReaderFindsInItsRangeAsATextStreamOfTheSameBytes)
+{
+    const uint16_t thePart = NewBOB(600);
+    zBOBAccessManager theManager(zItemLocker(kOwner, thePart), myPending);
+    zTextElement theElement;
+    theElement.SetStoredRange(thePart, 100, 300);   // bytes 100 ... 255, 0 ... 143
+    zTextStream& theReader = *theManager.OpenReader(theElement, nullptr, 0);
+    zTextStream theSame(512);
+    for (uint32_t theAt = 0; theAt < 300; ++theAt) {
+        const uint8_t theByte = uint8_t(100 + theAt);
+        uint32_t theOne = 1;
+        ASSERT_TRUE(theSame.WriteAt(&theByte, theOne, theAt));
+    }
+    struct Case {
+        const char* myName;
+        std::vector<uint8_t> mySet;
+        uint32_t myStart;
+        bool myForward;
+        uint32_t myLimit;
+        int32_t myFound;
+    };
+    const Case kCases[] = {
+        {"forward, past two windows", {94}, 0, true, 300, 250},
+        {"forward, the first of a set", {143, 120}, 0, true, 300, 20},
+        {"forward, stopped by the limit", {94}, 0, true, 250, -1},
+        {"forward from the start itself", {120}, 20, true, 300, 20},
+        {"backward, past three windows", {150}, 299, false, 0, 50},
+        {"backward, stopped by the limit", {150}, 299, false, 51, -1},
+        {"backward, start at the limit", {120}, 20, false, 20, 20},
+        {"backward, start below the limit", {120}, 19, false, 20, -1},
+        {"a start past the range", {100}, 300, true, 300, -1},
+        {"an empty set", {}, 0, true, 300, -1},
+    };
+    theReader.Seek(7);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        const int32_t theFound = theReader.Find(c.mySet.data(), uint32_t(c.mySet.size()), c.myStart, c.myForward, c.myLimit);
+        EXPECT_EQ(theFound, c.myFound);
+        EXPECT_EQ(theSame.Find(c.mySet.data(), uint32_t(c.mySet.size()), c.myStart, c.myForward, c.myLimit), c.myFound);
+        EXPECT_EQ(theReader.GetPosition(), 7u);
+    }
+}
