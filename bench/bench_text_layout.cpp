@@ -5,11 +5,9 @@
 // The last line is "ratio: <ours / QTextLayout>".
 
 #include "platform/core/codepage.h"
-#include "platform/ui/device_context.h"
-#include "text/paragraph_styling.h"
-#include "text/text_layout.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/text_layout_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,27 +42,11 @@ std::string MakeArticle()
     return theText;
 }
 
-// The layout measuring through a device context with the viewer's font, as the panorama does.
-class cBenchLayout : public zTextLayout {
+// The article's layout, and one character typed into (or, with theCount -1, taken out of) its
+// middle paragraph, that paragraph broken again.
+class cArticleLayout : public cBenchLayout {
 public:
-    explicit cBenchLayout(std::string theText)
-        : myText(std::move(theText)), myFont(0, 1044, 12, 0), myContext(cDeviceContext::CreateInformationContext())
-    {
-        myContext->SelectFont(myFont);
-        myStyling.SetAlignment(zParagraphStyling::Left);
-        myStyling.SetLineType(zParagraphStyling::WrapAtPane, 0xFFFF);
-        myStyling.SetMargins(0, 0, 0);
-        myLineHeight = uint16_t(myFont.GetMetrics().myAscent + myFont.GetMetrics().myDescent + 4);
-        myAverage = uint16_t(myContext->GetTextMetrics().tmAveCharWidth);
-        RecomputeWrapParameters();
-    }
-    void LayOutAll()
-    {
-        RebuildLayout();
-        LayOutThrough(myParagraphs.size() - 1);
-    }
-    // One character typed into (or, with theCount -1, taken out of) the middle paragraph, and
-    // that paragraph broken again.
+    explicit cArticleLayout(std::string theText) : cBenchLayout(std::move(theText), kWidth) {}
     void TypeInMiddle(int theCount)
     {
         const size_t theParagraph = kParagraphs / 2;
@@ -80,30 +62,6 @@ public:
             myParagraphs[theParagraph + 1]->myStart = myParagraphs[theParagraph]->myLength;
         BreakParagraph(theParagraph);
     }
-
-    std::string_view GetCharacters() const override { return myText; }
-    zParagraphStyling* GetParagraphStylingAt(size_t) const override { return const_cast<zParagraphStyling*>(&myStyling); }
-    uint16_t MeasureText(const zPosition&, std::string_view theText, int32_t, int32_t, uint16_t& theHeight,
-                         uint16_t& theAscent) override
-    {
-        theHeight = myLineHeight;
-        theAscent = uint16_t(myFont.GetMetrics().myAscent);
-        return uint16_t(myContext->GetTabbedTextExtent(theText, GetTabStops()) & 0xFFFF);
-    }
-    uint16_t GetFontLineHeight() const override { return myLineHeight; }
-    uint16_t GetAverageCharWidth() const override { return myAverage; }
-    int32_t GetDocumentWidth() const override { return kWidth; }
-    int32_t GetDocumentHeight() const override { return myHeight; }
-    void SetDocumentHeight(int32_t theHeight) override { myHeight = theHeight; }
-
-private:
-    std::string myText;
-    cFont myFont;
-    std::unique_ptr<cDeviceContext> myContext;
-    zParagraphStyling myStyling;
-    uint16_t myLineHeight = 0;
-    uint16_t myAverage = 1;
-    int32_t myHeight = 0;
 };
 
 const std::string& Article()
@@ -114,7 +72,7 @@ const std::string& Article()
 
 void BM_TextLayout(benchmark::State& state)
 {
-    cBenchLayout theLayout(Article());
+    cArticleLayout theLayout(Article());
     for (auto _ : state) {
         theLayout.LayOutAll();
         benchmark::DoNotOptimize(theLayout.GetLineCount());
@@ -149,7 +107,7 @@ void BM_QTextLayout(benchmark::State& state)
 
 void BM_TextRelayoutAfterTyping(benchmark::State& state)
 {
-    cBenchLayout theLayout(Article());
+    cArticleLayout theLayout(Article());
     theLayout.LayOutAll();
     for (auto _ : state) {
         theLayout.TypeInMiddle(1);

@@ -18,14 +18,6 @@ std::string TextOf(const cStringListResource& theList, uint16_t theId)
     return theText ? std::string(*theText) : std::string();
 }
 
-// A module that is not registered is simply not there.
-std::unique_ptr<cLibrary> LoadLibrary(const std::string& theName)
-{
-    if (theName.empty() || !cLibrary::IsAvailable(theName))
-        return nullptr;
-    return std::make_unique<cLibrary>(theName);
-}
-
 }   // namespace
 
 zEditorialPartInit::zEditorialPartInit(cApplication* theApplication, const cNames& theNames)
@@ -65,17 +57,20 @@ void zEditorialPartInit::Start()
     Unload();
     if (!IsAskedFor())
         return;
+    // A module that is not there, or one without its create entry, is told once; the program runs
+    // on without the part.
+    CreateEntry theCreate = nullptr;
     try {
         const cStringListResource theList = cStringListResource::Load(myNames.myStringList);
-        myResourceLibrary = LoadLibrary(TextOf(theList, myNames.myResourceModuleIndex));
-        myMainLibrary = LoadLibrary(TextOf(theList, myNames.myMainModuleIndex));
+        myResourceLibrary = std::make_unique<cLibrary>(TextOf(theList, myNames.myResourceModuleIndex));
+        myMainLibrary = std::make_unique<cLibrary>(TextOf(theList, myNames.myMainModuleIndex));
+        theCreate = myMainLibrary->GetEntryAs<CreateEntry>(myNames.myCreateEntry);
     } catch (const cError&) {
         Unload();
         cErrorMessage theNotice(myNames.myFailureNotice);
         return;
     }
-    auto theCreate = myMainLibrary ? myMainLibrary->FindEntryAs<CreateEntry>(myNames.myCreateEntry) : nullptr;
-    if (theCreate && theCreate(GetApplication(), myResourceLibrary.get()) != 0)
+    if (theCreate(GetApplication(), myResourceLibrary.get()) != 0)
         myStarted = 1;
     else
         Unload();

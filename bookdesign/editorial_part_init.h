@@ -2,7 +2,7 @@
 // The common start-up of the two editorial parts (the editor and the design tools): when the
 // profile's switch asks for the part, its modules are loaded from the registry and the part's
 // create entry is called; the part counts as started when that entry accepts. A module that is
-// not there leaves the part unloaded, and the program runs without it.
+// not there gives the part's notice and leaves it unloaded, and the program runs without it.
 
 #include "platform/frame/subsystem_init.h"
 

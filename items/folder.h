@@ -166,6 +166,9 @@ class zFolder : public zItem {
     // extents; the failed flag; the children present recounted.
     virtual void OnRequestComplete(const zRequestContext& theContext);
     void OnRequestCompleted(const zRequestContext& theContext) override { OnRequestComplete(theContext); }
+    // How deep the walk of a replication goes through stored children in one go: far below any
+    // real tree of the service; the children of a folder at this depth are asked for, not walked.
+    static constexpr uint16_t kMaxWalkDepth = 64;
     // The walk of a replication: the folder's list, then its children as the parameters ask.
     uint16_t OnPartArrived(zReplicateWaiter& theWaiter, uint16_t theArrived, int16_t theLevel, uint16_t theWord) override;
     virtual void ReplicateChildren(zListResponse* theResponse, zReplicateWaiter& theWaiter, int16_t theLevel);

@@ -23,6 +23,15 @@ namespace {
 constexpr uint16_t kExtentBits = 0x0FC0;
 constexpr uint16_t kDocumentBodyType = 5;
 
+// How many replication walks into stored children are on the stack.
+uint16_t theWalkDepth = 0;
+struct cWalkStep {
+    cWalkStep() { ++theWalkDepth; }
+    ~cWalkStep() { --theWalkDepth; }
+    cWalkStep(const cWalkStep&) = delete;
+    cWalkStep& operator=(const cWalkStep&) = delete;
+};
+
 // Whether a change list can be placed as it stands: each added id once, each position within the
 // list it lands in (1-based, one past the end at most). theCount is the list after the removals.
 bool IsPlaceable(const zListDeltaContentsSM& theDelta, uint32_t theCount)
@@ -215,10 +224,20 @@ uint16_t zFolder::OnPartArrived(zReplicateWaiter& theWaiter, uint16_t theArrived
     }
     zListResponse* response = theArrived != 0 ? dynamic_cast<zListResponse*>(theWaiter.GetAnswer()) : nullptr;
     ReplicateChildren(response, theWaiter, theLevel);
+    // The children present continue the walk one level deeper, each once in a replication (a list
+    // can name the folder itself or an ancestor), and never deeper than the bound on the stack (a
+    // chain of stored folders can be as long as a service made it). Children left out were still
+    // asked for above.
+    if (theWalkDepth >= zFolder::kMaxWalkDepth)
+        return 0;
+    const cWalkStep step;
+    const auto childLevel = int16_t(theLevel + 1);
     for (const zOID& id : GetChildIDs()) {
+        if (!theWaiter.EnterFolder(id, childLevel))
+            continue;
         zItemLocker child(id);
         if (auto* item = child.GetPtrAs<zItem>())
-            item->OnPartArrived(theWaiter, 0, int16_t(theLevel + 1), 0);
+            item->OnPartArrived(theWaiter, 0, childLevel, 0);
     }
     return 0;
 }

@@ -48,6 +48,8 @@ void zReplicateWaiter::Start()
             delete myContext;
         myContext = nullptr;
     }
+    // The walk starts here: a list that names the item again does not walk it a second time.
+    EnterFolder(myItem, 0);
     {
         zItemLocker locker(myItem);
         if (auto* item = locker.GetPtrAs<zItem>())
@@ -89,6 +91,17 @@ zWaiter* zReplicateWaiter::ReplicateWithParameters(const zOID& theItem, const zR
         return nullptr;
     }
     return StartFor(theItem, theParameters, thePriority, theStatus);
+}
+
+bool zReplicateWaiter::EnterFolder(const zOID& theFolder, int16_t theLevel)
+{
+    auto [at, isNew] = myEnteredFolders.emplace(Key(theFolder), theLevel);
+    if (isNew)
+        return true;
+    if (theLevel >= at->second)
+        return false;
+    at->second = theLevel;
+    return true;
 }
 
 bool zReplicateWaiter::RequestItem(zRequestContext* theContext, int16_t theLevel, const zOID& theID, uint16_t theExtent,

@@ -54,6 +54,10 @@ class zReplicateWaiter : public zWaiter {
                                             uint16_t thePriority, uint16_t& theStatus);
     // True the first time: the definitions are fetched once per waiter.
     bool MarkDefinitionsFetched() { return myDefinitionsFetched++ == 0; }
+    // True when the walk may enter theFolder at theLevel: the first time in this replication, or
+    // higher up the tree than before. A list from the service can name a folder itself or an
+    // ancestor, and the walk would go round for ever, on the stack and through the line.
+    bool EnterFolder(const zOID& theFolder, int16_t theLevel);
 
     const zOID& GetItem() const { return myItem; }
     const zReplicateParameters& GetParameters() const { return myParameters; }
@@ -77,4 +81,5 @@ private:
     std::map<std::pair<uint32_t, uint32_t>, zOutstandingItemRequest*> myByItem;
     std::map<uint16_t, std::unique_ptr<zOutstandingRequest>> myByNumber;
     uint16_t myDefinitionsFetched = 0;
+    std::map<std::pair<uint32_t, uint32_t>, int16_t> myEnteredFolders;   // the lowest level each was entered at
 };

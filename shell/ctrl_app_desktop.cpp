@@ -8,13 +8,13 @@
 #include "platform/core/object_list.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
-#include "platform/frame/error_message.h"
 #include "platform/ui/menu.h"
 #include "shell/cmd_id.h"
 #include "shell/command_dict.h"
 #include "shell/kes_app.h"
 #include "shell/mdi_app_desktop.h"
 #include "shell/surcharge.h"
+#include "viewers/link_viewer.h"
 #include "viewers/oid_collection.h"
 #include "viewers/view.h"
 
@@ -25,9 +25,6 @@ namespace {
 
 // The class of the discussions, whose second level keeps the branches updated.
 constexpr uint16_t kDiscussionFolderClass = 69;
-// The notice of a feature that is not there yet.
-constexpr uint16_t kNotAvailableYet = 13258;
-
 constexpr uint16_t kApplicationFirst = zCommandDict::ApplicationFirst;
 
 const zControllerCommand kRegistrations[] = {
@@ -134,40 +131,48 @@ uint16_t zCtrlAppDesktop::OnOpenSelection(cObject* theTarget, cObject*, uint16_t
     return zCommandDict::kNoHandler;
 }
 
-uint16_t zCtrlAppDesktop::OnOpenLink(cObject*, cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)
+uint16_t zCtrlAppDesktop::OnOpenLink(cObject* theTarget, cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)
 {
     if (theQuery == 1) {
         *theOut = 1;
         return zCommandDict::kNoHandler;
     }
-    // Opening a link's target is the link viewer's, which is not there yet.
-    cErrorMessage theNotice(kNotAvailableYet);
+    if (auto* theLink = dynamic_cast<zVWLink*>(theTarget))
+        theLink->OpenTarget();
     return zCommandDict::kNoHandler;
 }
 
 uint16_t zCtrlAppDesktop::OnKeepUpdated(cObject*, cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)
 {
     zOIDCollection theSelection;
+    bool isChecked = false;
     if (theQuery == 1) {
         *theOut = 0;
         if (!CollectSelection(nullptr, theSelection))
             return 0;
-        cObjectList theCandidates;
-        AddCandidates(theCandidates, kKeepUpdated, {8501, 8502});
-        FilterBySelection(theCandidates, theSelection);
-        const std::vector<uint16_t> theLeft = Survivors(theCandidates, kKeepUpdated);
-        if (!theLeft.empty())
+        if (AppliesToAll(theSelection, isChecked))
             *theOut = 1;
-        const bool isChecked = std::find(theLeft.begin(), theLeft.end(), 8502) != theLeft.end();
         if (cMenu* theBar = MenuBar())
             theBar->CheckItem(kKeepUpdated, isChecked ? 1 : 0);
-        DeleteCandidates(theCandidates);
         return 0;
     }
-    if (!CollectSelection(nullptr, theSelection))
+    // An accelerator or a posted command must not keep what the menu would not offer (a system
+    // or local item).
+    if (!CollectSelection(nullptr, theSelection) || !AppliesToAll(theSelection, isChecked))
         return 0;
     ToggleKeepUpdated(ToList(theSelection));
     return 0;
+}
+
+bool zCtrlAppDesktop::AppliesToAll(const zOIDCollection& theSelection, bool& theIsKept)
+{
+    cObjectList theCandidates;
+    AddCandidates(theCandidates, kKeepUpdated, {8501, 8502});
+    FilterBySelection(theCandidates, theSelection);
+    const std::vector<uint16_t> theLeft = Survivors(theCandidates, kKeepUpdated);
+    DeleteCandidates(theCandidates);
+    theIsKept = std::find(theLeft.begin(), theLeft.end(), 8502) != theLeft.end();
+    return !theLeft.empty();
 }
 
 int zCtrlAppDesktop::ToggleKeepUpdated(const zSimplezOIDList& theIDs)

@@ -39,4 +39,6 @@ class zCtrlAppDesktop : public zCommandController, public zControllerSingleton<z
 private:
     static int ToggleKeepUpdated(const zSimplezOIDList& theIDs);
     static int SwitchLevelB(const zSimplezOIDList& theIDs);
+    // Whether Keep Updated applies to every selected item (theIsKept: and all are kept updated).
+    static bool AppliesToAll(const zOIDCollection& theSelection, bool& theIsKept);
 };

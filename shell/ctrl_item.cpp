@@ -31,7 +31,8 @@ uint16_t zCtrlItem::FileItem(cObject* theTarget, uint16_t theItemCommand, uint16
         *theOut = theItem ? theItem->DoItemCommand(theItemCommand, 1, nullptr) : 0;
         return *theOut != 0 ? 1 : 0;
     }
-    if (theItem)
+    // Only what the item allows is filed, whichever road the command came by.
+    if (theItem && theItem->DoItemCommand(theItemCommand, 1, nullptr) != 0)
         theItem->DoItemCommand(theItemCommand, 0, nullptr);
     return 1;
 }

@@ -53,6 +53,9 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
         ID_CMD_IMPORT = 8266,
         ID_CMD_EXPORT = 8267,
         ID_CMD_ABOUT = 8286,
+        ID_CMD_IMPORT_TEXT = 8463,
+        ID_CMD_EXPORT_TEXT = 8464,
+        ID_CMD_CLOSE_ALL_WINDOWS = 8487,
         ID_CMD_PREFERENCES = 8466,
         ID_CMD_CONNECTION_SETTINGS = 8526,
         ID_CMD_CONNECT = 8468,
@@ -101,6 +104,8 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
 
     // The About box, or the information box while Shift is held.
     void ShowAbout();
+    // Window > Close All Windows: every document window is closed as its own close would.
+    void CloseAllWindows();
     virtual void ExportFile();
     virtual void ImportFile();
     virtual void AfterInit();

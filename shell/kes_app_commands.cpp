@@ -126,11 +126,17 @@ int zzKesApp::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16
         cErrorMessage theNotice(kNotImplementedNotice);
         return 1;
     }
+    // The File menu's Import and Export items are the two file commands.
     case ID_CMD_EXPORT:
+    case ID_CMD_EXPORT_TEXT:
         ExportFile();
         return 1;
     case ID_CMD_IMPORT:
+    case ID_CMD_IMPORT_TEXT:
         ImportFile();
+        return 1;
+    case ID_CMD_CLOSE_ALL_WINDOWS:
+        CloseAllWindows();
         return 1;
     case kServiceHomeCommand:
         if (auto* theWaiter = dynamic_cast<zReplicateWaiter*>(theArgument))
@@ -285,6 +291,11 @@ void zzKesApp::UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord)
         theTool->UpdateCommandState(theStatus, theWord);
     for (uint16_t theCommand : {8472, 8485, 8466, 8267, 8271, 8266, 8516, 8517, 8526, 8496, 8499})
         theStatus.Enable(theCommand);
+    // The other menu commands that the handler above takes; the pass greys what nobody enables.
+    for (uint16_t theCommand : std::initializer_list<uint16_t>{ID_CMD_IMPORT_TEXT, ID_CMD_EXPORT_TEXT, ID_CMD_ALIGN,
+                                                             ID_CMD_ABOUT, kServiceHomeCommand, 8528, 8465, 8529, 8530, 8531})
+        theStatus.Enable(theCommand);
+    theStatus.Enable(ID_CMD_CLOSE_ALL_WINDOWS, GetDocWindowCount() != 0 ? 1 : 0);
     theStatus.Enable(ID_CMD_CONNECT, !myConnecting && !myDisconnecting ? 1 : 0);
     theStatus.Enable(8483);
     theStatus.Enable(8482, IsOnline() ? 1 : 0);
@@ -311,6 +322,14 @@ int zzKesApp::HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags)
         if (cView* theButton = GetMainWindow()->FindSubview(kInboxButton))
             theButton->TakeFocus();
     return 1;
+}
+
+void zzKesApp::CloseAllWindows()
+{
+    // Each document window asks its own question; one that refuses stays, the others close.
+    for (cDocWindow* theDoc : std::vector<cDocWindow*>(GetDocWindows()))
+        if (!theDoc->IsDeleting())
+            theDoc->CloseAll();
 }
 
 void zzKesApp::ExportFile()
@@ -698,6 +717,12 @@ void zzKesApp::ShowAbout()
 {
     // Held Shift asks for the information box.
     if (GetKeyState(VK_SHIFT) < 0) {
+        if (IsOnline() && myConnection) {
+            const zInfoBox::Connection theTexts{myConnection->GetServerPortText(), myConnection->GetServerAddressText(),
+                                               myConnection->GetClientAddressText()};
+            zInfoBox theInfo(this, &theTexts);
+            return;
+        }
         zInfoBox theInfo(this);
         return;
     }

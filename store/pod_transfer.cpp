@@ -182,6 +182,11 @@ zPodFirstPart::zPodFirstPart(zDecompressor& theSource, zPodWire::Layout theLayou
 
 void zPodFirstPart::CreateOrIgnore(zDecompressor& theSource, zPodWire::Layout theLayout)
 {
+    // Pods live at part 3 and up of an item with an id. Made at the record's or the secondary's
+    // part, a pod would be its own owner, and asking the owner whether its write-back waits would
+    // ask the pod itself for ever; the null id names no item to own one.
+    if (GetzOID().IsNull() || GetPartNumber() < kFirstPodIndex)
+        RaisePodError(PartName(GetzOID(), GetPartNumber()) + " cannot hold a pod");
     const uint32_t carried = zPodWire::CarriedBytes(theSource, myHead);
     if (GetzOID().IsInStore(GetPartNumber())) {
         // A pod whose receive broke off (the line went in the middle) is taken anew: left as it

@@ -7,7 +7,8 @@
 // messages of one upload, so each part starts where the last stopped; when the last byte has been
 // taken the reader goes and HasSentAll answers true.
 //
-// Receiving: a first message makes the pod (incomplete while bytes are missing) unless that part
+// Receiving: a first message for a part below 3 or for the null id is refused (kPodError), as no
+// pod can be there; otherwise it makes the pod (incomplete while bytes are missing) unless that part
 // is in the store already and complete, in which case it is ignored; a stored pod that is still
 // incomplete (its receive broke off) is replaced. A part is taken only for a pod that is
 // incomplete and still has the receive of its first message going (its transfer writer), only at

@@ -1,38 +1,47 @@
 #pragma once
 // The 22 developer test objects that the application builds in every run, before its start-up
 // objects, each with its own command and the ranges the application forwards to it. The larger
-// tests fill in their commands in their own files; until then they keep the base's handling.
+// tests are not built yet: their entries are enabled and say so when chosen.
 
 #include "testharness/test_obj.h"
 
 #include <array>
 #include <memory>
 
-#define OV_TEST_CLASS(Class)                                                     \
-    class Class : public zzTestObj {                                             \
-        OV_CLASS(Class, zzTestObj)                                               \
+// A test whose work is not built yet: every entry it owns is enabled, and choosing one says that
+// it is not available yet (the own entry's mark still toggles).
+class zzLaterTest : public zzTestObj {
+    OV_CLASS(zzLaterTest, zzTestObj)
+    using zzTestObj::zzTestObj;
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
+    void UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord) override;
+};
+
+#define OV_TEST_CLASS(Class, Base)                                               \
+    class Class : public Base {                                                  \
+        OV_CLASS(Class, Base)                                                    \
         explicit Class(cBureaucrat* theSuperior);                                \
     };
 
-OV_TEST_CLASS(zzPlaceholderTestA)
-OV_TEST_CLASS(zzLoggingPromptTest)
-OV_TEST_CLASS(zzBrowserTest)
-OV_TEST_CLASS(zzReplicationTest)
-OV_TEST_CLASS(zzLocalFolderTest)
-OV_TEST_CLASS(zzQueryManagerTest)
-OV_TEST_CLASS(zzPlaceholderTestB)
-OV_TEST_CLASS(zzSurchargeTest)
-OV_TEST_CLASS(zzPlaceholderTestC)
-OV_TEST_CLASS(zzPlaceholderTestD)
-OV_TEST_CLASS(zzChoreTest)
-OV_TEST_CLASS(zzStoreCreationTest)
-OV_TEST_CLASS(zzCDROMHookTest)
-OV_TEST_CLASS(zzAggregateElementTest)
-OV_TEST_CLASS(zzStyleFolderTest)
-OV_TEST_CLASS(zzPlaceholderTestE)
-OV_TEST_CLASS(zzWebAndDiscussionTest)
-OV_TEST_CLASS(zzDesignToolTest)
-OV_TEST_CLASS(zzNamedSubtestsTest)
+OV_TEST_CLASS(zzPlaceholderTestA, zzTestObj)
+OV_TEST_CLASS(zzLoggingPromptTest, zzLaterTest)
+OV_TEST_CLASS(zzBrowserTest, zzLaterTest)
+OV_TEST_CLASS(zzReplicationTest, zzLaterTest)
+OV_TEST_CLASS(zzLocalFolderTest, zzLaterTest)
+OV_TEST_CLASS(zzQueryManagerTest, zzLaterTest)
+OV_TEST_CLASS(zzPlaceholderTestB, zzTestObj)
+OV_TEST_CLASS(zzSurchargeTest, zzLaterTest)
+OV_TEST_CLASS(zzPlaceholderTestC, zzTestObj)
+OV_TEST_CLASS(zzPlaceholderTestD, zzTestObj)
+OV_TEST_CLASS(zzChoreTest, zzLaterTest)
+OV_TEST_CLASS(zzStoreCreationTest, zzLaterTest)
+OV_TEST_CLASS(zzCDROMHookTest, zzTestObj)
+OV_TEST_CLASS(zzAggregateElementTest, zzLaterTest)
+OV_TEST_CLASS(zzStyleFolderTest, zzLaterTest)
+OV_TEST_CLASS(zzPlaceholderTestE, zzTestObj)
+OV_TEST_CLASS(zzWebAndDiscussionTest, zzLaterTest)
+OV_TEST_CLASS(zzDesignToolTest, zzLaterTest)
+OV_TEST_CLASS(zzNamedSubtestsTest, zzLaterTest)
 
 #undef OV_TEST_CLASS
 

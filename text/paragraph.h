@@ -7,13 +7,24 @@
 #include "text/range.h"
 #include "text/forward.h"
 
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class zParagraph : public zRange {
     OV_CLASS(zParagraph, zRange)
 
     enum Flag : uint16_t { NeedsBreaking = 0x1, EndsWithCR = 0x2 };
+    // The most characters a paragraph holds: its length is 16-bit.
+    static constexpr uint32_t kMaxLength = 0xFFFF;
+    using Make = std::function<std::unique_ptr<zParagraph>(uint16_t theStart, uint16_t theLength)>;
+
+    // Appends the paragraphs of theText to theList, each made by theMake; none for an empty text.
+    // One ends at each CR, and a stretch longer than a paragraph holds is cut into full ones
+    // without a CR before the one that ends it: text from the store or the service can hold such
+    // a stretch, though no edit makes one.
+    static void CutText(std::string_view theText, std::vector<std::unique_ptr<zParagraph>>& theList, const Make& theMake);
 
     zParagraph(uint16_t theStart, uint16_t theLength) : zRange(theStart, theLength) {}
     zParagraph(const zParagraph&) = delete;
@@ -47,3 +58,4 @@ protected:
 
 // A text's paragraphs in order, owned.
 using zParagraphList = std::vector<std::unique_ptr<zParagraph>>;
+

@@ -28,6 +28,35 @@ int64_t Search(std::string_view theText, int64_t theOffset, uint16_t theDirectio
     return -1;
 }
 
+// The next word forward from theOffset before theHigh (theOffset is at least the low end):
+// past the rest of a word and the blanks after it; the word ends before the next break
+// character, or right after a character the layout can break after.
+template <typename NextBreak>
+bool NextWord(const zTextLayout& theLayout, int64_t theOffset, int64_t theHigh, int64_t& theStart, int64_t& theEnd,
+              NextBreak theNextBreak)
+{
+    int64_t theAt = theOffset;
+    if (!theLayout.IsBlankChar(uint32_t(theAt))) {
+        if (theLayout.CanBreakAfter(uint32_t(theAt))) {
+            if (theAt >= theHigh - 1)
+                return false;
+            ++theAt;
+        } else if ((theAt = theNextBreak(theAt, theHigh - 1)) < 0) {
+            return false;
+        }
+    }
+    theStart = theLayout.SkipBlanks(theAt, zTextLayout::Forward, theHigh - 1);
+    if (theStart < 0)
+        return false;
+    if (theLayout.CanBreakAfter(uint32_t(theStart))) {
+        theEnd = theStart;
+        return true;
+    }
+    const int64_t theBreak = theNextBreak(theStart + 1, theHigh - 1);
+    theEnd = theBreak < 0 ? theHigh - 1 : theBreak - 1;
+    return true;
+}
+
 } // namespace
 
 zTextLayout::~zTextLayout() = default;
@@ -83,28 +112,9 @@ bool zTextLayout::WordBounds(int64_t theOffset, int64_t theLow, int64_t theHigh,
 {
     if (theOffset < theLow || theOffset >= theHigh)
         return false;
-    if (theDirection == Forward) {
-        int64_t theAt = theOffset;
-        if (!IsBlankChar(uint32_t(theAt))) {
-            if (CanBreakAfter(uint32_t(theAt))) {
-                if (theAt >= theHigh - 1)
-                    return false;
-                ++theAt;
-            } else if ((theAt = FindBreakChar(theAt, Forward, theHigh - 1)) < 0) {
-                return false;
-            }
-        }
-        theStart = SkipBlanks(theAt, Forward, theHigh - 1);
-        if (theStart < 0)
-            return false;
-        if (CanBreakAfter(uint32_t(theStart))) {
-            theEnd = theStart;
-            return true;
-        }
-        const int64_t theBreak = FindBreakChar(theStart + 1, Forward, theHigh - 1);
-        theEnd = theBreak < 0 ? theHigh - 1 : theBreak - 1;
-        return true;
-    }
+    if (theDirection == Forward)
+        return NextWord(*this, theOffset, theHigh, theStart, theEnd,
+                        [this](int64_t theFrom, int64_t theLimit) { return FindBreakChar(theFrom, Forward, theLimit); });
     int64_t theAt = theOffset;
     if (!IsBlankChar(uint32_t(theAt)) && (theAt = FindBreakChar(theAt, Backward, theLow)) < 0)
         return false;
@@ -188,16 +198,8 @@ void zTextLayout::BuildParagraphs()
         myParagraphs.back()->SetEndFlag(false);
         return;
     }
-    uint16_t thePrevious = 0;
-    for (size_t theAt = 0; theAt < theText.size();) {
-        const size_t theCR = theText.find('\r', theAt);
-        const size_t theEnd = theCR == std::string_view::npos ? theText.size() : theCR + 1;
-        const auto theLength = uint16_t(theEnd - theAt);
-        myParagraphs.push_back(NewParagraphObject(thePrevious, theLength));
-        myParagraphs.back()->SetEndFlag(theCR != std::string_view::npos);
-        thePrevious = theLength;
-        theAt = theEnd;
-    }
+    zParagraph::CutText(theText, myParagraphs,
+                          [this](uint16_t theStart, uint16_t theLength) { return NewParagraphObject(theStart, theLength); });
 }
 
 void zTextLayout::RebuildLayout(bool theKeepParagraphs)
@@ -282,9 +284,19 @@ int32_t zTextLayout::StartX(size_t theParagraph, bool theFirstLine) const
     return std::max(theX, 0);
 }
 
+zTextLayout::BreakIndex zTextLayout::IndexBreaks(uint32_t theStart, uint16_t theLength) const
+{
+    BreakIndex theBreaks;
+    const std::string_view theText = GetCharacters().substr(theStart, theLength);
+    for (size_t theAt = 0; theAt < theText.size(); ++theAt)
+        if (IsBreak(uint8_t(theText[theAt])))
+            theBreaks.push_back(theStart + uint32_t(theAt));
+    return theBreaks;
+}
+
 void zTextLayout::BreakLine(size_t theParagraph, uint32_t theParagraphStart, uint16_t theLineStart, uint16_t theWidth,
-                            int32_t& theX, uint16_t& theLength, uint16_t& theVisible, uint16_t& theMeasured,
-                            uint16_t& theHeight, uint16_t& theAscent)
+                            const BreakIndex& theBreaks, int32_t& theX, uint16_t& theLength, uint16_t& theVisible,
+                            uint16_t& theMeasured, uint16_t& theHeight, uint16_t& theAscent)
 {
     const zParagraph& theEntry = *myParagraphs[theParagraph];
     const int64_t theA = int64_t(theParagraphStart) + theLineStart;
@@ -292,11 +304,41 @@ void zTextLayout::BreakLine(size_t theParagraph, uint32_t theParagraphStart, uin
     const std::string_view theText = GetCharacters();
     const uint16_t theLeft = LeftMargin(theParagraph);
     const zPosition theStartPosition(uint32_t(theA), int32_t(theParagraph), theLineStart, 0);
-    auto theMeasure = [&](int64_t theLast) -> uint16_t {
+    auto theRealMeasure = [&](int64_t theLast) -> uint16_t {
         if (theLast < theA)
             return 0;
         return MeasureText(theStartPosition, theText.substr(size_t(theA), size_t(theLast - theA + 1)), theX, theLeft,
                            theHeight, theAscent);
+    };
+    // A character is a pixel wide at least: more characters than the width has pixels cannot
+    // fit, and are not measured, or a long word would be measured to its end for every line
+    // (and past 65,535 pixels its width would wrap round). Such a figure stands in for the
+    // width until one is reported.
+    bool theIsEstimate = false;
+    auto theMeasure = [&](int64_t theLast) -> uint16_t {
+        theIsEstimate = theLast - theA + 1 > theWidth;
+        return theIsEstimate ? uint16_t(theWidth + 1) : theRealMeasure(theLast);
+    };
+    // The break characters searched through the paragraph's index: a scan would walk a long
+    // word again for every line of it.
+    auto theNextBreak = [&](int64_t theFrom, int64_t theLimit) -> int64_t {
+        const auto theAt = std::lower_bound(theBreaks.begin(), theBreaks.end(), uint32_t(std::max<int64_t>(theFrom, 0)));
+        return theAt != theBreaks.end() && int64_t(*theAt) <= theLimit ? int64_t(*theAt) : -1;
+    };
+    auto thePreviousBreak = [&](int64_t theFrom, int64_t theLimit) -> int64_t {
+        if (theFrom < 0 || theFrom < theLimit)
+            return -1;
+        auto theAt = std::upper_bound(theBreaks.begin(), theBreaks.end(), uint32_t(theFrom));
+        if (theAt == theBreaks.begin())
+            return -1;
+        --theAt;
+        return int64_t(*theAt) >= theLimit ? int64_t(*theAt) : -1;
+    };
+    // WordBounds forward within the line's paragraph, through the index.
+    auto theNextWordEnd = [&](int64_t theOffset, int64_t& theEnd) -> bool {
+        int64_t theStart;
+        return theOffset >= theA && theOffset < theEndOfParagraph &&
+               NextWord(*this, theOffset, theEndOfParagraph, theStart, theEnd, theNextBreak);
     };
 
     // 1-2: a candidate of the estimated length, moved to a word boundary.
@@ -305,13 +347,13 @@ void zTextLayout::BreakLine(size_t theParagraph, uint32_t theParagraphStart, uin
     theVisible = theMeasured = theHeight = theAscent = 0;
     if (IsBlankChar(uint32_t(theE))) {
         const int64_t theNonBlank = SkipBlanks(theE, Backward, theA);
-        int64_t theWordStart, theWordEnd;
+        int64_t theWordEnd;
         if (theNonBlank >= 0)
             theE = theNonBlank;
-        else if (WordBounds(theE, theA, theEndOfParagraph, theWordStart, theWordEnd, Forward))
+        else if (theNextWordEnd(theE, theWordEnd))
             theE = theWordEnd;
     } else if (!CanBreakAfter(uint32_t(theE))) {
-        const int64_t theBreak = FindBreakChar(theE, Forward, theEndOfParagraph - 1);
+        const int64_t theBreak = theNextBreak(theE, theEndOfParagraph - 1);
         if (theBreak >= 0) {
             theE = theBreak - 1;
         } else {
@@ -322,8 +364,8 @@ void zTextLayout::BreakLine(size_t theParagraph, uint32_t theParagraphStart, uin
     // 3-4: measure, and take whole words while they fit.
     uint16_t theW = theMeasure(theE);
     while (theW < theWidth && theE + 1 < theEndOfParagraph) {
-        int64_t theWordStart, theWordEnd;
-        if (!WordBounds(theE + 1, theA, theEndOfParagraph, theWordStart, theWordEnd, Forward))
+        int64_t theWordEnd;
+        if (!theNextWordEnd(theE + 1, theWordEnd))
             break;
         theE = theWordEnd;
         theW = theMeasure(theE);
@@ -331,11 +373,10 @@ void zTextLayout::BreakLine(size_t theParagraph, uint32_t theParagraphStart, uin
     // 5: give words back while the line is too wide; a word alone is cut character by character.
     bool theBlankLine = false;
     while (theW > theWidth && theE > theA) {
-        const int64_t theBreak = FindBreakChar(theE - 1, Backward, theA);
+        const int64_t theBreak = thePreviousBreak(theE - 1, theA);
         if (theBreak < 0) {
             // A word wider than the line: the most characters that fit, found by halving, since
             // giving back one at a time measures a long word as often as it has characters.
-            // A character is at least a pixel wide: no more than the width's worth can fit.
             int64_t theLow = theA, theHigh = std::min<int64_t>(theE - 1, theA + theWidth);
             while (theLow < theHigh) {
                 const int64_t theMiddle = theLow + (theHigh - theLow + 1) / 2;
@@ -348,6 +389,10 @@ void zTextLayout::BreakLine(size_t theParagraph, uint32_t theParagraphStart, uin
         } else {
             const int64_t theNonBlank = SkipBlanks(theBreak, Backward, theA);
             if (theNonBlank < 0) {
+                // The line is the blanks before a word too wide for it; its width is the word's.
+                if (theIsEstimate)
+                    theW = theRealMeasure(theE);
+                theIsEstimate = false;
                 theLength = uint16_t(theBreak - theA + 1);
                 theVisible = 0;
                 theBlankLine = true;
@@ -357,6 +402,9 @@ void zTextLayout::BreakLine(size_t theParagraph, uint32_t theParagraphStart, uin
         }
         theW = theMeasure(theE);
     }
+    // A line of one character wider than the width reports its own width.
+    if (theIsEstimate)
+        theW = theRealMeasure(theE);
     // 6: the line keeps its trailing blanks and, at the paragraph's end, the CR.
     if (!theBlankLine) {
         theVisible = uint16_t(std::max<int64_t>(theE - theA + 1, 0));
@@ -431,12 +479,14 @@ void zTextLayout::BreakParagraphAt(size_t theParagraph, const Place& thePlace)
         theLine.myTextWidth = theNoBreak ? theWidth : 0;
         theSum = theHeight;
     } else {
+        const BreakIndex theBreaks = IndexBreaks(theStart, theEntry.myLength);
         for (uint16_t theAt = 0; theAt < theEntry.myLength;) {
             const bool theIsFirst = theNew.size() == 1 && theAt == 0;
             const uint16_t theWidth = AvailableWidth(theParagraph, theIsFirst);
             int32_t theX = StartX(theParagraph, theIsFirst);
             uint16_t theLength, theVisible, theMeasured, theHeight, theAscent;
-            BreakLine(theParagraph, theStart, theAt, theWidth, theX, theLength, theVisible, theMeasured, theHeight, theAscent);
+            BreakLine(theParagraph, theStart, theAt, theWidth, theBreaks, theX, theLength, theVisible, theMeasured, theHeight,
+                      theAscent);
             if (!theIsFirst)
                 theNew.push_back(std::make_unique<zLine>(theAt, theLength));
             zLine& theLine = *theNew.back();
@@ -777,14 +827,15 @@ void zTextLayout::RebreakFromLine(size_t theParagraph, size_t theLine, size_t& t
     bool theChanged = false;
     // The start a line had before this pass moved it.
     uint16_t theOldStart = myLines[theIndex]->myStart;
+    const BreakIndex theBreaks = IndexBreaks(theStart, theEntry.myLength);
     for (;; ++theIndex) {
         zLine& theCurrent = *myLines[theIndex];
         const uint16_t theOldLength = theCurrent.myLength;
         const bool theIsFirst = theIndex == theFirstLine;
         int32_t theX = StartX(theParagraph, theIsFirst);
         uint16_t theLength, theVisible, theMeasured, theLineHeight, theAscent;
-        BreakLine(theParagraph, theStart, theCurrent.myStart, AvailableWidth(theParagraph, theIsFirst), theX, theLength,
-                  theVisible, theMeasured, theLineHeight, theAscent);
+        BreakLine(theParagraph, theStart, theCurrent.myStart, AvailableWidth(theParagraph, theIsFirst), theBreaks, theX,
+                  theLength, theVisible, theMeasured, theLineHeight, theAscent);
         theCurrent.myLength = theLength;
         theCurrent.myTextLength = theVisible;
         theCurrent.myTextWidth = theMeasured;

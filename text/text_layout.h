@@ -122,8 +122,12 @@ public:
     void EstimateLines(size_t theParagraph, size_t theFirstLine);
     uint16_t AvailableWidth(size_t theParagraph, bool theFirstLine) const;
     int32_t StartX(size_t theParagraph, bool theFirstLine) const;
-    void BreakLine(size_t theParagraph, uint32_t theParagraphStart, uint16_t theLineStart, uint16_t theWidth, int32_t& theX,
-                   uint16_t& theLength, uint16_t& theVisible, uint16_t& theMeasured, uint16_t& theHeight, uint16_t& theAscent);
+    // The offsets of the break characters of a paragraph, in order, for breaking its lines.
+    using BreakIndex = std::vector<uint32_t>;
+    BreakIndex IndexBreaks(uint32_t theStart, uint16_t theLength) const;
+    void BreakLine(size_t theParagraph, uint32_t theParagraphStart, uint16_t theLineStart, uint16_t theWidth,
+                   const BreakIndex& theBreaks, int32_t& theX, uint16_t& theLength, uint16_t& theVisible,
+                   uint16_t& theMeasured, uint16_t& theHeight, uint16_t& theAscent);
     void BreakParagraph(size_t theParagraph);
     // Breaks the paragraph's lines again from the line before theLine on, after an edit that
     // left the lines covering the paragraph; stops at the first line from theLine on that keeps

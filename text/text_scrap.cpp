@@ -10,17 +10,9 @@ zTextScrap::~zTextScrap() = default;
 void zTextScrap::BuildParagraphs()
 {
     myParagraphs.clear();
-    uint16_t thePrevious = 0;
-    for (size_t theAt = 0; theAt < myCharacters.size();) {
-        const size_t theCR = myCharacters.find('\r', theAt);
-        const size_t theEnd = theCR == std::string::npos ? myCharacters.size() : theCR + 1;
-        const auto theLength = uint16_t(std::min<size_t>(theEnd - theAt, 0xFFFF));
-        auto theParagraph = std::make_unique<zParagraph>(thePrevious, theLength);
-        theParagraph->SetEndFlag(theCR != std::string::npos);
-        myParagraphs.push_back(std::move(theParagraph));
-        thePrevious = theLength;
-        theAt = theEnd;
-    }
+    zParagraph::CutText(myCharacters, myParagraphs, [](uint16_t theStart, uint16_t theLength) {
+        return std::make_unique<zParagraph>(theStart, theLength);
+    });
 }
 
 void zTextScrap::CopyParagraphsTo(zParagraphList& theList, int32_t& theIndex, zTextStyling* theStyling) const

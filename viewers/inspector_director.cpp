@@ -5,6 +5,7 @@
 #include "items/item_locker.h"
 #include "items/registrar.h"
 #include "platform/ui/application.h"
+#include "platform/ui/command_status.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/panorama.h"
 #include "platform/ui/print_job.h"
@@ -378,6 +379,12 @@ int zInspectorDirector::HandleCommand(uint16_t theCommand, cObject* theArgument,
     }
 }
 
+void zInspectorDirector::UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord)
+{
+    cDocWindow::UpdateCommandState(theStatus, theWord);
+    theStatus.Enable(kCmdPrint);
+}
+
 void zInspectorDirector::SendToCollections(uint16_t theCommand)
 {
     for (zVWView* viewer : std::vector<zVWView*>(myViewers)) {
@@ -457,6 +464,11 @@ void zInspectorDirector::PreparePrintPage(const cPoint& thePageSize)
 
 void zInspectorDirector::Print()
 {
+    // Without a printer there is no page to lay out for: the user hears so and nothing changes.
+    if (!cPrintJob::HasPrinter()) {
+        cPrintJob::TellNoPrinter();
+        return;
+    }
     zVWView* viewer = GetViewer(0);
     zViewerWindow* window = GetViewerWindow();
     if (!viewer || !window)
@@ -465,17 +477,13 @@ void zInspectorDirector::Print()
     if (!panorama)
         return;
     // The page is laid out at the printer's size and the window's bounds and the pane's place are
-    // put back afterwards. Without a printer the job answers at once and prints nothing.
+    // put back afterwards.
     cPoint maximum, minimum;
     window->GetTrackSizes(&maximum, &minimum);
     const cRect before = panorama->GetRect();
     cPrintJob job(*panorama);
-    if (cPrintJob::HasPrinter()) {
-        PreparePrintPage(job.GetPageSize());
-        job.Print(1, panorama->GetPageCount(job.GetPageSize()));
-    } else {
-        job.Print(1, 1);
-    }
+    PreparePrintPage(job.GetPageSize());
+    job.Print(1, panorama->GetPageCount(job.GetPageSize()));
     window->SetMaxTrackSize(cRect(0, 0, maximum.GetX(), maximum.GetY()));
     panorama->SetRect(before);
 }

@@ -108,6 +108,8 @@ class zInspectorDirector : public cDocWindow {
 
     // -- commands
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
+    // The menu's Print reaches the active window's director, which runs it.
+    void UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord) override;
     // The current window first, then the dictionary at 444; the other order. The answers are the
     // dictionary's (bit 2 set: not handled; 3: nothing handled).
     virtual uint16_t RouteCommand(uint16_t theCommand, cObject* theArgument, uint16_t thePhase, uint16_t* theOut);

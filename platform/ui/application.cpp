@@ -393,10 +393,12 @@ void cApplication::ReportMemoryPressure(uint16_t theAmount, uint16_t theField)
 
 void cApplication::RunCommandStatePass(cCommandStatus& theStatus, uint16_t theWord)
 {
-    UpdateCommandState(theStatus, theWord);
+    // The main window first: what it greys (the viewers' commands) the application's routing to
+    // the viewers that handle them may enable again.
     cView* theMain = myMainWindow.get();
     if (theMain)
         theMain->UpdateCommandState(theStatus, theWord);
+    UpdateCommandState(theStatus, theWord);
     if (cMDIFrame* theFrame = GetMDIFrame()) {
         if (cView* theChild = theFrame->GetActiveChild()) {
             if (cDocWindow* theDoc = theChild->GetDocWindow())

@@ -177,7 +177,7 @@ class cApplication : public cBureaucrat {
     const std::vector<cDialogBox*>& GetModalDialogs() const { return myModalDialogs; }
     void SetModalObserver(ModalObserver theObserver) { myModalObserver = std::move(theObserver); }
 
-    // The state pass: the application, the main window, the active document window and its
+    // The state pass: the main window, the application, the active document window and its
     // active view, then the active modal dialog, each setting the states it knows; later ones win.
     void RunCommandStatePass(cCommandStatus& theStatus, uint16_t theWord = 0);
 

@@ -287,6 +287,10 @@ bool cApplicationPeer::FilterKey(QWidget* theReceiver, QEvent* theEvent)
     uint16_t theCommand = theFrame->FindAccelerator(theVirtualKey, ToKeyModifiers(theKey->modifiers()));
     if (!theCommand)
         return false;
-    theFrame->PostMessage(WM_COMMAND, theCommand, 0);
+    // The key is taken either way: a greyed item's accelerator does nothing.
+    bool isAvailable = false;
+    cApplication::Guarded([&] { isAvailable = theFrame->IsCommandAvailable(theCommand); });
+    if (isAvailable)
+        theFrame->PostMessage(WM_COMMAND, theCommand, 0);
     return true;
 }

@@ -145,6 +145,29 @@ uint16_t cMDIFrame::FindAccelerator(uint16_t theKey, uint16_t theModifiers) cons
     return myAccelerators.FindCommand(theKey, theModifiers);
 }
 
+bool cMDIFrame::IsCommandAvailable(uint16_t theCommand)
+{
+    cMenu* thePopup = myMenuBar ? myMenuBar->FindItemMenu(theCommand) : nullptr;
+    if (!thePopup || thePopup == myMenuBar.get())
+        return true;
+    HandleMessage(WM_INITMENUPOPUP, thePopup->GetHandle(), 0);
+    return thePopup->IsItemEnabled(theCommand);
+}
+
+int cMDIFrame::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
+{
+    cView* theChild = myIsForwarding ? nullptr : GetActiveChild();
+    cDocWindow* theDoc = theChild ? theChild->GetDocWindow() : nullptr;
+    if (!theDoc || theDoc->IsDeleting())
+        return cView::HandleCommand(theCommand, theArgument, theWord);
+    myIsForwarding = true;
+    struct cClear {
+        bool& myFlag;
+        ~cClear() { myFlag = false; }
+    } theClear{myIsForwarding};
+    return theDoc->HandleCommand(theCommand, theArgument, theWord);
+}
+
 void cMDIFrame::AdoptChildWidget(cView& theChild)
 {
     auto* theLayout = static_cast<QVBoxLayout*>(GetPeer()->GetWidget()->layout());

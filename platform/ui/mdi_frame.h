@@ -1,8 +1,10 @@
 #pragma once
 // The MDI frame: the program's main window, with its menu bar, the window and help menus, the
 // accelerators of the menu bar, and the client area (the desktop) that holds the document views.
-// Commands of the menus and accelerators go to the application's HandleCommand (the application
-// routes them); a command posted to the frame (0x501) is the frame's own HandleCommand.
+// Commands of the menus and accelerators, and a command posted to the frame (0x501), go through
+// the current chain: the active desktop window's document window, whose unhandled commands go on to
+// the application, else the application directly; the state pass visits the same chain. An
+// accelerator whose menu item the state pass leaves greyed does nothing, as choosing the item can't.
 // The frame turns the window system's events into the messages the program handles:
 // WM_INITMENUPOPUP before a popup of the menu bar opens (its default handling then runs the
 // state pass), WM_ENDSESSION at the end of the session, WM_NCLBUTTONDBLCLK on the menu bar, and
@@ -33,6 +35,11 @@ class cMDIFrame : public cView {
     void SetMenuBar(std::unique_ptr<cMenu> theMenuBar, uint16_t theAcceleratorId = 0);
     // The command of the menu bar's accelerator for a key with these MK_ modifiers; 0 when none.
     uint16_t FindAccelerator(uint16_t theKey, uint16_t theModifiers) const;
+    // Whether theCommand may be given now: for an item of the menu bar, the state pass of the
+    // popup that holds it (as if it opened) decides; a command on no menu is always available.
+    bool IsCommandAvailable(uint16_t theCommand);
+
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
 
     // The client area: the parent of every desktop window.
     cView* GetClient() const { return myClient; }
@@ -59,4 +66,5 @@ private:
     cMenu* myHelpMenu = nullptr;
     cAcceleratorTable myAccelerators;
     cView* myClient = nullptr;       // a child of this view
+    bool myIsForwarding = false;     // a document window owned by the frame hands commands back
 };

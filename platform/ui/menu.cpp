@@ -199,6 +199,32 @@ bool cMenu::HasItem(uint16_t theCommand) const
     return FindItem(theCommand) != nullptr;
 }
 
+void cMenu::ResetAllItems()
+{
+    for (const std::unique_ptr<Item>& theItem : myItems) {
+        if (theItem->myPopup) {
+            theItem->myPopup->ResetAllItems();
+        } else if (theItem->myId > 0 && theItem->myAction) {
+            theItem->myAction->setEnabled(false);
+            theItem->myIsChecked = false;
+            theItem->myAction->setChecked(false);
+        }
+    }
+}
+
+cMenu* cMenu::FindItemMenu(uint16_t theCommand)
+{
+    for (const std::unique_ptr<Item>& theItem : myItems) {
+        if (theItem->myPopup) {
+            if (cMenu* theFound = theItem->myPopup->FindItemMenu(theCommand))
+                return theFound;
+        } else if (theItem->myId == theCommand && theCommand != 0) {
+            return this;
+        }
+    }
+    return nullptr;
+}
+
 void cMenu::AppendItem(std::string_view theText, uint16_t theCommand)
 {
     auto theItem = std::make_unique<Item>();
@@ -314,6 +340,7 @@ void cMenu::Opened()
         theFrame->HandleMessage(WM_INITMENUPOPUP, myHandle, cWindowMessage::MakeLParam(thePosition, 0));
         return;
     }
+    ResetAllItems();
     cCommandStatus theStatus(this);
     theApplication->RunCommandStatePass(theStatus);
 }

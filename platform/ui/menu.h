@@ -54,6 +54,11 @@ class cMenu : public cObject {
     bool SetItemText(uint16_t theCommand, std::string_view theText);
     cDynString GetItemText(uint16_t theCommand) const;
     bool HasItem(uint16_t theCommand) const;
+    // Greys and unchecks every item below this menu: the state pass starts from here, so that a
+    // command that nobody enables stays greyed and one that nobody checks shows no mark.
+    void ResetAllItems();
+    // The menu (this one or one below it) that holds the item itself; null when there is none.
+    cMenu* FindItemMenu(uint16_t theCommand);
 
     void AppendItem(std::string_view theText, uint16_t theCommand);
     void AppendSeparator();

@@ -643,6 +643,9 @@ intptr_t cView::OnInitMenuPopup(uint16_t theMenuHandle, uint16_t thePosition, bo
     cApplication* theApplication = cApplication::GetCurrent();
     if (!theMenu || theIsSystemMenu || !theApplication)
         return 0;
+    // Only what a handler of the current chain enables stays enabled.
+    if (!theMenu->IsMenuBar())
+        theMenu->ResetAllItems();
     cCommandStatus theStatus(theMenu, this);
     theApplication->RunCommandStatePass(theStatus);
     return 0;

@@ -23,6 +23,16 @@
 #include <map>
 #include <string>
 
+// A small content tree: the service's top folder, a folder in it and an article in that.
+inline const std::map<std::string, std::string> kNewsTree{
+    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+    {"top/10-news/folder.txt", "Title: News\n"},
+    {"top/10-news/10-storms.article", "Title: Spring Storms\n\nRain all week.\n"},
+};
+
+// "Generic Item": a whole-item viewer at the top of its reading layout, which shows any item.
+inline constexpr int32_t kGenericItemDesign = 5;
+
 class EndToEndTest : public ConnectionTest {
 protected:
     void TearDown() override

@@ -22,21 +22,12 @@
 
 namespace {
 
-const std::map<std::string, std::string> kTree{
-    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
-    {"top/10-news/folder.txt", "Title: News\n"},
-    {"top/10-news/10-storms.article", "Title: Spring Storms\n\nRain all week.\n"},
-};
-
-// "Generic Item": a whole-item viewer at the top of its reading layout.
-constexpr int32_t kGenericItemDesign = 5;
-
 class OpenItemEndToEndTest : public EndToEndTest {
 protected:
     void SetUp() override
     {
         EndToEndTest::SetUp();
-        myIDs = Seed(kTree);
+        myIDs = Seed(kNewsTree);
         StartService();
         myArticle = myIDs.at("top/10-news/10-storms.article");
     }

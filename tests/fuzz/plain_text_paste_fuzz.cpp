@@ -18,12 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     theScrap.SetCharacters(zTextScrap::FromClipboardText(std::string_view(theBytes, theEnd)));
     if (theScrap.GetCharacters().find('\n') != std::string::npos || theScrap.GetCharacters().find('\1') != std::string::npos)
         std::abort();
-    if (theScrap.LongestParagraphBetween(0, 0) > 0xFFFF)
-        return 0;   // the paste refuses it
+    // The paste refuses a stretch longer than a paragraph holds; cut into paragraphs (as text
+    // loaded from the store is) it still tiles the characters, each paragraph ending with its CR.
     theScrap.BuildParagraphs();
     uint32_t theSum = 0;
-    for (const auto& theParagraph : theScrap.GetParagraphs())
+    for (const auto& theParagraph : theScrap.GetParagraphs()) {
         theSum += theParagraph->myLength;
+        if (theParagraph->myLength == 0 || theSum > theScrap.GetTextLength())
+            std::abort();
+        if (theParagraph->IsEndFlagSet() != (theScrap.GetCharacters()[theSum - 1] == '\r'))
+            std::abort();
+    }
     if (theSum != theScrap.GetTextLength())
         std::abort();
     // Out and in again gives the same characters.
@@ -37,4 +42,7 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     for (const char* theText : {"a\rb", "a\r\rb\r", "Caf\xe9\r\nline\r\n", "one two\tthree\r"})
         seeds.push_back(zTextScrap::ToClipboardText(theText) + std::string(1, '\0') + "junk");
     seeds.push_back("lone\nfeeds\n\nand\r\ncr\r");
+    // Longer than a paragraph holds, with and without its CR at the cut.
+    seeds.push_back(std::string(0x10000, 'w') + "\r\nnext");
+    seeds.push_back(std::string(0xFFFF, 'w') + "\r\n" + std::string(0x1FFFF, 'x'));
 }

@@ -184,19 +184,28 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
             seeds.push_back(std::move(seed));
         }
     }
-    // A pod's first message and a part, laid out by the pod wire helper.
-    for (zPodWire::Layout layout : {zPodWire::kContentPod, zPodWire::kPodPart}) {
+    // A pod's first message and a part, laid out by the pod wire helper; and first messages for
+    // parts that cannot hold a pod (the record, the secondary) and for the null id.
+    struct PodSeed {
+        zPodWire::Layout myLayout;
+        zOID myOwner;
+        uint16_t myPart;
+    };
+    const PodSeed kPodSeeds[] = {{zPodWire::kContentPod, kItem, 3},      {zPodWire::kPodPart, kItem, 3},
+                                 {zPodWire::kContentPod, kItem, 0},      {zPodWire::kContentPod, kItem, 1},
+                                 {zPodWire::kFilePod, kItem, 1},         {zPodWire::kContentPod, zOID(), 3}};
+    for (const PodSeed& pod : kPodSeeds) {
         zLinearizer out(0, zLinearizer::WireForm);
         out.SetPriorityTag(false);
-        out.WriteUShort(layout);
-        out.WritezOID(kItem);
+        out.WriteUShort(pod.myLayout);
+        out.WritezOID(pod.myOwner);
         out.WriteUShort(0);
         zPodWire::Head head;
-        head.myPart = 3;
+        head.myPart = pod.myPart;
         head.myTotalSize = 10;
-        head.myPosition = layout == zPodWire::kPodPart ? 5 : 0;
+        head.myPosition = pod.myLayout == zPodWire::kPodPart ? 5 : 0;
         head.myCount = 5;
-        zPodWire::WriteHead(out, layout, head);
+        zPodWire::WriteHead(out, pod.myLayout, head);
         out.WriteBytes("abcde", 5);
         std::string seed(1, '\0');
         seed.append(reinterpret_cast<const char*>(out.GetBuffer()), out.GetLength());

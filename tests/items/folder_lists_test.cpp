@@ -6,11 +6,14 @@
 #include "protocol/list_request.h"
 #include "protocol/list_response.h"
 #include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
 #include "protocol/request_context.h"
 #include "store/oid_pair.h"
 #include "tests/fixtures/client/linear_bytes.h"
 #include "tests/fixtures/client/recording_circuit.h"
 #include "tests/items/folder_fixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +21,12 @@ const zOID kFolder{0x700u, 4101};
 const zOID kA{0x701u, 4101};
 const zOID kB{0x702u, 4101};
 const zOID kC{0x703u, 4101};
+
+uint32_t U32At(const std::vector<uint8_t>& theBytes, size_t theAt)
+{
+    return uint32_t(theBytes[theAt]) | uint32_t(theBytes[theAt + 1]) << 8 | uint32_t(theBytes[theAt + 2]) << 16 |
+           uint32_t(theBytes[theAt + 3]) << 24;
+}
 
 std::vector<zOID> Children(const zFolder& theFolder)
 {
@@ -193,6 +202,71 @@ TEST_F(FolderListsTest, ACompletedRequestRecordsItsOutcomeAndRecountsThePresentC
     }
     EXPECT_FALSE(folder.IsContentHeld());
     EXPECT_EQ(folder.GetContentsUpdateDate().GetValue(), 5000u);
+}
+
+// Service folders whose lists, as stored, name the folder itself, go round through others, or
+// run deeper than the walk goes: replicated in the connection that listed them (no list is asked
+// for), the walk through the stored children ends, each folder walked once.
+TEST_F(FolderListsTest, TheReplicationWalkThroughStoredListsEndsOnCirclesAndDeepChains)
+{
+    struct Case {
+        const char* myName;
+        std::vector<std::pair<size_t, size_t>> myLists;   // folder index -> child index
+        size_t myFolders;
+        size_t myRequested;   // the first so many folders are asked for, each once
+    };
+    const size_t kChain = zFolder::kMaxWalkDepth + 4;
+    std::vector<std::pair<size_t, size_t>> chain;
+    for (size_t i = 0; i + 1 < kChain; ++i)
+        chain.emplace_back(i, i + 1);
+    const Case kCases[] = {
+        {"a folder that lists itself", {{0, 0}}, 1, 1},
+        {"a circle through three folders", {{0, 1}, {1, 2}, {2, 0}, {2, 2}}, 3, 3},
+        // The folders at the bound are asked for by the level above, and walked no further.
+        {"a chain deeper than the walk", chain, kChain, zFolder::kMaxWalkDepth + 2},
+    };
+    uint32_t next = 0x900;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        std::vector<zOID> ids;
+        for (size_t i = 0; i < c.myFolders; ++i)
+            ids.emplace_back(next++, 4101);
+        for (const zOID& id : ids) {
+            zItemLocker locker;
+            ServiceFolder(locker, id, cTimeStamp::Now());
+        }
+        for (size_t i = 0; i < c.myFolders; ++i) {
+            zListContentsSM answer(ids[i], aidChildren);
+            for (const auto& [folder, child] : c.myLists)
+                if (folder == i)
+                    answer.GetIDs().Append(ids[child]);
+            zItemLocker locker;
+            ASSERT_TRUE(Get<zFolder>(locker, ids[i]).ApplyListResponse(answer));
+        }
+        ReopenFolders();
+        // Asked for their lists in this connection, but neither their records refreshed in it nor
+        // their lists held (the request failed): each folder the walk reaches asks for its
+        // children's records, and for no list.
+        for (const zOID& id : ids) {
+            zItemLocker locker;
+            zFolder& folder = Get<zFolder>(locker, id);
+            folder.SetFolderSession(zItem::GetCurrentSession());
+            folder.SetSessionNumber(uint16_t(zItem::GetCurrentSession() + 1));
+            folder.SetListRequestFailed(true);
+        }
+        cRecordingCircuit circuit;
+        uint16_t status = 0;
+        EXPECT_EQ(zReplicateWaiter::StartFor(ids[0], zReplicateParameters(0x1FC0, 6), 6, status), nullptr);
+        std::vector<zOID> requested;
+        for (const cRecordingCircuit::Sent& sent : circuit.mySent) {
+            EXPECT_NE(sent.GetClassID(), zListRequestSM::kClassID) << "listed in this connection";
+            requested.push_back(zOID::FromHalves(U32At(sent.myBytes, 6), U32At(sent.myBytes, 10)));
+        }
+        std::vector<zOID> expected(ids.begin(), ids.begin() + std::ptrdiff_t(c.myRequested));
+        std::sort(requested.begin(), requested.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(requested, expected);
+    }
 }
 
 TEST_F(FolderListsTest, ChildFlagsFollowTheLevelsAndTheFolderProtection)

@@ -59,6 +59,22 @@ TEST_F(ShellTest, OpeningAPopupTakesItsItemsIntoTheCommandListWhileItOpens)
     EXPECT_EQ(zCmdList::Get()->GetCount(), 3);   // removed again
 }
 
+TEST_F(ShellTest, AViewerCommandTheDesktopGreysIsEnabledByTheHandlerThatTakesIt)
+{
+    Start();
+    cMenu* theWindow = MenuBar().FindSubMenu("Window");
+    ASSERT_NE(theWindow, nullptr);
+    cUiDriver::OpenMenuBarPopup(*myApp->GetDesktop(), *theWindow);
+    EXPECT_FALSE(theWindow->IsItemEnabled(8527)) << "nobody refreshes";
+    cUiDriver::CloseMenus();
+    // A grid's Refresh, as it registers it.
+    zCommandDict::RegisterFunction(8527, Enables, zCommandDict::Application, zCommandDict::InnermostFirst, 0);
+    cUiDriver::OpenMenuBarPopup(*myApp->GetDesktop(), *theWindow);
+    EXPECT_TRUE(theWindow->IsItemEnabled(8527));
+    cUiDriver::CloseMenus();
+    zCommandDict::Unregister(8527, zCommandDict::Application);
+}
+
 TEST_F(ShellTest, TheDesktopDisablesTheViewerCommandsAndTheFrameFlagFollowsTheFrameStart)
 {
     Start();

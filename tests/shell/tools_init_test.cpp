@@ -45,14 +45,31 @@ void RegisterEditorModules()
 
 }   // namespace
 
-TEST_F(ShellTest, TheEditorialPartsStayUnloadedWithoutTheirModules)
+TEST_F(ShellTest, AnEditorialPartAskedForWithoutItsModulesSaysSoOnceAndStaysUnloaded)
 {
-    Start("[EDITORIAL]\nEDITOR=1\nZTOOLS=1\n");
-    EXPECT_FALSE(myApp->GetToolsInit()->GetEditInit()->IsLoaded());
-    EXPECT_FALSE(myApp->GetToolsInit()->GetDToolsInit()->IsLoaded());
-    EXPECT_EQ(myApp->IsEditorialMode(), 0);
-    EXPECT_EQ(myApp->GetToolsInit()->GetControlTool(), nullptr);
-    EXPECT_EQ(myRecorder->GetCount(), 0u);
+    struct Case {
+        const char* myProfile;
+        std::vector<uint16_t> myNotices;
+    };
+    const Case kCases[] = {
+        {"[EDITORIAL]\nEDITOR=1\nZTOOLS=1\n", {13214, 13415}},
+        {"[EDITORIAL]\nEDITOR=1\n", {13214}},
+        {"[EDITORIAL]\nZTOOLS=1\n", {13415}},
+        {"[EDITORIAL]\nEDITOR=yes\nZTOOLS=0\n", {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myProfile);
+        Start(c.myProfile);
+        EXPECT_FALSE(myApp->GetToolsInit()->GetEditInit()->IsLoaded());
+        EXPECT_FALSE(myApp->GetToolsInit()->GetDToolsInit()->IsLoaded());
+        EXPECT_EQ(myApp->IsEditorialMode(), 0);
+        EXPECT_EQ(myApp->GetToolsInit()->GetControlTool(), nullptr);
+        std::vector<uint16_t> theShown;
+        for (const cLogPresenter::Record& r : myRecorder->GetRecords())
+            theShown.push_back(r.myNumber);
+        EXPECT_EQ(theShown, c.myNotices);
+        TearDown();
+    }
 }
 
 TEST_F(ShellTest, TheEditorStartsWhenAskedForAndItsModuleIsThere)

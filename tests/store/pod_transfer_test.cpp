@@ -240,6 +240,39 @@ TEST_F(PodTransferTest, APartForAPodNotInTheStoreIsTheStoresError)
     EXPECT_EQ(KesErrorCodeOf([] { Arrive(cPodMessage::Part(kArrivingOwner, 9, 0, "x")); }), zPodIO::kPodError);
 }
 
+// A pod made at part 0 or 1 would be its own owner, and the store would ask it for ever whether
+// its write-back waits: such a first message, and one for the null id, is refused whole.
+TEST_F(PodTransferTest, AFirstMessageForAPartThatCannotHoldAPodIsRefusedAndChangesNothing)
+{
+    constexpr zOID kAbsent{0x00D0E0F0u, 4101};
+    struct Case {
+        const char* myName;
+        zOID myOwner;
+        uint16_t myPart;
+    };
+    const Case kCases[] = {
+        {"the record of an item not in the store", kAbsent, kPrimaryIndex},
+        {"the secondary of an item not in the store", kAbsent, kSecondaryIndex},
+        {"part 2", kAbsent, 2},
+        {"the record of a stored item", kArrivingOwner, kPrimaryIndex},
+        {"the secondary of a stored item", kArrivingOwner, kSecondaryIndex},
+        {"the null id", zOID(), kPart},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        EXPECT_EQ(KesErrorCodeOf([&] { Arrive(cPodMessage::First(c.myOwner, c.myPart, 4, zPod::kDefaultKind, "abcd")); }),
+                  zPodIO::kPodError);
+        EXPECT_EQ(KesErrorCodeOf([&] { Arrive(cPodMessage::Part(c.myOwner, c.myPart, 0, "abcd")); }), zPodIO::kPodError);
+    }
+    for (uint16_t part : {kPrimaryIndex, kSecondaryIndex, uint16_t(2)}) {
+        EXPECT_FALSE(kAbsent.IsInStore(part));
+        zItemLocker locker(kArrivingOwner, part);
+        EXPECT_EQ(zPod::From(locker.GetPtr()), nullptr);
+    }
+    EXPECT_NE(Owner(kArrivingOwner), nullptr) << "the owner's record stays as it was";
+    EXPECT_FALSE(zOID().IsInStore(kPart));
+}
+
 TEST_F(PodTransferTest, AMessageShorterThanItsCountCarriesWhatItHas)
 {
     cPodMessage first = cPodMessage::First(kArrivingOwner, kPart, 10, zPod::kDefaultKind, "0123456789");

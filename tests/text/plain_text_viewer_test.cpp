@@ -99,3 +99,39 @@ TEST_F(PlainTextViewerTest, AnElementIdNamingNothingGetsANewTextElement)
 }
 
 }   // namespace
+
+using PlainTextStoreTest = TextViewerTest;
+
+// A paragraph holds at most 65,535 characters. A text from the store with a longer stretch
+// between two CRs is cut into full paragraphs when it is loaded: laid out with its true length,
+// every character is on a line and the paragraphs after it are where the text has them.
+TEST_F(PlainTextStoreTest, AStretchLongerThanAParagraphHoldsIsCutWhenTheTextIsLoaded)
+{
+    std::string theLong;
+    while (theLong.size() < 66000)
+        theLong += "storm ";
+    theLong.resize(66000);
+    const std::string theText = theLong + "\rtail\r";
+    Show(zVWPlainText::kViewerType, theText, {});
+    TextTopViewer& theTop = SaveAndRebuild();
+    theTop.Update();
+    auto* theViewer = theTop.Viewer<zVWPlainText>();
+    ASSERT_NE(theViewer, nullptr);
+    ASSERT_EQ(theViewer->GetCharacters(), theText);
+    std::vector<uint16_t> theLengths;
+    std::vector<bool> theEnds;
+    for (const auto& theParagraph : theViewer->GetParagraphs()) {
+        theLengths.push_back(theParagraph->myLength);
+        theEnds.push_back(theParagraph->IsEndFlagSet());
+    }
+    EXPECT_EQ(theLengths, (std::vector<uint16_t>{65535, 66001 - 65535, 5}));
+    EXPECT_EQ(theEnds, (std::vector<bool>{false, true, true}));
+    theViewer->LayOutThrough(theLengths.size() - 1);
+    EXPECT_TRUE(theViewer->CheckConsistency());
+    EXPECT_EQ(NoticeCount(zVWPlainText::kConsistencyNotice), 0u);
+    // The last paragraph's text is where the text has it.
+    zPosition thePosition;
+    theViewer->OffsetToPosition(uint32_t(theText.size() - 3), thePosition, true);
+    EXPECT_EQ(thePosition.myParagraphIndex, 2);
+    EXPECT_EQ(thePosition.myOffsetInParagraph, 2);
+}

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -265,6 +268,225 @@ TEST(TextLayout, RebreakingAfterAnEditGivesTheLinesOfAFreshLayout)
         EXPECT_EQ(theLayout.Lines(), theFresh.Lines());
         EXPECT_EQ(theHeight, theFresh.GetParagraphs()[0]->myHeight);
         EXPECT_TRUE(theLayout.IsConsistent());
+    }
+}
+
+// The line breaking as it was before it stopped at what the width can hold: it scanned and
+// measured to the end of a long word for every line. The lines of today's breaking must be the
+// same wherever that one measured no width past 65,535 pixels.
+class cReferenceLayout : public cFixedLayout {
+public:
+    using cFixedLayout::cFixedLayout;
+
+    // Narrow and wide characters, and a hook that lets a line end after a hyphen.
+    uint16_t MeasureText(const zPosition&, std::string_view theText, int32_t theX, int32_t theTabOrigin, uint16_t& theHeight,
+                         uint16_t& theAscent) override
+    {
+        int32_t theAt = theX;
+        for (char theChar : theText)
+            theAt = theChar == '\t' ? theTabOrigin + ((theAt - theTabOrigin) / 36 + 1) * 36
+                                    : theAt + (theChar == 'i' ? 2 : theChar == 'm' ? 11 : 7);
+        theHeight = 18;
+        theAscent = 14;
+        return uint16_t(theAt - theX);
+    }
+    bool CanBreakAfter(uint32_t theOffset) const override { return theOffset < myText.size() && myText[theOffset] == '-'; }
+
+    struct Line {
+        uint16_t myStart, myLength, myVisible, myWidth, myLeft, myHeight;
+        friend bool operator==(const Line&, const Line&) = default;
+    };
+    // The lines of every paragraph as the reference breaks them, and as they stand now.
+    std::vector<Line> ReferenceLines()
+    {
+        std::vector<Line> theLines;
+        for (size_t theParagraph = 0; theParagraph < GetParagraphs().size(); ++theParagraph) {
+            const zParagraph& theEntry = *GetParagraphs()[theParagraph];
+            if (!HasNonBlank(theParagraph)) {
+                theLines.push_back(Laid()[FirstLineOf(theParagraph)]);   // no breaking at all
+                continue;
+            }
+            for (uint16_t theAt = 0; theAt < theEntry.myLength;) {
+                const bool theIsFirst = theAt == 0;
+                int32_t theX = StartX(theParagraph, theIsFirst);
+                uint16_t theLength, theVisible, theMeasured, theHeight, theAscent;
+                ReferenceBreakLine(theParagraph, ParagraphStart(theParagraph), theAt, AvailableWidth(theParagraph, theIsFirst),
+                                   theX, theLength, theVisible, theMeasured, theHeight, theAscent);
+                theLines.push_back({theAt, theLength, theVisible, theMeasured, uint16_t(std::max(theX, 0)), theHeight});
+                theAt = uint16_t(theAt + theLength);
+            }
+        }
+        return theLines;
+    }
+    std::vector<Line> Laid() const
+    {
+        std::vector<Line> theLines;
+        for (size_t theLine = 0; theLine < GetLineCount(); ++theLine) {
+            const zLine& l = *LineAt(theLine);
+            theLines.push_back({l.myStart, l.myLength, l.myTextLength, l.myTextWidth, l.myTextLeft, l.myHeight});
+        }
+        return theLines;
+    }
+
+    void ReferenceBreakLine(size_t theParagraph, uint32_t theParagraphStart, uint16_t theLineStart, uint16_t theWidth,
+                            int32_t& theX, uint16_t& theLength, uint16_t& theVisible, uint16_t& theMeasured,
+                            uint16_t& theHeight, uint16_t& theAscent)
+    {
+        const zParagraph& theEntry = *myParagraphs[theParagraph];
+        const int64_t theA = int64_t(theParagraphStart) + theLineStart;
+        const int64_t theEndOfParagraph = int64_t(theParagraphStart) + theEntry.myLength;
+        const std::string_view theText = GetCharacters();
+        const uint16_t theLeft = LeftMargin(theParagraph);
+        const zPosition theStartPosition(uint32_t(theA), int32_t(theParagraph), theLineStart, 0);
+        auto theMeasure = [&](int64_t theLast) -> uint16_t {
+            if (theLast < theA)
+                return 0;
+            return MeasureText(theStartPosition, theText.substr(size_t(theA), size_t(theLast - theA + 1)), theX, theLeft,
+                               theHeight, theAscent);
+        };
+
+        // 1-2: a candidate of the estimated length, moved to a word boundary.
+        const auto theCandidate = uint16_t(std::min<int64_t>(theEndOfParagraph - theA, std::max<uint16_t>(myCharsPerLine, 1)));
+        int64_t theE = theA + theCandidate - 1;
+        theVisible = theMeasured = theHeight = theAscent = 0;
+        if (IsBlankChar(uint32_t(theE))) {
+            const int64_t theNonBlank = SkipBlanks(theE, Backward, theA);
+            int64_t theWordStart, theWordEnd;
+            if (theNonBlank >= 0)
+                theE = theNonBlank;
+            else if (WordBounds(theE, theA, theEndOfParagraph, theWordStart, theWordEnd, Forward))
+                theE = theWordEnd;
+        } else if (!CanBreakAfter(uint32_t(theE))) {
+            const int64_t theBreak = FindBreakChar(theE, Forward, theEndOfParagraph - 1);
+            if (theBreak >= 0) {
+                theE = theBreak - 1;
+            } else {
+                const int64_t theLast = SkipBlanks(theEndOfParagraph - 1, Backward, theA);
+                theE = theLast >= 0 ? theLast : theEndOfParagraph - 1;
+            }
+        }
+        // 3-4: measure, and take whole words while they fit.
+        uint16_t theW = theMeasure(theE);
+        while (theW < theWidth && theE + 1 < theEndOfParagraph) {
+            int64_t theWordStart, theWordEnd;
+            if (!WordBounds(theE + 1, theA, theEndOfParagraph, theWordStart, theWordEnd, Forward))
+                break;
+            theE = theWordEnd;
+            theW = theMeasure(theE);
+        }
+        // 5: give words back while the line is too wide; a word alone is cut character by character.
+        bool theBlankLine = false;
+        while (theW > theWidth && theE > theA) {
+            const int64_t theBreak = FindBreakChar(theE - 1, Backward, theA);
+            if (theBreak < 0) {
+                // A word wider than the line: the most characters that fit, found by halving, since
+                // giving back one at a time measures a long word as often as it has characters.
+                // A character is at least a pixel wide: no more than the width's worth can fit.
+                int64_t theLow = theA, theHigh = std::min<int64_t>(theE - 1, theA + theWidth);
+                while (theLow < theHigh) {
+                    const int64_t theMiddle = theLow + (theHigh - theLow + 1) / 2;
+                    if (theMeasure(theMiddle) <= theWidth)
+                        theLow = theMiddle;
+                    else
+                        theHigh = theMiddle - 1;
+                }
+                theE = theLow;
+            } else {
+                const int64_t theNonBlank = SkipBlanks(theBreak, Backward, theA);
+                if (theNonBlank < 0) {
+                    theLength = uint16_t(theBreak - theA + 1);
+                    theVisible = 0;
+                    theBlankLine = true;
+                    break;
+                }
+                theE = theNonBlank;
+            }
+            theW = theMeasure(theE);
+        }
+        // 6: the line keeps its trailing blanks and, at the paragraph's end, the CR.
+        if (!theBlankLine) {
+            theVisible = uint16_t(std::max<int64_t>(theE - theA + 1, 0));
+            const int64_t theNext = SkipBlanks(theE + 1, Forward, theEndOfParagraph - 1);
+            theLength = uint16_t((theNext < 0 ? theEndOfParagraph : theNext) - theA);
+        }
+        // A line always advances.
+        theLength = uint16_t(std::clamp<int64_t>(theLength, 1, theEndOfParagraph - theA));
+        theVisible = std::min(theVisible, theLength);
+        // 7: centred and right-aligned lines; a line wider than the width gets no slack.
+        const zParagraphStyling* theStyling = GetParagraphStylingAt(theParagraph);
+        const uint16_t theAlignment = theStyling ? theStyling->GetAlignment() : uint16_t(zParagraphStyling::Left);
+        if (theAlignment == zParagraphStyling::Centre || theAlignment == zParagraphStyling::Right) {
+            uint16_t theSlack = theW < theWidth ? uint16_t(theWidth - theW) : 0;
+            if (theAlignment == zParagraphStyling::Centre)
+                theSlack = uint16_t(theSlack >> 1);
+            if (theText.substr(size_t(theA), theLength).find('\t') != std::string_view::npos)
+                theSlack = uint16_t(theSlack - theSlack % myTabInterval);
+            theX = theLeft + theSlack;
+        }
+        // 8-9
+        while (theVisible > 0 && IsBlankChar(uint32_t(theA + theVisible - 1)))
+            --theVisible;
+        theMeasured = theW;
+    }
+};
+
+TEST(TextLayout, LinesBreakAsTheyDidBeforeBreakingStoppedAtWhatTheWidthHolds)
+{
+    // Words of every length up to well past a line, blank runs, TABs, hyphens, object
+    // placeholders, in paragraphs short enough that no width wraps round.
+    std::mt19937 theRandom(40);
+    const char kLetters[] = "abcdeimmnopqrstuvwxyz";
+    std::string theText;
+    for (int theParagraph = 0; theParagraph < 60; ++theParagraph) {
+        const size_t theLength = theRandom() % 900;
+        std::string theLine;
+        while (theLine.size() < theLength) {
+            switch (theRandom() % 12) {
+            case 0: theLine += std::string(1 + theRandom() % 9, ' '); break;
+            case 1: theLine += '\t'; break;
+            case 2: theLine += '-'; break;
+            case 3: theLine += '\1'; break;
+            case 4: theLine += std::string(40 + theRandom() % 200, kLetters[theRandom() % 21]); break;
+            default:
+                for (size_t n = 1 + theRandom() % 12; n > 0; --n)
+                    theLine += kLetters[theRandom() % 21];
+                theLine += ' ';
+            }
+        }
+        theText += theLine + (theParagraph % 7 == 6 ? "" : "\r");
+    }
+    struct Case {
+        const char* myName;
+        int32_t myWidth;
+        uint16_t myAlignment;
+        uint8_t myLeft, myRight;
+        int8_t myIndent;
+    };
+    const Case kCases[] = {
+        {"narrower than a character", 5, zParagraphStyling::Left, 0, 0, 0},
+        {"no width at all", 10, zParagraphStyling::Left, 9, 9, 0},
+        {"a narrow pane", 60, zParagraphStyling::Left, 0, 0, 0},
+        {"a pane with margins and an indent", 300, zParagraphStyling::Left, 9, 12, 20},
+        {"centred", 170, zParagraphStyling::Centre, 4, 4, 0},
+        {"right-aligned", 650, zParagraphStyling::Right, 0, 0, -5},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        cReferenceLayout theLayout(theText, c.myWidth);
+        theLayout.myStyling.SetAlignment(c.myAlignment);
+        theLayout.myStyling.SetMargins(c.myLeft, c.myRight, c.myIndent);
+        theLayout.Lay();
+        EXPECT_TRUE(theLayout.IsConsistent());
+        const auto theReference = theLayout.ReferenceLines();
+        const auto theLaid = theLayout.Laid();
+        ASSERT_EQ(theReference.size(), theLaid.size());
+        for (size_t theLine = 0; theLine < theLaid.size(); ++theLine) {
+            const auto& r = theReference[theLine];
+            const auto& l = theLaid[theLine];
+            ASSERT_TRUE(r == l) << "line " << theLine << ": start " << r.myStart << "/" << l.myStart << ", length "
+                                << r.myLength << "/" << l.myLength << ", visible " << r.myVisible << "/" << l.myVisible
+                                << ", width " << r.myWidth << "/" << l.myWidth << ", left " << r.myLeft << "/" << l.myLeft;
+        }
     }
 }
 

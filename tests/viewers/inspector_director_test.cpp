@@ -242,8 +242,12 @@ TEST_F(InspectorDirectorTest, AnswersItsOwnCommands)
     // Each of the four viewers gets it; the three below the top pass it up, so the top counts all.
     EXPECT_EQ(std::count(viewer.myCommands.begin(), viewer.myCommands.end(), 9027), 4);
 
-    // Print ends at the window layer's answer that there is no printer: nothing changes.
+    // Print ends at the window layer's answer that there is no printer, which the user sees:
+    // nothing changes.
+    myDriver->AnswerNextMessageBox(1);
     EXPECT_EQ(director->HandleCommand(263, nullptr, 1), 1);
+    EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u);
+    EXPECT_EQ(myDriver->GetSeen().back().myTitle.Std(), "Print");
     EXPECT_EQ(director->GetWindowCount(), 1u);
     EXPECT_EQ(director->IsModified(), 0);
     zInspectorDirector::SetPrinting(true);

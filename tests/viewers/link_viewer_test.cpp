@@ -17,6 +17,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/command_status.h"
 #include "platform/ui/font.h"
+#include "shell/ctrl_app_desktop.h"
 #include "store/object_cache.h"
 #include "tests/fixtures/ui/pane_test_window.h"
 #include "tests/viewers/pane_fixture.h"
@@ -365,6 +366,22 @@ TEST_F(LinkViewerTest, EnterOpensOnlyALinkThatIsNotEditableAndADoubleClickAlways
     const size_t before = CountNotices(kNotAvailableNotice);
     nowhere.OpenTarget();
     EXPECT_EQ(CountNotices(kNotAvailableNotice), before) << "a null target opens nothing";
+}
+
+TEST_F(LinkViewerTest, TheDesktopsOpenAtTheLinkTypeIsTheLinksOwnOpen)
+{
+    // The desktop's controller answers Open at the link type before the link's own registration.
+    zCtrlAppDesktop::Create();
+    const zOID target = StoreTarget("Opened");
+    TestLink& link = ShowLink({{kZOIDPROP, target}, {kTITLE, std::string("Opened")}});
+    size_t before = CountNotices(kNotAvailableNotice);
+    cUiDriver::DoubleClick(Pane(link), cPoint(2, 2));
+    EXPECT_EQ(CountNotices(kNotAvailableNotice) - before, 1u) << "the target's own open ran";
+    TestLink& nowhere = ShowLink({{kTITLE, std::string("No target")}});
+    before = CountNotices(kNotAvailableNotice);
+    cUiDriver::DoubleClick(Pane(nowhere), cPoint(2, 2));
+    EXPECT_EQ(CountNotices(kNotAvailableNotice), before) << "a link without a target opens nothing and says nothing";
+    zCtrlAppDesktop::Destroy();
 }
 
 TEST_F(LinkViewerTest, ThePaneDrawsTheNameInTheHighlightOnlyWhileSelected)

@@ -281,19 +281,24 @@ TEST(ApplicationRunTest, RunsInitParseLoopAndExitInOrder)
     EXPECT_EQ(theApp.GetMainWindow(), nullptr) << "ExitInstance destroys the main window";
 }
 
-TEST_F(ApplicationTest, StatePassAsksTheApplicationFirstAndLaterTargetsWin)
+TEST_F(ApplicationTest, StatePassAsksTheMainWindowFirstAndLaterTargetsWin)
 {
     std::vector<std::string> theLog;
     struct cMainWindow : cView {
         cMainWindow() : cView(nullptr, cRect(0, 0, 100, 100)) {}
-        void UpdateCommandState(cCommandStatus& theStatus, uint16_t) override { theStatus.Disable(kCmdExit); }
+        void UpdateCommandState(cCommandStatus& theStatus, uint16_t) override
+        {
+            theStatus.Disable(kCmdExit);
+            theStatus.Enable(8466);
+        }
     };
     App().SetMainWindow(new cMainWindow());
     cCommandStatus theStatus;
     App().RunCommandStatePass(theStatus);
-    EXPECT_FALSE(theStatus.IsEnabled(kCmdExit)) << "the main window comes after the application";
+    EXPECT_TRUE(theStatus.IsEnabled(kCmdExit)) << "the application comes after the main window";
+    EXPECT_TRUE(theStatus.IsEnabled(8466)) << "what the application does not speak of stays as the window said";
     EXPECT_TRUE(theStatus.IsEnabled(kCmdDumpHeap));
-    EXPECT_EQ(theStatus.Find(8466), nullptr) << "nobody spoke of 8466";
+    EXPECT_EQ(theStatus.Find(8467), nullptr) << "nobody spoke of 8467";
 }
 
 }   // namespace

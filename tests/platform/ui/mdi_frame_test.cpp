@@ -47,6 +47,7 @@ public:
         myLog.push_back("state pass");
         cApplication::UpdateCommandState(theStatus, theWord);
         theStatus.Enable(8472);
+        theStatus.Enable(263);
         theStatus.Check(8500);
         theStatus.SetText(8468, "&Disconnect");
     }
@@ -141,15 +142,34 @@ TEST_F(MDIFrameTest, ItemsAreChangedByCommandIdAnywhereInTheBar)
 TEST_F(MDIFrameTest, OpeningAPopupSendsInitMenuPopupBeforeTheStatePass)
 {
     cMenu* theEdit = myFrame->GetMenuBar()->FindSubMenu("Edit");
-    myFrame->GetMenuBar()->EnableItem(512, 0);
-    cUiDriver::OpenMenu(*myFrame->GetMenuBar()->FindSubMenu("Options"));
-    cUiDriver::OpenMenu(*theEdit);
+    cUiDriver::OpenMenuBarPopup(*myFrame, *myFrame->GetMenuBar()->FindSubMenu("Options"));
+    cUiDriver::CloseMenus();
+    cUiDriver::OpenMenuBarPopup(*myFrame, *theEdit);
+    cUiDriver::CloseMenus();
     EXPECT_EQ(Recorder().myLog, (std::vector<std::string>{"init menu popup &Options", "state pass", "init menu popup &Edit", "state pass"}));
     cMenu* theBar = myFrame->GetMenuBar();
     EXPECT_TRUE(theBar->IsItemEnabled(8472));
     EXPECT_TRUE(theBar->IsItemChecked(8500));
     EXPECT_EQ(theBar->GetItemText(8468), "&Disconnect");
-    EXPECT_FALSE(theBar->IsItemEnabled(512)) << "a command nobody spoke of keeps its state";
+    for (uint16_t theCommand : {512, 513, 8500, 8468})
+        EXPECT_FALSE(theBar->IsItemEnabled(theCommand)) << theCommand << ": a command that nobody enables is greyed";
+}
+
+TEST_F(MDIFrameTest, AGreyedItemTakesNoClickAndItsAcceleratorDoesNothing)
+{
+    cMenu* theBar = myFrame->GetMenuBar();
+    cUiDriver::OpenMenuBarPopup(*myFrame, *theBar->FindSubMenu("Edit"));
+    EXPECT_FALSE(cUiDriver::ClickMenuItem(*theBar->FindSubMenu("Edit"), 512));
+    cUiDriver::OpenMenuBarPopup(*myFrame, *theBar->FindSubMenu("Options"));
+    EXPECT_TRUE(cUiDriver::ClickMenuItem(*theBar->FindSubMenu("Options"), 8472));
+    // Greyed before the key, or enabled before it and greyed by the pass the key runs: no command.
+    theBar->EnableItem(4865, 1);
+    cUiDriver::SendKey(*myFrame, 'Z', MK_CONTROL);
+    cUiDriver::SendKey(*myFrame, 'B', MK_CONTROL);
+    cUiDriver::SendKey(*myFrame, 'P', MK_CONTROL);
+    ASSERT_TRUE(Driver().RunUntil([&] { return Recorder().myCommands.size() >= 2; }));
+    EXPECT_TRUE(Driver().RunUntilIdle());
+    EXPECT_EQ(Recorder().myCommands, (std::vector<uint16_t>{8472, 263}));
 }
 
 TEST_F(MDIFrameTest, MenuItemsAndAcceleratorsGiveTheirCommandToTheApplication)
@@ -353,7 +373,7 @@ public:
     std::vector<uint16_t> myCommands;
 };
 
-TEST_F(MDIFrameTest, DesktopViewFromATemplateGivesItsCommandsAndKeysToItsDocument)
+void InstallTaskListWindow(cTestResources& theResources)
 {
     cTestWindow theTaskList;
     theTaskList.myCaption = "Task List";
@@ -366,7 +386,12 @@ TEST_F(MDIFrameTest, DesktopViewFromATemplateGivesItsCommandsAndKeysToItsDocumen
         {"cPushButton", 8852, 14, 55, 110, 22, "Start Over", 0x50000000, 0},
         {"cCheckBox", 8858, 16, 120, 200, 16, "Disconnect When Finished", 0x50000000, 0},
     };
-    myResources.Window(9816, theTaskList).Install();
+    theResources.Window(9816, theTaskList).Install();
+}
+
+TEST_F(MDIFrameTest, DesktopViewFromATemplateGivesItsCommandsAndKeysToItsDocument)
+{
+    InstallTaskListWindow(myResources);
     auto* theDoc = new cTaskListDoc(&App());
     cView* theView = theDoc->myView;
     EXPECT_EQ(theView->GetTitle(), "Task List");
@@ -380,6 +405,46 @@ TEST_F(MDIFrameTest, DesktopViewFromATemplateGivesItsCommandsAndKeysToItsDocumen
     EXPECT_EQ(cView::GetFocus(), theView->GetPushButton(8852));
     cUiDriver::SendKey(*theView, VK_ESCAPE);
     ASSERT_TRUE(Driver().RunUntil([&] { return App().GetDocWindowCount() == 0; }));
+}
+
+// A document window that takes Undo and enables it; every other command goes on to its owner.
+class cUndoDoc : public cTaskListDoc {
+public:
+    using cTaskListDoc::cTaskListDoc;
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override
+    {
+        if (theCommand == 512) {
+            myCommands.push_back(theCommand);
+            return 1;
+        }
+        return cTaskListDoc::HandleCommand(theCommand, theArgument, theWord);
+    }
+    void UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord) override
+    {
+        cTaskListDoc::UpdateCommandState(theStatus, theWord);
+        theStatus.Enable(512);
+    }
+};
+
+TEST_F(MDIFrameTest, MenuCommandsGoThroughTheActiveDocumentWindowAsTheirStatesDo)
+{
+    InstallTaskListWindow(myResources);
+    auto* theDoc = new cUndoDoc(&App());
+    ASSERT_TRUE(Driver().RunUntil([&] { return myFrame->GetActiveChild() == theDoc->myView; }));
+    cMenu* theBar = myFrame->GetMenuBar();
+    cUiDriver::OpenMenuBarPopup(*myFrame, *theBar->FindSubMenu("Edit"));
+    EXPECT_TRUE(cUiDriver::ClickMenuItem(*theBar->FindSubMenu("Edit"), 512));
+    cUiDriver::OpenMenuBarPopup(*myFrame, *theBar->FindSubMenu("Options"));
+    EXPECT_TRUE(cUiDriver::ClickMenuItem(*theBar->FindSubMenu("Options"), 8472));
+    ASSERT_TRUE(Driver().RunUntil([&] { return Recorder().myCommands.size() >= 1; }));
+    EXPECT_TRUE(Driver().RunUntilIdle());
+    EXPECT_EQ(theDoc->myCommands, std::vector<uint16_t>{512});
+    EXPECT_EQ(Recorder().myCommands, std::vector<uint16_t>{8472}) << "what the document does not take goes on, once";
+
+    theDoc->CloseAll();
+    ASSERT_TRUE(Driver().RunUntil([&] { return App().GetDocWindowCount() == 0; }));
+    cUiDriver::OpenMenuBarPopup(*myFrame, *theBar->FindSubMenu("Edit"));
+    EXPECT_FALSE(cUiDriver::ClickMenuItem(*theBar->FindSubMenu("Edit"), 512)) << "nobody takes Undo now";
 }
 
 }   // namespace

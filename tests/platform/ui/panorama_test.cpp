@@ -316,8 +316,12 @@ TEST_F(PanoramaTest, PagesFollowEachOtherDownTheDocument)
     EXPECT_EQ(theDraws[0], cRect(0, 100, 100, 200));
     EXPECT_EQ(thePrinted.GetPixel(5, 5), RGB(255, 0, 0)) << "document row 100 at the page's top";
     EXPECT_EQ(thePrinted.GetPixel(5, 15), RGB(0, 0, 255));
+    // Without a printer the job says so and prints nothing.
     cPrintJob theJob(thePanorama);
+    Driver().AnswerNextMessageBox(1);
     EXPECT_EQ(theJob.Print(1, thePanorama.GetPageCount(thePage)), cPrintJob::Result::NoPrinter);
+    ASSERT_FALSE(Driver().GetSeen().empty());
+    EXPECT_EQ(Driver().GetSeen().back().myText.Std(), "There is no printer to print on.");
 }
 
 }   // namespace

@@ -1,0 +1,85 @@
+// The developer's Test menu ([KESDBG] TMENU=1) as it is used: from the menu bar with the mouse.
+// The small tests keep a check mark; the larger ones, not built yet, say so when chosen; entries
+// that no test object enables stay greyed.
+
+#include "platform/ui/win_constants.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+constexpr uint16_t kNotAvailableYet = 13258;
+
+class TestMenuTest : public ShellTest {
+protected:
+    cMenu& TestMenu()
+    {
+        cMenu* menu = MenuBar().FindSubMenu("Test");
+        EXPECT_NE(menu, nullptr);
+        return *menu;
+    }
+    // Chooses theCommand from the Test menu; answers whether it was enabled.
+    bool Choose(uint16_t theCommand)
+    {
+        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), TestMenu());
+        const bool isEnabled = cUiDriver::ClickMenuItem(TestMenu(), theCommand);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return isEnabled;
+    }
+    bool IsCheckedOnOpening(uint16_t theCommand)
+    {
+        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), TestMenu());
+        const bool isChecked = TestMenu().IsItemChecked(theCommand);
+        cUiDriver::CloseMenus();
+        return isChecked;
+    }
+    size_t CountNotices(uint16_t theNumber) const
+    {
+        size_t count = 0;
+        for (const cLogPresenter::Record& r : myRecorder->GetRecords())
+            count += r.myNumber == theNumber ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(TestMenuTest, TheEntriesMarkSayNotAvailableYetOrStayGreyedAsTheirTestsAre)
+{
+    Start("[KESDBG]\nTMENU=1\n");
+    // "&NothingButInitials": only its mark toggles.
+    EXPECT_TRUE(Choose(8192));
+    EXPECT_TRUE(IsCheckedOnOpening(8192));
+    EXPECT_TRUE(Choose(8192));
+    EXPECT_FALSE(IsCheckedOnOpening(8192));
+    EXPECT_EQ(CountNotices(kNotAvailableYet), 0u);
+
+    struct Case {
+        const char* myName;
+        uint16_t myCommand;
+        bool myIsEnabled;
+        size_t myNotices;
+    };
+    const Case kCases[] = {
+        {"the chore test, not built", 8213, true, 1},
+        {"the second browser test, in its pull-down", 8220, true, 1},
+        {"the query manager's New Query Manager", 9693, true, 1},
+        {"More Search Options, the query subsystem's", 9694, false, 0},
+        {"Validate Viewer, the text viewers'", 8328, false, 0},
+        {"New Edit Window, which does nothing visible", 8229, true, 0},
+        {"Edit Control Panel, which nobody enables", 8231, false, 0},
+        {"a logging entry, which nobody enables", 8332, false, 0},
+        {"Real Comms", 8235, true, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        const size_t before = CountNotices(kNotAvailableYet);
+        EXPECT_EQ(Choose(c.myCommand), c.myIsEnabled);
+        EXPECT_EQ(CountNotices(kNotAvailableYet) - before, c.myNotices);
+    }
+    // The Debug menu's heap commands are the library's, enabled with the test menus.
+    cMenu* debug = MenuBar().FindSubMenu("Debug");
+    ASSERT_NE(debug, nullptr);
+    cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), *debug);
+    EXPECT_TRUE(debug->IsItemEnabled(497));
+    cUiDriver::CloseMenus();
+}
+
+}   // namespace
