@@ -4,12 +4,21 @@
 #include "platform/frame/chore_scheduler.h"
 #include "platform/ui/application.h"
 #include "protocol/modem_chore.h"
+#include "shell/kes_app.h"
+#include "shell/toolbar.h"
 
 #include <string>
 
 namespace {
 
 zConnectionMessage* theRunning = nullptr;
+
+void ShowOnToolbar(std::string_view theText)
+{
+    auto* theApp = dynamic_cast<zzKesApp*>(cApplication::GetCurrent());
+    if (zKesToolbar* theToolbar = theApp ? theApp->GetToolbar() : nullptr)
+        theToolbar->SetStatusText(theText);
+}
 
 }   // namespace
 
@@ -58,8 +67,15 @@ uint16_t zConnectionMessage::HandleCommand(uint16_t theCommand)
         } else if (myStatus == kEnded) {
             EnableButton(0, false);
         }
+        ShowOnToolbar("Not Connected.");
     }
     return cMessageBox::HandleCommand(theCommand);
+}
+
+void zConnectionMessage::ShowProgress(std::string_view theText)
+{
+    SetText(theText);
+    ShowOnToolbar(theText);
 }
 
 int ConnectionProgressNotify()

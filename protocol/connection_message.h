@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class cCommModem;
 class zModemChore;
@@ -26,6 +27,8 @@ class zConnectionMessage : public cMessageBox {
     ~zConnectionMessage() override;
 
     uint16_t HandleCommand(uint16_t theCommand) override;
+    // A step of the dial-up: in the dialog and on the toolbar's status panel.
+    void ShowProgress(std::string_view theText);
     uint16_t Run() override;
 
     uint16_t GetStatus() const { return myStatus; }

@@ -12,6 +12,7 @@
 #include "protocol/service_classes.h"
 #include "protocol/service_message.h"
 #include "protocol/status_response.h"
+#include "protocol/pod_progress.h"
 #include "protocol/waiter.h"
 #include "store/decompressor.h"
 #include "store/object_cache.h"
@@ -232,6 +233,8 @@ void zDBReadQueueEntry::TakePodPart(zDecompressor& theDecoder)
     }
     switch (taken) {
     case zPodPart::Taken::kWritten:
+        TellPodPartWritten(arrival.myOwner, arrival.myPart);
+        return;
     case zPodPart::Taken::kOutOfPlace:
         return;
     case zPodPart::Taken::kNotArriving:

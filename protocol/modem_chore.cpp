@@ -75,11 +75,11 @@ void zModemChore::Enter(StepAnswer& theAnswer)
         myModem->InitModem();
         break;
     case kDial:
-        myDialog->SetText("Dialing the phone...");
+        myDialog->ShowProgress("Dialing the phone...");
         myModem->Dial();
         break;
     case kPad1:
-        myDialog->SetText("Connecting to the network...");
+        myDialog->ShowProgress("Connecting to the network...");
         myModem->SendPadStep1();
         break;
     case kPad2: myModem->SendPadStep2(); break;
@@ -95,7 +95,7 @@ void zModemChore::Enter(StepAnswer& theAnswer)
         return;
     case kConnected:
         myDialog->EnableButton(0, false);
-        myDialog->SetText("Connected to Orvane.");
+        myDialog->ShowProgress("Connected to Orvane.");
         myDialog->HandleCommand(zConnectionMessage::kConnectedCommand);
         theAnswer.myAnswer = Finished;
         return;

@@ -425,7 +425,9 @@ void zzKesApp::OpenHomeBase()
 
 void zzKesApp::OpenTaskList()
 {
-    cErrorMessage theNotice(kNotImplementedNotice);
+    zItemLocker theLocker(kTaskManagerzOID);
+    if (auto* theList = theLocker.GetPtrAs<zSMTaskManager>())
+        theList->OpenWindow();
 }
 
 void zzKesApp::OpenTheList()

@@ -39,6 +39,7 @@
 #include "tasks/subscription.h"
 #include "tasks/task.h"
 #include "tasks/task_manager.h"
+#include "tasks/todo_helper.h"
 
 #include <memory>
 #include <string>
@@ -403,5 +404,7 @@ cObject* zServInit::CreateControl(const cTemplateItem& theItem, uint16_t)
         return new zDropButton(theItem);
     if (theItem.IsClass("zTimeField"))
         return new zTimeField(theItem);
+    if (theItem.IsClass("zSMToDoHelper"))
+        return new zSMToDoHelper;
     return nullptr;
 }

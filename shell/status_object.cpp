@@ -1,45 +1,62 @@
 #include "shell/status_object.h"
 
 #include "shell/kes_panel.h"
+#include "shell/status_panel.h"
 #include "shell/status_manager.h"
+
+void zStatusObject::SetPanel(zStatusPanel* thePanel)
+{
+    myPanel = thePanel ? thePanel->GetHandle() : 0;
+}
+
+zStatusPanel* zStatusObject::GetPanel() const
+{
+    return myPanel ? dynamic_cast<zStatusPanel*>(cView::FromHandle(myPanel)) : nullptr;
+}
 
 int32_t zStatusObject::SetText(std::string_view theText)
 {
-    if (!myPanel)
+    zStatusPanel* thePanel = GetPanel();
+    if (!thePanel)
         return 0;
-    myPanel->SetText(theText);
+    thePanel->SetText(theText);
     return 1;
 }
 
 int32_t zStatusObject::SetFill(int32_t theValue)
 {
-    return myPanel ? myPanel->SetFill(theValue) : 0;
+    zStatusPanel* thePanel = GetPanel();
+    return thePanel ? thePanel->SetFill(theValue) : 0;
 }
 
 int32_t zStatusObject::SetGaugeHidden(uint16_t theFlag)
 {
-    return myPanel ? myPanel->SetGaugeHidden(theFlag) : 0;
+    zStatusPanel* thePanel = GetPanel();
+    return thePanel ? thePanel->SetGaugeHidden(theFlag) : 0;
 }
 
 int32_t zStatusObject::StartAnimation()
 {
-    if (!myPanel)
+    zStatusPanel* thePanel = GetPanel();
+    if (!thePanel)
         return 0;
-    myPanel->StartAnimation();
+    thePanel->StartAnimation();
     return 1;
 }
 
 int32_t zStatusObject::StopAnimation()
 {
-    if (!myPanel)
+    zStatusPanel* thePanel = GetPanel();
+    if (!thePanel)
         return 0;
-    myPanel->StopAnimation();
+    thePanel->StopAnimation();
     return 1;
 }
 
 uint16_t zStatusObject::IsGaugeHidden() const
 {
-    return myPanel ? myPanel->IsGaugeHidden() : 1;
+    zStatusPanel* thePanel = GetPanel();
+    return thePanel ? thePanel->IsGaugeHidden() : 1;
 }
 
 zKesStatusObj::zKesStatusObj(zKesPanel* thePanel, bool theAcquire)

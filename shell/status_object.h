@@ -19,8 +19,9 @@ class zStatusObject : public cObject {
     zStatusObject() = default;
     ~zStatusObject() override = default;
 
-    virtual void SetPanel(zStatusPanel* thePanel) { myPanel = thePanel; }
-    zStatusPanel* GetPanel() const { return myPanel; }
+    virtual void SetPanel(zStatusPanel* thePanel);
+    // Null once the panel is gone: an object may outlive the panel it was given.
+    zStatusPanel* GetPanel() const;
     virtual void Hook() {}
     // Each answers 0 without a panel.
     virtual int32_t SetText(std::string_view theText);
@@ -32,7 +33,7 @@ class zStatusObject : public cObject {
     uint16_t IsGaugeHidden() const;
 
 private:
-    zStatusPanel* myPanel = nullptr;   // not owned
+    uint16_t myPanel = 0;   // the panel's view handle, which names nothing once the panel is gone
 };
 
 class zKesStatusObj : public zStatusObject {

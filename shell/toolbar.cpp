@@ -28,6 +28,9 @@ zKesToolbar::~zKesToolbar()
 {
     if (myStatusManager && myOwnStatus)
         myStatusManager->Remove(myOwnStatus.get(), true);
+    // Status objects of others may outlive the toolbar: none keeps the panel that goes with it.
+    if (myStatusManager)
+        myStatusManager->SetPanel(nullptr);
     myStatusManager.reset();
     myOwnStatus.reset();
 }

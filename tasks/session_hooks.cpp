@@ -60,7 +60,11 @@ void SessionConnecting()
 
 bool SessionConnected()
 {
-    ShowConnectionState("", false);
+    // The task lists' status objects take the panel from here on; the toolbar's own waits,
+    // still, until they leave it at the disconnection.
+    if (zKesToolbar* theToolbar = Toolbar())
+        if (zKesStatusObj* theStatus = theToolbar->GetOwnStatusObject())
+            theStatus->SetBusy(0);
     zRegistrar::BroadcastConnectionState(true);
     zItemLocker taskList(kTaskManagerzOID);
     zItemLocker systemList(kSystemTaskManagerzOID);

@@ -8,9 +8,12 @@
 #include "platform/frame/message_box.h"
 #include "platform/frame/time_stamp.h"
 #include "platform/ui/application.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/postable.h"
 #include "platform/ui/win_constants.h"
+#include "protocol/pod_progress.h"
 #include "shell/kes_app.h"
+#include "shell/toolbar.h"
 #include "shell/user.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
@@ -19,7 +22,10 @@
 #include "tasks/task.h"
 #include "tasks/task_log.h"
 #include "tasks/timer_chore.h"
+#include "tasks/todo_doc.h"
+#include "tasks/toolbar_task_status_obj.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -107,11 +113,18 @@ zItemLocker& TaskListLocker(const zOID& theID)
     return theID == kTaskManagerzOID ? *theTaskList : *theSystemTaskList;
 }
 
+zKesToolbar* AppToolbar()
+{
+    auto* program = dynamic_cast<zzKesApp*>(cApplication::GetCurrent());
+    return program ? program->GetToolbar() : nullptr;
+}
+
 } // namespace
 
-zSMTaskManager::zSMTaskManager(const zOID& theID) : zStorable(theID) {}
+zSMTaskManager::zSMTaskManager(const zOID& theID) : zStorable(theID), myToolbarStatus(std::make_unique<zTlbTaskStatusObj>()) {}
 
-zSMTaskManager::zSMTaskManager(zDecompressor& theSource) : zStorable(theSource)
+zSMTaskManager::zSMTaskManager(zDecompressor& theSource)
+    : zStorable(theSource), myToolbarStatus(std::make_unique<zTlbTaskStatusObj>())
 {
     const uint16_t count = theSource.ReadUShort();
     myTokens.reserve(count);
@@ -128,10 +141,27 @@ zSMTaskManager::zSMTaskManager(zDecompressor& theSource) : zStorable(theSource)
         myCurrentIndex = -1;
 }
 
+zSMTaskManager::~zSMTaskManager()
+{
+    HideToolbarStatus();
+    if (zSMToDoDoc* window = myWindow) {
+        myWindow = nullptr;
+        window->ForgetTaskList();
+        window->CloseAll();
+    }
+    myWindowStatus.reset();
+    myListBox = 0;
+}
+
 void zSMTaskManager::RegisterClass()
 {
     RegisterStorableClass(zReadTransferable<zSMTaskManager>, kClassID);
     zTaskLog::Create();
+    SetPodPartHook([](const zOID& theOwner, uint16_t thePart) {
+        for (const zOID& id : {kSystemTaskManagerzOID, kTaskManagerzOID})
+            if (auto* list = TaskListLocker(id).GetPtrAs<zSMTaskManager>())
+                list->ShowPartArrived(theOwner, thePart);
+    });
 }
 
 void zSMTaskManager::LockTaskLists()
@@ -181,6 +211,8 @@ void zSMTaskManager::InsertToken(std::unique_ptr<zSMTaskToken> theToken, bool th
         locker.GetPtrAs<zSMTask>()->SetErrorCode(0);
     }
     theToken->SetStatus(zSMTask::kQueued);
+    if (cListBox* rows = GetListBox())
+        rows->Add(theToken.get());
     myTokens.push_back(std::move(theToken));
     SetStateFlags(kChanged, true);
     const int32_t last = int32_t(myTokens.size()) - 1;
@@ -221,7 +253,7 @@ void zSMTaskManager::RemoveAt(int32_t theIndex)
             auto* current = locker.GetPtrAs<zSMTask>();
             wasActive = current && (NeedsBooking(*current) || current->GetStatus() == zSMTask::kPaused);
             if (wasActive)
-                current->Interrupt();
+                StopForGood(*current, 1);
         }
         if (wasActive) {
             TaskDone();
@@ -237,6 +269,13 @@ void zSMTaskManager::RemoveAt(int32_t theIndex)
         }
     } else if (theIndex < myCurrentIndex) {
         --myCurrentIndex;
+    }
+    if (cListBox* rows = GetListBox()) {
+        const bool wasSelected = rows->GetSelectedIndex() == theIndex;
+        rows->DeleteAt(theIndex);
+        rows->SelectRow(wasSelected ? theIndex - 1 : std::min(theIndex, rows->GetCount() - 1));
+        if (myWindow)
+            myWindow->SelectionChanged();
     }
     std::unique_ptr<zSMTaskToken> token = std::move(myTokens[size_t(theIndex)]);
     myTokens.erase(myTokens.begin() + theIndex);
@@ -258,6 +297,11 @@ bool zSMTaskManager::MoveToken(int32_t theFrom, int32_t theTo)
         return true;
     if (!IsValidIndex(theFrom) || !IsValidIndex(theTo))
         return false;
+    if (cListBox* rows = GetListBox()) {
+        // The row goes in before the old one leaves, as the list's own entries do.
+        rows->Insert(theFrom < theTo ? theTo + 1 : theTo, myTokens[size_t(theFrom)].get());
+        rows->DeleteAt(theFrom < theTo ? theFrom : theFrom + 1);
+    }
     std::unique_ptr<zSMTaskToken> moved = std::move(myTokens[size_t(theFrom)]);
     myTokens.erase(myTokens.begin() + theFrom);
     myTokens.insert(myTokens.begin() + theTo, std::move(moved));
@@ -318,6 +362,20 @@ zOID zSMTaskManager::GetCurrentTask() const
 bool zSMTaskManager::NeedsBooking(const zSMTask& theTask) const
 {
     return theTask.GetStatus() == zSMTask::kRunning || (HasEnded(theTask.GetStatus()) && theTask.GetzOID() != myBookedTask);
+}
+
+bool zSMTaskManager::StopForGood(zSMTask& theTask, uint16_t theError)
+{
+    const bool isStopped = theTask.Interrupt();
+    // A task that did not end is not done: booked as failed, it stays queued for the next session
+    // instead of leaving as completed.
+    const uint16_t status = theTask.GetStatus();
+    if (status == zSMTask::kRunning || status == zSMTask::kQueued || status == zSMTask::kPaused) {
+        theTask.SetErrorCode(theError);
+        theTask.SetStatus(zSMTask::kFailed);
+        theTask.OnFailed(theError);
+    }
+    return isStopped;
 }
 
 zSMTask* zSMTaskManager::LockCurrent(zItemLocker& theLocker) const
@@ -616,6 +674,7 @@ void zSMTaskManager::Resume()
 void zSMTaskManager::OnConnected()
 {
     SetStateFlags(kChanged, true);
+    ShowToolbarStatus();
     myResetPending = 0;
     myPaused = 0;
     myRunPending = 0;
@@ -625,6 +684,8 @@ void zSMTaskManager::OnConnected()
     }
     ResetTasks();
     UpdateDisplay(false);
+    if (myWindow)
+        myWindow->EnableStartOver(true);
 }
 
 bool zSMTaskManager::OnDisconnecting()
@@ -639,13 +700,14 @@ bool zSMTaskManager::OnDisconnecting()
         zItemLocker locker;
         if (zSMTask* current = LockCurrent(locker)) {
             wasRunning = NeedsBooking(*current);
-            result = current->Interrupt();
+            result = wasRunning ? StopForGood(*current, kCutByDisconnect) : current->Interrupt();
         }
     }
     if (wasRunning)
         TaskDone();
     mySessionBegun = 0;
     UpdateDisplay(true);
+    HideToolbarStatus();
     myDisconnectHandled = 1;
     return result;
 }
@@ -654,6 +716,8 @@ void zSMTaskManager::OnDisconnected()
 {
     if (!myDisconnectHandled)
         OnDisconnecting();
+    if (myWindow)
+        myWindow->EnableStartOver(false);
     ResetTasks();
     myPaused = 0;
     UpdateDisplay(true);
@@ -702,13 +766,106 @@ void zSMTaskManager::LogTaskResult(const zSMTaskToken& theToken)
     log->AddLine(line.View(), false);
 }
 
-void zSMTaskManager::SetDisconnectWhenFinished(bool theOn, bool)
+void zSMTaskManager::SetDisconnectWhenFinished(bool theOn, bool theUpdateWindow)
 {
     myDisconnectWhenFinished = theOn ? 1 : 0;
     SetStateFlags(kChanged, true);
+    if (theUpdateWindow && myWindow)
+        myWindow->SetDisconnectCheck(theOn);
 }
 
-void zSMTaskManager::UpdateDisplay(bool) {}
+void zSMTaskManager::UpdateDisplay(bool theRepaint)
+{
+    if (cListBox* rows = GetListBox()) {
+        if (IsValidIndex(myCurrentIndex))
+            rows->SelectRow(myCurrentIndex);
+        if (theRepaint)
+            rows->Redraw();
+    }
+    ShowOnStatusObjects(GetzOID(), GetzOID(), myCurrentIndex);
+}
+
+cListBox* zSMTaskManager::GetListBox() const
+{
+    return dynamic_cast<cListBox*>(cView::FromHandle(myListBox));
+}
+
+void zSMTaskManager::OpenWindow()
+{
+    if (myWindow) {
+        myWindow->Show();
+        return;
+    }
+    myWindow = new zSMToDoDoc(GetzOID(), cApplication::GetCurrent());
+}
+
+void zSMTaskManager::DetachWindow()
+{
+    myWindow = nullptr;
+    AttachListBox(nullptr);
+    myWindowStatus.reset();
+}
+
+void zSMTaskManager::AttachListBox(cListBox* theListBox)
+{
+    myListBox = theListBox ? theListBox->GetHandle() : 0;
+    if (!theListBox)
+        return;
+    theListBox->Empty();
+    for (const auto& token : myTokens)
+        theListBox->Add(token.get());
+}
+
+void zSMTaskManager::AttachStatusObject(std::unique_ptr<zSMTaskStatusObj> theStatus)
+{
+    myWindowStatus = std::move(theStatus);
+    if (!myWindowStatus)
+        return;
+    myWindowStatus->CopyProgressFrom(*myToolbarStatus);
+    myWindowStatus->ShowTask(GetzOID(), GetzOID(), -1);
+}
+
+int zSMTaskManager::ShowOnStatusObjects(const zOID& theSubject, const zOID& theItem, int32_t thePart)
+{
+    myToolbarStatus->ShowTask(theSubject, theItem, thePart);
+    if (myWindowStatus)
+        myWindowStatus->ShowTask(theSubject, theItem, thePart);
+    return 1;
+}
+
+void zSMTaskManager::ShowPartArrived(const zOID& theItem, uint16_t thePart)
+{
+    // Most parts that come in are not the running task's: only those move a bar.
+    const bool isShown = myToolbarStatus->GetItemzOID() == theItem || (myWindowStatus && myWindowStatus->GetItemzOID() == theItem);
+    if (!isShown || !IsValidIndex(myCurrentIndex))
+        return;
+    const zOID task = GetCurrentTask();
+    {
+        zItemLocker locker(task);
+        auto* current = locker.GetPtrAs<zSMTask>();
+        if (!current || current->GetStatus() != zSMTask::kRunning)
+            return;
+    }
+    ShowOnStatusObjects(task, theItem, thePart);
+}
+
+void zSMTaskManager::ShowToolbarStatus()
+{
+    if (zKesToolbar* toolbar = AppToolbar())
+        toolbar->ShowStatusObject(myToolbarStatus.get(), true);
+}
+
+void zSMTaskManager::HideToolbarStatus()
+{
+    if (zKesToolbar* toolbar = AppToolbar())
+        toolbar->RemoveStatusObject(myToolbarStatus.get());
+}
+
+cDynString zSMTaskManager::GetSessionLogText() const
+{
+    const zTaskLog* log = zTaskLog::Get();
+    return log ? log->GetText() : cDynString();
+}
 
 namespace {
 

@@ -19,8 +19,13 @@
 #include <vector>
 
 class cBureaucrat;
+class cDynString;
+class cListBox;
 class zSMTask;
+class zSMTaskStatusObj;
+class zSMToDoDoc;
 class zTimerChore;
+class zTlbTaskStatusObj;
 
 class zSMTaskManager : public zStorable {
     OV_CLASS(zSMTaskManager, zStorable)
@@ -31,6 +36,8 @@ class zSMTaskManager : public zStorable {
 
     explicit zSMTaskManager(const zOID& theID);
     explicit zSMTaskManager(zDecompressor& theSource);
+    // Takes its toolbar status object off the toolbar and closes its window.
+    ~zSMTaskManager() override;
 
     static void RegisterClass();
     // Keeps the Task List and the system task list locked in memory for the whole run (the Task
@@ -113,9 +120,28 @@ class zSMTaskManager : public zStorable {
     void SetDisconnectWhenFinished(bool theOn, bool theUpdateWindow);
     bool IsSessionBegun() const { return mySessionBegun != 0; }
     bool IsLogging() const { return myLogging != 0; }
-    // Refreshes what shows the list. The list keeps no window or status object of its own yet,
-    // so there is nothing to bring up to date.
+    // Selects the current task's row in the window (repainting the rows with theRepaint) and shows
+    // the list's state on its status objects.
     void UpdateDisplay(bool theRepaint);
+
+    // The Task List window: brought forward when open, else made.
+    void OpenWindow();
+    // The window goes: the list forgets it and its list box, and deletes its status object.
+    void DetachWindow();
+    // Fills theListBox with a row per token and keeps it up to date from then on (null: none).
+    void AttachListBox(cListBox* theListBox);
+    // Takes the window's status object, gives it the toolbar's progress and shows the list on it.
+    void AttachStatusObject(std::unique_ptr<zSMTaskStatusObj> theStatus);
+    // Hands the three values to the toolbar's status object and the window's.
+    int ShowOnStatusObjects(const zOID& theSubject, const zOID& theItem, int32_t thePart);
+    // A part of the running task's item came in (a pod's further part, written past the waiters).
+    void ShowPartArrived(const zOID& theItem, uint16_t thePart);
+    void HideToolbarStatus();
+    cDynString GetSessionLogText() const;
+    zSMToDoDoc* GetWindow() const { return myWindow; }
+    cListBox* GetListBox() const;
+    zTlbTaskStatusObj* GetToolbarStatus() const { return myToolbarStatus.get(); }
+    zSMTaskStatusObj* GetWindowStatus() const { return myWindowStatus.get(); }
 
     // Message box 9825 and its answers, the end-of-list question.
     static constexpr uint16_t kFinishedBox = 9825;
@@ -134,6 +160,10 @@ private:
     // Whether the current task's end is still to be booked when it is stopped: it runs, or it has
     // ended and the booking of that end (posted when a waiter ended it) has not come yet.
     bool NeedsBooking(const zSMTask& theTask) const;
+    // Stops the current task on its removal or a disconnection: a task that does not end when
+    // interrupted (paused, or one that cannot be stopped) fails with theError.
+    bool StopForGood(zSMTask& theTask, uint16_t theError);
+    static constexpr uint16_t kCutByDisconnect = 1004;
     // The task at the current index; its lock held by theLocker.
     zSMTask* LockCurrent(zItemLocker& theLocker) const;
 
@@ -147,7 +177,13 @@ private:
     uint16_t myLogging = 1;
     uint16_t myDisconnectWhenFinished = 0;
     uint16_t myDisconnectHandled = 0;
+    void ShowToolbarStatus();
+
     zOID myBookedTask;   // the last task whose end was booked, until a task starts running
+    uint16_t myListBox = 0;           // the window's list box by handle: the window's view goes first
+    zSMToDoDoc* myWindow = nullptr;   // not owned; its destructor detaches it
+    std::unique_ptr<zTlbTaskStatusObj> myToolbarStatus;
+    std::unique_ptr<zSMTaskStatusObj> myWindowStatus;
 };
 
 // Make sure the Task List and the system task list are in the store, creating an empty list under

@@ -2,20 +2,22 @@
 // zSMTaskToken: one entry of a task list, naming its task by id. Tokens are not stored: a stored
 // list keeps only the task ids. A token that deletes on reset deletes its task from the store
 // when the task goes back to new (leaves the list), which every task the system queues does
-// except a subscription's.
+// except a subscription's. The Task List window's rows are the list's tokens.
 
 #include "items/oid.h"
+#include "platform/core/object.h"
 
 #include <cstdint>
 
-class zSMTaskToken {
-public:
+class zSMTaskToken : public cObject {
+    OV_CLASS(zSMTaskToken, cObject)
+
     // theValue: the low word says whether destroying the token deletes the task, the high word
     // whether putting the task back to new does.
     zSMTaskToken(const zOID& theTask, uint32_t theValue);
     zSMTaskToken(const zSMTaskToken&) = default;
     zSMTaskToken& operator=(const zSMTaskToken&) = default;
-    ~zSMTaskToken();
+    ~zSMTaskToken() override;
 
     const zOID& GetTaskzOID() const { return myTaskzOID; }
     bool IsRunning() const { return myRunning != 0; }

@@ -18,6 +18,12 @@ zOID zSMYieldTask::Create(const zOID& theList, std::string_view theName, Options
 void zSMYieldTask::Run()
 {
     {
+        // The system list's work is done: the toolbar shows the Task List's from here on.
+        zItemLocker locker(kSystemTaskManagerzOID);
+        if (auto* system = locker.GetPtrAs<zSMTaskManager>())
+            system->HideToolbarStatus();
+    }
+    {
         zItemLocker locker(GetItemzOID());
         if (auto* list = locker.GetPtrAs<zSMTaskManager>())
             list->Resume();

@@ -12,6 +12,8 @@
 #include "protocol/circuit_manager.h"
 #include "protocol/connection_message.h"
 #include "protocol/modem_chore.h"
+#include "shell/status_panel.h"
+#include "shell/toolbar.h"
 #include "tests/fixtures/comm/fake_modem_process.h"
 #include "tests/fixtures/frame/secret_store_stand_in.h"
 #include "tests/shell/connection_fixture.h"
@@ -293,6 +295,13 @@ TEST_F(ConnectionTest, TheModemTransportDialsAndRunsTheSessionOnTheSerialLine)
     cFakeModemProcess theModem("ok.chat", thePeer.GetPort());
     ASSERT_TRUE(theModem.IsStarted());
     StartWith(ModemProfile(theModem.GetDevice()));
+    // What the toolbar's status panel says at every step of the dial-up, each text once.
+    std::vector<std::string> theSteps;
+    myUser = [&](zConnectionMessage&) {
+        const std::string theText(myApp->GetToolbar()->GetStatusPanel()->GetText());
+        if (theSteps.empty() || theSteps.back() != theText)
+            theSteps.push_back(theText);
+    };
     Connect();
     ASSERT_TRUE(EventuallyTold());
     EXPECT_EQ(myCodes, std::vector<uint16_t>{zzKesApp::ID_CMD_CONNECTED});
@@ -300,6 +309,11 @@ TEST_F(ConnectionTest, TheModemTransportDialsAndRunsTheSessionOnTheSerialLine)
     EXPECT_EQ(myApp->GetConnection()->GetLine().GetKind(), cCommLine::Kind::Serial);
     EXPECT_TRUE(Eventually(IsHomeCircuitArmed));
     EXPECT_EQ(myRecorder->Last().myText.View(), "Connected to Orvane.");
+    for (const char* theStep : {"Dialing the phone...", "Connecting to the network..."})
+        EXPECT_NE(std::find(theSteps.begin(), theSteps.end(), theStep), theSteps.end()) << theStep;
+    // Connected, the Task List's status object has the panel: it is not left blank.
+    EXPECT_TRUE(Eventually([&] { return myApp->GetToolbar()->GetStatusPanel()->GetText() == "Connected"; }))
+        << myApp->GetToolbar()->GetStatusPanel()->GetText();
 }
 
 TEST_F(ConnectionTest, AScheduledRunWhoseModemFindsTheLineBusyEndsWithoutWaitingForAnyone)

@@ -6,6 +6,11 @@
 
 #include "items/item.h"
 #include "platform/ui/application.h"
+#include "platform/ui/draw_text.h"
+#include "platform/ui/view.h"
+#include "shell/kes_panel.h"
+#include "shell/status_manager.h"
+#include "store/pod.h"
 #include "protocol/connection_helper.h"
 #include "protocol/waiter.h"
 #include "resources/program_resources.h"
@@ -20,7 +25,9 @@
 #include "tasks/task.h"
 #include "tasks/task_log.h"
 #include "tasks/task_manager.h"
+#include "tasks/task_status_obj.h"
 #include "tasks/timer_chore.h"
+#include "tasks/toolbar_task_status_obj.h"
 #include "tasks/yield_task.h"
 #include "tests/fixtures/client/recording_circuit.h"
 #include "tests/items/item_store_fixture.h"
@@ -56,8 +63,8 @@ public:
     static constexpr uint16_t kClassID = 2210;
     enum Act : uint16_t { kComplete, kFail, kWait };
 
-    cScriptedTask(std::string_view theName, Act theAct, Options theOptions)
-        : zSMTask(theName, zOID(), theOptions), myAct(theAct) {}
+    cScriptedTask(std::string_view theName, Act theAct, Options theOptions, const zOID& theItem = zOID())
+        : zSMTask(theName, theItem, theOptions), myAct(theAct) {}
     explicit cScriptedTask(zDecompressor& theSource) : zSMTask(theSource) { myAct = Act(theSource.ReadUShort()); }
 
     uint16_t GetClassID() const override { return kClassID; }
@@ -141,9 +148,10 @@ protected:
             myApplication->RunOneStep(myApplication->GetMainLoop(), 0);
     }
 
-    static zOID Scripted(std::string_view theName, cScriptedTask::Act theAct, zSMTask::Options theOptions = {false, true, true})
+    static zOID Scripted(std::string_view theName, cScriptedTask::Act theAct, zSMTask::Options theOptions = {false, true, true},
+                         const zOID& theItem = zOID())
     {
-        auto task = std::make_unique<cScriptedTask>(theName, theAct, theOptions);
+        auto task = std::make_unique<cScriptedTask>(theName, theAct, theOptions, theItem);
         zStorable* made = zStorable::AddToStore(std::move(task));
         made->Unlock();
         return made->GetzOID();
@@ -789,6 +797,131 @@ TEST_F(TaskRunTest, ConnectOnDemandQueuesADownloadThatTellsItsDialogWhenDone)
     third.reset();
     EXPECT_FALSE(thirdTask.IsAvailable());
     EXPECT_EQ(list.IndexOf(thirdTask), -1);
+}
+
+// The bar of a task status object: one slice per pod of the running task's item, each filled in
+// steps of one 2048-byte block, the last slice ending at the full bar; a pod of no bytes counts as
+// one block. The toolbar's object counts the tasks in its panel's count text.
+TEST_F(TaskRunTest, TheStatusObjectsSliceTheBarByPodsAndStepEachSliceByBlocks)
+{
+    const zOID item = NewItem(ServiceID(0x93));
+    // Pods 3 to 5: 5000 bytes (3 blocks), empty, 3000 bytes (2 blocks).
+    for (uint32_t size : {5000u, 0u, 3000u}) {
+        zPod* pod = zPod::Create(item, zPod::kPlainContent);
+        pod->SetExpectedSize(size);
+        pod->Unlock();
+    }
+    {
+        zItemLocker locker;
+        ASSERT_EQ(Get(locker, item).GetLastPart(), 5);
+    }
+    cView window(nullptr, cRect(0, 0, 400, 200));
+    zKesPanel wide(&window, cRect(0, 0, 340, 40));
+    zKesPanel narrow(&window, cRect(0, 50, 340, 90));
+    wide.SetGaugeSize(300, 10);
+    narrow.SetGaugeSize(110, 10);
+    zSMTaskStatusObj onWide(&wide, true);
+    zSMTaskStatusObj onNarrow(&narrow, true);
+
+    Connect();
+    zItemLocker locker;
+    auto& list = List(locker);
+    const zOID task = Scripted("fetch", cScriptedTask::kWait, {false, true, true}, item);
+    list.AddTask(task, false, true);
+    list.RunTasks();
+    ASSERT_EQ(StatusOf(list.GetCurrentTask()), zSMTask::kRunning);
+    const int32_t current = list.GetCurrentIndex();
+    ASSERT_EQ(list.GetCurrentTask(), task);
+    for (zSMTaskStatusObj* status : {&onWide, &onNarrow})
+        status->ShowTask(list.GetzOID(), list.GetzOID(), current);
+    EXPECT_EQ(wide.GetText(), "fetch");
+    EXPECT_EQ(wide.IsGaugeHidden(), 0);
+
+    struct Step {
+        uint16_t myPart;
+        int32_t myWide;
+        int32_t myNarrow;
+    };
+    const Step kSteps[] = {
+        {3, 33, 12},  {3, 66, 24},  {3, 100, 36},   // 5000 bytes: three blocks of a slice of 100 (36)
+        {4, 200, 72},                               // empty: one block, the whole slice
+        {5, 250, 91}, {5, 300, 110},                // the last: what is left of the bar, two blocks
+        {5, 300, 110},                              // more than the pod's blocks stays at the full bar
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.myPart);
+        onWide.ShowTask(task, item, step.myPart);
+        onNarrow.ShowTask(task, item, step.myPart);
+        EXPECT_EQ(wide.GetFill(), step.myWide);
+        EXPECT_EQ(narrow.GetFill(), step.myNarrow);
+    }
+    // Another item's parts, or a part past the item's last, move nothing.
+    const zOID other = NewItem(ServiceID(0x94));
+    onWide.ShowTask(task, other, 3);
+    onWide.ShowTask(task, item, 6);
+    EXPECT_EQ(wide.GetFill(), 300);
+
+    // A bar whose length is not set yet gives nothing to scale by: the copy keeps its own figures.
+    zKesPanel unset(&window, cRect(0, 100, 340, 140));
+    unset.SetGaugeSize(0, 10);
+    zSMTaskStatusObj fromUnset(&unset, true);
+    const double before = onNarrow.GetPosition();
+    EXPECT_TRUE(onNarrow.CopyProgressFrom(fromUnset));
+    EXPECT_EQ(onNarrow.GetPosition(), before);
+
+    // The toolbar's object, in front on its panel, counts the tasks.
+    zKesPanel toolbarPanel(&window, cRect(0, 150, 240, 197));
+    cDrawText count(&toolbarPanel, cRect(10, 25, 100, 40), "", zTlbTaskStatusObj::kCountTextId);
+    zKesStatusMgr manager(&toolbarPanel);
+    zTlbTaskStatusObj onToolbar;
+    manager.Show(&onToolbar, true);
+    onToolbar.ShowTask(list.GetzOID(), list.GetzOID(), current);
+    EXPECT_EQ(count.GetText().Std(), "Task " + std::to_string(current + 1) + " of " + std::to_string(list.GetTaskCount()));
+    EXPECT_EQ(toolbarPanel.GetText(), "fetch");
+    // Behind another object it shows nothing at all.
+    zKesStatusObj front;
+    manager.Show(&front, true);
+    count.SetText("untouched");
+    onToolbar.ShowListState(&list);
+    EXPECT_EQ(count.GetText().Std(), "untouched");
+    manager.Remove(&front, false);
+}
+
+// A task stopped before it ended is not done: removed while paused, or cut by a disconnection
+// while it runs and cannot be stopped, it is booked as failed (and logged so), never as completed,
+// and the one cut by the disconnection stays queued for the next session.
+TEST_F(TaskRunTest, ATaskStoppedBeforeItEndedIsBookedAsFailedNotCompleted)
+{
+    Connect();
+    zItemLocker locker;
+    auto& list = List(locker);
+    const zOID paused = Scripted("paused", cScriptedTask::kWait);
+    list.Pause();
+    list.AddTask(paused, false, false);   // kept in the store when it leaves, as a subscription's
+    list.RunTasks();
+    const int32_t at = list.IndexOf(paused);
+    ASSERT_EQ(list.GetCurrentIndex(), at);
+    ASSERT_EQ(StatusOf(paused), zSMTask::kPaused);
+    list.RemoveAt(at);
+    {
+        zItemLocker held;
+        EXPECT_FALSE(Get<zSMTask>(held, paused).HasCompleted());
+    }
+    EXPECT_NE(LogText().find("\tThe task \"paused\" did not complete successfully. Error Code: 1\r\n"), std::string::npos)
+        << LogText();
+    EXPECT_EQ(LogText().find("Completed paused"), std::string::npos);
+    list.Continue();
+
+    const zOID stubborn = Scripted("stubborn", cScriptedTask::kWait, {false, true, false});
+    list.AddTask(stubborn, false, true);
+    list.RunTasks();
+    ASSERT_EQ(StatusOf(stubborn), zSMTask::kRunning);
+    list.OnDisconnecting();
+    list.OnDisconnected();
+    EXPECT_NE(list.IndexOf(stubborn), -1) << "Start Over keeps what did not complete";
+    EXPECT_EQ(StatusOf(stubborn), zSMTask::kQueued);
+    EXPECT_NE(LogText().find("\tThe task \"stubborn\" did not complete successfully. Error Code: 1004\r\n"), std::string::npos)
+        << LogText();
 }
 
 } // namespace
