@@ -219,7 +219,8 @@ TEST_F(HostileServiceTest, AFolderListingItselfOrGoingRoundThroughAnotherEndsIts
 TEST_F(HostileServiceTest, FirstMessagesForPartsThatCannotHoldAPodAreRefusedAndTheStoreStillCloses)
 {
     // Asked for an item it does not have, the service sends first messages of pods at the
-    // record's and the secondary's parts and under the null id, then a sound one, then its answer.
+    // record's and the secondary's parts and under the null id, then a sound one for an item
+    // nobody asked for, then its answer.
     cScriptedPeer& peer = HostilePeer([](const Bytes& theRequest) -> std::vector<Bytes> {
         const uint16_t number = U16At(theRequest, 2);
         if (U16At(theRequest, 0) != zServiceMessage::kItemRequestID)
@@ -239,7 +240,7 @@ TEST_F(HostileServiceTest, FirstMessagesForPartsThatCannotHoldAPodAreRefusedAndT
         owner->SetStateFlags(zStorable::kChanged, true);
     }
     ASSERT_NE(Fetch(kAbsent), 0xFFFF) << "the answer never came";
-    EXPECT_TRUE(IsStored(kOwner, kFirstPodIndex)) << "the sound pod after the refused ones arrived";
+    EXPECT_FALSE(IsStored(kOwner, kFirstPodIndex)) << "a pod nobody asked for is dropped";
 
     // Closing the store writes everything back: a pod that is its own owner would hang it here.
     StopClient();
@@ -258,11 +259,7 @@ TEST_F(HostileServiceTest, FirstMessagesForPartsThatCannotHoldAPodAreRefusedAndT
         ASSERT_NE(locker.GetPtr(), nullptr);
         EXPECT_EQ(zPod::From(locker.GetPtr()), nullptr) << "the secondary is no pod";
     }
-    zPodReader reader(kOwner, kFirstPodIndex);
-    std::string content(reader.GetSize(), '\0');
-    uint32_t count = uint32_t(content.size());
-    ASSERT_TRUE(reader.Read(0, count, content.data()));
-    EXPECT_EQ(content, "sound");
+    EXPECT_FALSE(IsStored(kOwner, kFirstPodIndex));
 }
 
 } // namespace
