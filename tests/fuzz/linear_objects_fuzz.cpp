@@ -5,6 +5,7 @@
 
 #include "store/decompressor.h"
 #include "tests/fuzz/fuzz_store.h"
+#include "tests/fuzz/service_id.h"
 
 #include <cstdlib>
 
@@ -51,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!isWritten)
         return 0;
     try {
-        zDecompressor again(out);
+        std::vector<uint8_t> bytes(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+        AddServiceID(*object, bytes);
+        zDecompressor again(bytes.data(), uint32_t(bytes.size()), form.myOption);
+        again.SetPriorityTag(form.myTag);
         if (!CreateStorable(again))
             std::abort();
     } catch (const cError& error) {

@@ -20,6 +20,7 @@
 #include "store/object_cache.h"
 #include "store/object_store_settings.h"
 #include "store/pod_transfer.h"
+#include "tests/fuzz/service_id.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -83,19 +84,6 @@ std::vector<uint8_t> Bytes(zTransferable& theMessage, bool theTag)
     out.SetPriorityTag(theTag);
     theMessage.Linearize(out);
     return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetLength());
-}
-
-// The answers about one id are written as their message part alone; the service puts the id
-// after it, as it sends them.
-void AddServiceID(zTransferable& theMessage, std::vector<uint8_t>& theBytes)
-{
-    const zOID* id = nullptr;
-    if (auto* newID = dynamic_cast<zNewzOIDResponseSM*>(&theMessage))
-        id = &newID->GetzOID();
-    else if (auto* about = dynamic_cast<zItemAnswerSM*>(&theMessage))
-        id = &about->GetzOID();
-    if (id)
-        theBytes.insert(theBytes.end(), id->GetBytes(), id->GetBytes() + 8);
 }
 
 template <class F>
