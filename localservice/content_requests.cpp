@@ -3,6 +3,7 @@
 #include "localservice/folder_book.h"
 #include "localservice/item_pods.h"
 #include "localservice/ledger.h"
+#include "localservice/mail_service.h"
 #include "localservice/upload_groups.h"
 #include "localservice/request_handler.h"
 #include "localservice/service.h"
@@ -53,6 +54,7 @@ uint16_t LevelOf(uint16_t theExtents)
 struct Books {
     std::shared_ptr<lsFolderBook> myFolders;
     lsLedger myLedger;
+    std::shared_ptr<lsMailService> myMail;
 };
 using Shared = std::shared_ptr<Books>;
 
@@ -81,6 +83,10 @@ std::vector<zOID> ParentsOf(const zItem& theItem)
 // of paths and can be guessed: the folder a member cannot list keeps its items too.
 bool IsReadable(const Shared& theBooks, Request& theRequest, const zItem& theItem)
 {
+    // Mail is private to its sender and recipients, editors' eyes included.
+    if (theBooks->myMail)
+        if (const std::optional<bool> isOwn = theBooks->myMail->IsMailReadableBy(theItem, theRequest.mySession.GetMember()))
+            return *isOwn;
     if (IsEditor(theRequest))
         return true;
     // A walk up the parents, each folder once: a damaged store's cycle ends it as unreadable.
@@ -492,7 +498,8 @@ void lsContentRequests::Install(lsService& theService, const std::filesystem::pa
 {
     lsRequestHandler& requests = theService.GetRequests();
     const Shared books = std::make_shared<Books>(
-        Books{std::make_shared<lsFolderBook>(lsFolderBook::Load(theRoot)), lsLedger::Load(theRoot)});
+        Books{std::make_shared<lsFolderBook>(lsFolderBook::Load(theRoot)), lsLedger::Load(theRoot), nullptr});
+    books->myMail = std::make_shared<lsMailService>(theService, books->myFolders, theRoot);
     CheckFolderLogs(theService, *books->myFolders);
     theService.SetUploads(std::make_unique<lsUploadGroups>(books->myFolders, theService.GetConfig().myMaxGroupBytes));
     auto with = [books](Messages (*theServe)(const Shared&, Request&)) {
@@ -509,6 +516,11 @@ void lsContentRequests::Install(lsService& theService, const std::filesystem::pa
     requests.Register(zServiceMessage::kEndOfGroupID, EndOfGroup);
     requests.Register(zServiceMessage::kDeleteItemRequestID, with(Delete));
     requests.Register(zServiceMessage::kDeletePodRequestID, with(Delete));
+    const std::shared_ptr<lsMailService> mail = books->myMail;
+    requests.Register(zServiceMessage::kSendMailMsgID, [mail](Request& theRequest) { return mail->Send(theRequest); });
+    requests.Register(zServiceMessage::kNewMailMessageListRequestID,
+                      [mail](Request& theRequest) { return mail->NewMailList(theRequest); });
+    theService.SetTimedWork([mail](uint64_t theNowMs) { mail->OnTime(theNowMs); });
     requests.SetUploadHandler([](lsService& theOwner, lsSession& theSession, uint16_t theChannel,
                                  std::span<const uint8_t> theBytes, uint64_t theNowMs) {
         lsUploadGroups* uploads = theOwner.GetUploads();

@@ -1,23 +1,19 @@
 #include "localservice/content_types.h"
 
 #include "localservice/content_tree.h"
+#include "localservice/document_text.h"
 #include "localservice/folder_book.h"
 #include "localservice/member_table.h"
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
 #include "documents/article_secondary.h"
-#include "documents/document_secondary.h"
 #include "documents/highlights_document.h"
-#include "documents/link_element.h"
-#include "documents/text_element.h"
-#include "store/text_stream.h"
 #include "items/data_dictionary.h"
 #include "items/item_product_definition_folder.h"
 #include "items/folder.h"
 #include "items/attribute_ids.h"
 #include "items/item_locker.h"
 #include "items/item_secondary.h"
-#include "localservice/item_pods.h"
 #include "platform/core/codepage.h"
 #include "platform/frame/time_stamp.h"
 #include "store/oid_translator.h"
@@ -169,38 +165,13 @@ void BuildFolder(lsSeedContext& theContext, const lsContentEntry& theEntry)
     theContext.myFolders.AddFolder(theEntry.myID, access.value_or(lsFolderBook::Access::Read), theContext.mySeedTime);
 }
 
-// Writes the body's text as the root text element of theDocument's body (element 1, the "body"
-// flow that the designs show) and, when theWithLinks, a link element for each of its links,
-// through the document's commit as the client's editor saves a body; false when the body cannot
-// be had or written.
+// Writes the body's text and, when theWithLinks, a link element for each of its links.
 bool WriteBody(lsSeedContext& theContext, const zOID& theDocument, const lsContentBody& theBody, bool theWithLinks)
 {
-    zItemLocker locker(theDocument);
-    auto* document = locker.GetPtrAs<zDocument>();
-    if (!document)
-        return false;
-    document->SetBusy();
-    zDocumentSecondary* body = document->OpenSecondary();
-    bool isWritten = false;
-    if (body && body->LoadElements()) {
-        auto* root = zElement::CreateIn<zTextElement>(*body, 1);
-        body->SetRootElement(root->GetElementID());
-        for (const lsContentBody::Link& link : theWithLinks ? theBody.myLinks : std::vector<lsContentBody::Link>{}) {
-            auto* element = zElement::CreateIn<zLinkElement>(*body);
-            element->SetTargetzOID(theContext.myTree.Find(link.myPath)->myID);   // checked to be an item
-            element->SetLinkText(link.myText);
-        }
-        // An attached element's editable content is a text stream of the body.
-        auto* stream = dynamic_cast<zTextStream*>(root->GetContentStream());
-        uint32_t count = uint32_t(theBody.myText.size());
-        isWritten = stream && stream->WriteAt(theBody.myText.data(), count, 0) && count == theBody.myText.size()
-                    && document->Commit() == 1;
-    }
-    if (body)
-        document->CloseSecondary();
-    document->ClearBusy();
-    lsItemPods::NormalizeHeldFlags(theDocument);
-    return isWritten;
+    std::vector<std::pair<zOID, std::string>> links;
+    for (const lsContentBody::Link& link : theWithLinks ? theBody.myLinks : std::vector<lsContentBody::Link>{})
+        links.emplace_back(theContext.myTree.Find(link.myPath)->myID, link.myText);   // checked to be an item
+    return lsWriteDocumentText(theDocument, theBody.myText, links);
 }
 
 // Gives the document made under theMade the entry's id, as the client's translator does with the

@@ -31,11 +31,10 @@ namespace {
 using Messages = lsRequestHandler::Messages;
 using Request = lsRequestHandler::Request;
 
-// Requests of the query and mail subsystems, whose classes the service does not read yet.
+// Requests of the query subsystem, whose classes the service does not read yet.
 bool IsUnservedRequestClass(uint16_t theClassID)
 {
-    return theClassID == zServiceMessage::kSendQueryRequestID || theClassID == zServiceMessage::kAttributeQueryRequestID
-           || theClassID == zServiceMessage::kSendMailMsgID;
+    return theClassID == zServiceMessage::kSendQueryRequestID || theClassID == zServiceMessage::kAttributeQueryRequestID;
 }
 
 bool IsPodChangingClass(uint16_t theClassID)

@@ -516,6 +516,8 @@ int lsService::Run()
             if (const size_t expired = myUploads->Expire(now))
                 myTrace.Line(std::to_string(expired) + " silent upload groups discarded");
         }
+        if (myTimedWork)
+            myTimedWork(now);
         std::erase_if(mySessions, [](const auto& s) { return s->GetState() == lsSession::State::Closed; });
         std::erase_if(myControlClients, [](const ControlClient& c) { return c.myFd < 0; });
 

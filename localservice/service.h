@@ -69,6 +69,9 @@ public:
     // The upload groups of the sessions; null when the root holds no store.
     lsUploadGroups* GetUploads() { return myUploads.get(); }
     void SetUploads(std::unique_ptr<lsUploadGroups> theUploads);
+    // Work the content installs that runs on every turn of the loop, at least once a second
+    // (the mail that becomes due).
+    void SetTimedWork(std::function<void(uint64_t theNowMs)> theWork) { myTimedWork = std::move(theWork); }
     // Seconds since 1970 as the service tells them, the clock fault's offset included.
     uint32_t GetServiceTime() const;
     uint32_t GetIdleSeconds() const;
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<lsPasswordChecks> myPasswordChecks;
     std::unique_ptr<lsServiceStore> myStore;   // the content, when the root is seeded
     std::unique_ptr<lsUploadGroups> myUploads;
+    std::function<void(uint64_t)> myTimedWork;
     std::shared_ptr<cCommTlsContext> myTls;   // null: the connections run in the clear
     int myListenFd = -1;
     int myControlFd = -1;

@@ -68,6 +68,9 @@ lsServiceConfig lsServiceConfig::Read(const std::filesystem::path& theRoot)
     cDynString text;
     if (profile.ProfileReadString("Service", "Motd", text))
         config.myMotd = std::string(text.View());
+    if (profile.ProfileReadString("Mail", "EchoAddress", text))
+        config.myEchoAddress = std::string(text.View());
+    config.myEchoDelaySeconds = uint32_t(std::clamp(profile.ProfileReadInt("Mail", "EchoDelay", 5), 0, 86400));
     config.myCatalogOverrides = ReadCatalogs(file);
     return config;
 }

@@ -24,6 +24,9 @@ public:
     static constexpr const char* kServiceName = "Orvane";
     // [Catalogs] catalog=application id, over the built-in table.
     std::map<uint16_t, uint16_t> myCatalogOverrides;
+    // [Mail] EchoAddress and EchoDelay: Internet mail to this address is answered after the delay.
+    std::string myEchoAddress = "echo@example.org";
+    uint32_t myEchoDelaySeconds = 5;
 
     static lsServiceConfig Read(const std::filesystem::path& theRoot);
 };

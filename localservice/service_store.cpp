@@ -22,6 +22,7 @@
 #include "items/item_locker.h"
 #include "items/folder_secondary.h"
 #include "items/item_secondary.h"
+#include "messaging/messaging_classes.h"
 #include "store/global_data.h"
 #include "store/object_store.h"
 #include "store/object_store_settings.h"
@@ -296,6 +297,7 @@ void lsServiceStore::RegisterClasses()
     zItemSecondary::RegisterClass();
     zFolderSecondary::RegisterClass();
     zDocInit::RegisterClasses();
+    RegisterMessagingClasses();
     zBDItem::RegisterClass();
     zAttributeDescriptionItem::RegisterClass();
     zItemProductDefinitionFolder::RegisterClass();

@@ -9,6 +9,8 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "messaging/mail_msg.h"
+#include "messaging/service_info.h"
 #include "platform/frame/time_stamp.h"
 #include "protocol/status_response.h"
 #include "store/decompressor.h"
@@ -222,6 +224,10 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
     const lsMemberTable::Member* member = theService.GetMembers().Find(group->myMember);
     const bool isEditor = member && member->myIsEditor;
     const bool isExisting = id.IsInStore(kPrimaryIndex);
+    // A member's mail sent again after a dropped line: the service has it already, unchanged, and
+    // the send that follows delivers it once.
+    if (!isEditor && isExisting && classID == kMailMessageClassID && theService.IsIssuedTo(id, group->myMember))
+        return {zStatusResponseSM::kSuccess, "mail stored already"};
     if (!isEditor && (isExisting || !theService.IsIssuedTo(id, group->myMember)))
         return {zStatusResponseSM::kRefused, "the id was not issued to " + group->myMember};
     if (group->myAdd) {
@@ -255,6 +261,9 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
                 throw std::runtime_error("a part of the stored item is in use");
         }
         auto& record = static_cast<zItem&>(*group->myRecord);
+        // Mail is from the member who uploads it, whatever its record claims.
+        if (auto* mail = dynamic_cast<zMailMsg*>(&record))
+            mail->SetFromAddress(zAddress(zServiceInfo::kNetwork, group->myMember));
         uint32_t time = now;
         if (isExisting) {
             zItemLocker stored(id, kPrimaryIndex);

@@ -1,11 +1,16 @@
 #pragma once
 // zAddressBook: the personal address book, a folder kept only in the local store under the
-// well-known local id 8, whose children are the user's address-book entries. Only what the
-// services start-up object needs is here: the class, its factory and its creation.
+// well-known local id 8, whose children are the user's address-book entries, always in the order
+// of their titles. It makes entries from addresses and from other person entries, and looks typed
+// names up for mail sending, keeping for each name only the matches on the best-ranked field.
 
 #include "items/local_only_system_folder.h"
+#include "messaging/address.h"
 
 #include <string_view>
+#include <vector>
+
+class zPersonInfoEntry;
 
 class zAddressBook : public zLocalOnlySystemFolder {
     OV_CLASS(zAddressBook, zLocalOnlySystemFolder)
@@ -23,6 +28,28 @@ class zAddressBook : public zLocalOnlySystemFolder {
     static zOID Create(uint16_t theValue, const zOID& theID);
 
     uint32_t GetSize() const override { return sizeof(zAddressBook); }
-    // Only address-book entries belong here, and there are none of those yet.
+    // Takes only address-book entries, at their place in title order (after equal titles); the
+    // position given is ignored.
     bool AddChild(const zOID& theChild, const zOID& thePosition, uint16_t theValue = 0) override;
+    // New Address Book Entry and Search Member Directory are offered here.
+    void FilterCommands(cObjectList& theCommands) override;
+
+    // A new entry made from theAddress (two-part names as first and last name, any other as the
+    // nickname) or from a person entry; its title goes to theName when given. The null id when
+    // none was made.
+    zOID AddAddressEntry(const zAddress& theAddress, cDynString* theName = nullptr);
+    zOID AddEntryFromItem(const zPersonInfoEntry& theEntry, cDynString* theName = nullptr);
+    // Each entry's title, and each entry's address, in book order.
+    void GetEntryNames(std::vector<cDynString>& theNames);
+    void GetEntryAddresses(ListOfzAddress& theAddresses);
+    // For each name, the entries that matched it on the best-ranked field (nickname above address,
+    // full, last and first name), in book order.
+    std::vector<std::vector<zOID>> FindEntries(const std::vector<cDynString>& theNames);
+    std::vector<zOID> FindEntriesForName(std::string_view theName);
+    // Moves an entry to its place after its title changed; false when it is no child.
+    bool Resort(const zOID& theEntry);
+
+private:
+    zOID FindInsertPosition(const cDynString& theTitle);
+    zOID AddEntry(const zOID& theEntry, cDynString* theName);
 };

@@ -11,6 +11,7 @@
 #include "localservice/service.h"
 #include "localservice/service_store.h"
 #include "platform/core/program_exit.h"
+#include "resources/program_resources.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +94,8 @@ int Seed(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The string lists of the classes the service shares with the client (the mail services).
+    InstallProgramResources();
     cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
     if (argc >= 2 && std::string_view(argv[1]) == "seed")
         return Seed(argc, argv);

@@ -37,11 +37,14 @@ void zOODBCatIDWaiter::OnResponse(zServiceMessage& theMessage)
         } else if (manager && myNewCircuit) {
             manager->ApplyMapping(myNewCircuit, myCatalog, mapping->GetApplicationID());
         }
+    } else {
+        // The home circuit went (a local status): no mapping can come any more.
+        isUnserved = true;
     }
     if (manager)
         manager->RequestAnswered(GetCircuit(), myMessageNumber, zOODBApplicationIDMappingSR::kRequestCode);
-    // No circuit serves the catalog: what waits on the circuit made for it ends now rather than
-    // at that circuit's time-out.
+    // No circuit serves the catalog, or none can be asked: what waits on the circuit made for it
+    // ends now rather than at that circuit's time-out, and the connection can end.
     if (isUnserved && manager && myNewCircuit && manager->HasCircuit(myNewCircuit)) {
         zCircuitKeeper* circuit = myNewCircuit;
         myNewCircuit = nullptr;

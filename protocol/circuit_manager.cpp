@@ -44,7 +44,7 @@ void zCircuitManager::Release()
 bool zCircuitManager::IsHeld() { return theManager && theHoldFlag; }
 
 zCircuitManager::zCircuitManager(cView* theOwner, uint32_t theIntervalMs)
-    : cTimer(theOwner, theIntervalMs), myLastTick(Now()), myLastWarning(myLastTick)
+    : cTimer(theOwner, theIntervalMs), myTickMs(theIntervalMs), myLastTick(Now()), myLastWarning(myLastTick)
 {
     zOODBChore::Get();
     const zObjectStoreSettings& settings = zObjectStoreSettings::Get();
@@ -194,8 +194,15 @@ void zCircuitManager::RemoveCircuit(zCircuitKeeper* theCircuit)
 
 void zCircuitManager::RemoveWaiterEverywhere(zWaiter* theWaiter)
 {
-    for (auto& c : myCircuits)
+    bool isSweepDue = false;
+    for (auto& c : myCircuits) {
         c->RemoveWaiter(theWaiter);
+        isSweepDue = isSweepDue || (c->HasFlag(zCircuitKeeper::kClosed) && c->IsIdle());
+    }
+    // A closed circuit that lost its last waiter goes at the next tick, brought forward: not here,
+    // where a circuit may be telling its waiters.
+    if (isSweepDue && GetIntervalMs() != kSweepMs)
+        SetInterval(kSweepMs);
 }
 
 void zCircuitManager::ForgetBureaucrat(cBureaucrat* theBureaucrat)
@@ -292,6 +299,8 @@ void zCircuitManager::CloseAll()
 
 void zCircuitManager::Tick()
 {
+    if (GetIntervalMs() != myTickMs)
+        SetInterval(myTickMs);
     if (theManager != this || IsHeld())
         return;
     const cTimeStamp now = Now();

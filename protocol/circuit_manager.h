@@ -31,6 +31,8 @@ class zCircuitManager : public cTimer, public zCircuitRouter {
     OV_CLASS(zCircuitManager, cTimer)
 
     static constexpr uint32_t kTickMs = 30000;
+    // The tick brought forward to take a closed circuit away once its last waiter has gone.
+    static constexpr uint32_t kSweepMs = 1;
     static constexpr uint16_t kIdleWarningCode = 13185;
     static constexpr uint16_t kIdleCountdownSeconds = 60;
     static constexpr uint32_t kClosingIdleTimeout = 15;
@@ -102,6 +104,7 @@ class zCircuitManager : public cTimer, public zCircuitRouter {
 
 private:
     std::vector<std::unique_ptr<zCircuitKeeper>> myCircuits;
+    uint32_t myTickMs;
     uint16_t myHomeCatalog = 0;
     uint16_t myClosing = 0;
     cTimeStamp myLastTick;

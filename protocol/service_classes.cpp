@@ -17,6 +17,7 @@
 #include "protocol/list_response.h"
 #include "protocol/logout_request.h"
 #include "protocol/new_zoid_request.h"
+#include "protocol/send_mail_request.h"
 #include "protocol/small_responses.h"
 #include "protocol/status_response.h"
 #include "store/decompressor.h"
@@ -88,6 +89,7 @@ void RegisterRequestClasses()
     Allow<zChangePasswordSM>();
     Allow<zLogoutRequestSR>();
     Allow<zCancelRequestsSR>();
+    Allow<zSendMailMsgSM>();
 }
 
 std::unique_ptr<zTransferable> ReadArrival(zDecompressor& theSource)

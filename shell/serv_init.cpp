@@ -15,6 +15,7 @@
 #include "items/registrar.h"
 #include "items/simple_oid_list.h"
 #include "messaging/address_book.h"
+#include "messaging/messaging_classes.h"
 #include "messaging/note_message.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
@@ -89,10 +90,9 @@ struct cUnbuiltClass {
     const char* myName;
 };
 constexpr cUnbuiltClass kUnbuiltClasses[] = {
-    {61, "a mail message"}, {62, "a mail message's secondary record"}, {63, "a member directory entry"},
     {65, "a library message"}, {66, "a library message's secondary record"}, {69, "a discussion"},
-    {70, "a discussion's secondary record"}, {118, "a query manager"}, {125, "an address book entry"},
-    {2068, "a query result"}, {2070, "an attribute result"},
+    {70, "a discussion's secondary record"}, {118, "a query manager"}, {2068, "a query result"},
+    {2070, "an attribute result"},
 };
 
 std::unique_ptr<zTransferable> RefuseUnbuiltClass(zDecompressor& theSource)
@@ -126,7 +126,7 @@ void RegisterServiceLayerClasses()
     zListFolder::RegisterClass();
     zArchiveFolder::RegisterClass();
     zCustomFolder::RegisterClass();
-    zAddressBook::RegisterClass();
+    RegisterMessagingClasses();
     RegisterTaskClasses();
     zSMTaskManager::RegisterClass();
     RegisterSubscriptionClasses();

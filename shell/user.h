@@ -32,7 +32,7 @@ class zUser : public cAppUser {
     zUser(const zUser&) = delete;
     zUser& operator=(const zUser&) = delete;
 
-    const std::string& GetUserName() const { return myUserName; }
+    const std::string& GetUserName() const override { return myUserName; }
     // The current password, normalised; empty when it is neither kept nor entered in this run.
     std::string_view GetPassword() const { return myPassword; }
     bool HasDigest() const { return !myDigest.empty(); }

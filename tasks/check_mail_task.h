@@ -1,7 +1,8 @@
 #pragma once
-// zSMCheckMailTask: the permanent member of the Task List that fetches the new-mail list into the
-// mail top folder each time the list is worked off. It lives under a fixed id, repeats and cannot
-// be deleted from the list. Stored in the task's form.
+// zSMCheckMailTask: the permanent member of the Task List that fetches the new mail into the mail
+// top folder each time the list is worked off: the folder's new-mail exchange, then every new
+// message whole. It lives under a fixed id, repeats and cannot be deleted from the list. Stored
+// in the task's form.
 
 #include "tasks/task.h"
 
@@ -18,6 +19,7 @@ class zSMCheckMailTask : public zSMTask {
 
     uint32_t GetSize() const override { return sizeof(zSMCheckMailTask); }
     uint16_t GetClassID() const override { return kClassID; }
-    // Fetching the new-mail list is not built yet: the list passes the task by, still queued.
-    bool IsRunnable() const override { return false; }
+    zOID GetTargetzOID() const override { return GetItemzOID(); }
+    // Any failure while the check starts fails the task alone; the list goes on.
+    void Run() override;
 };

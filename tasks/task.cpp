@@ -9,6 +9,7 @@
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "tasks/check_mail_task.h"
+#include "tasks/send_mail_task.h"
 #include "tasks/replicate_task.h"
 #include "tasks/subscribe_task.h"
 #include "tasks/task_manager.h"
@@ -209,4 +210,5 @@ void RegisterTaskClasses()
     RegisterStorableClass(zReadTransferable<zSMSubscribeTask>, zSMSubscribeTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMReplicateTask>, zSMReplicateTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMYieldTask>, zSMYieldTask::kClassID);
+    RegisterStorableClass(zReadTransferable<zSMSendMailTask>, zSMSendMailTask::kClassID);
 }

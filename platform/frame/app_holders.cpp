@@ -61,6 +61,12 @@ void SetAppProfileObject(cProfile* theProfile)
     TheHolders().myProfile = theProfile;
 }
 
+const std::string& cAppUser::GetUserName() const
+{
+    static const std::string theNone;
+    return theNone;
+}
+
 cAppUser* GetAppUser()
 {
     return TheHolders().myUser.get();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class cCommConnection;
 class cDynString;
@@ -16,6 +17,9 @@ class cProfile;
 // The base of the program's user object (zUser); one user, owned by the holder.
 class cAppUser : public cObject {
     OV_CLASS(cAppUser, cObject)
+
+    // The member name the user logs in with; empty in the base.
+    virtual const std::string& GetUserName() const;
 };
 
 // The running application; null until a cFrameApp exists (and in a program without windows).

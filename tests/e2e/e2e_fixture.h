@@ -15,6 +15,9 @@
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "shell/login_dialog.h"
+#include "store/object_store.h"
+#include "store/oid_translator.h"
+#include "tasks/task.h"
 #include "tests/fixtures/core/temp_home.h"
 #include "tests/shell/connection_fixture.h"
 #include "tests/support/local_service_process.h"
@@ -123,6 +126,23 @@ protected:
     }
 
     static bool IsStored(const zOID& theID, uint16_t thePart = kPrimaryIndex) { return theID.IsInStore(thePart); }
+
+    // A task's status; 0xFFFF when it is not in the store.
+    static uint16_t StatusOf(const zOID& theTask)
+    {
+        zItemLocker locker(theTask);
+        auto* task = locker.GetPtrAs<zSMTask>();
+        return task ? task->GetStatus() : 0xFFFF;
+    }
+
+    // The id the service gave an item made here, once it has.
+    static zOID Permanent(zOID theID)
+    {
+        if (zObjectStore* store = zObjectStore::Get())
+            if (zOIDTranslator* translator = store->GetTranslator())
+                translator->Translate(theID);
+        return theID;
+    }
 
     static std::vector<zOID> ChildrenOf(const zOID& theFolder)
     {

@@ -45,21 +45,6 @@ protected:
             user->SetPassword(thePassword);
     }
 
-    static uint16_t StatusOf(const zOID& theTask)
-    {
-        zItemLocker locker(theTask);
-        auto* task = locker.GetPtrAs<zSMTask>();
-        return task ? task->GetStatus() : 0xFFFF;
-    }
-
-    static zOID Permanent(zOID theID)
-    {
-        if (zObjectStore* store = zObjectStore::Get())
-            if (zOIDTranslator* translator = store->GetTranslator())
-                translator->Translate(theID);
-        return theID;
-    }
-
     std::map<std::string, zOID> myIDs;
 };
 

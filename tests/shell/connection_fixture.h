@@ -8,7 +8,10 @@
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/connection_message.h"
+#include "items/item_locker.h"
 #include "shell/callback.h"
+#include "tasks/task.h"
+#include "tasks/task_manager.h"
 #include "tests/fixtures/comm/scripted_peer.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -124,6 +127,14 @@ protected:
         Connect();
         EXPECT_TRUE(EventuallyTold());
         EXPECT_TRUE(Eventually(IsHomeCircuitArmed));
+        // The Task List's Check Mail has run: a disconnection does not find the list at work.
+        EXPECT_TRUE(Eventually([] {
+            zItemLocker theTask(kCheckMailTaskzOID);
+            auto* theCheck = theTask.GetPtrAs<zSMTask>();
+            zItemLocker theList(kTaskManagerzOID);
+            auto* theTasks = theList.GetPtrAs<zSMTaskManager>();
+            return !theCheck || !theTasks || (theCheck->GetStatus() == zSMTask::kCompleted && !theTasks->IsSessionBegun());
+        }));
         return thePeer;
     }
 
@@ -157,10 +168,33 @@ protected:
                 theSeen->push_back(*theFrame);
             if (theFrame->myType == cCommFrame::Open)
                 theSide.Send(cCommFrame::Opened, theFrame->myChannel, std::vector<uint8_t>{0, 0});
+            else if (theFrame->myType == cCommFrame::Data)
+                AnswerAsAnEmptyService(theSide, *theFrame);
             else if (theFrame->myType == cCommFrame::Close)
                 theSide.Send(cCommFrame::Closed, theFrame->myChannel);
             else if (theFrame->myType == cCommFrame::Bye)
                 return;
+        }
+    }
+
+    // The two requests the Task List's Check Mail makes at every connection, answered as a
+    // service without mail does, in bytes written from the messages' forms: the mail catalog
+    // (2052) maps to its own circuit, and the new-mail list (2064) is empty (2088). The rest of a
+    // session's requests are not answered.
+    static void AnswerAsAnEmptyService(cScriptedPeer::cSide& theSide, const cCommFrame& theFrame)
+    {
+        const std::vector<uint8_t>& in = theFrame.myPayload;
+        if (in.size() >= 8 && in[0] == 0x04 && in[1] == 0x08) {
+            // class 2053, the request's number, the catalog, the same number as its circuit
+            theSide.Send(cCommFrame::Data, theFrame.myChannel,
+                         std::vector<uint8_t>{0x05, 0x08, in[2], in[3], in[6], in[7], in[6], in[7]});
+        } else if (in.size() >= 16 && in[0] == 0x10 && in[1] == 0x08) {
+            // class 2088, the number, the folder and attribute asked for, time 0, no positions,
+            // nothing added, nothing removed
+            std::vector<uint8_t> out{0x28, 0x08, in[2], in[3]};
+            out.insert(out.end(), in.begin() + 6, in.begin() + 16);
+            out.insert(out.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+            theSide.Send(cCommFrame::Data, theFrame.myChannel, out);
         }
     }
 

@@ -476,7 +476,7 @@ TEST_F(TaskRunTest, DoThisNextPutsTheTaskRightAfterTheRunningOne)
     EXPECT_EQ(cScriptedTask::theRuns, (Runs{"c", "done", "waiting", "done", "b", "a"}));
 }
 
-TEST_F(TaskRunTest, ATaskKindNotBuiltYetIsPassedByStillQueued)
+TEST_F(TaskRunTest, CheckMailWithoutItsFolderFailsAloneAndStaysForTheNextRun)
 {
     ASSERT_EQ(zSMCheckMailTask::Create(), kCheckMailTaskzOID);
     const zOID after = Scripted("after", cScriptedTask::kComplete);
@@ -486,7 +486,7 @@ TEST_F(TaskRunTest, ATaskKindNotBuiltYetIsPassedByStillQueued)
     list.AddTask(after, false, true);
     Connect();
     list.RunTasks();
-    EXPECT_EQ(StatusOf(kCheckMailTaskzOID), zSMTask::kQueued);
+    EXPECT_EQ(StatusOf(kCheckMailTaskzOID), zSMTask::kFailed);
     EXPECT_EQ(cScriptedTask::theRuns, Runs{"after"});
     EXPECT_EQ(list.GetCurrentIndex(), 2);
     EXPECT_FALSE(list.IsSessionBegun()) << "the list ended";

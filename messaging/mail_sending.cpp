@@ -1,0 +1,280 @@
+// zMailMsg's sending, answering and forwarding, and the folder moves they make.
+
+#include "messaging/mail_msg.h"
+
+#include "items/attribute_ids.h"
+#include "items/folder.h"
+#include "items/item_creation_context.h"
+#include "items/item_locker.h"
+#include "items/transferable.h"
+#include "messaging/address_book.h"
+#include "messaging/mail_msg_secondary.h"
+#include "messaging/person_info_entry.h"
+#include "messaging/service_info.h"
+#include "platform/frame/error_message.h"
+#include "protocol/send_mail_request.h"
+#include "protocol/upload_waiter.h"
+#include "tasks/send_mail_task.h"
+#include "tasks/task_manager.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The Address Conflict dialog belongs to the mail windows: without it a name with several
+// address-book matches cannot be resolved, and the send stops as a cancelled one does.
+constexpr uint16_t kNotAvailableNotice = 13258;
+
+// Every address of both lists that still names a person to look up.
+std::vector<zAddress*> CollectUnresolved(ListOfzAddress* theTo, ListOfzAddress* theCc)
+{
+    std::vector<zAddress*> unresolved;
+    for (ListOfzAddress* list : {theTo, theCc})
+        for (uint16_t at = 0; list && at < list->GetCount(); ++at)
+            if (zServiceInfo::IsUnresolvedService(list->Get(at)->GetType()))
+                unresolved.push_back(list->Get(at));
+    return unresolved;
+}
+
+void DropRemovedAddresses(ListOfzAddress* theList)
+{
+    for (int32_t at = theList ? int32_t(theList->GetCount()) - 1 : -1; at >= 0; --at)
+        if (zServiceInfo::IsRemovedService(theList->Get(uint16_t(at))->GetType()))
+            theList->RemoveAt(uint16_t(at));
+}
+
+// Looks each name up in the address book: no match leaves it to be sent as a member name, one
+// match gives that entry's address. Answers false when a name matched several entries, which
+// only the Address Conflict dialog can settle.
+bool ResolveNames(const std::vector<zAddress*>& theNames, std::vector<std::unique_ptr<zAddress>>& theFound)
+{
+    std::vector<cDynString> names;
+    for (const zAddress* address : theNames)
+        names.push_back(address->GetAddress());
+    std::vector<std::vector<zOID>> matches(names.size());
+    {
+        zItemLocker locker(kPersonalAddressBookzOID);
+        if (auto* book = locker.GetPtrAs<zAddressBook>())
+            matches = book->FindEntries(names);
+    }
+    theFound.clear();
+    for (const std::vector<zOID>& entries : matches) {
+        if (entries.size() > 1) {
+            cErrorMessage notice(kNotAvailableNotice);
+            return false;
+        }
+        std::unique_ptr<zAddress> found;
+        if (entries.size() == 1) {
+            zItemLocker locker(entries.front());
+            if (auto* entry = locker.GetPtrAs<zPersonInfoEntry>())
+                found = entry->MakeAddress();
+        }
+        theFound.push_back(std::move(found));
+    }
+    return true;
+}
+
+// Queues a new send task: while connected next in the system task list, otherwise second in the
+// Task List (after the Check Mail task).
+void QueueSendTask(const zOID& theTask)
+{
+    const bool isConnected = IsConnected();
+    zItemLocker locker(isConnected ? kSystemTaskManagerzOID : kTaskManagerzOID);
+    auto* list = locker.GetPtrAs<zSMTaskManager>();
+    if (!list)
+        return;
+    list->AddTask(theTask, isConnected, true);
+    if (!isConnected) {
+        const int32_t at = list->IndexOf(theTask);
+        if (at > 1)
+            list->MoveToken(at, 1);
+    }
+}
+
+} // namespace
+
+bool AddToFolder(const zOID& theFolder, const zOID& theMessage)
+{
+    zItemLocker locker(theFolder);
+    auto* folder = locker.GetPtrAs<zFolder>();
+    return folder && folder->AddChild(theMessage, kEndPositionzOID, 1);
+}
+
+bool RemoveFromFolder(const zOID& theFolder, const zOID& theMessage)
+{
+    zItemLocker locker(theFolder);
+    auto* folder = locker.GetPtrAs<zFolder>();
+    return folder && folder->RemoveChild(theMessage);
+}
+
+bool MoveBetweenFolders(const zOID& theMessage, const zOID& theTo, const zOID& theFrom)
+{
+    bool isInFrom = false;
+    {
+        zItemLocker locker(theFrom);
+        auto* folder = locker.GetPtrAs<zFolder>();
+        isInFrom = folder && folder->HasChild(theMessage);
+    }
+    // Into the new folder before out of the old: a message in no folder at all is reaped.
+    if (isInFrom) {
+        if (!AddToFolder(theTo, theMessage))
+            return false;
+        RemoveFromFolder(theFrom, theMessage);
+        return true;
+    }
+    zItemLocker locker(theMessage);
+    auto* message = locker.GetPtrAs<zItem>();
+    if (!message)
+        return false;
+    if (!message->HasParents()) {
+        locker.Unlock();
+        return AddToFolder(theTo, theMessage);
+    }
+    return message->GetFirstParent() == theTo;
+}
+
+bool zMailMsg::ResolveRecipients(uint16_t theMode)
+{
+    zItemLocker locker;
+    ListOfzAddress* to = GetToList(locker);
+    ListOfzAddress* cc = GetCcList(locker, false);
+    const std::vector<zAddress*> unresolved = CollectUnresolved(to, cc);
+    if (unresolved.empty())
+        return true;
+    std::vector<std::unique_ptr<zAddress>> found;
+    if (theMode == 0 && !ResolveNames(unresolved, found))
+        return false;
+    for (size_t at = 0; at < unresolved.size(); ++at) {
+        if (at < found.size() && found[at])
+            *unresolved[at] = *found[at];
+        else
+            unresolved[at]->SetType(zServiceInfo::kNetwork);
+    }
+    DropRemovedAddresses(to);
+    DropRemovedAddresses(cc);
+    if (auto* body = locker.GetPtrAs<zMailMsgSecondary>())
+        body->MarkListsChanged();
+    return true;
+}
+
+bool zMailMsg::PrepareToSend(uint16_t theMode)
+{
+    return ResolveRecipients(theMode) && MoveBetweenFolders(GetzOID(), kMailOutgoingFolderzOID, kMailDraftsFolderzOID);
+}
+
+zWaiter* zMailMsg::Send(uint16_t theMode, uint16_t& theStatus)
+{
+    if (!PrepareToSend(theMode)) {
+        theStatus = 1;
+        return nullptr;
+    }
+    theStatus = 0;
+    SetState(kDraft, false);
+    if (theMode == 0) {
+        if (mySendTaskzOID.IsNull()) {
+            const zOID task = zSMSendMailTask::Create(GetzOID());
+            if (task.IsNull())
+                return nullptr;
+            SetSendTaskzOID(task);
+            QueueSendTask(task);
+        }
+        return nullptr;
+    }
+    if ((myMailState & kAttachmentsPrepared) == 0) {
+        GetAttachmentsSize();
+        SetState(kAttachmentsPrepared, true);
+    }
+    // A message whose upload the service confirmed before (a send cut off after it) needs only
+    // the request.
+    std::unique_ptr<zResponseWaiter> waiter;
+    if (GetContentToUpload() == 0 && HasState(kFromService))
+        waiter = std::make_unique<zResponseWaiter>(std::make_unique<zSendMailMsgSM>(GetzOID()));
+    else
+        waiter = std::make_unique<zUploadDocumentWaiter>(GetzOID(), std::make_unique<zSendMailMsgSM>(GetzOID()));
+    waiter->Start();
+    // It lives on its circuits from here on and goes when the service has answered.
+    return waiter.release();
+}
+
+void zMailMsg::OnSent()
+{
+    SetSendTaskzOID(zOID());
+    if (GetCopyOnSend()) {
+        MoveBetweenFolders(GetzOID(), kMailSentFolderzOID, kMailOutgoingFolderzOID);
+        SetState(kSavedCopy, true);
+    } else {
+        RemoveFromFolder(kMailOutgoingFolderzOID, GetzOID());
+    }
+}
+
+zOID zMailMsg::CreateReply(bool theAll)
+{
+    const zOID reply = Create(GetzOID());
+    zItemLocker locker(reply);
+    auto* made = locker.GetPtrAs<zMailMsg>();
+    if (!made)
+        return zOID();
+    zItemCreationContext::Begin(reply, kMailDraftsFolderzOID, kEndPositionzOID);
+    made->AddToRecipient(mySender);
+    if (theAll) {
+        const zAddress& me = made->GetFromAddress();
+        ListOfzAddress others;
+        zItemLocker body;
+        for (ListOfzAddress* list : {GetToList(body), GetCcList(body, false)})
+            for (uint16_t at = 0; list && at < list->GetCount(); ++at) {
+                const zAddress& address = *list->Get(at);
+                if (address.GetType() == me.GetType() && address.GetAddress().View() == me.GetAddress().View())
+                    continue;
+                others.Append(std::make_unique<zAddress>(address));
+            }
+        body.Unlock();
+        made->AddCcRecipients(others);
+    }
+    return reply;
+}
+
+zOID zMailMsg::Forward()
+{
+    zOID copy;
+    Duplicate(copy, kMailDraftsFolderzOID, kEndPositionzOID, false, 0);
+    zItemLocker locker(copy);
+    auto* made = locker.GetPtrAs<zMailMsg>();
+    if (!made)
+        return zOID();
+    made->Init(zOID());
+    made->SetTitle("");
+    made->SetToDisplay("");
+    made->SetCcDisplay("");
+    return copy;
+}
+
+uint16_t zMailMsg::CopyAddressesToAddressBook()
+{
+    const std::string_view me = GetMyAddress().GetAddress().View();
+    ListOfzAddress candidates;
+    if (mySender.GetAddress().View() != me)
+        candidates.Append(std::make_unique<zAddress>(mySender));
+    zItemLocker body;
+    for (ListOfzAddress* list : {GetToList(body), GetCcList(body, false)})
+        for (uint16_t at = 0; list && at < list->GetCount(); ++at) {
+            const zAddress& address = *list->Get(at);
+            if (address.GetAddress().View() == me)
+                continue;
+            bool isTaken = false;
+            for (uint16_t taken = 0; taken < candidates.GetCount() && !isTaken; ++taken)
+                isTaken = candidates.Get(taken)->IsEqual(address);
+            if (!isTaken)
+                candidates.Append(std::make_unique<zAddress>(address));
+        }
+    body.Unlock();
+    if (candidates.GetCount() == 1) {
+        zItemLocker locker(kPersonalAddressBookzOID);
+        if (auto* book = locker.GetPtrAs<zAddressBook>())
+            book->AddAddressEntry(*candidates.Get(0));
+    } else if (candidates.GetCount() > 1) {
+        // The Save Addresses dialog, which lets the user pick, comes with the mail windows.
+        cErrorMessage notice(kNotAvailableNotice);
+    }
+    return candidates.GetCount();
+}

@@ -1,0 +1,15 @@
+#include "messaging/messaging_classes.h"
+
+#include "messaging/addr_book_entry.h"
+#include "messaging/address_book.h"
+#include "messaging/mail_msg.h"
+#include "messaging/member_dir_entry.h"
+
+void RegisterMessagingClasses()
+{
+    zMailMsg::RegisterClass();
+    zAddressBook::RegisterClass();
+    zPersonInfoEntry::RegisterAttributes();
+    zAddrBookEntry::RegisterClass();
+    zMemberDirEntry::RegisterClass();
+}

@@ -1,0 +1,237 @@
+// Mail end to end against the real local service: a message composed and stored here, read back
+// after a restart, sent by the Task List over the channel, delivered into the other member's
+// mailbox and fetched by that member's Check Mail in a home of its own; the outside address
+// written for its gateway and answered by the echo; an unknown member bounced back; and a line
+// dropped in the middle of a send.
+
+#include "messaging/mail_msg.h"
+#include "messaging/mail_msg_secondary.h"
+#include "shell/user.h"
+#include "store/object_store.h"
+#include "store/oid_translator.h"
+#include "tasks/send_mail_task.h"
+#include "tasks/task.h"
+#include "tasks/task_manager.h"
+#include "tests/e2e/e2e_fixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MailEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        Seed(kNewsTree);
+        StartService();
+    }
+
+    // A draft in Drafts, as the New Mail Message command leaves one once it is saved.
+    static zOID Compose(std::string_view theTitle, std::string_view theTo)
+    {
+        const zOID id = zMailMsg::Create();
+        {
+            zItemLocker locker(id);
+            auto* message = locker.GetPtrAs<zMailMsg>();
+            EXPECT_NE(message, nullptr);
+            message->SetTitle(theTitle);
+            message->SetToDisplay(theTo);
+        }
+        AddToFolder(kMailDraftsFolderzOID, id);
+        return id;
+    }
+
+    // Sends theMessage as the user's Send does; answers the status of the preparation.
+    static uint16_t Send(const zOID& theMessage)
+    {
+        zItemLocker locker(theMessage);
+        auto* message = locker.GetPtrAs<zMailMsg>();
+        uint16_t status = 0xFFFF;
+        if (message)
+            message->Send(0, status);
+        return status;
+    }
+
+    // The mail in the mail top folder after its fixed children, by title.
+    static std::vector<zOID> MailTitled(std::string_view theTitle)
+    {
+        std::vector<zOID> found;
+        for (const zOID& child : ChildrenOf(kMailTopFolderzOID)) {
+            zItemLocker locker(child);
+            auto* message = locker.GetPtrAs<zMailMsg>();
+            if (message && message->GetTitle().View() == theTitle)
+                found.push_back(child);
+        }
+        return found;
+    }
+
+    void ConnectAs(const std::string& theMember, const std::string& thePassword)
+    {
+        StartClient(false, theMember, thePassword);
+        if (auto* user = dynamic_cast<zUser*>(GetAppUser()))
+            user->SetPassword(thePassword);
+        myCodes.clear();
+        myApp->Connect(theMember, thePassword, std::make_unique<cCodeRecorder>(myCodes));
+        ASSERT_TRUE(EventuallyTold()) << myService.ReadLog();
+        ASSERT_EQ(myCodes.front(), zzKesApp::ID_CMD_CONNECTED) << Notices() << myService.ReadLog();
+    }
+
+    std::vector<fs::path> GatewayFiles(const std::string& theService)
+    {
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(myService.GetRoot() / "gateways" / "outbox" / theService, error))
+            files.push_back(entry.path());
+        return files;
+    }
+
+    static std::string ReadFile(const fs::path& thePath)
+    {
+        std::ifstream in(thePath, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    size_t TraceCount(uint64_t theMark, const std::string& theText)
+    {
+        size_t count = 0;
+        for (const std::string& line : myService.TraceSince(theMark))
+            count += line.find(theText) != std::string::npos ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(MailEndToEndTest, AMessageGoesToAMemberAndOutsideAndTheServicesAnswersComeBack)
+{
+    // Composed off line and kept over a restart.
+    StartClient(false);
+    const zOID made = Compose("Lunch", "second\r\nIN:echo@example.org\r\nnobody");
+    StopClient();
+    StartClient(false);
+    {
+        zItemLocker locker(made);
+        auto* message = locker.GetPtrAs<zMailMsg>();
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->IsDraft());
+        EXPECT_EQ(SplitAddressText(message->GetToDisplay().View(), "\r\n").size(), 3u);
+    }
+    // Send off line: the task waits in the Task List.
+    ASSERT_EQ(Send(made), 0);
+    zOID task;
+    {
+        zItemLocker locker(made);
+        task = locker.GetPtrAs<zMailMsg>()->GetSendTaskzOID();
+    }
+    ASSERT_FALSE(task.IsNull());
+    ASSERT_NE(StatusOf(task), 0xFFFF);
+    StopClient();
+
+    // The next connection works the Task List off: Check Mail, then the send.
+    const uint64_t mark = myService.TraceMark();
+    ConnectAs("demo", "orvane");
+    ASSERT_TRUE(Eventually([&] {
+        zItemLocker locker(task);
+        auto* sent = locker.GetPtrAs<zSMTask>();
+        return sent && sent->GetStatus() != zSMTask::kRunning && sent->GetStatus() != zSMTask::kQueued;
+    })) << StatusOf(kCheckMailTaskzOID) << " " << StatusOf(task);
+    const zOID id = Permanent(made);
+    {
+        zItemLocker locker(task);
+        EXPECT_EQ(locker.GetPtrAs<zSMTask>()->GetStatus(), zSMTask::kCompleted) << myService.ReadLog();
+    }
+    EXPECT_NE(std::find(ChildrenOf(kMailSentFolderzOID).begin(), ChildrenOf(kMailSentFolderzOID).end(), id),
+              ChildrenOf(kMailSentFolderzOID).end())
+        << "a copy is kept in Sent Mail";
+    EXPECT_TRUE(ChildrenOf(kMailOutgoingFolderzOID).empty());
+    EXPECT_EQ(TraceCount(mark, "delivered to second"), 1u);
+    // The outside address went to its gateway, as text under the service's own number.
+    const std::vector<fs::path> files = GatewayFiles("internet");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), "1.txt");
+    const std::string text = ReadFile(files[0]);
+    EXPECT_NE(text.find("From: demo\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Subject: Lunch\n"), std::string::npos) << text;
+
+    // The echo answers after its delay; the unknown member bounced at once. The next Check Mail
+    // brings both.
+    ASSERT_EQ(myService.Control("advance 6000").back(), "ok");
+    ASSERT_TRUE(Eventually([&] { return TraceCount(mark, "delivered to demo") >= 2; })) << myService.ReadLog();
+    {
+        zItemLocker locker(kTaskManagerzOID);
+        auto* list = locker.GetPtrAs<zSMTaskManager>();
+        ASSERT_NE(list, nullptr);
+        list->DoThisNext(list->IndexOf(kCheckMailTaskzOID));
+    }
+    ASSERT_TRUE(Eventually([&] { return !MailTitled("Re: Lunch").empty() && !MailTitled("Undeliverable: Lunch").empty(); }))
+        << myService.ReadLog();
+    {
+        zItemLocker locker(MailTitled("Re: Lunch").front());
+        auto* echo = locker.GetPtrAs<zMailMsg>();
+        EXPECT_TRUE(echo->IsReceivedCopy());
+        EXPECT_EQ(echo->GetFromAddress().GetType(), 2);
+        EXPECT_EQ(echo->GetFromAddress().GetAddress().Std(), "echo@example.org");
+        zItemLocker bounceLocker(MailTitled("Undeliverable: Lunch").front());
+        EXPECT_EQ(bounceLocker.GetPtrAs<zMailMsg>()->GetFromAddress().GetAddress().Std(), "postmaster");
+    }
+    StopClient();
+
+    // The other member, in a home of its own: Check Mail at connection finds the message.
+    {
+        cTempHome secondHome;
+        secondHome.WriteFile("orvane.ini", ServiceProfile(myService.GetPort()) + "[Security]\nUSER=second\n");
+        ConnectAs("second", "second-pw");
+        ASSERT_TRUE(Eventually([&] { return !MailTitled("Lunch").empty(); })) << myService.ReadLog();
+        const zOID arrived = MailTitled("Lunch").front();
+        EXPECT_EQ(arrived, id);
+        zItemLocker locker(arrived);
+        auto* message = locker.GetPtrAs<zMailMsg>();
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->IsReceivedCopy());
+        EXPECT_TRUE(message->IsAddressedToMe());
+        EXPECT_EQ(message->GetFromAddress().GetAddress().Std(), "demo");
+        EXPECT_TRUE(id.IsInStore(kSecondaryIndex)) << "the body came whole";
+        locker.Unlock();
+        StopClient();
+    }
+}
+
+TEST_F(MailEndToEndTest, ALineDroppedInTheMiddleOfTheSendLeavesTheMessageQueuedAndItGoesOnce)
+{
+    ConnectAs("demo", "orvane");
+    ASSERT_EQ(myService.Control("drop on 2076").back(), "ok");
+    const zOID made = Compose("Tides", "second");
+    const uint64_t mark = myService.TraceMark();
+    ASSERT_EQ(Send(made), 0);
+    ASSERT_TRUE(Eventually([&] { return !IsConnected(); })) << myService.ReadLog();
+    const zOID id = Permanent(made);
+    zOID task;
+    {
+        zItemLocker locker(id);
+        auto* message = locker.GetPtrAs<zMailMsg>();
+        ASSERT_NE(message, nullptr) << "never lost";
+        task = message->GetSendTaskzOID();
+    }
+    EXPECT_FALSE(task.IsNull());
+    EXPECT_EQ(ChildrenOf(kMailOutgoingFolderzOID), (std::vector<zOID>{id}));
+    EXPECT_EQ(TraceCount(mark, "delivered to second"), 0u);
+    StopClient();
+
+    // The service misbehaves no more; the next connection sends it, once.
+    ASSERT_EQ(myService.Stop(), 0);
+    StartService();
+    ConnectAs("demo", "orvane");
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID).empty(); })) << myService.ReadLog();
+    const std::string log = myService.ReadLog();
+    size_t deliveries = 0;
+    for (size_t at = log.find("delivered to second"); at != std::string::npos; at = log.find("delivered to second", at + 1))
+        ++deliveries;
+    EXPECT_EQ(deliveries, 1u) << log;
+}
+
+} // namespace
