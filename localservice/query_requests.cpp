@@ -5,7 +5,10 @@
 #include "localservice/service.h"
 #include "localservice/session.h"
 #include "localservice/wire_parts.h"
+#include "documents/article.h"
+#include "items/attribute_ids.h"
 #include "items/attribute_list.h"
+#include "items/item_secondary.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
 #include "platform/frame/time_stamp.h"
@@ -37,13 +40,35 @@ Messages One(lsStreamScheduler::Message theMessage)
     return messages;
 }
 
+// Whether a search may read theAttribute of theItem. The accessors of the attribute table are
+// shared by every class, and a class's own accessor takes whatever item it is handed for one of
+// that class: so only the item model's own attributes and the secondary record's properties are
+// read of every item, and an article's attributes of articles alone.
+bool IsSearchable(zItem& theItem, uint16_t theAttribute, const zAttributeDescriptor& theEntry)
+{
+    switch (theAttribute) {
+    case aidTitle:
+    case aidLastModifiedDate:
+    case aidType:
+    case aidTypeName:
+        return true;
+    case aidPublication:
+    case aidPubDate:
+    case aidWordCount:
+    case aidAuthor:
+        return dynamic_cast<zArticle*>(&theItem) != nullptr;
+    default:
+        return theEntry.GetGetter() == &zItemSecondary::PropertyGetter;
+    }
+}
+
 lsQuery::Value ValueOf(zItem& theItem, uint16_t theAttribute)
 {
     using Type = zAttributeDescriptor::ValueType;
     constexpr uint16_t kLongText = 34;
     lsQuery::Value value;
     const zAttributeDescriptor* entry = theAttributeList ? theAttributeList->GetDescriptor(theAttribute) : nullptr;
-    if (!entry || !entry->IsRegistered())
+    if (!entry || !entry->IsRegistered() || !IsSearchable(theItem, theAttribute, *entry))
         return value;
     const uint16_t type = entry->GetValueType();
     if (type != Type::kText && type != kLongText && type != Type::kDateTime && type != Type::kInteger
