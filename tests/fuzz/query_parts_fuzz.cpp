@@ -2,7 +2,6 @@
 // a results folder, and an attribute manager with its widget manager; each that reads is written
 // again and read back to the same bytes.
 
-#include "platform/core/error.h"
 #include "query/attribute_manager.h"
 #include "query/attribute_state_manager.h"
 #include "query/domain.h"
@@ -10,6 +9,7 @@
 #include "query/radio_button_widget_manager.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -35,7 +35,8 @@ std::vector<uint8_t> Bytes(Write&& theWrite)
 // Reads one part from theBytes and answers its writing again; nothing when it does not read.
 bool ReadPart(Part thePart, const uint8_t* theBytes, size_t theSize, std::vector<uint8_t>& theWritten)
 {
-    try {
+    bool isRead = false;
+    OrvaneFuzzRun([&] {
         zDecompressor theSource(theBytes, uint32_t(theSize), zLinearizer::StoreForm);
         switch (thePart) {
         case kDomain: {
@@ -56,10 +57,9 @@ bool ReadPart(Part thePart, const uint8_t* theBytes, size_t theSize, std::vector
             break;
         }
         }
-        return true;
-    } catch (const cError&) {
-        return false;
-    }
+        isRead = true;
+    });
+    return isRead;
 }
 
 } // namespace
