@@ -632,7 +632,7 @@ void zBrowserGrid::OnRequestEnded(zWaiter* theWaiter)
     row->SetLoadRequested(false);
     for (int32_t at = row->GetChildCount() - 1; at >= 0; --at) {
         zBrowserRow* child = row->GetChildAt(at);
-        if (child && !child->HasItem() && std::find(listed.begin(), listed.end(), child->GetzOID()) != listed.end()) {
+        if (child && child->GetHolder().IsNull() && std::find(listed.begin(), listed.end(), child->GetzOID()) != listed.end()) {
             RemoveRow(child);
             Update();
         }

@@ -12,7 +12,10 @@
 #include "browsers/column_header.h"
 #include "browsers/folder_grid.h"
 #include "platform/ui/application.h"
+#include "items/attribute_ids.h"
 #include "platform/ui/panorama.h"
+#include "protocol/list_response.h"
+#include "protocol/waiter.h"
 #include "store/object_cache.h"
 #include "tests/browsers/test_row_viewer.h"
 #include "tests/fixtures/ui/pane_test_window.h"
@@ -377,6 +380,43 @@ TEST_F(BrowserGridTest, TheRowsFollowTheFoldersChildListAsTheStoreReportsIt)
     RunPostedCommands();
     ASSERT_TRUE(myDriver->RunUntilIdle());
     EXPECT_GT(myViewer.myDrawCount, drawn);
+}
+
+// A change list from the service names its places; they are the service's, so any number may
+// come: a place in the folder's children (or just past them) is taken, a missing, zero or far one
+// appends, and a removed id takes its row.
+TEST_F(BrowserGridTest, AServiceChangeListIsMergedWithItsPlacesCheckedAsTheyCome)
+{
+    zListDeltaContentsSM answer(myFolder, aidChildren);
+    std::vector<zOID> added;
+    for (int i = 0; i < 5; ++i) {
+        added.push_back(NewLocalItem());
+        myViewer.CodeOf(added.back());
+        answer.GetAddedList().Append(added.back());
+    }
+    // Places for the first four only: 1, 0, 900, 3; the fifth has none.
+    for (uint16_t place : {1, 0, 900, 3})
+        answer.GetPositionList().Append(place);
+    answer.GetRemovedList().Append(myItems[4]);
+    zWaiter waiter;
+    waiter.SetAnswer(&answer);
+    waiter.AddBureaucratNotifyee(myGrid, zBrowserGrid::kCmdWaiterDone, 3);
+    waiter.Deliver();
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    std::vector<zOID> expected = myItems;
+    expected.erase(expected.begin() + 4);
+    expected.insert(expected.begin(), added[0]);         // place 1: first
+    expected.push_back(added[1]);                        // place 0: appended
+    expected.push_back(added[2]);                        // place 900: appended
+    expected.insert(expected.begin() + 2, added[3]);     // place 3: third
+    expected.push_back(added[4]);                        // no place: appended
+    std::vector<zOID> rows;
+    for (const zBrowserRow* row : myNavigator->GetRows())
+        rows.push_back(row->GetzOID());
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(myGrid->GetRowCount(), int32_t(expected.size()) + 1);
+    ExpectScreenShowsModel();
+    waiter.SetAnswer(nullptr);
 }
 
 }   // namespace

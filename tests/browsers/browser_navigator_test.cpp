@@ -18,6 +18,8 @@
 
 namespace {
 
+const zOID kNotInStore{0x9900u, 4101};
+
 class BrowserNavigatorTest : public BrowserStoreTest {
 protected:
     void SetUp() override
@@ -32,6 +34,11 @@ protected:
         myC = AddItem(mySub, "c");
         myD = AddItem(mySub, "d");
         myE = AddItem(myFolder, "e");
+        // A child the folder lists that the store does not hold (not fetched yet) gets no row.
+        {
+            zItemLocker locker;
+            Get<zFolder>(locker, myFolder).AppendChildEntry(kNotInStore);
+        }
         ReopenBrowserStore();
     }
     void TearDown() override
@@ -75,6 +82,7 @@ TEST_F(BrowserNavigatorTest, TheFoldersChildrenAreItsRowsInItsOrderAndSubtreesOp
 {
     Build(myFolder);
     EXPECT_EQ(Titles(), "a b sub e ");
+    EXPECT_EQ(myNavigator->FindRowByzOID(kNotInStore), nullptr);
     EXPECT_EQ(Row(mySub).GetExpansionState(), zBrowserRow::kCollapsed);
     EXPECT_EQ(myNavigator->GetFolderRowCount(), 1u);
     // Without a knob or a requested load the row stays closed.
