@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,12 +31,16 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        Start();
+        Start(myProfile);
         myToolbar = myApp->GetToolbar();
         ASSERT_NE(myToolbar, nullptr);
         myFolder = zFolder::CreateNew(zItem::Secondary::With, 4101, true);
         for (uint32_t i = 0; i < 12; ++i) {
             const zOID id = zFolder::CreateWithzOID(zItem::Secondary::With, zOID{0x9100u + i, 4101});
+            {
+                zItemLocker locker(id);
+                locker.GetPtrAs<zItem>()->SetTitle("item " + std::to_string(i));
+            }
             AddTo(myFolder, id);
             myItems.push_back(id);
         }
@@ -79,6 +84,7 @@ protected:
         return cPoint(rect.GetWidth() / 2, rect.GetHeight() / 2);
     }
 
+    std::string myProfile;
     zKesToolbar* myToolbar = nullptr;
     zOID myFolder;
     std::vector<zOID> myItems;
@@ -170,6 +176,43 @@ TEST_F(BrowserDropTest, ADragOfASystemFolderIsMarkedAndRefusedByTheInbox)
     EXPECT_EQ(drag.myHasSystemFolder, 1);
     EXPECT_EQ(drag.GetCursorId(), zBrowserDrop::kRefusedCursor);
     EXPECT_EQ(ChildrenOf(kInboxFolderzOID).size(), inboxBefore);
+}
+
+// The developer's count of rows, only where the profile asks for it ([QA] Browser).
+class BrowserCountTest : public BrowserDropTest {
+protected:
+    BrowserCountTest() { myProfile = "[QA]\nBrowser=1\n"; }
+};
+
+TEST_F(BrowserDropTest, F11CountsNothingWithoutTheDevelopersSetting)
+{
+    OpenGrid();
+    const size_t before = myDriver->GetSeen().size();
+    cUiDriver::Click(*myGrid, RowPoint(1));
+    cUiDriver::SendKey(*myGrid, VK_F11);
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(myDriver->GetSeen().size(), before);
+}
+
+TEST_F(BrowserCountTest, F11CountsTheRowsAndShowsEachUntilCancelled)
+{
+    OpenGrid();
+    const size_t before = myDriver->GetSeen().size();
+    cUiDriver::Click(*myGrid, RowPoint(1));
+    cUiDriver::Click(*myGrid, RowPoint(3), MK_SHIFT);
+    myDriver->AnswerNextMessageBox(IDOK);
+    myDriver->AnswerNextMessageBox(IDOK);
+    myDriver->AnswerNextMessageBox(IDCANCEL);
+    // Shift counts the selected rows; the boxes go on until one is not answered OK.
+    cUiDriver::SendKey(*myGrid, VK_F11, MK_SHIFT);
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    const std::vector<cUiDriver::Seen> seen(myDriver->GetSeen().begin() + long(before), myDriver->GetSeen().end());
+    ASSERT_EQ(seen.size(), 3u);
+    for (const auto& box : seen)
+        EXPECT_EQ(box.myTitle.Std(), "Browser QA");
+    EXPECT_NE(seen[0].myText.Std().find("3 item(s)"), std::string::npos) << seen[0].myText.Std();
+    EXPECT_NE(seen[1].myText.Std().find("item 1"), std::string::npos) << seen[1].myText.Std();
+    EXPECT_NE(seen[2].myText.Std().find("item 2"), std::string::npos) << seen[2].myText.Std();
 }
 
 }   // namespace
