@@ -4,6 +4,7 @@
 #include "localservice/item_pods.h"
 #include "localservice/ledger.h"
 #include "localservice/mail_service.h"
+#include "localservice/query_requests.h"
 #include "localservice/upload_groups.h"
 #include "localservice/request_handler.h"
 #include "localservice/service.h"
@@ -521,6 +522,15 @@ void lsContentRequests::Install(lsService& theService, const std::filesystem::pa
     requests.Register(zServiceMessage::kNewMailMessageListRequestID,
                       [mail](Request& theRequest) { return mail->NewMailList(theRequest); });
     theService.SetTimedWork([mail](uint64_t theNowMs) { mail->OnTime(theNowMs); });
+    // A search finds what the member could fetch: the same rules as the item and list answers.
+    lsQueryRequests::Install(theService, {[books](Request& theRequest, const zItem& theItem) {
+                                              return IsReadable(books, theRequest, theItem);
+                                          },
+                                          [books](Request& theRequest, const zOID& theFolder) {
+                                              const lsFolderBook::Folder* kept = books->myFolders->Find(theFolder);
+                                              return kept && kept->myAccess == lsFolderBook::Access::Editors
+                                                     && !IsEditor(theRequest);
+                                          }});
     requests.SetUploadHandler([](lsService& theOwner, lsSession& theSession, uint16_t theChannel,
                                  std::span<const uint8_t> theBytes, uint64_t theNowMs) {
         lsUploadGroups* uploads = theOwner.GetUploads();

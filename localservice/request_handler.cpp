@@ -20,6 +20,7 @@
 #include "protocol/new_zoid_request.h"
 #include "protocol/service_classes.h"
 #include "protocol/status_response.h"
+#include "query/query_messages.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 
@@ -30,12 +31,6 @@ namespace {
 
 using Messages = lsRequestHandler::Messages;
 using Request = lsRequestHandler::Request;
-
-// Requests of the query subsystem, whose classes the service does not read yet.
-bool IsUnservedRequestClass(uint16_t theClassID)
-{
-    return theClassID == zServiceMessage::kSendQueryRequestID || theClassID == zServiceMessage::kAttributeQueryRequestID;
-}
 
 bool IsPodChangingClass(uint16_t theClassID)
 {
@@ -206,6 +201,7 @@ void lsRequestHandler::RegisterClasses()
     static zDBConstructors theTable;
     static const bool isDone = [] {
         RegisterRequestClasses();
+        RegisterQueryRequestClasses();
         return true;
     }();
     (void)isDone;
@@ -316,7 +312,7 @@ void lsRequestHandler::OnData(lsService& theService, lsSession& theSession, uint
         return;
     }
     if (head->myClassID >= zServiceMessage::kFirstMessageClassID) {
-        if (IsServiceOnlyClass(head->myClassID) || IsUnservedRequestClass(head->myClassID)) {
+        if (IsServiceOnlyClass(head->myClassID)) {
             trace.Line(what + " not supported from a client: 39");
             Answer(theSession, theChannel, head->myNumber, priority,
                    One(Status(head->myNumber, zStatusResponseSM::kNotSupported, zOID())), theNowMs);

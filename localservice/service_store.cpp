@@ -23,6 +23,7 @@
 #include "items/folder_secondary.h"
 #include "items/item_secondary.h"
 #include "messaging/messaging_classes.h"
+#include "query/query_manager.h"
 #include "store/global_data.h"
 #include "store/object_store.h"
 #include "store/object_store_settings.h"
@@ -300,6 +301,7 @@ void lsServiceStore::RegisterClasses()
     RegisterMessagingClasses();
     zBDItem::RegisterClass();
     zAttributeDescriptionItem::RegisterClass();
+    zQueryManager::RegisterClass();
     zItemProductDefinitionFolder::RegisterClass();
     zItemTypeDefinitionFolder::RegisterClass();
     // The attribute table, which the data dictionary mirrors and queries read through; filled
