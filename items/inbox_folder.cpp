@@ -7,7 +7,7 @@
 #include "items/system_folder_creation_p.h"
 #include "platform/core/object_list.h"
 #include "platform/frame/app_holders.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "shell/surcharge.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "bookdesign/book_design_id.h"
 #include "bookdesign/section_table.h"
 #include "platform/core/object_list.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "items/folder.h"
 #include "items/item_creation_context.h"
 #include "items/item_locker.h"

@@ -380,6 +380,26 @@ lsMailService::Messages lsMailService::NewMailList(Request& theRequest)
     return One(lsRequestHandler::Encode(answer));
 }
 
+lsMailService::InboundMail lsMailService::ParseInbound(std::string_view theBytes)
+{
+    InboundMail mail;
+    size_t at = 0;
+    while (at < theBytes.size()) {
+        const size_t end = theBytes.find('\n', at);
+        std::string line(theBytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        at = end == std::string_view::npos ? theBytes.size() : end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            break;
+        const size_t colon = line.find(": ");
+        if (colon != std::string::npos)
+            mail.myHeader[Lower(line.substr(0, colon))] = line.substr(colon + 2);
+    }
+    mail.myBody = std::string(theBytes.substr(std::min(at, theBytes.size())));
+    return mail;
+}
+
 size_t lsMailService::DeliverInbound()
 {
     const fs::path inbox = myRoot / "gateways" / "inbox";
@@ -399,28 +419,15 @@ size_t lsMailService::DeliverInbound()
             myService.GetTrace().Line("inbound " + file.filename().string() + " refused: unreadable or too large");
             continue;
         }
-        // Header lines "Key: value" up to a blank line, then the body.
-        std::map<std::string, std::string> header;
-        size_t at = 0;
-        while (at < bytes->size()) {
-            const size_t end = bytes->find('\n', at);
-            std::string line = bytes->substr(at, end == std::string::npos ? std::string::npos : end - at);
-            at = end == std::string::npos ? bytes->size() : end + 1;
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line.empty())
-                break;
-            const size_t colon = line.find(": ");
-            if (colon != std::string::npos)
-                header[Lower(line.substr(0, colon))] = line.substr(colon + 2);
-        }
+        InboundMail inbound = ParseInbound(*bytes);
+        std::map<std::string, std::string>& header = inbound.myHeader;
         const std::optional<std::string> member = FindMember(header["to"]);
         std::unique_ptr<zAddress> from = ParseAddressText(Utf8ToCp1252(header["from"]));
         if (!member || !zServiceInfo::IsKnownService(from->GetType()) || from->GetType() == zServiceInfo::kNetwork) {
             myService.GetTrace().Line("inbound " + file.filename().string() + " refused: no member or no gateway sender");
             continue;
         }
-        std::string body = Utf8ToCp1252(bytes->substr(at));
+        std::string body = Utf8ToCp1252(inbound.myBody);
         std::replace(body.begin(), body.end(), '\n', '\r');
         const zOID made = MakeMessage(*from, zAddress(zServiceInfo::kNetwork, *member),
                                       Utf8ToCp1252(header["subject"]), body);

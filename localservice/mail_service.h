@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,14 @@ public:
                      std::string_view theText);
 
     static constexpr size_t kMaxNewMail = 500;
+
+    // A gateway's inbound file: "Key: value" lines (keys in lower case) up to a blank line, then
+    // the body.
+    struct InboundMail {
+        std::map<std::string, std::string> myHeader;
+        std::string myBody;
+    };
+    static InboundMail ParseInbound(std::string_view theBytes);
 
 private:
     struct Echo {

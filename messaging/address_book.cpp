@@ -7,7 +7,7 @@
 #include "messaging/addr_book_entry.h"
 #include "platform/core/dyn_string.h"
 #include "platform/core/object_list.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/core/object_list.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 

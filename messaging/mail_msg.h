@@ -120,7 +120,10 @@ class zMailMsg : public zDocument {
     // message moves from Drafts to Outgoing Mail and a send task is queued once. Mode 1 is the
     // task's step: the upload of the message with the send request after it, whose waiter it
     // answers. theStatus is 1 when the preparation failed.
+    static constexpr uint16_t kUserSend = 0;
+    static constexpr uint16_t kTaskSend = 1;
     zWaiter* Send(uint16_t theMode, uint16_t& theStatus);
+    using zDocument::Send;
     bool PrepareToSend(uint16_t theMode);
     bool ResolveRecipients(uint16_t theMode);
     // The service took the message: into Sent Mail with copy on send (a saved copy), else out of

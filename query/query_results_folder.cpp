@@ -9,7 +9,7 @@
 #include "query/domain.h"
 #include "query/query_messages.h"
 #include "query/search_dialog_opener.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/response_waiter.h"
 #include "store/decompressor.h"

@@ -9,7 +9,7 @@
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/ui/menu.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "shell/command_dict.h"
 #include "shell/kes_app.h"
 #include "shell/mdi_app_desktop.h"

@@ -34,7 +34,7 @@ void zSMSendMailTask::Run()
         zItemLocker locker(GetItemzOID());
         if (auto* message = locker.GetPtrAs<zMailMsg>()) {
             uint16_t status = 0;
-            waiter = message->Send(1, status);
+            waiter = message->Send(zMailMsg::kTaskSend, status);
         }
     }
     if (waiter) {

@@ -53,7 +53,7 @@ protected:
         auto* message = locker.GetPtrAs<zMailMsg>();
         uint16_t status = 0xFFFF;
         if (message)
-            message->Send(0, status);
+            message->Send(zMailMsg::kUserSend, status);
         return status;
     }
 
@@ -120,6 +120,8 @@ TEST_F(MailEndToEndTest, AMessageGoesToAMemberAndOutsideAndTheServicesAnswersCom
         ASSERT_NE(message, nullptr);
         EXPECT_TRUE(message->IsDraft());
         EXPECT_EQ(SplitAddressText(message->GetToDisplay().View(), "\r\n").size(), 3u);
+        // A sender the message claims is not who sends it.
+        message->SetFromAddress(zAddress(1, "host"));
     }
     // Send off line: the task waits in the Task List.
     ASSERT_EQ(Send(made), 0);
@@ -179,6 +181,7 @@ TEST_F(MailEndToEndTest, AMessageGoesToAMemberAndOutsideAndTheServicesAnswersCom
         zItemLocker bounceLocker(MailTitled("Undeliverable: Lunch").front());
         EXPECT_EQ(bounceLocker.GetPtrAs<zMailMsg>()->GetFromAddress().GetAddress().Std(), "postmaster");
     }
+    const zOID bounce = MailTitled("Undeliverable: Lunch").front();
     StopClient();
 
     // The other member, in a home of its own: Check Mail at connection finds the message.
@@ -197,6 +200,9 @@ TEST_F(MailEndToEndTest, AMessageGoesToAMemberAndOutsideAndTheServicesAnswersCom
         EXPECT_EQ(message->GetFromAddress().GetAddress().Std(), "demo");
         EXPECT_TRUE(id.IsInStore(kSecondaryIndex)) << "the body came whole";
         locker.Unlock();
+        // Another member's mail is not this member's to read.
+        EXPECT_EQ(Fetch(bounce), 31);
+        EXPECT_FALSE(IsStored(bounce));
         StopClient();
     }
 }

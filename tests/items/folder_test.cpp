@@ -9,7 +9,7 @@
 #include "protocol/operation_parameters.h"
 #include "query/domain.h"
 #include "protocol/request_context.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "store/db_init.h"
 #include "store/decompressor.h"
 #include "tests/fixtures/client/linear_bytes.h"

@@ -3,7 +3,7 @@
 // filter, and the folder read back as its own class.
 
 #include "platform/core/object_list.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "tests/items/inbox_fixture.h"
 
 namespace {

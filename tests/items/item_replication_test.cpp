@@ -10,7 +10,7 @@
 #include "protocol/operation_parameters.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "tests/fixtures/client/linear_bytes.h"
 #include "tests/fixtures/client/recording_circuit.h"
 #include "tests/items/item_store_fixture.h"

@@ -7,7 +7,7 @@
 #include "items/package.h"
 #include "platform/core/object_list.h"
 #include "protocol/request_context.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "tests/fixtures/client/recording_circuit.h"
 #include "tests/items/folder_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "messaging/addr_book_entry.h"
 #include "messaging/member_dir_entry.h"
 #include "platform/core/object_list.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "tests/fixtures/client/linear_bytes.h"

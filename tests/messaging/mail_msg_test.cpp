@@ -6,7 +6,7 @@
 #include "items/item_creation_context.h"
 #include "messaging/addr_book_entry.h"
 #include "platform/core/object_list.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "tasks/send_mail_task.h"
@@ -239,7 +239,7 @@ TEST_F(MailMessageTest, SendingOffLineQueuesOneTaskAfterCheckMailAndMovesTheDraf
     const zOID id = Draft("second\r\nIN:reader@example.org");
     uint16_t status = 9;
     zItemLocker locker;
-    EXPECT_EQ(Message(locker, id).Send(0, status), nullptr);
+    EXPECT_EQ(Message(locker, id).Send(zMailMsg::kUserSend, status), nullptr);
     EXPECT_EQ(status, 0);
     zMailMsg& message = Message(locker, id);
     EXPECT_FALSE(message.IsDraft());
@@ -258,7 +258,7 @@ TEST_F(MailMessageTest, SendingOffLineQueuesOneTaskAfterCheckMailAndMovesTheDraf
     EXPECT_EQ(message.GetToList(body)->Get(0)->GetType(), 1);
     body.Unlock();
 
-    EXPECT_EQ(message.Send(0, status), nullptr);
+    EXPECT_EQ(message.Send(zMailMsg::kUserSend, status), nullptr);
     EXPECT_EQ(Tasks(kTaskManagerzOID).size(), 3u) << "a message is queued once";
 
     // The queued message and its task outlive a restart: moving it never left it in no folder.
@@ -282,7 +282,7 @@ TEST_F(MailMessageTest, ANameIsResolvedByTheOneAddressBookEntryThatMatchesIt)
     const zOID one = Draft("Roe");
     uint16_t status = 9;
     zItemLocker locker;
-    Message(locker, one).Send(0, status);
+    Message(locker, one).Send(zMailMsg::kUserSend, status);
     EXPECT_EQ(status, 0);
     {
         zItemLocker body;
@@ -294,7 +294,7 @@ TEST_F(MailMessageTest, ANameIsResolvedByTheOneAddressBookEntryThatMatchesIt)
 
     // Two entries answer "Pat": only the conflict dialog could choose, so nothing is sent.
     const zOID two = Draft("Pat");
-    Message(locker, two).Send(0, status);
+    Message(locker, two).Send(zMailMsg::kUserSend, status);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(Message(locker, two).IsDraft());
     EXPECT_TRUE(Contains(kMailDraftsFolderzOID, two));
@@ -310,7 +310,7 @@ TEST_F(MailMessageTest, GivingUpTheTaskPutsTheMessageBackIntoDraftsAndDeletingIt
     zOID task;
     {
         zItemLocker locker;
-        Message(locker, id).Send(0, status);
+        Message(locker, id).Send(zMailMsg::kUserSend, status);
         task = Message(locker, id).GetSendTaskzOID();
     }
     {
@@ -328,7 +328,7 @@ TEST_F(MailMessageTest, GivingUpTheTaskPutsTheMessageBackIntoDraftsAndDeletingIt
     // Queued again, then the message itself goes.
     {
         zItemLocker locker;
-        Message(locker, id).Send(0, status);
+        Message(locker, id).Send(zMailMsg::kUserSend, status);
         task = Message(locker, id).GetSendTaskzOID();
     }
     ASSERT_EQ(Tasks(kTaskManagerzOID).size(), 2u);
@@ -345,7 +345,7 @@ TEST_F(MailMessageTest, OnceSentTheMessageIsASavedCopyInSentMailOrInNoFolderAtAl
         const zOID id = Draft("second");
         uint16_t status = 0;
         zItemLocker locker;
-        Message(locker, id).Send(0, status);
+        Message(locker, id).Send(zMailMsg::kUserSend, status);
         Message(locker, id).OnSent();
         EXPECT_TRUE(Message(locker, id).GetSendTaskzOID().IsNull());
         EXPECT_EQ(Message(locker, id).IsSavedCopy(), keep);

@@ -9,7 +9,7 @@
 #include "query/domain.h"
 #include "query/query_results_folder.h"
 #include "query/start_find.h"
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "tests/items/folder_fixture.h"
