@@ -128,14 +128,19 @@ protected:
         EXPECT_TRUE(EventuallyTold());
         EXPECT_TRUE(Eventually(IsHomeCircuitArmed));
         // The Task List's Check Mail has run: a disconnection does not find the list at work.
-        EXPECT_TRUE(Eventually([] {
-            zItemLocker theTask(kCheckMailTaskzOID);
-            auto* theCheck = theTask.GetPtrAs<zSMTask>();
-            zItemLocker theList(kTaskManagerzOID);
-            auto* theTasks = theList.GetPtrAs<zSMTaskManager>();
-            return !theCheck || !theTasks || (theCheck->GetStatus() == zSMTask::kCompleted && !theTasks->IsSessionBegun());
-        }));
+        EXPECT_TRUE(Eventually(IsTaskListWorkedOff));
         return thePeer;
+    }
+
+    // Whether the Task List has run its Check Mail at the connection and come to its end, which
+    // books the update time.
+    static bool IsTaskListWorkedOff()
+    {
+        zItemLocker theTask(kCheckMailTaskzOID);
+        auto* theCheck = theTask.GetPtrAs<zSMTask>();
+        zItemLocker theList(kTaskManagerzOID);
+        auto* theTasks = theList.GetPtrAs<zSMTaskManager>();
+        return !theCheck || !theTasks || (theCheck->GetStatus() == zSMTask::kCompleted && !theTasks->IsSessionBegun());
     }
 
     static bool IsHomeCircuitArmed()

@@ -173,13 +173,15 @@ protected:
         return wasWaiting && isEnded;
     }
 
-    // Logs in; answers whether the session came up and the service's home, which the login opens
-    // and this service does not hold, has been asked for and given up (its notice said).
+    // Logs in; answers whether the session came up, the service's home, which the login opens
+    // and this service does not hold, has been asked for and given up (its notice said), and the
+    // Task List has checked the mail.
     bool StartConnected()
     {
         StartAs("demo", [&](cDialogBox& d) { ConnectWith(d, "orvane"); });
         return IsConnected() && Eventually([] {
-                   return zItemNotifyee::GetPendingCount() == 0 && zReplicateWaiter::GetLiveCount() == 0;
+                   return zItemNotifyee::GetPendingCount() == 0 && zReplicateWaiter::GetLiveCount() == 0
+                          && IsTaskListWorkedOff();
                });
     }
 };
