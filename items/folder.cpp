@@ -1,9 +1,9 @@
 #include "items/folder.h"
 
 
+#include "items/cmd_id.h"
 #include "platform/core/object_list.h"
 #include "platform/frame/error_message.h"
-#include "shell/cmd_id.h"
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
 #include "items/db_constructors.h"

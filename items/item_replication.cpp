@@ -3,13 +3,14 @@
 
 #include "items/item.h"
 
+#include "items/cmd_id.h"
 #include "platform/frame/error_message.h"
 #include "bookdesign/book_design_id.h"
 #include "bookdesign/section_table.h"
 #include "platform/core/object_list.h"
-#include "shell/cmd_id.h"
 #include "items/folder.h"
 #include "items/item_creation_context.h"
+#include "items/item_services.h"
 #include "items/item_locker.h"
 #include "items/item_p.h"
 #include "protocol/folder_request.h"
@@ -23,7 +24,6 @@
 #include "protocol/request_context.h"
 #include "store/pod.h"
 #include "store/global_data.h"
-#include "viewers/inspect_notifyee.h"
 
 #include <memory>
 
@@ -148,12 +148,12 @@ void zItem::Open(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlag
     }
     // Stationery is refreshed first (extent level 3, depth 2, priority 6) and opens when the
     // refresh is over; with nothing to ask, it opens at once.
-    OpenItemOnDesktopAfter(*this, Replicate(0x2FC0, 0, 6), theDesign, theFlags);
+    zItemServices::Get().OpenOnDesktop(*this, Replicate(0x2FC0, 0, 6), theDesign, theFlags);
 }
 
 void zItem::Inspect(int16_t, int16_t, int32_t theDesign, uint16_t theFlags)
 {
-    OpenItemOnDesktop(*this, theDesign, theFlags);
+    zItemServices::Get().OpenOnDesktop(*this, nullptr, theDesign, theFlags);
 }
 
 uint16_t zItem::CheckOperation(uint16_t theOperation, bool) const

@@ -2,12 +2,12 @@
 
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
+#include "items/cmd_id.h"
 #include "items/db_constructors.h"
 #include "items/item_locker.h"
 #include "platform/core/object_list.h"
 #include "platform/frame/error_message.h"
 #include "query/domain.h"
-#include "shell/cmd_id.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/to_be_deleted_list.h"

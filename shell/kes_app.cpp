@@ -29,6 +29,7 @@
 #include "shell/kestrin_document.h"
 #include "shell/login_dialog.h"
 #include "shell/mdi_app_desktop.h"
+#include "shell/model_services.h"
 #include "shell/serv_init.h"
 #include "shell/toolbar.h"
 #include "shell/toolbar_director.h"
@@ -79,6 +80,7 @@ void zzKesApp::Stage(std::string_view theStage)
 
 zzKesApp::zzKesApp(std::string_view theCommandLine) : cFrameApp(theCommandLine)
 {
+    InstallModelServices();
     BuildTestObjects();
     BuildStartupObjects();
     myScheduledRun = 0;
@@ -135,6 +137,7 @@ zzKesApp::~zzKesApp()
     zCommandDict::DeleteCommandDict();
     SetAppProfileObject(nullptr);
     zCmdList::DeleteCommandList();
+    UninstallModelServices();
 }
 
 zzTestObj* zzKesApp::GetTestObject(size_t theIndex) const

@@ -3,7 +3,7 @@
 #include "bookdesign/bd_item.h"
 #include "bookdesign/section_table.h"
 #include "items/folder.h"
-#include "shell/post_do_command.h"
+#include "items/post_do_command.h"
 #include "tests/bookdesign/design_builder.h"
 #include "tests/bookdesign/design_store_fixture.h"
 #include "tests/shell/shell_fixture.h"

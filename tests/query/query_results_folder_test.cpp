@@ -4,12 +4,12 @@
 // copies, and where the Find entry starts a search.
 
 #include "items/attribute_ids.h"
+#include "items/cmd_id.h"
 #include "platform/core/object_list.h"
 #include "protocol/operation_parameters.h"
 #include "query/domain.h"
 #include "query/query_results_folder.h"
 #include "query/start_find.h"
-#include "shell/cmd_id.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "tests/items/folder_fixture.h"
