@@ -46,9 +46,6 @@ orvane_layer(localservice FILES "^localservice/" MAY_INCLUDE ${platform_all} mod
 orvane_layer(top FILES "^(programs|tests|bench|resources)/" MAY_INCLUDE)
 
 # Upward includes still to go: the file, then the header it may still include.
-orvane_layer_exception(bookdesign/named_styles_table.h shell/command_dict.h)
-orvane_layer_exception(documents/doc_init.cpp viewers/view_init.h)
-orvane_layer_exception(documents/doc_init.cpp text/text_init.h)
 orvane_layer_exception(protocol/change_password_connect_dialog.cpp shell/bureaucrat_callback.h)
 orvane_layer_exception(protocol/change_password_connect_dialog.cpp shell/kes_app.h)
 orvane_layer_exception(protocol/connection_helper.cpp shell/bureaucrat_callback.h)

@@ -1,5 +1,6 @@
 #include "shell/kes_app.h"
 
+#include "bookdesign/bookd_init.h"
 #include "bookdesign/dtools_init.h"
 #include "bookdesign/edit_init.h"
 #include "bookdesign/tools_init.h"
@@ -40,7 +41,9 @@
 #include "store/object_store.h"
 #include "store/store_chores.h"
 #include "testharness/test_harness.h"
+#include "text/text_init.h"
 #include "viewers/inspector_director.h"
+#include "viewers/view_init.h"
 #include "viewers/viewer_window.h"
 #include "tasks/session_hooks.h"
 
@@ -111,7 +114,8 @@ void zzKesApp::BuildStartupObjects()
     myStartupObjects[CommInit] = std::make_unique<cCommInit>(this);
     myStartupObjects[DBInit] = std::make_unique<zDBInit>(this);
     myStartupObjects[ServInit] = std::make_unique<zServInit>(this);
-    myStartupObjects[DocInit] = std::make_unique<zDocInit>(this);
+    myStartupObjects[DocInit] = std::make_unique<zDocInit>(
+        this, zDocInit::Parts{std::make_unique<zTextInit>(this), std::make_unique<zBookdInit>(this), std::make_unique<zViewInit>(this)});
     myStartupObjects[ToolsInit] = std::make_unique<zToolsInit>(this);
     for (const auto& theObject : myStartupObjects)
         Stage(std::string("construct ") + theObject->GetClassName());

@@ -7,6 +7,7 @@
 #include "tests/bookdesign/design_builder.h"
 #include "tests/bookdesign/design_store_fixture.h"
 #include "tests/shell/shell_fixture.h"
+#include "text/named_style_commands.h"
 
 #include <gtest/gtest.h>
 
