@@ -5,10 +5,11 @@
 // nowhere, nothing is asked and editorial mode is off.
 
 #include "items/forward.h"
+#include "platform/core/installable.h"
 
 #include <cstdint>
 
-class zItemServices {
+class zItemServices : public cInstallable<zItemServices> {
 public:
     virtual ~zItemServices() = default;
 
@@ -18,9 +19,4 @@ public:
     // Whether theItem may go into the Inbox: false when the user declines its surcharge.
     virtual bool ConfirmSurcharge(const zOID& theItem);
     virtual bool IsEditorialMode() const;
-
-    // The installed services, else the answers of no application.
-    static zItemServices& Get();
-    // theServices stays the caller's; null takes them away again.
-    static void Install(zItemServices* theServices);
 };
