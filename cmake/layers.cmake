@@ -46,15 +46,6 @@ orvane_layer(localservice FILES "^localservice/" MAY_INCLUDE ${platform_all} mod
 orvane_layer(top FILES "^(programs|tests|bench|resources)/" MAY_INCLUDE)
 
 # Upward includes still to go: the file, then the header it may still include.
-orvane_layer_exception(protocol/change_password_connect_dialog.cpp shell/bureaucrat_callback.h)
-orvane_layer_exception(protocol/change_password_connect_dialog.cpp shell/kes_app.h)
-orvane_layer_exception(protocol/connection_helper.cpp shell/bureaucrat_callback.h)
-orvane_layer_exception(protocol/connection_helper.cpp shell/kes_app.h)
-orvane_layer_exception(protocol/connection_message.cpp shell/kes_app.h)
-orvane_layer_exception(protocol/connection_message.cpp shell/toolbar.h)
-orvane_layer_exception(tasks/session_hooks.cpp shell/kes_app.h)
-orvane_layer_exception(tasks/session_hooks.cpp shell/status_object.h)
-orvane_layer_exception(tasks/session_hooks.cpp shell/toolbar.h)
 orvane_layer_exception(tasks/task_manager.cpp shell/kes_app.h)
 orvane_layer_exception(tasks/task_manager.cpp shell/toolbar.h)
 orvane_layer_exception(tasks/task_manager.cpp shell/user.h)

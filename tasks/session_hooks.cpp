@@ -6,9 +6,7 @@
 #include "platform/core/dyn_string.h"
 #include "platform/frame/message_box.h"
 #include "platform/frame/app_holders.h"
-#include "shell/kes_app.h"
-#include "shell/status_object.h"
-#include "shell/toolbar.h"
+#include "protocol/connection_services.h"
 #include "tasks/task_manager.h"
 #include "tasks/yield_task.h"
 
@@ -33,21 +31,12 @@ void ForBothLists(Action theAction)
     }
 }
 
-zKesToolbar* Toolbar()
-{
-    auto* theApp = dynamic_cast<zzKesApp*>(GetApplication());
-    return theApp ? theApp->GetToolbar() : nullptr;
-}
-
-// The toolbar's own status object says theText; theIsBusy moves the stripes under it.
+// The status panel's own text says theText; theIsBusy moves the stripes under it.
 void ShowConnectionState(std::string_view theText, bool theIsBusy)
 {
-    zKesToolbar* theToolbar = Toolbar();
-    if (!theToolbar)
-        return;
-    theToolbar->SetStatusText(theText);
-    if (zKesStatusObj* theStatus = theToolbar->GetOwnStatusObject())
-        theStatus->SetBusy(theIsBusy ? 1 : 0);
+    zConnectionServices& theServices = zConnectionServices::Get();
+    theServices.ShowConnectionText(theText);
+    theServices.ShowConnectionBusy(theIsBusy);
 }
 
 }   // namespace
@@ -62,9 +51,7 @@ bool SessionConnected()
 {
     // The task lists' status objects take the panel from here on; the toolbar's own waits,
     // still, until they leave it at the disconnection.
-    if (zKesToolbar* theToolbar = Toolbar())
-        if (zKesStatusObj* theStatus = theToolbar->GetOwnStatusObject())
-            theStatus->SetBusy(0);
+    zConnectionServices::Get().ShowConnectionBusy(false);
     zRegistrar::BroadcastConnectionState(true);
     zItemLocker taskList(kTaskManagerzOID);
     zItemLocker systemList(kSystemTaskManagerzOID);
