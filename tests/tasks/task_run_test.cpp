@@ -476,13 +476,50 @@ TEST_F(TaskRunTest, DoThisNextPutsTheTaskRightAfterTheRunningOne)
     EXPECT_EQ(cScriptedTask::theRuns, (Runs{"c", "done", "waiting", "done", "b", "a"}));
 }
 
+// A task inserted at a place: before (or at) the running one it waits its turn and the running
+// one stays current; at the end of a list that has run to its end it runs at once; a place past
+// the end is the end.
+TEST_F(TaskRunTest, AnInsertedTaskWaitsItsTurnUnlessTheListHadRunToItsEnd)
+{
+    const zOID first = Scripted("first", cScriptedTask::kComplete);
+    const zOID waiting = Scripted("waiting", cScriptedTask::kWait);
+    zItemLocker locker;
+    auto& list = List(locker);
+    list.AddTask(first, false, true);
+    list.AddTask(waiting, false, true);
+    const auto order = [&] {
+        Runs names;
+        for (uint16_t i = 0; i < list.GetTaskCount(); ++i) {
+            zItemLocker held;
+            names.push_back(Get<zSMTask>(held, list.GetToken(i).GetTaskzOID()).GetName().Std());
+        }
+        return names;
+    };
+    Connect();
+    list.RunTasks();
+    ASSERT_EQ(list.GetCurrentTask(), waiting);
+    list.InsertTaskAt(Scripted("before", cScriptedTask::kComplete), 0, true);
+    list.InsertTaskAt(Scripted("in its place", cScriptedTask::kComplete), list.GetCurrentIndex(), true);
+    EXPECT_EQ(order(), (Runs{"before", "first", "in its place", "waiting"}));
+    EXPECT_EQ(list.GetCurrentTask(), waiting);
+    EXPECT_EQ(StatusOf(waiting), zSMTask::kRunning);
+    EXPECT_EQ(cScriptedTask::theRuns, (Runs{"first", "waiting"}));
+
+    myWaiter.Answer(0);
+    RunLoop();
+    ASSERT_EQ(list.GetCurrentIndex(), list.GetTaskCount());
+    list.InsertTaskAt(Scripted("at the end", cScriptedTask::kComplete), 100, true);
+    EXPECT_EQ(order().back(), "at the end");
+    EXPECT_EQ(cScriptedTask::theRuns, (Runs{"first", "waiting", "at the end"}));
+}
+
 TEST_F(TaskRunTest, ATaskKindNotBuiltYetIsPassedByStillQueued)
 {
     ASSERT_EQ(zSMCheckMailTask::Create(), kCheckMailTaskzOID);
     const zOID after = Scripted("after", cScriptedTask::kComplete);
     zItemLocker locker;
     auto& list = List(locker);
-    list.AddTask(kCheckMailTaskzOID, false, false);
+    list.AddTask(kCheckMailTaskzOID, false, true);
     list.AddTask(after, false, true);
     Connect();
     list.RunTasks();
