@@ -8,6 +8,7 @@
 #include "tests/e2e/e2e_fixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -15,6 +16,7 @@ const std::map<std::string, std::string> kTree{
     {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
     {"top/10-news/folder.txt", "Title: News\n"},
     {"top/10-news/10-tides.article", "Title: High Tides\n\nThe sea rises.\n"},
+    {"top/10-news/15-coral.article", "Title: Coral\n\nIt grows.\n"},
     {"top/10-news/20-deep/folder.txt", "Title: Deep Water\n"},
     {"top/10-news/20-deep/10-reef.article", "Title: The Reef\n\nCoral.\n"},
     {"top/10-news/20-deep/20-wreck.article", "Title: The Wreck\n\nTimbers.\n"},
@@ -37,11 +39,12 @@ protected:
 
     // Fetches the tree down to the deep articles; the wreck goes into The List, the kelp into
     // the Custom folder; then the line goes down.
-    void FetchKeepAndDisconnect()
+    void FetchKeepAndDisconnect(const std::function<void()>& theBeforeDisconnecting = {})
     {
         StartService();
         StartClient();
         for (const char* path : {"top", "top/10-news", "top/10-news/20-deep", "top/10-news/10-tides.article",
+                                 "top/10-news/15-coral.article",
                                  "top/10-news/20-deep/10-reef.article", "top/10-news/20-deep/20-wreck.article",
                                  "top/10-news/20-deep/30-kelp.article"})
             ASSERT_EQ(Fetch(myIDs.at(path)), 0) << path << myService.ReadLog();
@@ -58,6 +61,8 @@ protected:
             ASSERT_NE(custom, nullptr);
             ASSERT_TRUE(custom->AddChild(myKelp, kNullzOID, 1));
         }
+        if (theBeforeDisconnecting)
+            theBeforeDisconnecting();
         myApp->Disconnect();
         ASSERT_TRUE(Eventually([&] { return !IsConnected() && !myApp->GetConnection(); })) << Notices();
     }
@@ -87,7 +92,14 @@ protected:
 
 TEST_F(PruningEndToEndTest, WhatNothingKeepsLeavesTheStoreAtDisconnectionAndWhatIsKeptStays)
 {
-    FetchKeepAndDisconnect();
+    // The coral is open, as a viewer window holds its item: its records are in use.
+    const zOID coral = myIDs.at("top/10-news/15-coral.article");
+    zItemLocker open;
+    zItemLocker openSecondary;
+    FetchKeepAndDisconnect([&] {
+        open.Lock(coral);
+        openSecondary.Lock(coral, kSecondaryIndex);
+    });
     ASSERT_TRUE(Eventually([&] { return !IsStored(myReef); })) << "the reef lay only in a folder nothing keeps";
     EXPECT_FALSE(IsStored(myReef, kSecondaryIndex));
     EXPECT_TRUE(ChildrenOf(myDeep).empty()) << "its list comes again with the next fetch";
@@ -96,12 +108,18 @@ TEST_F(PruningEndToEndTest, WhatNothingKeepsLeavesTheStoreAtDisconnectionAndWhat
     EXPECT_TRUE(IsStored(myWreck, kSecondaryIndex));
     EXPECT_TRUE(IsStored(myKelp));
     EXPECT_EQ(ChildrenOf(kCustomFolderzOID).front(), myKelp);
+    // What lies right in a folder of the top folder keeps its record only, unless it is open.
+    EXPECT_TRUE(IsStored(myIDs.at("top/10-news/10-tides.article")));
+    EXPECT_FALSE(IsStored(myIDs.at("top/10-news/10-tides.article"), kSecondaryIndex));
+    EXPECT_TRUE(IsStored(coral, kSecondaryIndex));
     // The top folder and what lies in it stay, and the top folder is not kept updated by pruning.
     EXPECT_TRUE(IsStored(kSuperFolderzOID));
     EXPECT_TRUE(IsStored(myIDs.at("top/10-news")));
     EXPECT_TRUE(IsStored(myDeep));
     EXPECT_FALSE(IsKeptUpdated(kSuperFolderzOID));
 
+    open.Unlock();
+    openSecondary.Unlock();
     StopClient();
     StartClient(false);
     EXPECT_FALSE(IsStored(myReef));

@@ -16,8 +16,11 @@
 #include "resources/program_resources.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "items/folder.h"
+#include "tasks/add_item_task.h"
 #include "tasks/check_mail_task.h"
 #include "tasks/connect_download.h"
+#include "tasks/remove_item_task.h"
 #include "tasks/replicate_task.h"
 #include "tasks/session_hooks.h"
 #include "tasks/subscribe_task.h"
@@ -511,6 +514,37 @@ TEST_F(TaskRunTest, AnInsertedTaskWaitsItsTurnUnlessTheListHadRunToItsEnd)
     list.InsertTaskAt(Scripted("at the end", cScriptedTask::kComplete), 100, true);
     EXPECT_EQ(order().back(), "at the end");
     EXPECT_EQ(cScriptedTask::theRuns, (Runs{"first", "waiting", "at the end"}));
+}
+
+// An add or remove whose request cannot be sent (a local folder: the service knows nothing of it)
+// ends at once instead of holding the list: done when the item is local too, failed otherwise.
+TEST_F(TaskRunTest, AFolderTaskThatCanSendNothingEndsAtOnce)
+{
+    const zOID localFolder = zFolder::CreateNew(zItem::Secondary::With, 4101, true);
+    const zOID localItem = NewLocalItem();
+    const zOID serviceItem = NewItem(ServiceID(0x77));
+    struct Case {
+        const char* myName;
+        zOID myTask;
+        uint16_t myStatus;
+    } const kCases[] = {
+        {"add of a local item", zSMAddItemTask::Create(localFolder, localItem, kNullzOID, zOID()), zSMTask::kCompleted},
+        {"add of a service item", zSMAddItemTask::Create(localFolder, serviceItem, kNullzOID, zOID()), zSMTask::kFailed},
+        {"remove of a local item", zSMRemoveItemTask::Create(localFolder, localItem, zOID()), zSMTask::kCompleted},
+        {"remove of a service item", zSMRemoveItemTask::Create(localFolder, serviceItem, zOID()), zSMTask::kFailed},
+    };
+    zItemLocker locker;
+    auto& list = List(locker);
+    Connect();
+    for (const Case& c : kCases)
+        list.AddTask(c.myTask, false, false);
+    list.RunTasks();
+    EXPECT_EQ(list.GetCurrentIndex(), list.GetTaskCount()) << "the list went through to its end";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        EXPECT_EQ(StatusOf(c.myTask), c.myStatus);
+    }
+    EXPECT_TRUE(myCircuit->mySent.empty());
 }
 
 TEST_F(TaskRunTest, ATaskKindNotBuiltYetIsPassedByStillQueued)
