@@ -167,12 +167,29 @@ zOID zBrowserRow::GetRealzOID() const
     return real && !real->IsNull() ? *real : own;
 }
 
+void zBrowserRow::NoteKind(const zItem& theItem) const
+{
+    const auto* folder = dynamic_cast<const zFolder*>(&theItem);
+    myKind = !folder ? Kind::Plain : folder->GetClassID() == kDiscussionFolderClass ? Kind::Discussion : Kind::Folder;
+}
+
+zBrowserRow::Kind zBrowserRow::GetKind() const
+{
+    if (myKind == Kind::Unknown && HasItem()) {
+        zItemLocker locker(GetzOID());
+        if (auto* item = locker.GetPtrAs<zItem>())
+            NoteKind(*item);
+    }
+    return myKind;
+}
+
 bool zBrowserRow::IsFolder() const
 {
-    if (HasItem()) {
-        zItemLocker locker(GetzOID());
-        if (locker.GetPtr())
-            return locker.GetPtrAs<zFolder>() != nullptr;
+    switch (GetKind()) {
+    case Kind::Plain: return false;
+    case Kind::Folder:
+    case Kind::Discussion: return true;
+    default: break;
     }
     const uint16_t type = GetzOID().GetType();
     return type == kFolderType || type == kDiscussionType;
@@ -180,13 +197,9 @@ bool zBrowserRow::IsFolder() const
 
 bool zBrowserRow::IsDiscussionFolder() const
 {
-    if (HasItem()) {
-        zItemLocker locker(GetzOID());
-        if (locker.GetPtr()) {
-            const auto* folder = locker.GetPtrAs<zFolder>();
-            return folder && folder->GetClassID() == kDiscussionFolderClass;
-        }
-    }
+    const Kind kind = GetKind();
+    if (kind != Kind::Unknown)
+        return kind == Kind::Discussion;
     return GetzOID().GetType() == kDiscussionType;
 }
 
@@ -248,8 +261,10 @@ void zBrowserRow::ApplyInitialState()
 {
     if (myExpansionState == kUndecided && HasItem()) {
         zItemLocker locker(GetzOID());
-        if (auto* item = locker.GetPtrAs<zItem>(); item && GetChildCountAttribute() != 0
-                                                   && !item->GetAttribute(GetChildCountAttribute()).IsZero())
+        auto* item = locker.GetPtrAs<zItem>();
+        if (item)
+            NoteKind(*item);
+        if (item && GetChildCountAttribute() != 0 && !item->GetAttribute(GetChildCountAttribute()).IsZero())
             SetExpansionState(kCollapsed);
     }
     // A template chosen before the row was first prepared is chosen afresh.

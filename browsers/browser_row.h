@@ -13,6 +13,7 @@
 #include <vector>
 
 class cBureaucrat;
+class zItem;
 class zReplicateWaiter;
 
 class zBrowserRow : public cObject {
@@ -118,6 +119,11 @@ private:
         kSelectedMark = 0x01, kRemovedMark = 0x02, kSpareMarkA = 0x04, kPreparedMark = 0x08,
         kLoadRequestedMark = 0x10, kEndUpdatesMark = 0x20, kSpareMarkB = 0x40, kExpansionPendingMark = 0x80
     };
+    // The held item's kind, once it was seen: an item keeps its class under its id, so the tests
+    // that rows make over and over need not lock it each time.
+    enum class Kind : uint8_t { Unknown, Plain, Folder, Discussion };
+    Kind GetKind() const;
+    void NoteKind(const zItem& theItem) const;
     bool HasMark(uint16_t theMark) const { return (myMarks & theMark) != 0; }
     void SetMark(uint16_t theMark, bool theFlag) { myMarks = theFlag ? (myMarks | theMark) : (myMarks & ~theMark); }
     void ApplyInitialState();
@@ -130,6 +136,7 @@ private:
     std::unique_ptr<std::vector<std::unique_ptr<zBrowserRow>>> myChildren;
     uint16_t myExpansionState = kUndecided;
     uint16_t myMarks = 0;
+    mutable Kind myKind = Kind::Unknown;
 };
 
 class zBrowserTopRow : public zBrowserRow {

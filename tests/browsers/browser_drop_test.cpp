@@ -5,16 +5,13 @@
 // drag that the button refuses adds nothing.
 #include "browsers/browser_drop.h"
 
-#include "browsers/browser_multi_scroll_pane.h"
 #include "browsers/browser_navigator.h"
 #include "browsers/browser_row.h"
-#include "browsers/folder_grid.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
 #include "shell/drop_button.h"
 #include "shell/toolbar.h"
-#include "tests/browsers/test_row_viewer.h"
-#include "tests/fixtures/ui/pane_test_window.h"
+#include "tests/browsers/test_grid_window.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <algorithm>
@@ -47,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        myWindow.reset();
+        myOpened.reset();
         ShellTest::TearDown();
     }
     static void AddTo(const zOID& theFolder, const zOID& theChild)
@@ -65,15 +62,10 @@ protected:
     void OpenGrid()
     {
         const cRect frame = myApp->GetDesktop()->GetWindowRect();
-        myWindow = std::make_unique<cView>(nullptr, cRect(frame.GetRight() + 20, frame.GetTop(), frame.GetRight() + 340,
-                                                          frame.GetTop() + 320));
-        const uint16_t kFill = cPaneGeometry::FromStart | cPaneGeometry::FromEnd;
-        auto* scroller = new zBrowserMultiScrollPane(myWindow.get(), nullptr, PaneBox(0, 0, 0, 0, kFill, kFill), true, true);
-        myGrid = new zFolderGrid(scroller, &myViewer, &myViewer, PaneBox(0, 0, 0, 0, kFill, kFill));
-        myNavigator = new zBrowserNavigator(myFolder);
-        myGrid->AttachNavigator(myNavigator);
-        myGrid->SetFolder(myFolder);
-        myWindow->Show();
+        myOpened = std::make_unique<TestGridWindow>(
+            myFolder, myViewer, cRect(frame.GetRight() + 20, frame.GetTop(), frame.GetRight() + 340, frame.GetTop() + 320));
+        myGrid = myOpened->myGrid;
+        myNavigator = myOpened->myNavigator;
         ASSERT_TRUE(myDriver->RunUntilIdle());
     }
     cPoint RowPoint(int32_t theIndex, int32_t theX = 100) const { return cPoint(theX, theIndex * kRowHeight + kRowHeight / 2); }
@@ -89,7 +81,7 @@ protected:
     zOID myFolder;
     std::vector<zOID> myItems;
     TestRowViewer myViewer;
-    std::unique_ptr<cView> myWindow;
+    std::unique_ptr<TestGridWindow> myOpened;
     zFolderGrid* myGrid = nullptr;
     zBrowserNavigator* myNavigator = nullptr;
 };

@@ -17,7 +17,7 @@
 #include "protocol/list_response.h"
 #include "protocol/waiter.h"
 #include "store/object_cache.h"
-#include "tests/browsers/test_row_viewer.h"
+#include "tests/browsers/test_grid_window.h"
 #include "tests/fixtures/ui/pane_test_window.h"
 #include "tests/fixtures/ui/ui_driver.h"
 #include "tests/browsers/browser_store_fixture.h"
@@ -65,28 +65,20 @@ protected:
     }
     void TearDown() override
     {
-        myWindow.reset();
+        myOpened.reset();
         myDriver->RunUntilIdle();
         myDriver.reset();
         myApplication.reset();
         BrowserStoreTest::TearDown();
     }
-    // The browser's panes as a viewer grid lays them out: the header strip above the grid, both
-    // in one scroll pane that fills the window.
     void OpenWindow()
     {
-        myWindow = std::make_unique<cView>(nullptr, cRect(0, 0, 320, 200));
-        const uint16_t kFill = cPaneGeometry::FromStart | cPaneGeometry::FromEnd;
-        myScroller = new zBrowserMultiScrollPane(myWindow.get(), nullptr, PaneBox(0, 0, 0, 0, kFill, kFill), true, true);
-        myGrid = new zFolderGrid(myScroller, &myViewer, &myViewer, PaneBox(0, kRowHeight, 0, 0, kFill, kFill));
-        myHeader = new zColumnHeader(myScroller, &myViewer, &myViewer, PaneBox(0, 0, 0, kRowHeight, kFill, 0));
-        myScroller->AddPane(myGrid);
-        myScroller->AddPane(myHeader);
-        myNavigator = new zBrowserNavigator(myFolder);
-        myGrid->AttachNavigator(myNavigator);
-        myGrid->SetHeaderPane(myHeader);
-        myGrid->SetFolder(myFolder);
-        myWindow->Show();
+        myOpened = std::make_unique<TestGridWindow>(myFolder, myViewer, cRect(0, 0, 320, 200), true);
+        myWindow = myOpened->myWindow.get();
+        myScroller = myOpened->myScroller;
+        myGrid = myOpened->myGrid;
+        myHeader = myOpened->myHeader;
+        myNavigator = myOpened->myNavigator;
         ASSERT_TRUE(myDriver->RunUntilIdle());
     }
 
@@ -165,7 +157,8 @@ protected:
     TestRowViewer myViewer;
     std::unique_ptr<cApplication> myApplication;
     std::unique_ptr<cUiDriver> myDriver;
-    std::unique_ptr<cView> myWindow;
+    std::unique_ptr<TestGridWindow> myOpened;
+    cView* myWindow = nullptr;
     zBrowserMultiScrollPane* myScroller = nullptr;
     zFolderGrid* myGrid = nullptr;
     zColumnHeader* myHeader = nullptr;
@@ -186,6 +179,23 @@ TEST_F(BrowserGridTest, TheFoldersChildrenAreShownInItsOrderWithAnEmptyLastLine)
     EXPECT_TRUE(myHeader->GetHeaderRow()->IsEmptyRoot());
     EXPECT_EQ(cUiDriver::GetPixel(*myHeader, cPoint(TestRowViewer::kStripLeft + 4, 9)),
               TestRowViewer::StripPixel(TestRowViewer::kHeaderLeftCode));
+}
+
+TEST_F(BrowserGridTest, AnEmptyFolderShowsOnlyTheEmptyLineWhichSelectsNothing)
+{
+    // Rows narrower than a column step leave the column count as it was: none yet.
+    myOpened.reset();
+    myFolder = NewTitledFolder("empty");
+    myViewer.myRowWidth = 10;
+    OpenWindow();
+    const int32_t columns = 0;
+    EXPECT_EQ(myNavigator->GetRowCount(), 0);
+    EXPECT_EQ(myGrid->GetRowCount(), 1);
+    EXPECT_EQ(myGrid->GetColumnCount(), columns);
+    cUiDriver::Click(*myGrid, cPoint(5, kRowHeight / 2));
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(Look().myCodes.front(), 0);
 }
 
 TEST_F(BrowserGridTest, ClicksSelectAsTheUserSelects)
