@@ -4,6 +4,7 @@
 #include "testharness/design_tool_test.h"
 #include "testharness/logging_prompt_test.h"
 #include "testharness/replication_test.h"
+#include "testharness/store_creation_test.h"
 #include "testharness/style_folder_test.h"
 #include "testharness/surcharge_test.h"
 
@@ -27,7 +28,6 @@ zzQueryManagerTest::zzQueryManagerTest(cBureaucrat* s)
 zzPlaceholderTestB::zzPlaceholderTestB(cBureaucrat* s) : zzTestObj(s, "Placeholder B", 8204, {{8204, 8206}}) {}
 zzPlaceholderTestC::zzPlaceholderTestC(cBureaucrat* s) : zzTestObj(s, "Placeholder C", 8210, {{8210, 8212}}) {}
 zzPlaceholderTestD::zzPlaceholderTestD(cBureaucrat* s) : zzTestObj(s, "Placeholder D", 8246, {{8246, 8248}}) {}
-zzStoreCreationTest::zzStoreCreationTest(cBureaucrat* s) : zzLaterTest(s, "Store Creation", 8216, {{8216, 8218}}) {}
 zzCDROMHookTest::zzCDROMHookTest(cBureaucrat* s) : zzTestObj(s, "CDROM hook", 8237, {{8237, 8239}}) {}
 zzEditWindowTest::zzEditWindowTest(cBureaucrat* s) : zzTestObj(s, "Edit Window", 8228, {{8228, 8233}}) {}
 zzCommsTest::zzCommsTest(cBureaucrat* s) : zzTestObj(s, "Comms", 8234, {{8234, 8236}}) {}
