@@ -19,6 +19,8 @@
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/ui/template_item.h"
+#include "query/query_manager.h"
+#include "query/query_messages.h"
 #include "query/query_results_folder.h"
 #include "documents/document.h"
 #include "items/attribute_ids.h"
@@ -91,8 +93,7 @@ struct cUnbuiltClass {
 constexpr cUnbuiltClass kUnbuiltClasses[] = {
     {61, "a mail message"}, {62, "a mail message's secondary record"}, {63, "a member directory entry"},
     {65, "a library message"}, {66, "a library message's secondary record"}, {69, "a discussion"},
-    {70, "a discussion's secondary record"}, {118, "a query manager"}, {125, "an address book entry"},
-    {2068, "a query result"}, {2070, "an attribute result"},
+    {70, "a discussion's secondary record"}, {125, "an address book entry"},
 };
 
 std::unique_ptr<zTransferable> RefuseUnbuiltClass(zDecompressor& theSource)
@@ -117,6 +118,9 @@ void RegisterServiceLayerClasses()
 {
     zQueryResultsFolder::RegisterAttributes();
     zQueryResultsFolder::RegisterClass();
+    zQueryManager::RegisterClass();
+    zQueryResultSM::RegisterClass();
+    zAttributeResultSM::RegisterClass();
     zInboxFolder::RegisterClass();
     zNoteMessage::RegisterClass();
     zMailBoxFolder::RegisterClass();
