@@ -218,7 +218,7 @@ bool Compare(Node::Op theOp, const T& theLeft, const T& theRight)
 bool MatchesCompare(const Node& theNode, const lsQuery::Lookup& theLookup, uint32_t theNow)
 {
     using Kind = lsQuery::Value::Kind;
-    const lsQuery::Value theValue = theLookup(theNode.myAttribute);
+    const lsQuery::Value& theValue = theLookup(theNode.myAttribute);
     const bool isNegative = theNode.myOp == Node::Op::NotEqual || theNode.myOp == Node::Op::NotWithin;
     if (theNode.myBracket == Node::Bracket::Quote) {
         if (theValue.myKind != Kind::Text)
