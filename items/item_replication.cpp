@@ -23,6 +23,10 @@
 #include "protocol/request_context.h"
 #include "store/pod.h"
 #include "store/global_data.h"
+#include "tasks/add_item_task.h"
+#include "tasks/remove_item_task.h"
+#include "tasks/task_manager.h"
+#include "tasks/upload_to_folder_task.h"
 #include "viewers/inspect_notifyee.h"
 
 #include <memory>
@@ -32,7 +36,6 @@ namespace {
 constexpr uint16_t kNotConnectedStatus = 1004;
 constexpr uint16_t kDiscontinuedStatus = 34;
 constexpr uint16_t kOutgoingMailNotice = 13171;
-constexpr uint16_t kNotAvailableNotice = 13258;
 constexpr uint16_t kDefinitionExtents = 0x2C0;
 
 void ShowNotice(uint16_t theCode) { cErrorMessage notice(theCode); }
@@ -273,13 +276,16 @@ zWaiter* zItem::SendAddToFolderNow(const zOID& theFolder, const zOID& thePositio
     return waiter.release();
 }
 
-void zItem::QueueAddRemove(const zOID&, const zOID&, const zOID&, const zOID&)
+void zItem::QueueAddRemove(const zOID& theAddTo, const zOID& thePosition, const zOID& theRemoveFrom,
+                           const zOID& theTaskList)
 {
-    // The task list has no add and remove tasks yet: the user is told so.
-    ShowNotice(kNotAvailableNotice);
+    if (!theRemoveFrom.IsNull())
+        zSMTaskManager::QueueTask(theTaskList, zSMRemoveItemTask::Create(theRemoveFrom, GetzOID(), zOID()));
+    if (!theAddTo.IsNull())
+        zSMTaskManager::QueueTask(theTaskList, zSMAddItemTask::Create(theAddTo, GetzOID(), thePosition, zOID()));
 }
 
-void zItem::QueueUpload(const zOID&, const zOID&, const zOID&)
+void zItem::QueueUpload(const zOID& theFolder, const zOID& thePosition, const zOID& theTaskList)
 {
-    ShowNotice(kNotAvailableNotice);
+    zSMTaskManager::QueueTask(theTaskList, zSMUploadToFolderTask::Create(GetzOID(), theFolder, thePosition));
 }
