@@ -165,6 +165,7 @@ private:
     void WriteContent(const std::vector<Article>& theArticles) const
     {
         fs::create_directories(myDirectory / "content/members");
+        fs::create_directories(myDirectory / "content/top/bench");
         std::ofstream(myDirectory / "content/top/folder.txt") << "Id: SUPERFOLDER\nTitle: Orvane Central\n";
         std::ofstream(myDirectory / "content/members/bench.member") << "Password: bench-pw\n";
         for (size_t i = 0; i < theArticles.size(); ++i) {
@@ -173,10 +174,11 @@ private:
                 fs::create_directories(folder);
                 std::ofstream(folder / "folder.txt") << "Title: Shelf " << i / kPerFolder << "\n";
             }
+            // Ids of their own: a hundred thousand paths' hashed ids would meet.
             std::string body = theArticles[i].myBody;
             body.pop_back();
             std::ofstream(folder / (std::to_string(100000 + i) + ".article"))
-                << "Title: " << theArticles[i].myTitle << "\n\n" << body << "\n";
+                << "Id: 4101:" << 20'000'000 + i << "\nTitle: " << theArticles[i].myTitle << "\n\n" << body << "\n";
         }
         std::ofstream(myDirectory / "content/top/bench/folder.txt") << "Title: Bench\n";
     }
