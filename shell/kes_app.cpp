@@ -9,6 +9,7 @@
 #include "platform/comm/comm_init.h"
 #include "platform/core/file_spec.h"
 #include "platform/core/profile.h"
+#include "platform/core/program_exit.h"
 #include "platform/core/program_home.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/chore_scheduler.h"
@@ -120,6 +121,19 @@ zzKesApp::~zzKesApp()
     EndConnectionForExit();
     zCircuitManager::SetConnectionGoneHook({});
     zCircuitManager::SetActiveContextSource({});
+    DeleteStartupObjects();
+    SetAppUser(nullptr);
+    SetFrameLog(nullptr);
+    GetProgramDirectory() = std::string_view();
+    zCommandDict::DeleteCommandDict();
+    SetAppProfileObject(nullptr);
+    zCmdList::DeleteCommandList();
+}
+
+void zzKesApp::DeleteStartupObjects()
+{
+    if (!myStartupObjects[FrameInit])
+        return;
     for (auto& theObject : myTestObjects)
         theObject.reset();
     Stage("delete test objects");
@@ -129,12 +143,6 @@ zzKesApp::~zzKesApp()
         Stage(std::string("delete ") + myStartupObjects[theWhich]->GetClassName());
         myStartupObjects[theWhich].reset();
     }
-    SetAppUser(nullptr);
-    SetFrameLog(nullptr);
-    GetProgramDirectory() = std::string_view();
-    zCommandDict::DeleteCommandDict();
-    SetAppProfileObject(nullptr);
-    zCmdList::DeleteCommandList();
 }
 
 zzTestObj* zzKesApp::GetTestObject(size_t theIndex) const
@@ -410,6 +418,8 @@ void zzKesApp::CloseForSessionEnd()
     if (myIsEndingSession)
         return;
     myIsEndingSession = true;
+    // Called from the loop's step: more than one step on the stack is a modal run's loop.
+    const bool isInsideRun = GetStepDepth() > 1 || !GetModalDialogs().empty();
     if (IsOnline() || myConnecting || myDisconnecting) {
         myCloseAfterDisconnect = 1;
         if (!myDisconnecting)
@@ -427,6 +437,19 @@ void zzKesApp::CloseForSessionEnd()
     }
     if (!IsQuitting())
         CloseNow();
+    if (isInsideRun)
+        LeaveFromInsideRun();
+}
+
+void zzKesApp::LeaveFromInsideRun()
+{
+    // The boxes' windows go first, while the windows beneath them stand; then the program's end as
+    // from its main loop: the connection, the windows, the chores and the store, which is closed
+    // before anything is left to the end of the process.
+    TakeDownModalRuns();
+    ExitInstance();
+    DeleteStartupObjects();
+    cProgramExit::Leave(0);
 }
 
 cObject* zzKesApp::CreateControl(const cTemplateItem& theItem, uint16_t theValue)
