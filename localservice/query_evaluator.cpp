@@ -218,7 +218,7 @@ bool Compare(Node::Op theOp, const T& theLeft, const T& theRight)
 bool MatchesCompare(const Node& theNode, const lsQuery::Lookup& theLookup, uint32_t theNow)
 {
     using Kind = lsQuery::Value::Kind;
-    const lsQuery::Value theValue = theLookup(theNode.myAttribute);
+    const lsQuery::Value& theValue = theLookup(theNode.myAttribute);
     const bool isNegative = theNode.myOp == Node::Op::NotEqual || theNode.myOp == Node::Op::NotWithin;
     if (theNode.myBracket == Node::Bracket::Quote) {
         if (theValue.myKind != Kind::Text)
@@ -273,8 +273,9 @@ size_t FindIgnoringCase(std::string_view theText, std::string_view theNeedle, si
 {
     if (theNeedle.empty())
         return theFrom;
+    // A lambda, not the function's address, so that the comparison is inlined.
     const auto theFound = std::search(theText.begin() + std::ptrdiff_t(theFrom), theText.end(), theNeedle.begin(),
-                                      theNeedle.end(), SameIgnoringCase);
+                                      theNeedle.end(), [](char a, char b) { return SameIgnoringCase(a, b); });
     return theFound == theText.end() ? std::string_view::npos : size_t(theFound - theText.begin());
 }
 

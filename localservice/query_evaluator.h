@@ -32,7 +32,9 @@ public:
         std::string myText;       // Text
         int64_t myNumber = 0;     // Number, or Date in seconds since 1970
     };
-    using Lookup = std::function<Value(uint16_t theAttribute)>;
+    // What theAttribute of the item holds; the value is read before the next call, so that a
+    // lookup can answer what it keeps without a copy.
+    using Lookup = std::function<const Value&(uint16_t theAttribute)>;
 
     // The query of a request: theBase AND theQuery, the base only when it is more than a blank.
     static std::string Combine(std::string_view theBase, std::string_view theQuery);

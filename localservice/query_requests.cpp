@@ -6,6 +6,9 @@
 #include "localservice/session.h"
 #include "localservice/wire_parts.h"
 #include "documents/article.h"
+#include "documents/document.h"
+#include "documents/document_secondary.h"
+#include "documents/text_element.h"
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
 #include "items/item_secondary.h"
@@ -21,12 +24,77 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
 using Messages = lsRequestHandler::Messages;
 using Request = lsRequestHandler::Request;
-using Shared = std::shared_ptr<lsQueryRequests::Access>;
+
+// The plain text of theDocument's body: the content of its root text element; empty when it has
+// none or it cannot be read.
+std::string ReadBodyText(zDocument& theDocument)
+{
+    std::string text;
+    zDocumentSecondary* body = theDocument.OpenSecondary();
+    if (!body)
+        return text;
+    if (body->LoadElements())
+        if (auto* root = dynamic_cast<zTextElement*>(body->FindElement(body->GetRootElement())))
+            if (cStream* reader = root->GetContentReader(nullptr, 0)) {
+                text.resize(reader->GetLength());
+                uint32_t count = uint32_t(text.size());
+                reader->Seek(0);
+                if (count > 0)
+                    reader->Read(text.data(), count);
+                text.resize(count);
+            }
+    theDocument.CloseSecondary();
+    return text;
+}
+
+// What a search reads of an item without taking it from the store: whether it is a folder and
+// its children, its title, and (read when first asked for) the text of a document's body.
+struct Record {
+    bool myIsFolder = false;
+    bool myIsDocument = false;
+    std::vector<zOID> myChildren;
+    lsQuery::Value myTitle;
+    std::optional<lsQuery::Value> myBody;
+};
+
+// What the searches share: the access rules, and the records of the items searched so far, by
+// id. The records are dropped before any request that may change the store, and made again as
+// a search meets the items.
+struct State {
+    lsQueryRequests::Access myAccess;
+    std::unordered_map<uint64_t, Record> myRecords;
+
+    static uint64_t KeyOf(const zOID& theID) { return uint64_t(theID.GetFirstHalf()) << 32 | theID.GetSecondHalf(); }
+    // The record of theID; null when the store does not hold it.
+    Record* Find(const zOID& theID);
+    const lsQuery::Value& BodyOf(Record& theRecord, const zOID& theID);
+};
+using Shared = std::shared_ptr<State>;
+
+// The requests that read the store and never change it.
+bool IsReadOnlyClass(uint16_t theClassID)
+{
+    switch (theClassID) {
+    case zServiceMessage::kItemRequestID:
+    case zServiceMessage::kItemUpdateRequestID:
+    case zServiceMessage::kSurchargedItemRequestID:
+    case zServiceMessage::kSurchargedItemUpdateRequestID:
+    case zServiceMessage::kListRequestID:
+    case zServiceMessage::kListDeltaRequestID:
+    case zSendQueryRequestSM::kClassID:
+    case zAttributeQueryRequestSM::kClassID:
+        return true;
+    default:
+        return false;
+    }
+}
 
 constexpr uint16_t kChildrenAttribute = 46;
 constexpr size_t kMaxResults = 500;
@@ -43,7 +111,8 @@ Messages One(lsStreamScheduler::Message theMessage)
 // Whether a search may read theAttribute of theItem. The accessors of the attribute table are
 // shared by every class, and a class's own accessor takes whatever item it is handed for one of
 // that class: so only the item model's own attributes and the secondary record's properties are
-// read of every item, and an article's attributes of articles alone.
+// read of every item, and an article's attributes of articles alone. The words in the text of a
+// document are those of its body.
 bool IsSearchable(zItem& theItem, uint16_t theAttribute, const zAttributeDescriptor& theEntry)
 {
     switch (theAttribute) {
@@ -62,11 +131,16 @@ bool IsSearchable(zItem& theItem, uint16_t theAttribute, const zAttributeDescrip
     }
 }
 
-lsQuery::Value ValueOf(zItem& theItem, uint16_t theAttribute)
+lsQuery::Value ValueOf(State& theState, zItem& theItem, uint16_t theAttribute)
 {
     using Type = zAttributeDescriptor::ValueType;
     constexpr uint16_t kLongText = 34;
     lsQuery::Value value;
+    if (theAttribute == aidWordsInText) {
+        if (Record* record = theState.Find(theItem.GetzOID()))
+            return theState.BodyOf(*record, theItem.GetzOID());
+        return value;
+    }
     const zAttributeDescriptor* entry = theAttributeList ? theAttributeList->GetDescriptor(theAttribute) : nullptr;
     if (!entry || !entry->IsRegistered() || !IsSearchable(theItem, theAttribute, *entry))
         return value;
@@ -107,50 +181,90 @@ std::string TextOf(const lsQuery::Value& theValue)
     }
 }
 
+Record* State::Find(const zOID& theID)
+{
+    const uint64_t key = KeyOf(theID);
+    if (const auto found = myRecords.find(key); found != myRecords.end())
+        return &found->second;
+    zItemLocker locker(theID, kPrimaryIndex);
+    auto* item = locker.GetPtrAs<zItem>();
+    if (!item)
+        return nullptr;
+    Record record;
+    if (auto* folder = dynamic_cast<zFolder*>(item)) {
+        record.myIsFolder = true;
+        record.myChildren = folder->GetChildIDs();
+    }
+    record.myIsDocument = dynamic_cast<zDocument*>(item) != nullptr;
+    record.myTitle = ValueOf(*this, *item, aidTitle);
+    return &myRecords.emplace(key, std::move(record)).first->second;
+}
+
+const lsQuery::Value& State::BodyOf(Record& theRecord, const zOID& theID)
+{
+    if (!theRecord.myBody) {
+        lsQuery::Value body;
+        zItemLocker locker(theID, kPrimaryIndex);
+        if (auto* document = theRecord.myIsDocument ? locker.GetPtrAs<zDocument>() : nullptr) {
+            body.myKind = lsQuery::Value::Kind::Text;
+            body.myText = ReadBodyText(*document);
+        }
+        theRecord.myBody = std::move(body);
+    }
+    return *theRecord.myBody;
+}
+
 // The items of the scope that match theQuery, in the order of the walk: each folder's children
 // in order, a folder's before those of the folders in it.
-std::vector<zOID> Matches(const Shared& theAccess, Request& theRequest, const zSimplezOIDList& theFolders,
+std::vector<zOID> Matches(const Shared& theState, Request& theRequest, const zSimplezOIDList& theFolders,
                           const std::optional<lsQuery>& theQuery)
 {
     const uint32_t now = theRequest.myService.GetServiceTime();
     std::vector<zOID> found;
-    std::set<std::pair<uint32_t, uint32_t>> seen;
-    std::set<std::pair<uint32_t, uint32_t>> met;
+    std::unordered_set<uint64_t> seen;
+    std::unordered_set<uint64_t> met;
     std::deque<zOID> toWalk;
+    lsQuery::Value other;   // a value read of the item, held while the query compares it
     for (uint16_t i = 0; i < theFolders.GetCount(); ++i) {
         const zOID id = theFolders[i];
         zItemLocker locker(id, kPrimaryIndex);
         auto* folder = locker.GetPtrAs<zFolder>();
-        if (folder && !theAccess->myIsClosed(theRequest, id)
-            && theAccess->myIsReadable(theRequest, *folder))
+        if (folder && !theState->myAccess.myIsClosed(theRequest, id)
+            && theState->myAccess.myIsReadable(theRequest, *folder))
             toWalk.push_back(id);
     }
     while (!toWalk.empty() && seen.size() < kMaxVisited) {
         const zOID folderID = toWalk.front();
         toWalk.pop_front();
-        if (!seen.insert({folderID.GetFirstHalf(), folderID.GetSecondHalf()}).second)
+        if (!seen.insert(State::KeyOf(folderID)).second)
             continue;
-        std::vector<zOID> children;
-        {
-            zItemLocker locker(folderID, kPrimaryIndex);
-            auto* folder = locker.GetPtrAs<zFolder>();
-            if (!folder)
-                continue;
-            children = folder->GetChildIDs();
-        }
-        for (const zOID& child : children) {
-            zItemLocker locker(child, kPrimaryIndex);
-            auto* item = locker.GetPtrAs<zItem>();
-            if (!item)
+        const Record* folder = theState->Find(folderID);
+        if (!folder || !folder->myIsFolder)
+            continue;
+        for (const zOID& child : folder->myChildren) {
+            Record* record = theState->Find(child);
+            if (!record)
                 continue;
             // Reached through open folders only: the member may read every item met here.
-            if (dynamic_cast<zFolder*>(item)) {
-                if (theAccess->myIsClosed(theRequest, child))
+            if (record->myIsFolder) {
+                if (theState->myAccess.myIsClosed(theRequest, child))
                     continue;
                 toWalk.push_back(child);
             }
-            const bool isNew = met.insert({child.GetFirstHalf(), child.GetSecondHalf()}).second;
-            if (isNew && (!theQuery || theQuery->Matches([&](uint16_t theID) { return ValueOf(*item, theID); }, now)))
+            if (!met.insert(State::KeyOf(child)).second)
+                continue;
+            // The title and the body from the record, anything else from the item.
+            const auto lookup = [&](uint16_t theID) -> const lsQuery::Value& {
+                if (theID == aidTitle)
+                    return record->myTitle;
+                if (theID == aidWordsInText)
+                    return theState->BodyOf(*record, child);
+                zItemLocker locker(child, kPrimaryIndex);
+                auto* item = locker.GetPtrAs<zItem>();
+                other = item ? ValueOf(*theState, *item, theID) : lsQuery::Value{};
+                return other;
+            };
+            if (!theQuery || theQuery->Matches(lookup, now))
                 found.push_back(child);
         }
     }
@@ -165,7 +279,7 @@ bool IsBefore(const lsQuery::Value& theLeft, const lsQuery::Value& theRight)
                                                         : theLeft.myNumber < theRight.myNumber;
 }
 
-void Sort(std::vector<zOID>& theItems, const zSendQueryRequestSM& theRequest)
+void Sort(State& theState, std::vector<zOID>& theItems, const zSendQueryRequestSM& theRequest)
 {
     if (theRequest.GetSortCount() == 0)
         return;
@@ -180,7 +294,8 @@ void Sort(std::vector<zOID>& theItems, const zSendQueryRequestSM& theRequest)
         zItemLocker locker(id, kPrimaryIndex);
         auto* item = locker.GetPtrAs<zItem>();
         for (uint16_t i = 0; i < theRequest.GetSortCount(); ++i)
-            row.myKeys.push_back(item ? ValueOf(*item, theRequest.GetSortCriteria()[i].myAttribute) : lsQuery::Value{});
+            row.myKeys.push_back(item ? ValueOf(theState, *item, theRequest.GetSortCriteria()[i].myAttribute)
+                                      : lsQuery::Value{});
         rows.push_back(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& theLeft, const Row& theRight) {
@@ -227,7 +342,7 @@ Messages ServeQuery(const Shared& theAccess, Request& theRequest)
         return One(lsRequestHandler::Status(number, zStatusResponseSM::kInvalidRequest, request.GetFolder()));
     }
     std::vector<zOID> found = Matches(theAccess, theRequest, request.GetFolders(), query);
-    Sort(found, request);
+    Sort(*theAccess, found, request);
     const size_t sent = std::min<size_t>({found.size(), request.GetMaxCount(), kMaxResults});
     zQueryResultSM answer(request.GetFolder(), kChildrenAttribute, number);
     answer.SetTime(cTimeStamp(theRequest.myService.GetServiceTime()));
@@ -261,7 +376,7 @@ Messages ServeValues(const Shared& theAccess, Request& theRequest)
     for (const zOID& id : Matches(theAccess, theRequest, request.GetFolders(), query)) {
         zItemLocker locker(id, kPrimaryIndex);
         auto* item = locker.GetPtrAs<zItem>();
-        const std::string value = item ? TextOf(ValueOf(*item, request.GetAttributeID())) : std::string();
+        const std::string value = item ? TextOf(ValueOf(*theAccess, *item, request.GetAttributeID())) : std::string();
         std::string lower = value.substr(0, prefix.size());
         std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(std::tolower(uint8_t(c))); });
         if (!value.empty() && lower == prefix)
@@ -283,8 +398,12 @@ Messages ServeValues(const Shared& theAccess, Request& theRequest)
 
 void lsQueryRequests::Install(lsService& theService, Access theAccess)
 {
-    const Shared access = std::make_shared<Access>(std::move(theAccess));
+    const Shared access = std::make_shared<State>(State{std::move(theAccess), {}});
     lsRequestHandler& requests = theService.GetRequests();
+    requests.AddRequestListener([access](uint16_t theClassID) {
+        if (!IsReadOnlyClass(theClassID))
+            access->myRecords.clear();
+    });
     requests.Register(zSendQueryRequestSM::kClassID, [access](Request& theRequest) { return ServeQuery(access, theRequest); });
     requests.Register(zAttributeQueryRequestSM::kClassID,
                       [access](Request& theRequest) { return ServeValues(access, theRequest); });

@@ -3,7 +3,8 @@
 // matching items that the member may read, sorted by the request's keys, at most min(maximum,
 // 500), with a new context, the number found and whether more were found than sent; the value
 // request answered with the distinct values of one attribute among the matches. A query text
-// that does not read is answered 38.
+// that does not read is answered 38. The words in the text (242) of a document are those of its
+// body.
 //
 // The scope is the folders named and every folder below them that the member may read; a folder
 // closed to the member (and all below it) adds nothing.

@@ -347,6 +347,8 @@ void lsRequestHandler::OnData(lsService& theService, lsSession& theSession, uint
     // a commit or a delete can change it; no other request writes a pod.
     if (IsPodChangingClass(head->myClassID))
         theService.SettleAnswers();
+    for (const auto& listener : myRequestListeners)
+        listener(head->myClassID);
     const auto handler = myHandlers.find(head->myClassID);
     if (handler == myHandlers.end()) {
         trace.Line(what + " no handler: 39");

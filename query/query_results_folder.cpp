@@ -2,6 +2,7 @@
 
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
+#include "items/cmd_id.h"
 #include "items/db_constructors.h"
 #include "items/item_locker.h"
 #include "platform/core/object_list.h"
@@ -9,7 +10,6 @@
 #include "query/domain.h"
 #include "query/query_messages.h"
 #include "query/search_dialog_opener.h"
-#include "items/cmd_id.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/response_waiter.h"
 #include "store/decompressor.h"

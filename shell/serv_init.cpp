@@ -336,9 +336,10 @@ void MakeTaskLists()
         return;
     zItemLocker theLocker(kTaskManagerzOID);
     if (auto* theList = theLocker.GetPtrAs<zSMTaskManager>())
-        // A token that deleted the task with it would take the permanent task along whenever
-        // the list leaves memory: the check-mail task's token deletes nothing.
-        theList->AddTask(kCheckMailTaskzOID, false, false);
+        // Its token deletes the task when the task leaves the list, as every token read back from
+        // the stored list does; the permanent task never leaves: it repeats, so Start Over keeps
+        // it, and the window offers no Delete for it.
+        theList->AddTask(kCheckMailTaskzOID, false, true);
 }
 
 zKesToolbar* FindToolbar()

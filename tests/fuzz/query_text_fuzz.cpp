@@ -16,9 +16,10 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds);
 
 namespace {
 
-lsQuery::Value Item(uint16_t theAttribute)
+const lsQuery::Value& Item(uint16_t theAttribute)
 {
-    lsQuery::Value theValue;
+    static lsQuery::Value theValue;
+    theValue = {};
     if (theAttribute % 3 == 0) {
         theValue.myKind = lsQuery::Value::Kind::Text;
         theValue.myText = "Spring Storms Sweep the Plains";

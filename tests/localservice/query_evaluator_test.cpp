@@ -57,8 +57,9 @@ TEST(QueryEvaluatorTest, MalformedTextIsRefusedWithItsReason)
 TEST(QueryEvaluatorTest, TheServiceMatchesTextsDatesAndNumbers)
 {
     const uint32_t theNow = 1'000'000'000;
-    auto theItem = [&](uint16_t theAttribute) {
-        lsQuery::Value theValue;
+    lsQuery::Value theValue;
+    auto theItem = [&](uint16_t theAttribute) -> const lsQuery::Value& {
+        theValue = {};
         if (theAttribute == 4) {
             theValue.myKind = lsQuery::Value::Kind::Text;
             theValue.myText = "Spring Storms Sweep the Plains";

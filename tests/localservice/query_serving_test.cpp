@@ -1,12 +1,13 @@
 // Searches served from a seeded store, seen on the wire: query managers seeded from the tree and
 // named by folders; a query answered with what it finds in the folders and the folders below
 // them, sorted, limited to the maximum and to 500, with the number found, the more flag and a
-// context; what an editors' folder holds found by editors only; a text that does not read
-// refused; and the distinct values of an attribute.
+// context; words found in the bodies of documents; a search after a change finding the store as
+// it is; what an editors' folder holds found by editors only; a text that does not read refused; and the distinct values of an attribute.
 
 #include "local_service_fixture.h"
 
 #include "items/folder.h"
+#include "protocol/folder_request.h"
 #include "protocol/item_request.h"
 #include "query/list_box_widget_manager.h"
 #include "query/query_manager.h"
@@ -27,7 +28,8 @@ protected:
             {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
             {"top/10-news/folder.txt", "Title: News\nQueryManager: default\n"},
             {"top/10-news/10-storms.article", "Title: Spring Storms\nAuthor: Weather Desk\n\nRain.\n"},
-            {"top/10-news/20-rail.article", "Title: Light Rail\nAuthor: City Desk\n\nTrains.\n"},
+            {"top/10-news/20-rail.article", "Title: Light Rail\nAuthor: City Desk\n\nTrains.\n\nThe new line runs "
+                                            "past the Harbour.\n"},
             {"top/10-news/30-inner/folder.txt", "Title: Inner\n"},
             {"top/10-news/30-inner/10-warning.article", "Title: Storm Warning\nAuthor: weather desk\n\nWind.\n"},
             {"top/20-staff/folder.txt", "Title: Staff\nAccess: editors\n"},
@@ -126,6 +128,51 @@ TEST_F(QueryServingTest, AQueryFindsWhatItsWordsSayInTheFoldersAndBelow)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->GetIDs().GetCount(), 2);
     EXPECT_EQ(answer->GetMoreFlag(), 1);
+}
+
+TEST_F(QueryServingTest, TheWordsInTheTextOfADocumentAreThoseOfItsBody)
+{
+    const zOID news = myIDs.at("top/10-news");
+    const zOID rail = myIDs.at("top/10-news/20-rail.article");
+    const struct {
+        const char* myText;
+        std::vector<zOID> myFound;
+    } kCases[] = {
+        // Found in the second paragraph of the body alone, without regard to case.
+        {R"(( 242 = "harbour" ))", {rail}},
+        {R"(( 4 = "harbour" ))", {}},
+        {R"(( 242 = "trains*harbour" ))", {rail}},
+        {R"(( 4 = "rail" ) AND ( 242 = "harbour" ))", {rail}},
+        {R"(( 4 = "storm" ) AND ( 242 = "harbour" ))", {}},
+        // A folder has no text: a negated term holds of it, as of every item without the value.
+        {R"(( 242 != "wind" ))",
+         {myIDs.at("top/10-news/10-storms.article"), rail, myIDs.at("top/10-news/30-inner")}},
+    };
+    for (const auto& theCase : kCases) {
+        SCOPED_TRACE(theCase.myText);
+        auto answer = Query(myClient, news, theCase.myText, 100);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(IDsOf(*answer), theCase.myFound);
+    }
+}
+
+TEST_F(QueryServingTest, ASearchAfterAChangeFindsTheStoreAsItIsNow)
+{
+    const zOID staff = myIDs.at("top/20-staff");
+    const zOID rail = myIDs.at("top/10-news/20-rail.article");
+    lsWireClient host;
+    LogIn(host, "host", "host-pw");
+    ASSERT_EQ(host.Open(kQueryCircuit), uint16_t(0));
+    const char* kText = R"(( 242 = "harbour" ))";
+    auto answer = Query(host, staff, kText, 100);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(IDsOf(*answer).empty());
+    zAddItemToFolderSR file(rail, staff, 0);
+    host.Send(kHome, file);
+    ExpectStatus(host, file.GetMessageNumber(), zStatusResponseSM::kSuccess);
+    answer = Query(host, staff, kText, 100);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(IDsOf(*answer), std::vector<zOID>{rail});
 }
 
 TEST_F(QueryServingTest, AtMostFiveHundredAreSentOfWhatIsFound)

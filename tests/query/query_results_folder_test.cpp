@@ -4,12 +4,12 @@
 // copies, where the Find entry starts a search, and a domain's name and linear form.
 
 #include "items/attribute_ids.h"
+#include "items/cmd_id.h"
 #include "platform/core/object_list.h"
 #include "protocol/operation_parameters.h"
 #include "query/domain.h"
 #include "query/query_results_folder.h"
 #include "query/start_find.h"
-#include "items/cmd_id.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "tests/items/folder_fixture.h"
