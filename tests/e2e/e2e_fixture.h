@@ -88,7 +88,7 @@ protected:
     }
 
     // Starts the program in its home (its login dialog closed) and, with theConnect, connects as
-    // theMember through the application's own connect operation.
+    // theMember through the application's own connect operation and lets the Task List finish.
     void StartClient(bool theConnect = true, const std::string& theMember = "demo", const std::string& thePassword = "orvane")
     {
         myClosesLogin = true;
@@ -100,6 +100,9 @@ protected:
         ASSERT_TRUE(EventuallyTold()) << myService.ReadLog();
         ASSERT_EQ(myCodes.front(), zzKesApp::ID_CMD_CONNECTED) << Notices() << myService.ReadLog();
         ASSERT_TRUE(Eventually(IsHomeCircuitArmed)) << myService.ReadLog();
+        // The connection works the Task List off, Check Mail first: what a test adds or asks
+        // for comes after it.
+        ASSERT_TRUE(Eventually(IsTaskListWorkedOff)) << myService.ReadLog();
     }
 
     // Ends the program as the user would; the home and its store stay.

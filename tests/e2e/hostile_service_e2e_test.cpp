@@ -105,7 +105,8 @@ protected:
     using Answers = std::function<std::vector<Bytes>(const Bytes&)>;
 
     // The service's side: logs in, opens and closes every channel asked for, and answers each
-    // message with theAnswers, until the client's BYE or the end of the line.
+    // message with theAnswers, until the client's BYE or the end of the line. What theAnswers
+    // leave unanswered of the Task List's Check Mail is answered as by a service without mail.
     cScriptedPeer& HostilePeer(Answers theAnswers)
     {
         return Peer([theAnswers = std::move(theAnswers)](cScriptedPeer::cSide& s) {
@@ -118,9 +119,13 @@ protected:
                     s.Send(cCommFrame::Closed, frame->myChannel);
                 else if (frame->myType == cCommFrame::Bye)
                     return;
-                else if (frame->myType == cCommFrame::Data)
-                    for (const Bytes& answer : theAnswers(frame->myPayload))
+                else if (frame->myType == cCommFrame::Data) {
+                    const std::vector<Bytes> answers = theAnswers(frame->myPayload);
+                    if (answers.empty())
+                        AnswerAsAnEmptyService(s, *frame);
+                    for (const Bytes& answer : answers)
                         s.Send(cCommFrame::Data, frame->myChannel, answer);
+                }
             }
         });
     }
