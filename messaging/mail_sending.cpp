@@ -92,6 +92,17 @@ void QueueSendTask(const zOID& theTask)
     }
 }
 
+// Whether theFolder lists theMessage. A message filed while it had a temporary id stays listed
+// under that id until the folder's list is rewritten, though the message has its permanent one.
+bool IsListed(const zFolder& theFolder, const zOID& theMessage)
+{
+    zOID wanted = theMessage;
+    for (zOID child : theFolder.GetChildList().GetIDs())
+        if (child.IsSameObject(wanted))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool AddToFolder(const zOID& theFolder, const zOID& theMessage)
@@ -114,7 +125,7 @@ bool MoveBetweenFolders(const zOID& theMessage, const zOID& theTo, const zOID& t
     {
         zItemLocker locker(theFrom);
         auto* folder = locker.GetPtrAs<zFolder>();
-        isInFrom = folder && folder->HasChild(theMessage);
+        isInFrom = folder && IsListed(*folder, theMessage);
     }
     // Into the new folder before out of the old: a message in no folder at all is reaped.
     if (isInFrom) {

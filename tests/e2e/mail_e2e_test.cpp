@@ -240,4 +240,65 @@ TEST_F(MailEndToEndTest, ALineDroppedInTheMiddleOfTheSendLeavesTheMessageQueuedA
     EXPECT_EQ(deliveries, 1u) << log;
 }
 
+// The member who got the message answers it and passes it on, from its own home; both come back
+// to the sender at its next connection, the answer linked to the message it answers.
+TEST_F(MailEndToEndTest, TheRecipientRepliesAndForwardsAndBothReachTheSender)
+{
+    ConnectAs("demo", "orvane");
+    const zOID made = Compose("Lunch", "second");
+    ASSERT_EQ(Send(made), 0);
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID).empty(); })) << myService.ReadLog();
+    const zOID id = Permanent(made);
+    StopClient();
+
+    {
+        cTempHome secondHome;
+        secondHome.WriteFile("orvane.ini", ServiceProfile(myService.GetPort()) + "[Security]\nUSER=second\n");
+        ConnectAs("second", "second-pw");
+        ASSERT_TRUE(Eventually([&] { return !MailTitled("Lunch").empty(); })) << myService.ReadLog();
+        zOID reply;
+        zOID forward;
+        {
+            zItemLocker locker(MailTitled("Lunch").front());
+            auto* message = locker.GetPtrAs<zMailMsg>();
+            ASSERT_NE(message, nullptr);
+            reply = message->Reply();
+            forward = message->Forward();
+        }
+        ASSERT_FALSE(reply.IsNull());
+        ASSERT_FALSE(forward.IsNull());
+        {
+            zItemLocker locker(reply);
+            locker.GetPtrAs<zMailMsg>()->SetTitle("Re: Lunch");
+            zItemLocker forwardLocker(forward);
+            forwardLocker.GetPtrAs<zMailMsg>()->SetTitle("Fw: Lunch");
+            forwardLocker.GetPtrAs<zMailMsg>()->SetToDisplay("demo");
+        }
+        ASSERT_EQ(Send(reply), 0);
+        ASSERT_EQ(Send(forward), 0);
+        ASSERT_TRUE(Eventually([&] {
+            return ChildrenOf(kMailOutgoingFolderzOID).empty() && ChildrenOf(kMailSentFolderzOID).size() == 2;
+        })) << myService.ReadLog();
+        EXPECT_TRUE(ChildrenOf(kMailDraftsFolderzOID).empty());
+        StopClient();
+    }
+
+    ConnectAs("demo", "orvane");
+    ASSERT_TRUE(Eventually([&] { return !MailTitled("Re: Lunch").empty() && !MailTitled("Fw: Lunch").empty(); }))
+        << myService.ReadLog();
+    zItemLocker replyLocker(MailTitled("Re: Lunch").front());
+    auto* reply = replyLocker.GetPtrAs<zMailMsg>();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_TRUE(reply->IsReceivedCopy());
+    EXPECT_EQ(reply->GetFromAddress().GetAddress().Std(), "second");
+    ASSERT_TRUE(reply->GetReplyToLink().has_value());
+    EXPECT_EQ(*reply->GetReplyToLink()->GetzOID(), id);
+    zItemLocker forwardLocker(MailTitled("Fw: Lunch").front());
+    auto* forward = forwardLocker.GetPtrAs<zMailMsg>();
+    ASSERT_NE(forward, nullptr);
+    EXPECT_EQ(forward->GetFromAddress().GetAddress().Std(), "second");
+    EXPECT_FALSE(forward->GetReplyToLink().has_value());
+    EXPECT_TRUE(forward->GetzOID().IsInStore(kSecondaryIndex)) << "the body came whole";
+}
+
 } // namespace
