@@ -14,6 +14,7 @@
 #include "items/attribute_ids.h"
 #include "items/item_locker.h"
 #include "items/item_secondary.h"
+#include "messaging/member_dir_entry.h"
 #include "platform/core/codepage.h"
 #include "platform/frame/time_stamp.h"
 #include "store/oid_translator.h"
@@ -402,6 +403,47 @@ void BuildService(lsSeedContext& theContext, const lsContentEntry& theEntry)
     theContext.myServiceIni = ini;
 }
 
+// A well-known folder that builders file into, made under theTitle unless the tree seeds it or it
+// is made already; answers whether it was made now.
+bool MakeFolderUnlessSeeded(lsSeedContext& theContext, const zOID& theFolder, std::string_view theTitle)
+{
+    const bool isInTree = std::any_of(theContext.myTree.GetEntries().begin(), theContext.myTree.GetEntries().end(),
+                                      [&](const lsContentEntry& theOther) { return theOther.myID == theFolder; });
+    if (isInTree || theFolder.IsInStore(kPrimaryIndex))
+        return false;
+    zFolder::CreateWithzOID(zItem::Secondary::With, theFolder);
+    zItemLocker locker(theFolder);
+    locker.GetPtrAs<zFolder>()->SetTitle(theTitle);
+    locker.GetPtrAs<zFolder>()->SetStateFlags(zStorable::kMarkChanged, true);
+    return true;
+}
+
+// Every member has an entry in the member directory, addressed by its member name, with the names
+// and places its file gives. The directory folder is made when the tree has none; the entry joins
+// it once everything is built.
+void ListInMemberDirectory(lsSeedContext& theContext, const lsContentEntry& theEntry, const std::string& theName)
+{
+    const zOID folderID = kMemberDirectorySerfzOID;
+    if (MakeFolderUnlessSeeded(theContext, folderID, "Member Directory"))
+        theContext.myFolders.AddFolder(folderID, lsFolderBook::Access::Read, theContext.mySeedTime);
+    const zOID id = zMemberDirEntry::Create();
+    zItemLocker locker(id);
+    auto* entry = locker.GetPtrAs<zMemberDirEntry>();
+    if (!entry) {
+        theContext.myErrors.push_back({theEntry.myFile, 0, "its member directory entry cannot be made"});
+        return;
+    }
+    entry->SetFirstName(Utf8ToCp1252(theEntry.Get("firstname")));
+    entry->SetLastName(Utf8ToCp1252(theEntry.Get("lastname")));
+    entry->SetAddress(Utf8ToCp1252(theName));
+    entry->SetOrganization(Utf8ToCp1252(theEntry.Get("organization")));
+    entry->SetState(Utf8ToCp1252(theEntry.Get("state")));
+    entry->SetCountry(Utf8ToCp1252(theEntry.Get("country")));
+    entry->UpdateTitle();
+    entry->SetLastModified(cTimeStamp(DateOf(theContext, theEntry)));
+    theContext.myNamedChildren.push_back({folderID, id, theEntry.myFile, 0});
+}
+
 void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
 {
     const std::string stem = std::filesystem::path(theEntry.myPath).stem().string();
@@ -420,6 +462,7 @@ void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
         Error(theContext, theEntry, "password", "the member's name or password is not acceptable");
     if (digest && !theContext.myMembers.AddWithDigest(name, digest->myText, editor == "yes"))
         Error(theContext, theEntry, "passworddigest", "the member's name is not acceptable or PasswordDigest is no Argon2id digest");
+    ListInMemberDirectory(theContext, theEntry, name);
 }
 
 // "label, aid, kind" with kind text, date, number, subquery, "listbox: v1", "checkbox: v1" or
@@ -508,14 +551,7 @@ void BuildQueryManager(lsSeedContext& theContext, const lsContentEntry& theEntry
     }
     manager->SetStateFlags(zStorable::kMarkChanged, true);
     const zOID folderID = *lsContentTree::ParseID("QUERYMANAGERFOLDER");
-    const bool isInTree = std::any_of(theContext.myTree.GetEntries().begin(), theContext.myTree.GetEntries().end(),
-                                      [&](const lsContentEntry& theOther) { return theOther.myID == folderID; });
-    if (!isInTree && !folderID.IsInStore(kPrimaryIndex)) {
-        zFolder::CreateWithzOID(zItem::Secondary::With, folderID);
-        zItemLocker folderLocker(folderID);
-        folderLocker.GetPtrAs<zFolder>()->SetTitle("Query Managers");
-        folderLocker.GetPtrAs<zFolder>()->SetStateFlags(zStorable::kMarkChanged, true);
-    }
+    MakeFolderUnlessSeeded(theContext, folderID, "Query Managers");
     theContext.myNamedChildren.push_back({folderID, id, theEntry.myFile, 0});
 }
 
@@ -525,7 +561,8 @@ const std::array<lsContentType, 9> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard", "QueryManager"}, true, BuildFolder},
     {"article", ".article", kArticleKeys, true, BuildArticle},
     {"infobase", ".infobase", kArticleKeys, true, BuildInfobase},
-    {"member", ".member", {"Name", "Password", "PasswordDigest", "Editor"}, false, BuildMember},
+    {"member", ".member", {"Name", "Password", "PasswordDigest", "Editor", "FirstName", "LastName", "Organization", "State", "Country"},
+     false, BuildMember},
     {"highlights", ".highlights", {}, true, BuildHighlights},
     {"item", ".item", {"Class", "Channel"}, true, BuildItem},
     {"service", "service.txt", {"MinClientVersion", "CurrentClientVersion", "Motd", "Catalog"}, false, BuildService},

@@ -393,7 +393,10 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
             folders.SetKnownChildren(entry.myID, children);
         }
         designManifest = AddBuiltInDesigns(theOptions.myDesigns, seedTime, errors);
-        for (const lsSeedContext::NamedChild& named : context.myNamedChildren) {
+        for (lsSeedContext::NamedChild named : context.myNamedChildren) {
+            // A child made under a temporary id has its permanent one by now.
+            if (zOIDTranslator* translator = GetStoreTranslator())
+                translator->Translate(named.myChild);
             if (!named.myChild.IsInStore(kPrimaryIndex)) {
                 errors.push_back({named.myFile, named.myLine, "names " + std::string(named.myChild.FormatHex().View())
                                                                    + ", which is not seeded"});

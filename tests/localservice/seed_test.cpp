@@ -24,6 +24,7 @@
 #include "items/folder.h"
 #include "items/item_type_definition_folder.h"
 #include "items/item_locker.h"
+#include "messaging/member_dir_entry.h"
 #include "tests/fixtures/core/temp_home.h"
 #include "tests/store/store_check.h"
 
@@ -577,6 +578,41 @@ TEST_F(SeedTest, TheSampleContentSeedsAndItsMembersLogIn)
     EXPECT_EQ(channels[0], kSuperFolderzOID);
     zItemLocker top(kSuperFolderzOID);
     EXPECT_EQ(std::string(top.GetPtrAs<zFolder>()->GetTitle().View()), "Orvane Central");
+}
+
+// Each member is listed in the member directory under its member name, with the names and places
+// of its file; a member whose file gives none is listed by its name alone.
+TEST_F(SeedTest, EveryMemberHasAnEntryInTheMemberDirectory)
+{
+    Files files = SmallTree();
+    files["members/demo.member"] = "Name: demo\nPassword: secret-1\nFirstName: Dana\nLastName: Morel\n"
+                                   "Organization: Field Notes\nState: OR\nCountry: USA\n";
+    files["members/plain.member"] = "Password: secret-2\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
+    lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+    zItemLocker directory(kMemberDirectorySerfzOID);
+    auto* folder = directory.GetPtrAs<zFolder>();
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->GetChildList().GetCount(), 2u);
+    std::map<std::string, std::vector<std::string>> entries;
+    for (uint16_t at = 0; at < folder->GetChildList().GetCount(); ++at) {
+        const zOID id = folder->GetChildList()[at];
+        EXPECT_EQ(id.GetType(), zMemberDirEntry::kCatalog);
+        EXPECT_EQ(id.GetKind(), zOID::kServiceKind);
+        zItemLocker locker(id);
+        auto* entry = locker.GetPtrAs<zMemberDirEntry>();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetService(), 1);
+        entries[entry->GetAddress().Std()] = {entry->GetTitle().Std(), entry->GetOrganization().Std(),
+                                              entry->GetState().Std(), entry->GetCountry().Std()};
+    }
+    EXPECT_EQ(entries, (std::map<std::string, std::vector<std::string>>{
+                           {"demo", {"Morel, Dana", "Field Notes", "OR", "USA"}},
+                           {"plain", {"plain", "", "", ""}},
+                       }));
+    const lsFolderBook book = lsFolderBook::Load(myHome / "root");
+    ASSERT_NE(book.Find(kMemberDirectorySerfzOID), nullptr);
+    EXPECT_EQ(book.Find(kMemberDirectorySerfzOID)->myAccess, lsFolderBook::Access::Read);
 }
 
 } // namespace
