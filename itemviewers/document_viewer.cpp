@@ -48,6 +48,7 @@ zVWDocument::zVWDocument(zVWCollection* theEnclosure, cBureaucrat* theSupervisor
 zVWDocument::~zVWDocument()
 {
     // The element viewers read the body: they go before it is let go.
+    ForgetFocusTargetsBelow();
     DestroySubviewers();
     const zOID item = GetItemzOID();
     if (!item.IsNull() && item.IsInStore()) {

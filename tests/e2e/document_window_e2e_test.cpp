@@ -18,6 +18,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/fixtures/ui/ui_driver.h"
 #include "text/plain_text_viewer.h"
+#include "text/text_aggregate_viewer.h"
 #include "text/text_panorama.h"
 #include "viewers/inspector_director.h"
 #include "viewers/name_pane.h"
@@ -205,7 +206,15 @@ protected:
     bool Choose(std::string_view thePopup, uint16_t theCommand)
     {
         cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup(thePopup));
-        return cUiDriver::ClickMenuItem(Popup(thePopup), theCommand);
+        const bool isEnabled = cUiDriver::ClickMenuItem(Popup(thePopup), theCommand);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return isEnabled;
+    }
+    // A key as the user presses it, and what it posts run.
+    void Press(cView& theView, uint16_t theKey, uint16_t theModifiers = 0)
+    {
+        cUiDriver::SendKey(theView, theKey, theModifiers);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
     }
     static zVWPlainText& BodyOf(zVWItem& theTop)
     {
@@ -255,4 +264,46 @@ TEST_F(DocumentEditEndToEndTest, TextTypedAndSavedFromTheMenuIsThereAfterARestar
     StopClient();
     StartClient(false);
     EXPECT_NE(StoredBody(article).find("Rain all week. and hail"), std::string::npos);
+}
+
+TEST_F(DocumentEditEndToEndTest, EditAndTextCommandsFromTheMenusAndTheirKeysReachTheFocusedText)
+{
+    StartClient();
+    const zOID article = myIDs.at("top/10-news/10-storms.article");
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    StoreEditableDesign();
+    zVWItem& top = OpenEditable(article);
+    auto* body = dynamic_cast<zVWTextAggregate*>(&BodyOf(top));
+    ASSERT_NE(body, nullptr);
+    cView& text = *body->GetTextPanorama();
+    auto characters = [&] { return std::string(body->GetCharacters()); };
+    cUiDriver::Click(text);
+    cUiDriver::SendKey(text, VK_END, MK_CONTROL);
+    cUiDriver::SendKey(text, VK_HOME, MK_SHIFT);
+    ASSERT_TRUE(body->HasSelection());
+
+    EXPECT_TRUE(Choose("Edit", zVWPlainText::ID_CMD_CUT));
+    EXPECT_EQ(characters().find("Rain all week."), std::string::npos) << "cut";
+    EXPECT_TRUE(Choose("Edit", zVWPlainText::ID_CMD_PASTE));
+    EXPECT_NE(characters().find("Rain all week."), std::string::npos) << "pasted back";
+
+    Press(text, 'A', MK_CONTROL);
+    EXPECT_TRUE(body->HasSelection()) << "Select All by its key";
+    EXPECT_TRUE(Choose("Text", 4865)) << "Bold";
+    EXPECT_FALSE(body->IsPristine()) << "the selection took a styling of its own";
+    Press(text, 'A', MK_CONTROL);
+    Press(text, VK_DELETE);
+    EXPECT_EQ(characters().find("Rain"), std::string::npos) << "Del deletes the selection";
+
+    // Undo is not supported: the notice says so.
+    const size_t before = myRecorder->GetCount();
+    Press(text, 'Z', MK_CONTROL);
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    ASSERT_GT(myRecorder->GetCount(), before);
+    EXPECT_EQ(myRecorder->Last().myNumber, 13150);
+
+    // The edits are dropped: No to the question.
+    myRecorder->AnswerNextBox(zVWItem::kNoButton);
+    EXPECT_TRUE(Choose("Window", kCloseAllWindows));
+    ASSERT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0; })) << Notices();
 }
