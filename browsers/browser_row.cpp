@@ -3,7 +3,9 @@
 #include "items/attribute_ids.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
+#include "items/simple_oid_list.h"
 #include "platform/ui/bureaucrat.h"
+#include "protocol/replicate_waiter.h"
 
 #include <algorithm>
 
@@ -23,7 +25,25 @@ zBrowserRow::zBrowserRow(const zOID& theItem, zBrowserRow* theParent, bool thePr
         Prepare();
 }
 
-zBrowserRow::~zBrowserRow() = default;
+zBrowserRow::~zBrowserRow()
+{
+    myChildren.reset();
+    if (!HasItem() || !IsRemoved())
+        return;
+    const zOID item = GetzOID();
+    if (EndsUpdatesOnRemoval()) {
+        zItemLocker locker(item);
+        if (auto* held = locker.GetPtrAs<zItem>(); held && held->IsExplicitProtection())
+            held->SetExplicitProtection(false, false);
+    }
+    // The folder loses the item only now, when the row goes: until then it is merely hidden.
+    const zOID parent = GetParentzOID();
+    if (parent.IsNull())
+        return;
+    zItemLocker folderLocker(parent);
+    if (auto* folder = folderLocker.GetPtrAs<zFolder>(); folder && folder->RemoveChild(item))
+        folder->QueueRemoveItemTask(item);
+}
 
 void zBrowserRow::SetExpansionState(uint16_t theState)
 {
@@ -92,6 +112,37 @@ void zBrowserRow::DeleteChildren()
         myChildren->clear();
 }
 
+void zBrowserRow::LoadChildren()
+{
+    if (!Prepare() || !HasItem())
+        return;
+    std::vector<zOID> listed;
+    {
+        zItemLocker locker(GetzOID());
+        auto* item = locker.GetPtrAs<zItem>();
+        if (!item)
+            return;
+        std::unique_ptr<zSimplezOIDListIterator> it(item->GetAttribute(GetChildListAttribute()).GetPointer<zSimplezOIDListIterator>());
+        if (!it)
+            return;
+        for (it->First(); !it->IsDone(); it->Next())
+            listed.push_back(*it->GetCurrent());
+    }
+    if (myChildren)
+        myChildren->clear();
+    else
+        myChildren = std::make_unique<std::vector<std::unique_ptr<zBrowserRow>>>();
+    myChildren->reserve(listed.size());
+    for (const zOID& id : listed)
+        if (IsItemAvailable(id))
+            myChildren->push_back(std::make_unique<zBrowserRow>(id, this, true));
+}
+
+bool zBrowserRow::IsItemAvailable(const zOID& theItem) const
+{
+    return theItem.IsInStore(kPrimaryIndex);
+}
+
 int32_t zBrowserRow::GetIndexOfChild(const zBrowserRow* theChild) const
 {
     if (!myChildren)
@@ -116,12 +167,29 @@ zOID zBrowserRow::GetRealzOID() const
     return real && !real->IsNull() ? *real : own;
 }
 
+void zBrowserRow::NoteKind(const zItem& theItem) const
+{
+    const auto* folder = dynamic_cast<const zFolder*>(&theItem);
+    myKind = !folder ? Kind::Plain : folder->GetClassID() == kDiscussionFolderClass ? Kind::Discussion : Kind::Folder;
+}
+
+zBrowserRow::Kind zBrowserRow::GetKind() const
+{
+    if (myKind == Kind::Unknown && HasItem()) {
+        zItemLocker locker(GetzOID());
+        if (auto* item = locker.GetPtrAs<zItem>())
+            NoteKind(*item);
+    }
+    return myKind;
+}
+
 bool zBrowserRow::IsFolder() const
 {
-    if (HasItem()) {
-        zItemLocker locker(GetzOID());
-        if (locker.GetPtr())
-            return locker.GetPtrAs<zFolder>() != nullptr;
+    switch (GetKind()) {
+    case Kind::Plain: return false;
+    case Kind::Folder:
+    case Kind::Discussion: return true;
+    default: break;
     }
     const uint16_t type = GetzOID().GetType();
     return type == kFolderType || type == kDiscussionType;
@@ -129,13 +197,9 @@ bool zBrowserRow::IsFolder() const
 
 bool zBrowserRow::IsDiscussionFolder() const
 {
-    if (HasItem()) {
-        zItemLocker locker(GetzOID());
-        if (locker.GetPtr()) {
-            const auto* folder = locker.GetPtrAs<zFolder>();
-            return folder && folder->GetClassID() == kDiscussionFolderClass;
-        }
-    }
+    const Kind kind = GetKind();
+    if (kind != Kind::Unknown)
+        return kind == Kind::Discussion;
     return GetzOID().GetType() == kDiscussionType;
 }
 
@@ -147,9 +211,33 @@ bool zBrowserRow::IsShown() const
     return true;
 }
 
-void zBrowserRow::SetTemplate(cBureaucrat* theTemplate)
+bool zBrowserRow::LiesInSystemFolder() const
+{
+    if (!HasItem())
+        return false;
+    zItemLocker locker(GetzOID());
+    auto* item = locker.GetPtrAs<zItem>();
+    if (!item)
+        return false;
+    for (const zOID& folder : {kListFolderzOID, kArchiveFolderzOID, kInboxFolderzOID})
+        if (GetzOID() == folder || item->IsDescendantOf(folder, false))
+            return true;
+    return false;
+}
+
+void zBrowserRow::MarkItem(bool theRead)
+{
+    if (!HasItem())
+        return;
+    zItemLocker locker(GetzOID());
+    if (auto* item = locker.GetPtrAs<zItem>())
+        item->SetRead(theRead);
+}
+
+void zBrowserRow::SetTemplate(cBureaucrat* theTemplate, bool theHasKnob)
 {
     myTemplate = theTemplate;
+    myTemplateHasKnob = theHasKnob;
     if (HasMark(kExpansionPendingMark)) {
         SetMark(kExpansionPendingMark, false);
         SetExpansionState(myExpansionState);
@@ -173,8 +261,10 @@ void zBrowserRow::ApplyInitialState()
 {
     if (myExpansionState == kUndecided && HasItem()) {
         zItemLocker locker(GetzOID());
-        if (auto* item = locker.GetPtrAs<zItem>(); item && GetChildCountAttribute() != 0
-                                                   && !item->GetAttribute(GetChildCountAttribute()).IsZero())
+        auto* item = locker.GetPtrAs<zItem>();
+        if (item)
+            NoteKind(*item);
+        if (item && GetChildCountAttribute() != 0 && !item->GetAttribute(GetChildCountAttribute()).IsZero())
             SetExpansionState(kCollapsed);
     }
     // A template chosen before the row was first prepared is chosen afresh.
@@ -183,10 +273,17 @@ void zBrowserRow::ApplyInitialState()
 }
 
 zBrowserTopRow::zBrowserTopRow(const zOID& theFolder, uint16_t theChildListAttribute, uint16_t theChildCountAttribute,
-                               bool thePrepare)
+                               bool thePrepare, cObject* theWaiter)
     : zBrowserRow(theFolder, nullptr, false), myChildListAttribute(theChildListAttribute),
-      myChildCountAttribute(theChildCountAttribute)
+      myChildCountAttribute(theChildCountAttribute), myWaiter(dynamic_cast<zReplicateWaiter*>(theWaiter))
 {
     if (thePrepare)
         Prepare();
+}
+
+bool zBrowserTopRow::IsItemAvailable(const zOID& theItem) const
+{
+    if (myWaiter && myWaiter->IsWaitingFor(theItem))
+        return true;
+    return zBrowserRow::IsItemAvailable(theItem);
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 class cBureaucrat;
+class zItem;
+class zReplicateWaiter;
 
 class zBrowserRow : public cObject {
     OV_CLASS(zBrowserRow, cObject)
@@ -28,6 +30,8 @@ class zBrowserRow : public cObject {
     zBrowserRow();
     // A row for the item under the parent (null: the top row, level -1); prepared at once when asked.
     zBrowserRow(const zOID& theItem, zBrowserRow* theParent, bool thePrepare);
+    // Deletes the subtree; a row marked removed takes its item out of the parent's folder (with
+    // the task that tells the service) as it goes.
     ~zBrowserRow() override;
     zBrowserRow(const zBrowserRow&) = delete;
     zBrowserRow& operator=(const zBrowserRow&) = delete;
@@ -63,6 +67,10 @@ class zBrowserRow : public cObject {
     std::unique_ptr<zBrowserRow> RemoveChild(zBrowserRow* theChild);
     // Every child with its subtree; the list stays, empty, and the state is unchanged.
     void DeleteChildren();
+    // The children from the item's child list: a row for each listed item that is in the store (or
+    // being brought by the folder's waiter), replacing the rows there were. Neither the expansion
+    // state nor the navigator's list changes.
+    void LoadChildren();
     bool HasChildList() const { return myChildren != nullptr; }
     int32_t GetIndexInParent() const { return myParent ? myParent->GetIndexOfChild(this) : 0; }
     // -1 when the row is not a child; 0 without a child list.
@@ -85,11 +93,19 @@ class zBrowserRow : public cObject {
     bool IsDiscussionFolder() const;
     // No ancestor is collapsed (undecided counts as open).
     bool IsShown() const;
+    // The item is, or lies within, The List, Archives or the Inbox.
+    bool LiesInSystemFolder() const;
+    // Sets or clears the item's read flag; nothing when the item is not in the store.
+    void MarkItem(bool theRead);
+    // Whether a row may be made for the item: it is in the local store.
+    virtual bool IsItemAvailable(const zOID& theItem) const;
 
     // -- the template (a row template viewer of the grid; not owned)
     cBureaucrat* GetTemplate() const { return myTemplate; }
-    // A state change made while the row had no template is told to the new one.
-    void SetTemplate(cBureaucrat* theTemplate);
+    // A state change made while the row had no template is told to the new one. theHasKnob: the
+    // template has a knob cell, which lets the user expand the row.
+    void SetTemplate(cBureaucrat* theTemplate, bool theHasKnob = false);
+    bool TemplateHasKnob() const { return myTemplate && myTemplateHasKnob; }
 
     // Applies the initial state (a row whose item counts children starts collapsed) and marks the
     // row prepared; 0 for a row without an item.
@@ -103,6 +119,11 @@ private:
         kSelectedMark = 0x01, kRemovedMark = 0x02, kSpareMarkA = 0x04, kPreparedMark = 0x08,
         kLoadRequestedMark = 0x10, kEndUpdatesMark = 0x20, kSpareMarkB = 0x40, kExpansionPendingMark = 0x80
     };
+    // The held item's kind, once it was seen: an item keeps its class under its id, so the tests
+    // that rows make over and over need not lock it each time.
+    enum class Kind : uint8_t { Unknown, Plain, Folder, Discussion };
+    Kind GetKind() const;
+    void NoteKind(const zItem& theItem) const;
     bool HasMark(uint16_t theMark) const { return (myMarks & theMark) != 0; }
     void SetMark(uint16_t theMark, bool theFlag) { myMarks = theFlag ? (myMarks | theMark) : (myMarks & ~theMark); }
     void ApplyInitialState();
@@ -110,22 +131,33 @@ private:
     zBrowserRow* myParent = nullptr;
     zItemHolder myHolder;
     cBureaucrat* myTemplate = nullptr;
+    bool myTemplateHasKnob = false;
     int16_t myLevel = 0;
     std::unique_ptr<std::vector<std::unique_ptr<zBrowserRow>>> myChildren;
     uint16_t myExpansionState = kUndecided;
     uint16_t myMarks = 0;
+    mutable Kind myKind = Kind::Unknown;
 };
 
 class zBrowserTopRow : public zBrowserRow {
     OV_CLASS(zBrowserTopRow, zBrowserRow)
 
-    // The folder's row; the browser passes the design's child-list and child-count attributes.
-    zBrowserTopRow(const zOID& theFolder, uint16_t theChildListAttribute, uint16_t theChildCountAttribute, bool thePrepare);
+    // The folder's row; the browser passes the design's child-list and child-count attributes and
+    // the waiter bringing the folder's contents (kept only when it is a replicate waiter).
+    zBrowserTopRow(const zOID& theFolder, uint16_t theChildListAttribute, uint16_t theChildCountAttribute, bool thePrepare,
+                   cObject* theWaiter = nullptr);
 
     uint16_t GetChildListAttribute() const override { return myChildListAttribute; }
     uint16_t GetChildCountAttribute() const override { return myChildCountAttribute; }
+    // Also the items the folder's waiter is bringing.
+    bool IsItemAvailable(const zOID& theItem) const override;
+    zReplicateWaiter* GetWaiter() const { return myWaiter; }
+    // A waiter deletes itself when it is done: the navigator lets go of it once the first load
+    // has asked it, so that no later test reaches a waiter that went.
+    void ForgetWaiter() { myWaiter = nullptr; }
 
 private:
     uint16_t myChildListAttribute;
     uint16_t myChildCountAttribute;
+    zReplicateWaiter* myWaiter = nullptr;   // not owned; a waiter goes when it is done
 };

@@ -98,6 +98,14 @@ zNavigatorPrivateCursor* zNavigator::FindCursor(int32_t theNumber) const
     return found == myCursors.end() ? nullptr : found->second.get();
 }
 
+std::vector<zNavigatorPrivateCursor*> zNavigator::GetCursors() const
+{
+    std::vector<zNavigatorPrivateCursor*> cursors;
+    for (const auto& [number, cursor] : myCursors)
+        cursors.push_back(cursor.get());
+    return cursors;
+}
+
 void zNavigator::GetCursorState(int32_t theNumber, uint16_t* theHasNext, uint16_t* theHasPrevious) const
 {
     const zNavigatorPrivateCursor* cursor = FindCursor(theNumber);
@@ -340,4 +348,23 @@ int32_t zNavigator::IndexOfRow(const zBrowserRow* theRow) const
         return -1;
     auto found = std::find(myRows.begin(), myRows.end(), theRow);
     return found == myRows.end() ? -1 : static_cast<int32_t>(found - myRows.begin());
+}
+
+void zNavigator::ForgetCursorRows(const std::vector<const zBrowserRow*>& theRows)
+{
+    if (theRows.empty())
+        return;
+    for (const auto& [number, cursor] : myCursors)
+        if (cursor->myRow && std::find(theRows.begin(), theRows.end(), cursor->myRow) != theRows.end()) {
+            cursor->myRow = nullptr;
+            cursor->myState = zNavigatorCursor::State::Before;
+        }
+}
+
+void zNavigator::ResetCursors()
+{
+    for (const auto& [number, cursor] : myCursors) {
+        cursor->myRow = nullptr;
+        cursor->myState = zNavigatorCursor::State::Before;
+    }
 }

@@ -84,6 +84,8 @@ class zNavigator : public cObject {
     // navigator with it. A number that names no cursor changes nothing.
     void DeleteCursor(int32_t theNumber);
     zNavigatorPrivateCursor* FindCursor(int32_t theNumber) const;
+    // The live cursors, in number order.
+    std::vector<zNavigatorPrivateCursor*> GetCursors() const;
     // Whether navigable rows follow and precede the cursor's current row; 0 and 0 without one.
     void GetCursorState(int32_t theNumber, uint16_t* theHasNext, uint16_t* theHasPrevious) const;
     // One navigable row on (1) or back (0): that row becomes the only selected one and its item the
@@ -125,6 +127,10 @@ protected:
     // The list the subclass keeps; rows it takes out of the list must leave the selection too.
     std::vector<zBrowserRow*>& Rows() { return myRows; }
     std::vector<zBrowserRow*>& Selection() { return mySelection; }
+    // Rows leave the list (and may be deleted): a cursor standing on one of them has no current
+    // row any more, so that its next move starts from the list's end and never from a freed row.
+    void ForgetCursorRows(const std::vector<const zBrowserRow*>& theRows);
+    void ResetCursors();
 
 private:
     int32_t IndexOfRow(const zBrowserRow* theRow) const;

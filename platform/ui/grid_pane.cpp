@@ -132,3 +132,17 @@ int cGridPane::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t
         return cPanorama::HandleCommand(theCommand, theArgument, theWord);
     }
 }
+
+int cGridPane::HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags)
+{
+    switch (theKey) {
+    case VK_PRIOR:
+        Scroll(SB_VERT, SB_PAGEUP);
+        return 1;
+    case VK_NEXT:
+        Scroll(SB_VERT, SB_PAGEDOWN);
+        return 1;
+    default:
+        return cPanorama::HandleKey(theKey, theRepeat, theFlags);
+    }
+}

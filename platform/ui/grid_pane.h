@@ -66,6 +66,8 @@ class cGridPane : public cPanorama {
     uint16_t GetOptions() const { return myOptions; }
 
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
+    // Page Up and Page Down scroll a page of rows; other keys go to the base.
+    int HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags) override;
 
 private:
     int32_t myRowCount = 0;

@@ -733,6 +733,32 @@ void cPane::ScrollPixels(int32_t theDX, int32_t theDY)
     myPanePeer->ShowAll();
 }
 
+void cPane::ScrollRect(const cRect& theRect, int32_t theDX, int32_t theDY)
+{
+    cSurface& theSurface = myPanePeer->GetSurface();
+    const cRect theClient = LogicalToClient(theRect);
+    const QRect theArea(0, 0, theSurface.GetWidth(), theSurface.GetHeight());
+    const QRect theSource = QRect(theClient.GetLeft(), theClient.GetTop(), theClient.GetWidth(), theClient.GetHeight()).intersected(theArea);
+    if (theSource.isEmpty() || (theDX == 0 && theDY == 0))
+        return;
+    if (theSurface.IsPainting()) {
+        myPanePeer->AddInvalid(QRegion(theSource.translated(theDX, theDY)).united(theSource), true);
+        return;
+    }
+    {
+        QImage theCopy = theSurface.GetImage().copy(theSource);
+        QPainter thePainter(&theSurface.GetImage());
+        thePainter.setCompositionMode(QPainter::CompositionMode_Source);
+        thePainter.setClipRect(theArea);
+        thePainter.drawImage(theSource.topLeft() + QPoint(theDX, theDY), theCopy);
+    }
+    // Parts of the band not painted yet are still to be painted where their pixels went.
+    const QRegion theMoved = myPanePeer->GetInvalid().intersected(theSource).translated(theDX, theDY);
+    if (!theMoved.isEmpty())
+        myPanePeer->AddInvalid(theMoved, IsErasePending());
+    myPanePeer->ShowAll();
+}
+
 COLORREF cPane::GetImagePixel(int32_t theX, int32_t theY) const
 {
     const cSurface& theSurface = myPanePeer->GetSurface();

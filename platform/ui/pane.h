@@ -134,6 +134,10 @@ class cPane : public cView, public cDropTarget {
     // Whether scrolling may move pixels by block copy rather than repaint (default yes).
     bool CanCopyPixels() const { return myCanCopyPixels; }
     void SetCanCopyPixels(bool theCanCopy) { myCanCopyPixels = theCanCopy; }
+    // Moves the pixels of theRect (logical) by (theDX, theDY) with a block copy, clipped to the
+    // client area; what was invalid inside the rectangle moves with its pixels. The caller
+    // invalidates what the copy uncovered.
+    void ScrollRect(const cRect& theRect, int32_t theDX, int32_t theDY);
 
     // Painting. OnPaint is the paint message: the base opens the paint context (BeginPaint), erases
     // when asked, draws the frame, calls Draw with the update rectangle (logical coordinates) and

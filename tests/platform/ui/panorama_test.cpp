@@ -325,3 +325,27 @@ TEST_F(PanoramaTest, PagesFollowEachOtherDownTheDocument)
 }
 
 }   // namespace
+
+namespace {
+
+TEST_F(PanoramaTest, ABandOfPixelsMovesByBlockCopyAndItsUnpaintedPartGoesWithIt)
+{
+    cStripedPanorama thePanorama(myWindow.get(), Box(0, 0, 100, 50));
+    thePanorama.SetDocumentRect(1, cRect(0, 0, 100, 1000));
+    thePanorama.Update();
+    ASSERT_FALSE(thePanorama.HasUpdateRegion());
+    // Document rows 10-29 (blue, then red) move 10 pixels down; the rows above stay.
+    thePanorama.ScrollRect(cRect(0, 10, 100, 30), 0, 10);
+    EXPECT_FALSE(thePanorama.HasUpdateRegion()) << "the caller invalidates what the copy uncovered";
+    EXPECT_EQ(thePanorama.GetImagePixel(5, 15), RGB(0, 0, 255));
+    EXPECT_EQ(thePanorama.GetImagePixel(5, 25), RGB(0, 0, 255));
+    EXPECT_EQ(thePanorama.GetImagePixel(5, 35), RGB(255, 0, 0));
+    EXPECT_EQ(thePanorama.GetImagePixel(5, 45), RGB(255, 0, 0)) << "past the band, as drawn before";
+    // A part of the band that was waiting to be painted is waited for where its pixels went.
+    thePanorama.Update();
+    thePanorama.Invalidate(cRect(0, 10, 100, 20), false);
+    thePanorama.ScrollRect(cRect(0, 10, 100, 30), 0, 10);
+    EXPECT_EQ(thePanorama.GetUpdateRect(), cRect(0, 10, 100, 30));
+}
+
+}   // namespace
