@@ -8,7 +8,6 @@
 #include "itemviewers/document_viewer.h"
 #include "itemviewers/dummy_viewer.h"
 #include "itemviewers/galley_viewer.h"
-#include "itemviewers/link_element_viewer.h"
 #include "itemviewers/name_value_list_box.h"
 #include "itemviewers/name_value_text_viewer.h"
 #include "platform/ui/application.h"
@@ -44,7 +43,6 @@ void zViewInit::RegisterViewerClasses()
     zVWCheckBox::RegisterClass();
     zVWBitmap::RegisterClass();
     zVWBox::RegisterClass();
-    zVWLinkDocElem::RegisterClass();
 }
 
 void zViewInit::Start()

@@ -235,7 +235,7 @@ protected:
 
 }   // namespace
 
-TEST_F(DocumentEditEndToEndTest, TextTypedAndSavedFromTheMenuIsThereAfterARestart)
+TEST_F(DocumentEditEndToEndTest, TextTypedAndSavedOnClosingIsThereAfterARestart)
 {
     StartClient();
     const zOID article = myIDs.at("top/10-news/10-storms.article");
