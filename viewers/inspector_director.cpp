@@ -357,28 +357,15 @@ zVWView* zInspectorDirector::GetFocusedViewer() const
 
 int zInspectorDirector::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {
-    if (myIsOfferingToFocus) {
-        myCameBack = myCameBack || theCommand == myOfferedCommand;
-        return HandleOwnCommand(theCommand, theArgument, theWord);
+    // The focused viewer takes only the commands it enables itself (Cut, Paste, Delete, Select
+    // All, the styles): a command of the program (Close All Windows, Connect) never passes through
+    // a viewer that it may destroy on its way.
+    if (zVWView* focused = GetFocusedViewer()) {
+        cCommandStatus status;
+        focused->UpdateCommandState(status, 0);
+        if (status.IsEnabled(theCommand))
+            return focused->HandleCommand(theCommand, theArgument, theWord);
     }
-    zVWView* focused = theCommand == zVWCollection::ID_CMD_TAB_CHANGE ? nullptr : GetFocusedViewer();
-    if (!focused)
-        return HandleOwnCommand(theCommand, theArgument, theWord);
-    // Once the command has come back along the supervisors it has been handled here: it is not
-    // handled a second time, whatever the answer.
-    myIsOfferingToFocus = true;
-    myCameBack = false;
-    myOfferedCommand = theCommand;
-    int answer = 0;
-    try {
-        answer = focused->HandleCommand(theCommand, theArgument, theWord);
-    } catch (...) {
-        myIsOfferingToFocus = false;
-        throw;
-    }
-    myIsOfferingToFocus = false;
-    if (answer != 0 || myCameBack)
-        return answer;
     return HandleOwnCommand(theCommand, theArgument, theWord);
 }
 

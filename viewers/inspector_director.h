@@ -107,9 +107,9 @@ class zInspectorDirector : public cDocWindow {
     static void SetPrinting(bool theFlag);
 
     // -- commands
-    // A command of the menus or their keys goes first to the viewer that holds the keyboard focus
-    // in this director's window (a text being edited takes Cut, Paste, Delete and the styles),
-    // along its supervisors up to this director, which then handles it as its own.
+    // A command of the menus or their keys that the viewer holding the keyboard focus in this
+    // director's window enables (a text being edited: Cut, Paste, Delete, the styles) goes to that
+    // viewer; every other command is the director's.
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
     // The menu's Print reaches the active window's director, which runs it; the focused viewer
     // enables its own commands.
@@ -148,9 +148,5 @@ private:
     uint16_t mySaveFlag = 0;
     uint16_t myCloseRefused = 0;
     bool mySaveFailed = false;
-    // While a command goes along the focused viewer's supervisors, and whether it came back here.
-    bool myIsOfferingToFocus = false;
-    bool myCameBack = false;
-    uint16_t myOfferedCommand = 0;
     zOID myItem;
 };
