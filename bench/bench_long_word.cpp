@@ -5,12 +5,9 @@
 // scanning and measuring to the end of the word for every line made it quadratic.
 // The last line is "ratio: <long word / words>".
 
-#include "bench/ratio_reporter.h"
 #include "bench/text_layout_bench.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <string>
@@ -56,11 +53,8 @@ BENCHMARK(BM_Words)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication theApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
     cRatioReporter theReporter;
-    benchmark::RunSpecifiedBenchmarks(&theReporter);
+    RunTextLayoutBenchmarks(argc, argv, theReporter);
     std::printf("ratio: %.3f\n", theReporter.TimeRatio("BM_LongWord", "BM_Words"));
     return 0;
 }

@@ -7,12 +7,12 @@
 //         socket, which sends each record back for a 16-byte request.
 // The last line is "ratio: <ours / raw>"; the goal is at most 3.
 
+#include "bench/frame_line.h"
 #include "bench/local_service_run.h"
 #include "bench/loopback_socket.h"
 #include "bench/ratio_reporter.h"
 #include "platform/comm/comm_frame.h"
 #include "platform/comm/comm_frame_decoder.h"
-#include "platform/comm/comm_payload.h"
 #include "platform/core/process.h"
 #include "protocol/item_request.h"
 #include "store/linearizer.h"
@@ -89,22 +89,12 @@ public:
         WriteContent();
         myService = std::make_unique<cBenchServiceRun>(myDirectory / "content", myDirectory / "root", Fail);
         myItem = myService->ManifestID("top/10-guide.article");
-        myFd = Connect(myService->GetPort());
-        cCommPayload::Hello hello;
-        hello.myProtocolVersion = cCommFrame::kProtocolVersion;
-        hello.myProgramVersion = 0x0100;
-        hello.myName = "bench";
-        hello.myPassword = "bench-pw";
-        Send(cCommFrame::Hello, 0, cCommPayload::Encode(hello));
-        if (Next().myType != cCommFrame::Welcome)
-            Fail("the login was refused");
-        Send(cCommFrame::Open, kHome, {});
-        if (Next().myType != cCommFrame::Opened)
-            Fail("the home channel did not open");
+        myLine = std::make_unique<cBenchFrameLine>(Connect(myService->GetPort()), Fail);
+        myLine->LogIn("bench", "bench-pw", kHome);
     }
     ~ServiceSession()
     {
-        ::close(myFd);
+        myLine.reset();
         myService.reset();
         std::error_code error;
         fs::remove_all(myDirectory, error);
@@ -117,8 +107,8 @@ public:
         zLinearizer out(0, zLinearizer::WireForm);
         out.SetPriorityTag(false);
         request.Linearize(out);
-        Send(cCommFrame::Data, kHome, std::span<const uint8_t>(out.GetBuffer(), out.GetLength()));
-        const cCommFrame answer = Next();
+        myLine->Send(cCommFrame::Data, kHome, std::span<const uint8_t>(out.GetBuffer(), out.GetLength()));
+        const cCommFrame answer = myLine->Next();
         if (answer.myType != cCommFrame::Data || answer.myPayload.size() < 2 || answer.myPayload[0] != 6)
             Fail("the answer is not the article's record");
         return answer.myPayload.size();
@@ -135,39 +125,10 @@ private:
             << "Title: PC Buyer's Handbook\nKeywords: " << std::string(1900, 'k') << "\n";
         std::ofstream(myDirectory / "content/members/bench.member") << "Password: bench-pw\n";
     }
-    void Send(uint8_t theType, uint16_t theChannel, std::span<const uint8_t> thePayload)
-    {
-        myOut.clear();
-        cCommFrame::Encode(theType, theChannel, thePayload, myOut);
-        if (!SendAll(myFd, myOut.data(), myOut.size()))
-            Fail("the service closed the line");
-    }
-    cCommFrame Next()
-    {
-        for (;;) {
-            cCommFrame frame;
-            size_t used = 0;
-            const cCommFrameDecoder::Status status = myDecoder.Decode(myIn, used, frame);
-            myIn.erase(myIn.begin(), myIn.begin() + std::ptrdiff_t(used));
-            if (status == cCommFrameDecoder::Status::Frame)
-                return frame;
-            if (status != cCommFrameDecoder::Status::NeedMore)
-                Fail("a frame does not decode");
-            uint8_t buffer[8192];
-            const ssize_t n = ::recv(myFd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                Fail("the service closed the line");
-            myIn.insert(myIn.end(), buffer, buffer + n);
-        }
-    }
-
     fs::path myDirectory;
     std::unique_ptr<cBenchServiceRun> myService;
-    int myFd = -1;
+    std::unique_ptr<cBenchFrameLine> myLine;
     zOID myItem;
-    cCommFrameDecoder myDecoder;
-    std::vector<uint8_t> myIn;
-    std::vector<uint8_t> myOut;
 };
 
 // The raw end: the record in LMDB, read by a thread per request that comes over loopback TCP.

@@ -6,13 +6,11 @@
 
 #include "platform/core/codepage.h"
 
-#include "bench/ratio_reporter.h"
 #include "bench/text_layout_bench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QTextLayout>
 
 #include <cstdio>
@@ -125,11 +123,8 @@ BENCHMARK(BM_TextRelayoutAfterTyping)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication theApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
     cRatioReporter theReporter;
-    benchmark::RunSpecifiedBenchmarks(&theReporter);
+    RunTextLayoutBenchmarks(argc, argv, theReporter);
     std::printf("relayout after typing / full layout: %.4f (goal at most 0.02)\n",
                 theReporter.TimeRatio("BM_TextRelayoutAfterTyping", "BM_TextLayout"));
     std::printf("ratio: %.3f\n", theReporter.TimeRatio("BM_TextLayout", "BM_QTextLayout"));

@@ -2,12 +2,27 @@
 // The text layout measuring through a device context with the viewer's font, as the panorama
 // does, for the text layout benchmarks: a text laid out whole at a fixed pane width.
 
+#include "bench/ratio_reporter.h"
 #include "platform/ui/device_context.h"
 #include "text/paragraph_styling.h"
 #include "text/text_layout.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
 #include <memory>
 #include <string>
+
+// Runs the program's benchmarks on the offscreen platform, where the fonts measure as they do in
+// the tests; theReporter holds every result afterwards.
+inline void RunTextLayoutBenchmarks(int& argc, char** argv, cRatioReporter& theReporter)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication theApplication(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&theReporter);
+}
 
 class cBenchLayout : public zTextLayout {
 public:

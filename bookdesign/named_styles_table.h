@@ -3,19 +3,17 @@
 // viewer type each is for. Built from the book designs under the well-known object (4101, 33):
 // each NAMEVAL element with TITLE, VALUE (the number, as text) and REFSTYLE (the viewer type)
 // defines one. The design compiler resolves style names through it, and the text viewers put the
-// styles into their Text > Styles menu, each as a command 4875-5119. Like the section table it
-// rebuilds when stale, which command 8658 makes it after a change of one of its designs.
+// styles into their Text > Styles menu (text/named_style_commands.h), each as a command 4875-5119.
+// Like the section table it rebuilds when stale, which command 8658 makes it after a change of one
+// of its designs.
 
 #include "platform/core/hash_dictionary.h"
 #include "platform/ui/bureaucrat.h"
 #include "items/oid.h"
-#include "shell/command_dict.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
-
-class cMenu;
 
 class zNamedStyleID : public cObject {
     OV_CLASS(zNamedStyleID, cObject)
@@ -62,12 +60,3 @@ constexpr uint16_t NamedStyleCommandFromID(uint16_t theNumber)
 {
     return IsNamedStyleID(theNumber) ? uint16_t(theNumber + 4575) : uint16_t(0);
 }
-
-// Appends the named styles for theTargetType (kAllTargets: every style) to the Text > Styles menu
-// of the main window and registers their commands for theTargetType with theHandler; once for a
-// target type. Does nothing without that menu.
-void NamedStyleMenuAdd(uint16_t theTargetType, zCommandHandlerValue::MethodHandler theHandler);
-// Takes them out again.
-void NamedStyleMenuRemove(uint16_t theTargetType);
-// The Text > Styles menu of the main window, or null.
-cMenu* FindStylesMenu();

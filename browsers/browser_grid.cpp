@@ -95,9 +95,7 @@ void zBrowserGrid::SetFolder(const zOID& theFolder)
     RequestFromService(theFolder, 1, &waiter);
     if (!myNavigator)
         return;
-    const uint16_t childList = myViewer ? myViewer->GetChildListAttribute() : zGridRowViewer::kDefaultChildListAttribute;
-    const uint16_t childCount = myViewer ? myViewer->GetChildCountAttribute() : zGridRowViewer::kDefaultChildCountAttribute;
-    myNavigator->BuildTopRow(childList, childCount, waiter);
+    myNavigator->BuildTopRow(GetChildListAttribute(), GetChildCountAttribute(), waiter);
     if (theFolder.IsNull())
         return;
     InvalidateAll(true);
@@ -106,6 +104,16 @@ void zBrowserGrid::SetFolder(const zOID& theFolder)
 }
 
 // -- geometry
+
+uint16_t zBrowserGrid::GetChildListAttribute() const
+{
+    return myViewer ? myViewer->GetChildListAttribute() : zGridRowViewer::kDefaultChildListAttribute;
+}
+
+uint16_t zBrowserGrid::GetChildCountAttribute() const
+{
+    return myViewer ? myViewer->GetChildCountAttribute() : zGridRowViewer::kDefaultChildCountAttribute;
+}
 
 int32_t zBrowserGrid::GetRowWidth() const
 {
@@ -530,9 +538,8 @@ void zBrowserGrid::OnWaiterDone(zWaiter& theWaiter)
         myNavigator->NoteRowChanged(myNavigator->FindRowByzOID(item));
     }
     zServiceMessage* answer = theWaiter.GetAnswer();
-    const uint16_t childList = myViewer ? myViewer->GetChildListAttribute() : zGridRowViewer::kDefaultChildListAttribute;
     if (auto* list = dynamic_cast<zListResponse*>(answer)) {
-        if (list->IsSameList(childList)) {
+        if (list->IsSameList(GetChildListAttribute())) {
             RemoveListedRows(*list);
             AddListedRows(*list);
         }
@@ -641,8 +648,7 @@ void zBrowserGrid::OnRequestEnded(zWaiter* theWaiter)
 
 bool zBrowserGrid::IsDiscussionTop(const zBrowserRow& theRow) const
 {
-    const uint16_t childCount = myViewer ? myViewer->GetChildCountAttribute() : zGridRowViewer::kDefaultChildCountAttribute;
-    if (childCount == zGridRowViewer::kDefaultChildCountAttribute || !theRow.IsDiscussionFolder())
+    if (GetChildCountAttribute() == zGridRowViewer::kDefaultChildCountAttribute || !theRow.IsDiscussionFolder())
         return false;
     return !theRow.GetParent() || !theRow.GetParent()->IsDiscussionFolder();
 }

@@ -58,6 +58,9 @@ class zBrowserGrid : public cGridPane {
     virtual void SetHeaderPane(zColumnHeader* theHeader);
     zColumnHeader* GetHeaderPane() const;
     zGridRowViewer* GetViewer() const { return myViewer; }
+    // The design's CHILDLISTATTRIBUTE and CHILDCOUNTATTRIBUTE (the item's children and their count).
+    uint16_t GetChildListAttribute() const;
+    uint16_t GetChildCountAttribute() const;
 
     // -- geometry
     int32_t GetRowWidth() const;

@@ -1,6 +1,5 @@
 #include "documents/doc_init.h"
 
-#include "bookdesign/bookd_init.h"
 #include "documents/aggregate_element.h"
 #include "documents/metafile_aggregate_element.h"
 #include "documents/metafile_element.h"
@@ -13,8 +12,8 @@
 #include "documents/link_attribute.h"
 #include "documents/link_element.h"
 #include "items/db_constructors.h"
-#include "text/text_init.h"
-#include "viewers/view_init.h"
+
+#include <utility>
 
 namespace {
 
@@ -32,11 +31,9 @@ void RegisterElement(uint16_t theID)
 
 } // namespace
 
-zDocInit::zDocInit(cApplication* theApplication) : cSubsystemInit(theApplication)
+zDocInit::zDocInit(cApplication* theApplication, Parts theParts)
+    : cSubsystemInit(theApplication), myParts(std::move(theParts))
 {
-    myParts[Text] = std::make_unique<zTextInit>(theApplication);
-    myParts[BookDesign] = std::make_unique<zBookdInit>(theApplication);
-    myParts[Viewers] = std::make_unique<zViewInit>(theApplication);
 }
 
 zDocInit::~zDocInit()

@@ -2,6 +2,7 @@
 // The document layer's start-up object. Its start registers the persistent classes and attributes
 // of documents, bodies, elements and articles, then starts the text engine, the book designs and
 // the viewers, whose start-up objects it owns; Stop and CreateControl go to them in the same order.
+// The application makes those three, as the viewers' lie above the documents.
 
 #include "platform/frame/subsystem_init.h"
 
@@ -11,7 +12,10 @@
 class zDocInit : public cSubsystemInit {
     OV_CLASS(zDocInit, cSubsystemInit)
 
-    explicit zDocInit(cApplication* theApplication);
+    enum Part : size_t { Text = 0, BookDesign, Viewers };
+    using Parts = std::array<std::unique_ptr<cSubsystemInit>, 3>;
+
+    zDocInit(cApplication* theApplication, Parts theParts);
     ~zDocInit() override;
 
     void Start() override;
@@ -23,9 +27,8 @@ class zDocInit : public cSubsystemInit {
     static void RegisterClasses();
     static void RegisterAttributes();
 
-    enum Part : size_t { Text = 0, BookDesign, Viewers };
     cSubsystemInit* GetPart(Part thePart) const { return myParts[thePart].get(); }
 
 private:
-    std::array<std::unique_ptr<cSubsystemInit>, 3> myParts;
+    Parts myParts;
 };

@@ -1,9 +1,9 @@
 #include "items/folder.h"
 
 
+#include "items/cmd_id.h"
 #include "platform/core/object_list.h"
 #include "platform/frame/error_message.h"
-#include "shell/cmd_id.h"
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
 #include "items/db_constructors.h"
@@ -17,12 +17,13 @@
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/object_store_settings.h"
+#include "tasks/add_item_task.h"
+#include "tasks/remove_item_task.h"
+#include "tasks/task_manager.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr uint16_t kNotAvailableNotice = 13258;
 
 uint16_t Clamped(uint16_t theCount, int16_t theDelta)
 {
@@ -221,15 +222,20 @@ void zFolder::NotifyChildChanged(const zOID& theChild, const zOID& thePosition, 
     zRegistrar::NotifyChildListChange(theChild, thePosition, GetzOID(), theCode, aidBranches);
 }
 
-void zFolder::QueueAddItemTask(const zOID& theChild, const zOID&)
+void zFolder::QueueAddItemTask(const zOID& theChild, const zOID& thePosition)
 {
     if (theChild.GetKind() == zOID::kLocalKind || GetzOID().GetKind() == zOID::kLocalKind)
         return;
-    // The task list has no add and remove tasks yet: the user is told so.
-    cErrorMessage notice(kNotAvailableNotice);
+    zSMTaskManager::QueueTask(zSMTaskManager::GetFolderTaskList(),
+                              zSMAddItemTask::Create(GetzOID(), theChild, thePosition, zOID()));
 }
 
-void zFolder::QueueRemoveItemTask(const zOID& theChild) { QueueAddItemTask(theChild, kNullzOID); }
+void zFolder::QueueRemoveItemTask(const zOID& theChild)
+{
+    if (theChild.GetKind() == zOID::kLocalKind || GetzOID().GetKind() == zOID::kLocalKind)
+        return;
+    zSMTaskManager::QueueTask(zSMTaskManager::GetFolderTaskList(), zSMRemoveItemTask::Create(GetzOID(), theChild, zOID()));
+}
 
 void zFolder::SetFolderFlag(bool theCurrent, bool theOn, uint32_t theBit)
 {

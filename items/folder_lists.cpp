@@ -322,7 +322,9 @@ void zFolder::PruneTree()
     const zItemWalk visit(thePath, GetzOID());
     if (!visit)
         return;
-    if (GetProtectionLevel(2) == 0 && GetItemType() != kDocumentBodyType) {
+    // A local folder's list is the user's own and cannot be fetched again: only what it holds
+    // is pruned.
+    if (GetProtectionLevel(2) == 0 && GetItemType() != kDocumentBodyType && GetzOID().GetKind() != zOID::kLocalKind) {
         PruneContent();
         return;
     }

@@ -39,6 +39,8 @@ class zItemCreationContext;
 class zItemCreationContextCollection;
 class zItemSurrogate;
 class zNullItem;
+class zCmdId;
+class zPostDoCommand;
 
 // Service-layer classes that the bases name; they belong to the protocol.
 class zWaiter;

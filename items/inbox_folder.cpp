@@ -1,14 +1,13 @@
 #include "items/inbox_folder.h"
 
+#include "items/cmd_id.h"
 #include "items/db_constructors.h"
 #include "items/item_locker.h"
 #include "items/item_p.h"
+#include "items/item_services.h"
 #include "items/list_folder.h"
 #include "items/system_folder_creation_p.h"
 #include "platform/core/object_list.h"
-#include "platform/frame/app_holders.h"
-#include "shell/cmd_id.h"
-#include "shell/surcharge.h"
 
 #include <algorithm>
 #include <vector>
@@ -87,7 +86,7 @@ bool zInboxFolder::AddChild(const zOID& theChild, const zOID& thePosition, uint1
 {
     if (CanAddChild(theChild) != kCanAdd)
         return false;
-    if (theValue != 0 && zCheckSurcharge(theChild, GetApplication(), 0).Confirm(2) == 0)
+    if (theValue != 0 && !zItemServices::Get().ConfirmSurcharge(theChild))
         return false;
     const bool added = zFolder::AddChild(theChild, PlaceOf(theChild, thePosition), theValue);
     if (added && IsListed(theChild)) {

@@ -3,13 +3,14 @@
 
 #include "items/item.h"
 
+#include "items/cmd_id.h"
 #include "platform/frame/error_message.h"
 #include "bookdesign/book_design_id.h"
 #include "bookdesign/section_table.h"
 #include "platform/core/object_list.h"
-#include "shell/cmd_id.h"
 #include "items/folder.h"
 #include "items/item_creation_context.h"
+#include "items/item_services.h"
 #include "items/item_locker.h"
 #include "items/item_p.h"
 #include "protocol/folder_request.h"
@@ -23,7 +24,10 @@
 #include "protocol/request_context.h"
 #include "store/pod.h"
 #include "store/global_data.h"
-#include "viewers/inspect_notifyee.h"
+#include "tasks/add_item_task.h"
+#include "tasks/remove_item_task.h"
+#include "tasks/task_manager.h"
+#include "tasks/upload_to_folder_task.h"
 
 #include <memory>
 
@@ -32,7 +36,6 @@ namespace {
 constexpr uint16_t kNotConnectedStatus = 1004;
 constexpr uint16_t kDiscontinuedStatus = 34;
 constexpr uint16_t kOutgoingMailNotice = 13171;
-constexpr uint16_t kNotAvailableNotice = 13258;
 constexpr uint16_t kDefinitionExtents = 0x2C0;
 
 void ShowNotice(uint16_t theCode) { cErrorMessage notice(theCode); }
@@ -148,12 +151,12 @@ void zItem::Open(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlag
     }
     // Stationery is refreshed first (extent level 3, depth 2, priority 6) and opens when the
     // refresh is over; with nothing to ask, it opens at once.
-    OpenItemOnDesktopAfter(*this, Replicate(0x2FC0, 0, 6), theDesign, theFlags);
+    zItemServices::Get().OpenOnDesktop(*this, Replicate(0x2FC0, 0, 6), theDesign, theFlags);
 }
 
 void zItem::Inspect(int16_t, int16_t, int32_t theDesign, uint16_t theFlags)
 {
-    OpenItemOnDesktop(*this, theDesign, theFlags);
+    zItemServices::Get().OpenOnDesktop(*this, nullptr, theDesign, theFlags);
 }
 
 uint16_t zItem::CheckOperation(uint16_t theOperation, bool) const
@@ -273,13 +276,16 @@ zWaiter* zItem::SendAddToFolderNow(const zOID& theFolder, const zOID& thePositio
     return waiter.release();
 }
 
-void zItem::QueueAddRemove(const zOID&, const zOID&, const zOID&, const zOID&)
+void zItem::QueueAddRemove(const zOID& theAddTo, const zOID& thePosition, const zOID& theRemoveFrom,
+                           const zOID& theTaskList)
 {
-    // The task list has no add and remove tasks yet: the user is told so.
-    ShowNotice(kNotAvailableNotice);
+    if (!theRemoveFrom.IsNull())
+        zSMTaskManager::QueueTask(theTaskList, zSMRemoveItemTask::Create(theRemoveFrom, GetzOID(), zOID()));
+    if (!theAddTo.IsNull())
+        zSMTaskManager::QueueTask(theTaskList, zSMAddItemTask::Create(theAddTo, GetzOID(), thePosition, zOID()));
 }
 
-void zItem::QueueUpload(const zOID&, const zOID&, const zOID&)
+void zItem::QueueUpload(const zOID& theFolder, const zOID& thePosition, const zOID& theTaskList)
 {
-    ShowNotice(kNotAvailableNotice);
+    zSMTaskManager::QueueTask(theTaskList, zSMUploadToFolderTask::Create(GetzOID(), theFolder, thePosition));
 }

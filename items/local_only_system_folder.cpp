@@ -1,7 +1,7 @@
 #include "items/local_only_system_folder.h"
 
+#include "items/cmd_id.h"
 #include "platform/core/object_list.h"
-#include "shell/cmd_id.h"
 
 uint16_t zLocalOnlySystemFolder::DoItemCommand(uint16_t theCode, uint16_t theMode, cObject* theState)
 {

@@ -1,13 +1,12 @@
 #include "items/package.h"
 
-#include "platform/frame/app_holders.h"
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
 #include "items/db_constructors.h"
 #include "items/item_locker.h"
+#include "items/item_services.h"
 #include "items/transferable.h"
 #include "protocol/request_context.h"
-#include "shell/kes_app.h"
 
 namespace {
 
@@ -25,12 +24,6 @@ bool IsOwnAttribute(uint16_t theID)
     default:
         return false;
     }
-}
-
-bool IsEditorialMode()
-{
-    const auto* app = dynamic_cast<const zzKesApp*>(GetApplication());
-    return app && app->IsEditorialMode() != 0;
 }
 
 // The icon variants lie 48, 97 and 145 above the base icons.
@@ -125,7 +118,7 @@ zAttributeValue zPackage::GetAttribute(uint16_t theID)
     if (IsOwnAttribute(theID))
         return zItem::GetAttribute(theID);
     if (!item) {
-        if (!IsEditorialMode() || theID == aidNumBranches || theID == aidTheZOID)
+        if (!zItemServices::Get().IsEditorialMode() || theID == aidNumBranches || theID == aidTheZOID)
             return 0;
         return zItem::GetAttribute(theID);
     }

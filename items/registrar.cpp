@@ -1,12 +1,12 @@
 #include "items/registrar.h"
 
+#include "items/post_do_command.h"
 #include "platform/ui/bureaucrat.h"
 #include "platform/ui/doc_window.h"
 #include "documents/drag_object.h"
 #include "documents/oid_object.h"
 #include "items/item.h"
 #include "items/item_locker.h"
-#include "shell/post_do_command.h"
 #include "store/object_cache.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@ lsCatalogTable::lsCatalogTable(const std::map<uint16_t, uint16_t>& theOverrides)
           {4110, 4110},   // discussions and their notes
           {4112, 4112},   // library messages
           {4113, 4101},   // member-directory entries
+          {4118, 4115},   // query results folders: their listing is the query, on the query circuit
       }
 {
     for (const auto& [catalog, application] : theOverrides)

@@ -3,6 +3,7 @@
 #include "localservice/folder_book.h"
 #include "localservice/item_pods.h"
 #include "localservice/ledger.h"
+#include "localservice/query_requests.h"
 #include "localservice/upload_groups.h"
 #include "localservice/request_handler.h"
 #include "localservice/service.h"
@@ -509,6 +510,15 @@ void lsContentRequests::Install(lsService& theService, const std::filesystem::pa
     requests.Register(zServiceMessage::kEndOfGroupID, EndOfGroup);
     requests.Register(zServiceMessage::kDeleteItemRequestID, with(Delete));
     requests.Register(zServiceMessage::kDeletePodRequestID, with(Delete));
+    // A search finds what the member could fetch: the same rules as the item and list answers.
+    lsQueryRequests::Install(theService, {[books](Request& theRequest, const zItem& theItem) {
+                                              return IsReadable(books, theRequest, theItem);
+                                          },
+                                          [books](Request& theRequest, const zOID& theFolder) {
+                                              const lsFolderBook::Folder* kept = books->myFolders->Find(theFolder);
+                                              return kept && kept->myAccess == lsFolderBook::Access::Editors
+                                                     && !IsEditor(theRequest);
+                                          }});
     requests.SetUploadHandler([](lsService& theOwner, lsSession& theSession, uint16_t theChannel,
                                  std::span<const uint8_t> theBytes, uint64_t theNowMs) {
         lsUploadGroups* uploads = theOwner.GetUploads();

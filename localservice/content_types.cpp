@@ -21,6 +21,12 @@
 #include "platform/core/codepage.h"
 #include "platform/frame/time_stamp.h"
 #include "store/oid_translator.h"
+#include "query/date_widget_manager.h"
+#include "query/list_box_widget_manager.h"
+#include "query/number_widget_manager.h"
+#include "query/query_manager.h"
+#include "query/radio_button_widget_manager.h"
+#include "query/text_widget_manager.h"
 
 #include <algorithm>
 #include <array>
@@ -37,6 +43,28 @@ void Error(lsSeedContext& theContext, const lsContentEntry& theEntry, const std:
 {
     const lsContentValue* value = theEntry.Find(theKey);
     theContext.myErrors.push_back({theEntry.myFile, value ? value->myLine : 0, std::move(theText)});
+}
+
+// The comma-separated fields of a line, without the blanks around each.
+std::vector<std::string> CommaFields(const std::string& theText)
+{
+    std::vector<std::string> fields;
+    std::stringstream parts(theText);
+    for (std::string field; std::getline(parts, field, ',');) {
+        field.erase(0, field.find_first_not_of(' '));
+        field.erase(field.find_last_not_of(' ') + 1);
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+// A query manager's id: the one its Id names, else one hashed from its path in the query
+// managers' catalog. Null when the Id names nothing.
+zOID QueryManagerID(const lsContentEntry& theEntry)
+{
+    if (const lsContentValue* given = theEntry.Find("id"))
+        return lsContentTree::ParseID(given->myText).value_or(zOID());
+    return zOID(lsContentTree::HashNumber(theEntry.myPath), zQueryManager::kTypeWord);
 }
 
 // The entry's Date (checked when the tree was read), else the seeding time.
@@ -162,6 +190,15 @@ void BuildFolder(lsSeedContext& theContext, const lsContentEntry& theEntry)
                 secondary->SetProperty(zAttributeValue(discard), aidDefaultDiscard);
             secondary->SetStateFlags(zStorable::kMarkChanged, true);
         }
+    }
+    if (const lsContentValue* manager = theEntry.Find("querymanager")) {
+        const lsContentEntry* named = theContext.myTree.Find(manager->myText);
+        if (!named)
+            named = theContext.myTree.Find("querymanagers/" + manager->myText + ".qm");
+        if (named && std::string_view(named->myType->myName) == "querymanager")
+            folder->SetQueryManager(QueryManagerID(*named));
+        else
+            Error(theContext, theEntry, "querymanager", "QueryManager names a query manager of querymanagers/ (path or name)");
     }
     const std::optional<lsFolderBook::Access> access = lsFolderBook::ParseAccess(theEntry.Get("access", "read"));
     if (!access)
@@ -414,10 +451,107 @@ void BuildMember(lsSeedContext& theContext, const lsContentEntry& theEntry)
         Error(theContext, theEntry, "passworddigest", "the member's name is not acceptable or PasswordDigest is no Argon2id digest");
 }
 
+// "label, aid, kind" with kind text, date, number, subquery, "listbox: v1", "checkbox: v1" or
+// "radio: a", the further values following as further fields.
+std::unique_ptr<zAttributeManager> ParseAttributeLine(const std::string& theText)
+{
+    const std::vector<std::string> fields = CommaFields(theText);
+    if (fields.size() < 3 || fields[0].empty())
+        return nullptr;
+    char* end = nullptr;
+    const unsigned long aid = std::strtoul(fields[1].c_str(), &end, 10);
+    if (fields[1].empty() || *end || aid == 0 || aid > 260)
+        return nullptr;
+    const size_t colon = fields[2].find(':');
+    const std::string kind = fields[2].substr(0, colon);
+    std::vector<std::string> values;
+    if (colon != std::string::npos) {
+        std::string first = fields[2].substr(colon + 1);
+        first.erase(0, first.find_first_not_of(' '));
+        values.push_back(first);
+    }
+    values.insert(values.end(), fields.begin() + 3, fields.end());
+    for (std::string& value : values)
+        value = Utf8ToCp1252(value);
+    std::unique_ptr<zWidgetManager> widget;
+    if (kind == "text" && values.empty())
+        widget = std::make_unique<zTextWidgetManager>();
+    else if (kind == "subquery" && values.empty())
+        widget = std::make_unique<zTeeterTotterWidgetManager>();
+    else if (kind == "date" && values.empty())
+        widget = std::make_unique<zDateWidgetManager>();
+    else if (kind == "number" && values.empty())
+        widget = std::make_unique<zNumberWidgetManager>();
+    else if (kind == "listbox" && !values.empty())
+        widget = std::make_unique<zListBoxWidgetManager>(values);
+    else if (kind == "checkbox" && !values.empty() && values.size() <= zCheckBoxWidgetManager::kMaxValues)
+        widget = std::make_unique<zCheckBoxWidgetManager>(values);
+    else if (kind == "radio" && values.size() == 2)
+        widget = std::make_unique<zRadioButtonWidgetManager>(values[0], values[1]);
+    if (!widget || fields[0].size() > zAttributeManager::kMaxLabel)
+        return nullptr;
+    return std::make_unique<zAttributeManager>(Utf8ToCp1252(fields[0]), uint16_t(aid), std::move(widget));
+}
+
+// A query manager (querymanagers/NAME.qm): its attributes in order ("Attribute:" lines) and up
+// to three sort keys ("Sort: aid ascending" or "descending"), filed into the query manager
+// folder, which is made when the tree has none.
+void BuildQueryManager(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const zOID id = QueryManagerID(theEntry);
+    if (id.IsNull() && !theEntry.Find("id")) {
+        theContext.myErrors.push_back({theEntry.myFile, 0, "has no id"});
+        return;
+    }
+    if (zQueryManager::CreateWithzOID(id).IsNull()) {
+        Error(theContext, theEntry, "id", "its id is taken by another object");
+        return;
+    }
+    zItemLocker locker(id);
+    auto* manager = locker.GetPtrAs<zQueryManager>();
+    manager->SetTitle(Utf8ToCp1252(theEntry.Get("title", std::filesystem::path(theEntry.myPath).stem().string())));
+    manager->SetLastModified(cTimeStamp(DateOf(theContext, theEntry)));
+    if (const auto lines = theEntry.myKeys.find("attribute"); lines != theEntry.myKeys.end())
+        for (const lsContentValue& line : lines->second) {
+            std::unique_ptr<zAttributeManager> attribute = ParseAttributeLine(line.myText);
+            if (!attribute) {
+                theContext.myErrors.push_back({theEntry.myFile, line.myLine,
+                                               "Attribute is \"label, aid, kind\" (text, date, number, subquery, "
+                                               "listbox: values, checkbox: values, radio: a, b)"});
+                continue;
+            }
+            manager->GetAttributeManagers().Append(std::move(attribute));
+        }
+    if (const auto lines = theEntry.myKeys.find("sort"); lines != theEntry.myKeys.end()) {
+        size_t next = 0;
+        for (const lsContentValue& line : lines->second) {
+            unsigned aid = 0;
+            char direction[16] = {};
+            if (next >= zSortCriterion::kKeyCount || std::sscanf(line.myText.c_str(), "%3u %15s", &aid, direction) != 2
+                || aid == 0 || aid > 260 || (std::string(direction) != "ascending" && std::string(direction) != "descending")) {
+                theContext.myErrors.push_back({theEntry.myFile, line.myLine, "Sort is \"aid ascending\" or \"aid descending\", at most three"});
+                continue;
+            }
+            manager->GetSortCriteria()[next++] = {uint16_t(aid), uint16_t(std::string(direction) == "descending")};
+        }
+    }
+    manager->SetStateFlags(zStorable::kMarkChanged, true);
+    const zOID folderID = *lsContentTree::ParseID("QUERYMANAGERFOLDER");
+    const bool isInTree = std::any_of(theContext.myTree.GetEntries().begin(), theContext.myTree.GetEntries().end(),
+                                      [&](const lsContentEntry& theOther) { return theOther.myID == folderID; });
+    if (!isInTree && !folderID.IsInStore(kPrimaryIndex)) {
+        zFolder::CreateWithzOID(zItem::Secondary::With, folderID);
+        zItemLocker folderLocker(folderID);
+        folderLocker.GetPtrAs<zFolder>()->SetTitle("Query Managers");
+        folderLocker.GetPtrAs<zFolder>()->SetStateFlags(zStorable::kMarkChanged, true);
+    }
+    theContext.myNamedChildren.push_back({folderID, id, theEntry.myFile, 0});
+}
+
 const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Publication", "PubDate", "Copyright", "Surcharge"};
 
-const std::array<lsContentType, 8> theTypes{{
-    {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard"}, true, BuildFolder},
+const std::array<lsContentType, 9> theTypes{{
+    {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard", "QueryManager"}, true, BuildFolder},
     {"article", ".article", kArticleKeys, true, BuildArticle},
     {"infobase", ".infobase", kArticleKeys, true, BuildInfobase},
     {"member", ".member", {"Name", "Password", "PasswordDigest", "Editor"}, false, BuildMember},
@@ -425,6 +559,7 @@ const std::array<lsContentType, 8> theTypes{{
     {"item", ".item", {"Class", "Channel"}, true, BuildItem},
     {"service", "service.txt", {"MinClientVersion", "CurrentClientVersion", "Motd", "Catalog"}, false, BuildService},
     {"products", "products.txt", {"Product"}, false, BuildProducts},
+    {"querymanager", ".qm", {"Id", "Title", "Date", "Attribute", "Sort"}, false, BuildQueryManager},
 }};
 
 } // namespace
@@ -484,13 +619,7 @@ std::optional<lsFolderFlags> ParseFolderFlags(const std::string& theText)
 
 std::optional<lsProductLine> ParseProductLine(const std::string& theText)
 {
-    std::vector<std::string> fields;
-    std::stringstream parts(theText);
-    for (std::string field; std::getline(parts, field, ',');) {
-        field.erase(0, field.find_first_not_of(' '));
-        field.erase(field.find_last_not_of(' ') + 1);
-        fields.push_back(field);
-    }
+    const std::vector<std::string> fields = CommaFields(theText);
     if (fields.size() < 2 || fields[0].empty())
         return std::nullopt;
     lsProductLine line{fields[0], 0, {}};

@@ -20,6 +20,7 @@
 #include "protocol/new_zoid_request.h"
 #include "protocol/service_classes.h"
 #include "protocol/status_response.h"
+#include "query/query_messages.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 
@@ -31,11 +32,10 @@ namespace {
 using Messages = lsRequestHandler::Messages;
 using Request = lsRequestHandler::Request;
 
-// Requests of the query and mail subsystems, whose classes the service does not read yet.
+// Requests of the mail subsystem, whose classes the service does not read yet.
 bool IsUnservedRequestClass(uint16_t theClassID)
 {
-    return theClassID == zServiceMessage::kSendQueryRequestID || theClassID == zServiceMessage::kAttributeQueryRequestID
-           || theClassID == zServiceMessage::kSendMailMsgID;
+    return theClassID == zServiceMessage::kSendMailMsgID;
 }
 
 bool IsPodChangingClass(uint16_t theClassID)
@@ -207,6 +207,7 @@ void lsRequestHandler::RegisterClasses()
     static zDBConstructors theTable;
     static const bool isDone = [] {
         RegisterRequestClasses();
+        RegisterQueryRequestClasses();
         return true;
     }();
     (void)isDone;
@@ -352,6 +353,8 @@ void lsRequestHandler::OnData(lsService& theService, lsSession& theSession, uint
     // a commit or a delete can change it; no other request writes a pod.
     if (IsPodChangingClass(head->myClassID))
         theService.SettleAnswers();
+    for (const auto& listener : myRequestListeners)
+        listener(head->myClassID);
     const auto handler = myHandlers.find(head->myClassID);
     if (handler == myHandlers.end()) {
         trace.Line(what + " no handler: 39");

@@ -53,6 +53,12 @@ public:
 
     void Register(uint16_t theClassID, Handler theHandler);
     void SetUploadHandler(UploadHandler theHandler) { myUploadHandler = std::move(theHandler); }
+    // Called with the class id of each request before it is served, so that what is kept in
+    // memory of the store can be dropped before a request that may change it.
+    void AddRequestListener(std::function<void(uint16_t theClassID)> theListener)
+    {
+        myRequestListeners.push_back(std::move(theListener));
+    }
 
     void OnData(lsService& theService, lsSession& theSession, uint16_t theChannel, std::span<const uint8_t> theBytes,
                 uint64_t theNowMs);
@@ -80,4 +86,5 @@ private:
 
     std::map<uint16_t, Handler> myHandlers;
     UploadHandler myUploadHandler;
+    std::vector<std::function<void(uint16_t)>> myRequestListeners;
 };

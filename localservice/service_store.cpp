@@ -22,6 +22,7 @@
 #include "items/item_locker.h"
 #include "items/folder_secondary.h"
 #include "items/item_secondary.h"
+#include "query/query_manager.h"
 #include "store/global_data.h"
 #include "store/object_store.h"
 #include "store/object_store_settings.h"
@@ -298,6 +299,7 @@ void lsServiceStore::RegisterClasses()
     zDocInit::RegisterClasses();
     zBDItem::RegisterClass();
     zAttributeDescriptionItem::RegisterClass();
+    zQueryManager::RegisterClass();
     zItemProductDefinitionFolder::RegisterClass();
     zItemTypeDefinitionFolder::RegisterClass();
     // The attribute table, which the data dictionary mirrors and queries read through; filled

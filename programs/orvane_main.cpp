@@ -1,9 +1,12 @@
 // The client program: the work of the system's entry point. The diagnostics are started, the
 // application object is built, run through the class library and deleted. SIGINT ends the run as
-// the end of the desktop session (and SIGTERM) does: closed without asking, the store written back.
+// the end of the desktop session (and SIGTERM and SIGHUP) does: closed without asking, the store
+// written back, also while boxes are up.
 //
 // When ORVANE_SNAPSHOT names a file, a picture of the main window is written there once the
-// program has reached its idle main window. A home without a core store gets the one installed
+// program has reached its idle main window. ORVANE_SNAPSHOT_BOXES may give numbers of modal boxes
+// and dialogs ("1 2"): the picture is then written when at least that many are up over the idle
+// window, once for each number in turn. A home without a core store gets the one installed
 // with the program, so that its first store has the built-in designs.
 
 #include "platform/bdlc/bdl_entries.h"
@@ -21,8 +24,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -53,18 +58,26 @@ void OnInterrupt(int)
     std::raise(SIGTERM);
 }
 
-// Takes the picture at the first tick that finds the main window shown and nothing else waiting.
+// Takes the picture at the first tick that finds the main window shown, the next number of boxes
+// up and nothing else waiting.
 class cSnapshotTimer : public cTimer {
 public:
-    cSnapshotTimer(zzKesApp& theApplication, std::string thePath)
-        : cTimer(nullptr, 100), myApplication(theApplication), myPath(std::move(thePath)) {}
+    cSnapshotTimer(zzKesApp& theApplication, std::string thePath, std::deque<size_t> theBoxCounts)
+        : cTimer(nullptr, 100), myApplication(theApplication), myPath(std::move(thePath)), myBoxCounts(std::move(theBoxCounts))
+    {
+        if (myBoxCounts.empty())
+            myBoxCounts.push_back(0);
+    }
 
     void Tick() override
     {
         cView* theWindow = myApplication.GetMainWindow();
-        if (myApplication.HasPendingWork() || !theWindow || !theWindow->IsVisible())
+        if (myApplication.HasPendingWork() || !theWindow || !theWindow->IsVisible()
+            || myApplication.GetModalDialogs().size() < myBoxCounts.front())
             return;
-        Stop();
+        myBoxCounts.pop_front();
+        if (myBoxCounts.empty())
+            Stop();
         if (!theWindow->SavePicture(myPath))
             std::fprintf(stderr, "orvane: cannot write the snapshot %s\n", myPath.c_str());
     }
@@ -72,14 +85,24 @@ public:
 private:
     zzKesApp& myApplication;
     std::string myPath;
+    std::deque<size_t> myBoxCounts;
 };
+
+std::deque<size_t> BoxCounts(const char* theText)
+{
+    std::deque<size_t> theCounts;
+    std::istringstream theNumbers(theText ? theText : "");
+    for (size_t theCount = 0; theNumbers >> theCount;)
+        theCounts.push_back(theCount);
+    return theCounts;
+}
 
 int RunApplication(const std::string& theCommandLine)
 {
     zzKesApp theApplication(theCommandLine);
     std::unique_ptr<cSnapshotTimer> theSnapshot;
     if (const char* thePath = std::getenv("ORVANE_SNAPSHOT"); thePath && *thePath)
-        theSnapshot = std::make_unique<cSnapshotTimer>(theApplication, thePath);
+        theSnapshot = std::make_unique<cSnapshotTimer>(theApplication, thePath, BoxCounts(std::getenv("ORVANE_SNAPSHOT_BOXES")));
     cApplication::Run(theApplication);
     return 0;
 }

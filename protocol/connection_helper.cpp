@@ -8,10 +8,9 @@
 #include "platform/ui/control.h"
 #include "platform/ui/cursor.h"
 #include "protocol/circuit_manager.h"
+#include "protocol/connection_services.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
-#include "shell/bureaucrat_callback.h"
-#include "shell/kes_app.h"
 
 namespace {
 
@@ -94,8 +93,7 @@ zConfirmConnectDlgDir::zConfirmConnectDlgDir(zConnectionHelper& theHelper, cBure
 zConfirmConnectDlgDir::~zConfirmConnectDlgDir()
 {
     // A connection still coming up must not report to a dialog that is gone.
-    if (auto* application = dynamic_cast<zzKesApp*>(cApplication::GetCurrent()))
-        application->ForgetConnectRequester(this);
+    zConnectionServices::Get().ForgetRequester(this);
 }
 
 void zConfirmConnectDlgDir::DisableButtons()
@@ -116,7 +114,6 @@ void zConfirmConnectDlgDir::Connect()
     myCursor = std::make_unique<cWaitCursor>();
     SetEndCode(zConnectionHelper::kConnect);
     DisableButtons();
-    auto* application = dynamic_cast<zzKesApp*>(cApplication::GetCurrent());
     try {
         // Without a task list to fetch the item, the connection alone is waited for.
         const zConnectionHelper::DownloadTaskHook& hook = zConnectionHelper::GetDownloadTaskHook();
@@ -125,9 +122,8 @@ void zConfirmConnectDlgDir::Connect()
             if (!myDownload)
                 throw xKesGeneral(kUnexpectedNotice);
         }
-        if (!application)
+        if (!zConnectionServices::Get().ConnectFor(this))
             throw xHostConnectionFailure();
-        application->ConnectAsUser(std::make_unique<zBureaucratCallback>(this));
     } catch (...) {
         // Nothing of the attempt stays behind: neither the queued download nor its task.
         if (myDownload)

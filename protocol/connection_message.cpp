@@ -3,22 +3,14 @@
 #include "platform/comm/comm_modem.h"
 #include "platform/frame/chore_scheduler.h"
 #include "platform/ui/application.h"
+#include "protocol/connection_services.h"
 #include "protocol/modem_chore.h"
-#include "shell/kes_app.h"
-#include "shell/toolbar.h"
 
 #include <string>
 
 namespace {
 
 zConnectionMessage* theRunning = nullptr;
-
-void ShowOnToolbar(std::string_view theText)
-{
-    auto* theApp = dynamic_cast<zzKesApp*>(cApplication::GetCurrent());
-    if (zKesToolbar* theToolbar = theApp ? theApp->GetToolbar() : nullptr)
-        theToolbar->SetStatusText(theText);
-}
 
 }   // namespace
 
@@ -67,7 +59,7 @@ uint16_t zConnectionMessage::HandleCommand(uint16_t theCommand)
         } else if (myStatus == kEnded) {
             EnableButton(0, false);
         }
-        ShowOnToolbar("Not Connected.");
+        zConnectionServices::Get().ShowConnectionText("Not Connected.");
     }
     return cMessageBox::HandleCommand(theCommand);
 }
@@ -75,7 +67,7 @@ uint16_t zConnectionMessage::HandleCommand(uint16_t theCommand)
 void zConnectionMessage::ShowProgress(std::string_view theText)
 {
     SetText(theText);
-    ShowOnToolbar(theText);
+    zConnectionServices::Get().ShowConnectionText(theText);
 }
 
 int ConnectionProgressNotify()

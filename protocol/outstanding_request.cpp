@@ -213,7 +213,12 @@ bool zOutstandingListRequest::OnResponse(zReplicateWaiter& theWaiter, zServiceMe
         return true;
     }
     SetAnswered(true);
-    if (auto* response = dynamic_cast<zListResponse*>(&theMessage)) {
+    auto* response = dynamic_cast<zListResponse*>(&theMessage);
+    // An answer that names another folder or list than the one asked for changes nothing.
+    if (response && (response->GetFolder() != GetListRequest().GetFolder()
+                     || response->GetAttribute() != GetListRequest().GetAttribute()))
+        response = nullptr;
+    if (response) {
         zItemLocker locker(response->GetFolder());
         if (auto* folder = locker.GetPtrAs<zFolder>()) {
             const bool applied = folder->ApplyListResponse(*response);

@@ -94,6 +94,15 @@ int zAddResponseWaiter::TakeTurn()
     return 1;
 }
 
+zResponseWaiter* zResponseWaiter::RemoveFromFolderOnService(const zOID& theItem, const zOID& theFolder)
+{
+    if (theFolder.GetKind() == zOID::kLocalKind || theItem.GetKind() == zOID::kLocalKind)
+        return nullptr;
+    auto waiter = std::make_unique<zResponseWaiter>(std::make_unique<zRemoveItemFromFolderSR>(theItem, theFolder));
+    waiter->Start();
+    return waiter.release();
+}
+
 zAddResponseWaiter* zAddResponseWaiter::AddToFolderOnService(const zOID& theItem, const zOID& theFolder,
                                                              const zOID& thePosition)
 {

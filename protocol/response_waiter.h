@@ -5,6 +5,7 @@
 // cancels the waiter. A confirmed add-to-folder request runs Continue, the next step of the
 // subclasses.
 
+#include "items/oid.h"
 #include "protocol/waiter.h"
 
 #include <memory>
@@ -22,6 +23,10 @@ class zResponseWaiter : public zWaiter {
     void Start() override;
     bool StartRequest();
     virtual void SendRequest();
+
+    // Takes theItem out of theFolder on the service; the started waiter, or null when the folder
+    // or the item is local (the service knows nothing of it).
+    static zResponseWaiter* RemoveFromFolderOnService(const zOID& theItem, const zOID& theFolder);
 
     zServiceMessage* GetRequest() const { return myRequest.get(); }
     bool IsSent() const { return mySent; }

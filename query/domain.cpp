@@ -2,6 +2,8 @@
 
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
 
 namespace {
 
@@ -37,4 +39,16 @@ zDomain::zDomain(zSimplezOIDListIterator& theFolders) : myFolders(theFolders.Get
         myName.Append(theTitle->View());
         theIsFirst = false;
     }
+}
+
+zDomain::zDomain(zDecompressor& theSource)
+{
+    theSource.ReadString(myName);
+    theSource.ReadzOIDList(myFolders);
+}
+
+void zDomain::Write(zLinearizer& theLinearizer) const
+{
+    theLinearizer.WriteString(myName.View());
+    theLinearizer.WritezOIDList(myFolders);
 }

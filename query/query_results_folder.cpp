@@ -2,12 +2,16 @@
 
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
+#include "items/cmd_id.h"
 #include "items/db_constructors.h"
 #include "items/item_locker.h"
 #include "platform/core/object_list.h"
 #include "platform/frame/error_message.h"
 #include "query/domain.h"
-#include "shell/cmd_id.h"
+#include "query/query_messages.h"
+#include "query/search_dialog_opener.h"
+#include "protocol/replicate_parameters.h"
+#include "protocol/response_waiter.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/to_be_deleted_list.h"
@@ -30,13 +34,10 @@ enum ItemCommand : uint16_t {
 };
 constexpr uint16_t kSearchSelf = 0x01, kSearchOriginal = 0x10, kSetUpRules = 0x13;
 
-void WriteSortKeys(zLinearizer& theLinearizer, const std::array<zSortCriterion, zQueryResultsFolder::kSortKeyCount>& theKeys)
+void WriteSortKeys(zLinearizer& theLinearizer, const zSortCriterion::Keys& theKeys)
 {
     theLinearizer.WriteUShort(zQueryResultsFolder::kSortKeyCount);
-    for (const zSortCriterion& theKey : theKeys) {
-        theLinearizer.WriteUShort(theKey.myAttribute);
-        theLinearizer.WriteUShort(theKey.myDirection);
-    }
+    zSortCriterion::WriteKeys(theLinearizer, theKeys);
 }
 
 }   // namespace
@@ -81,16 +82,12 @@ zQueryResultsFolder::zQueryResultsFolder(zDecompressor& theSource) : zFolder(the
     const uint16_t theKeyCount = theSource.ReadUShort();
     if (theKeyCount > kSortKeyCount)
         zDecompressor::RaiseMalformed("sort keys of a results folder");
-    for (uint16_t i = 0; i < theKeyCount; ++i) {
-        mySortCriteria[i].myAttribute = theSource.ReadUShort();
-        mySortCriteria[i].myDirection = theSource.ReadUShort();
-    }
+    for (uint16_t i = 0; i < theKeyCount; ++i)
+        mySortCriteria[i].Read(theSource);
     myFoundCount = theSource.ReadUShort();
     myMaxRequested = theSource.ReadUShort();
     theSource.BeginLengthBlock();
-    // The Find dialog's saved widget states: nothing here writes any.
-    if (theSource.ReadUShort() != 0)
-        zDecompressor::RaiseMalformed("saved search states of a results folder");
+    theSource.ReadObjectList(myAttributeStates);
     theSource.EndLengthBlock();
 }
 
@@ -110,7 +107,7 @@ void zQueryResultsFolder::Linearize(zLinearizer& theLinearizer)
     theLinearizer.WriteUShort(myFoundCount);
     theLinearizer.WriteUShort(myMaxRequested);
     theLinearizer.BeginLengthBlock();
-    theLinearizer.WriteUShort(0);
+    theLinearizer.WriteObjectList(myAttributeStates);
     theLinearizer.EndLengthBlock();
 }
 
@@ -142,8 +139,13 @@ zOID zQueryResultsFolder::CreateWithFolders(const zSimplezOIDList& theFolders, s
     return AddResults(std::make_unique<zQueryResultsFolder>(theFolders, theBase, theContext, theQueryManager));
 }
 
-void zQueryResultsFolder::OpenSearchDialog(const zOID&, const zOID&, const zDomainList&, int32_t, bool)
+void zQueryResultsFolder::OpenSearchDialog(const zOID& theFolder, const zOID& theParent, const zDomainList& theDomains,
+                                           int32_t theFirstDomain, bool theIsRefinement)
 {
+    if (zSearchDialogOpener* theOpener = zSearchDialogOpener::Get()) {
+        theOpener->Open(theFolder, theParent, theDomains, theFirstDomain, theIsRefinement);
+        return;
+    }
     cErrorMessage theNotice(kNotAvailableYet);
 }
 
@@ -176,10 +178,14 @@ uint16_t zQueryResultsFolder::DoItemCommand(uint16_t theCode, uint16_t theMode, 
     }
     switch (theCode) {
     case kAddToCustom: {
-        // The search itself goes into Custom, not a copy of it.
+        // The search itself goes into Custom, not a copy of it; kept there, it is no longer a
+        // temporary search for the store to remove.
         zItemLocker theCustom(kCustomFolderzOID);
-        if (auto* theFolder = theCustom.GetPtrAs<zFolder>())
-            theFolder->AddChild(GetzOID(), zOID(), 1);
+        if (auto* theFolder = theCustom.GetPtrAs<zFolder>(); theFolder && theFolder->AddChild(GetzOID(), zOID(), 1)) {
+            zItemLocker theList(kRemoveListzOID);
+            if (auto* theDeletions = theList.GetPtrAs<zToBeDeletedList>())
+                theDeletions->Forget(GetzOID(), 0);
+        }
         return zFolder::DoItemCommand(theCode, theMode, theState);
     }
     case kDomainRules:
@@ -271,6 +277,7 @@ void zQueryResultsFolder::Inspect(int16_t theX, int16_t theY, int32_t theDesign,
         zFolder::Inspect(theX, theY, theDesign, theFlags);
         return;
     }
+    MarkOutOfDate();
     zDomainList theDomains;
     theDomains.push_back(std::make_unique<zDomain>(GetzOID()));
     zSimplezOIDList theSearched(mySearchFolders);
@@ -279,9 +286,68 @@ void zQueryResultsFolder::Inspect(int16_t theX, int16_t theY, int32_t theDesign,
     StartSearch(theDomains, 0);
 }
 
-uint16_t zQueryResultsFolder::RequestChildList(zWaiter*, uint16_t, uint16_t, int16_t)
+std::unique_ptr<zSendQueryRequestSM> zQueryResultsFolder::BuildQueryRequest() const
 {
-    return 0;
+    cDynString theBase;
+    const zSimplezOIDList& theFolders = GetSearchBase(theBase);
+    return std::make_unique<zSendQueryRequestSM>(GetzOID(), aidChildren, myContext, theFolders, theBase.View(),
+                                                 myQueryString.View(), mySortCriteria, myQueryScope, myMaxRequested);
+}
+
+uint16_t zQueryResultsFolder::RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority,
+                                               int16_t theLevel)
+{
+    // A result set is fetched once a session, unless the folder always updates or a full
+    // replication asks for it.
+    if (theDepth != 3 && GetFolderSession() == GetCurrentSession() && !IsAlwaysUpdate())
+        return 0;
+    // A search that always asks again runs only from the Find dialog.
+    if (IsAlwaysShowFindDialog())
+        return 0;
+    std::unique_ptr<zSendQueryRequestSM> theRequest = BuildQueryRequest();
+    theRequest->SetRequestCode(thePriority);
+    return SendChildListRequest(std::move(theRequest), theWaiter, theLevel);
+}
+
+zResponseWaiter* zQueryResultsFolder::SendQuery()
+{
+    if (!IsConnected())
+        return nullptr;
+    auto theWaiter = std::make_unique<zResponseWaiter>(BuildQueryRequest());
+    theWaiter->Start();
+    // From here on the waiter lives on its circuit and deletes itself.
+    return theWaiter.release();
+}
+
+bool zQueryResultsFolder::ApplyListResponse(zListResponse& theResponse)
+{
+    auto* theResult = dynamic_cast<zQueryResultSM*>(&theResponse);
+    if (!theResult)
+        return false;
+    myContext = theResult->GetContext();
+    myFoundCount = theResult->GetFoundCount();
+    MarkChanged();
+    return zFolder::ApplyListResponse(theResponse);
+}
+
+bool zQueryResultsFolder::IsContentHeld() const
+{
+    const bool theHasRun = !GetContentsUpdateDate().IsZero();
+    if (!IsConnected())
+        return theHasRun;
+    return theHasRun && !IsAlwaysUpdate();
+}
+
+void zQueryResultsFolder::MarkOutOfDate()
+{
+    SetFolderSession(0);
+    MarkChanged();
+}
+
+void zQueryResultsFolder::SetSortCriteria(const zSortCriterion::Keys& theKeys)
+{
+    mySortCriteria = theKeys;
+    MarkChanged();
 }
 
 void zQueryResultsFolder::SetDomain(const zDomain& theDomain)

@@ -10,26 +10,25 @@
 // searched folders, pending folders (zOID lists), base text, query text (16-bit length and
 // bytes), context (32), flags (16), the number of sort keys (16, always 3) and the keys (16-bit
 // attribute id and direction each), found count (16), maximum wanted (16), then a length block
-// with the saved widget states (a 16-bit count; none are kept yet).
+// with the saved widget states (a 16-bit count, then each state).
 //
-// Sending the query to the service and taking its answer, and the Find dialog that fills the
-// query, are not built: the dialog's place says that it is not available yet.
+// Listing the folder runs the query: the request goes to the service at most once a session
+// (unless the folder always updates or a full replication asks), and only the service's query
+// answer gives the folder its children, with the result set's context and the number found.
 
 #include "items/folder.h"
 #include "items/simple_oid_list.h"
 #include "platform/core/dyn_string.h"
+#include "query/attribute_state_manager.h"
 #include "query/forward.h"
+#include "query/sort_criterion.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-// One sort key: an attribute (0 for none) and its direction (0 ascending, else descending).
-struct zSortCriterion {
-    uint16_t myAttribute = 0;
-    uint16_t myDirection = 0;
-    bool operator==(const zSortCriterion&) const = default;
-};
+class zResponseWaiter;
+class zSendQueryRequestSM;
 
 class zQueryResultsFolder : public zFolder {
     OV_CLASS(zQueryResultsFolder, zFolder)
@@ -38,7 +37,7 @@ class zQueryResultsFolder : public zFolder {
     // The catalog word of a results folder's id.
     static constexpr uint16_t kTypeWord = 4118;
     static constexpr int32_t kResultsDesign = 25;
-    static constexpr uint16_t kSortKeyCount = 3;
+    static constexpr uint16_t kSortKeyCount = zSortCriterion::kKeyCount;
     static constexpr uint16_t kDefaultMaxRequested = 100;
     enum Flag : uint16_t { kSerf = 0x01, kAlwaysUpdate = 0x02, kAlwaysShowFindDialog = 0x04 };
     enum Icon : uint16_t { kAlwaysAskIcon = 11377, kAlwaysUpdateIcon = 11365, kResultsIcon = 11368 };
@@ -76,8 +75,20 @@ class zQueryResultsFolder : public zFolder {
                    uint16_t theDepth) override;
     // A search that always asks again opens the Find dialog over a refinement of itself.
     void Inspect(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags) override;
-    // Sending the query is not built: nothing is sent.
+    // Runs the query for theWaiter: answers 2067 when it was sent, 0 when the folder's results
+    // are this session's already (unless it always updates or theDepth is 3) or the folder
+    // always asks again.
     uint16_t RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority, int16_t theLevel) override;
+    // Sends the query now, untested, for a caller that wants the answer itself (the count); the
+    // started waiter, which the caller adds its notifyees to. Null when there is no connection.
+    zResponseWaiter* SendQuery();
+    // Only the service's query answer fills a results folder: its context and found count are
+    // taken, then its list. Any other list answer is refused.
+    bool ApplyListResponse(zListResponse& theResponse) override;
+    // Off line: whether the query ever ran. On line: also never when the folder always updates.
+    bool IsContentHeld() const override;
+    // The results count as not listed this session: the next listing asks again.
+    void MarkOutOfDate();
 
     // -- the query
     // The folders chosen for the next search; the first one's product becomes this folder's.
@@ -98,7 +109,14 @@ class zQueryResultsFolder : public zFolder {
     uint16_t GetFoundCount() const { return myFoundCount; }
     uint16_t GetMaxRequested() const { return myMaxRequested; }
     void SetMaxRequested(uint16_t theCount);
-    const std::array<zSortCriterion, kSortKeyCount>& GetSortCriteria() const { return mySortCriteria; }
+    void SetSortCriteria(const zSortCriterion::Keys& theKeys);
+    // Set by the Find dialog; sent with no request, but kept for the service's scope rules.
+    uint32_t GetQueryScope() const { return myQueryScope; }
+    void SetQueryScope(uint32_t theScope) { myQueryScope = theScope; }
+    // The saved rows of the Find dialog.
+    ListOfzAttributeStateManager& GetAttributeStates() { return myAttributeStates; }
+    const ListOfzAttributeStateManager& GetAttributeStates() const { return myAttributeStates; }
+    const zSortCriterion::Keys& GetSortCriteria() const { return mySortCriteria; }
     const zOID& GetTargetFolder() const { return myTargetFolder; }
     uint16_t GetFlags() const { return myFlags; }
     bool IsSerf() const { return myFlags & kSerf; }
@@ -113,16 +131,19 @@ private:
     void SetFlag(uint16_t theFlag, bool theOn);
     void MarkChanged() { SetStateFlags(kMarkChanged, true); }
     static zOID AddResults(std::unique_ptr<zQueryResultsFolder> theFolder);
+    std::unique_ptr<zSendQueryRequestSM> BuildQueryRequest() const;
 
     zSimplezOIDList myPendingFolders;
     cDynString myQueryString;
     zSimplezOIDList mySearchFolders;
     cDynString myBaseString;
     uint32_t myContext = 0;
-    std::array<zSortCriterion, kSortKeyCount> mySortCriteria{};
+    ListOfzAttributeStateManager myAttributeStates;
+    zSortCriterion::Keys mySortCriteria{};
     uint16_t myFoundCount = 0;
     uint16_t myMaxRequested = kDefaultMaxRequested;
     uint16_t myFlags = 0;
     zOID myTargetFolder;
     zSimplezOIDList mySelectedFolders;
+    uint32_t myQueryScope = 0;
 };

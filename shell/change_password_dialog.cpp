@@ -6,7 +6,7 @@
 #include "platform/frame/secret_store.h"
 #include "platform/ui/edit_control.h"
 #include "protocol/change_password.h"
-#include "protocol/change_password_connect_dialog.h"
+#include "shell/change_password_connect_dialog.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/response_waiter.h"
 #include "protocol/waiter_notifyee.h"

@@ -1,5 +1,6 @@
 #include "shell/ctrl_app_desktop.h"
 
+#include "items/cmd_id.h"
 #include "items/holder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
@@ -9,7 +10,6 @@
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/ui/menu.h"
-#include "shell/cmd_id.h"
 #include "shell/command_dict.h"
 #include "shell/kes_app.h"
 #include "shell/mdi_app_desktop.h"

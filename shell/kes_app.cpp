@@ -1,5 +1,6 @@
 #include "shell/kes_app.h"
 
+#include "bookdesign/bookd_init.h"
 #include "bookdesign/dtools_init.h"
 #include "bookdesign/edit_init.h"
 #include "bookdesign/tools_init.h"
@@ -9,6 +10,7 @@
 #include "platform/comm/comm_init.h"
 #include "platform/core/file_spec.h"
 #include "platform/core/profile.h"
+#include "platform/core/program_exit.h"
 #include "platform/core/program_home.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/chore_scheduler.h"
@@ -29,6 +31,7 @@
 #include "shell/kestrin_document.h"
 #include "shell/login_dialog.h"
 #include "shell/mdi_app_desktop.h"
+#include "shell/model_services.h"
 #include "shell/serv_init.h"
 #include "shell/toolbar.h"
 #include "shell/toolbar_director.h"
@@ -39,7 +42,9 @@
 #include "store/object_store.h"
 #include "store/store_chores.h"
 #include "testharness/test_harness.h"
+#include "text/text_init.h"
 #include "viewers/inspector_director.h"
+#include "viewers/view_init.h"
 #include "viewers/viewer_window.h"
 #include "tasks/session_hooks.h"
 
@@ -79,6 +84,7 @@ void zzKesApp::Stage(std::string_view theStage)
 
 zzKesApp::zzKesApp(std::string_view theCommandLine) : cFrameApp(theCommandLine)
 {
+    InstallModelServices();
     BuildTestObjects();
     BuildStartupObjects();
     myScheduledRun = 0;
@@ -109,7 +115,8 @@ void zzKesApp::BuildStartupObjects()
     myStartupObjects[CommInit] = std::make_unique<cCommInit>(this);
     myStartupObjects[DBInit] = std::make_unique<zDBInit>(this);
     myStartupObjects[ServInit] = std::make_unique<zServInit>(this);
-    myStartupObjects[DocInit] = std::make_unique<zDocInit>(this);
+    myStartupObjects[DocInit] = std::make_unique<zDocInit>(
+        this, zDocInit::Parts{std::make_unique<zTextInit>(this), std::make_unique<zBookdInit>(this), std::make_unique<zViewInit>(this)});
     myStartupObjects[ToolsInit] = std::make_unique<zToolsInit>(this);
     for (const auto& theObject : myStartupObjects)
         Stage(std::string("construct ") + theObject->GetClassName());
@@ -120,6 +127,20 @@ zzKesApp::~zzKesApp()
     EndConnectionForExit();
     zCircuitManager::SetConnectionGoneHook({});
     zCircuitManager::SetActiveContextSource({});
+    DeleteStartupObjects();
+    SetAppUser(nullptr);
+    SetFrameLog(nullptr);
+    GetProgramDirectory() = std::string_view();
+    zCommandDict::DeleteCommandDict();
+    SetAppProfileObject(nullptr);
+    zCmdList::DeleteCommandList();
+    UninstallModelServices();
+}
+
+void zzKesApp::DeleteStartupObjects()
+{
+    if (!myStartupObjects[FrameInit])
+        return;
     for (auto& theObject : myTestObjects)
         theObject.reset();
     Stage("delete test objects");
@@ -129,12 +150,6 @@ zzKesApp::~zzKesApp()
         Stage(std::string("delete ") + myStartupObjects[theWhich]->GetClassName());
         myStartupObjects[theWhich].reset();
     }
-    SetAppUser(nullptr);
-    SetFrameLog(nullptr);
-    GetProgramDirectory() = std::string_view();
-    zCommandDict::DeleteCommandDict();
-    SetAppProfileObject(nullptr);
-    zCmdList::DeleteCommandList();
 }
 
 zzTestObj* zzKesApp::GetTestObject(size_t theIndex) const
@@ -410,6 +425,8 @@ void zzKesApp::CloseForSessionEnd()
     if (myIsEndingSession)
         return;
     myIsEndingSession = true;
+    // Called from the loop's step: more than one step on the stack is a modal run's loop.
+    const bool isInsideRun = GetStepDepth() > 1 || !GetModalDialogs().empty();
     if (IsOnline() || myConnecting || myDisconnecting) {
         myCloseAfterDisconnect = 1;
         if (!myDisconnecting)
@@ -427,6 +444,19 @@ void zzKesApp::CloseForSessionEnd()
     }
     if (!IsQuitting())
         CloseNow();
+    if (isInsideRun)
+        LeaveFromInsideRun();
+}
+
+void zzKesApp::LeaveFromInsideRun()
+{
+    // The boxes' windows go first, while the windows beneath them stand; then the program's end as
+    // from its main loop: the connection, the windows, the chores and the store, which is closed
+    // before anything is left to the end of the process.
+    TakeDownModalRuns();
+    ExitInstance();
+    DeleteStartupObjects();
+    cProgramExit::Leave(0);
 }
 
 cObject* zzKesApp::CreateControl(const cTemplateItem& theItem, uint16_t theValue)

@@ -92,9 +92,10 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
     // Closing: 0 when refused.
     virtual int RequestClose();
     virtual void CloseNow();
-    // The end of the desktop session, SIGTERM and SIGINT: closes without asking, since nobody is
-    // there to answer (the connection goes down, the store is written back at exit), and quits
-    // with 0, also when a question would have refused.
+    // The end of the desktop session, SIGTERM, SIGINT and SIGHUP: closes without asking, since
+    // nobody is there to answer (the connection goes down, the store is written back at exit), and
+    // quits with 0, also when a question would have refused. Inside a box's loop the program ends
+    // there (LeaveFromInsideRun).
     virtual void CloseForSessionEnd();
 
     // Routing (the command dictionary's levels).
@@ -196,6 +197,12 @@ private:
     bool IsLineComingUp() const;
     // At exit: the circuits, the store's session and the connection go now, whatever is pending.
     void EndConnectionForExit();
+    // The end of the session came while a modal run (a box, a dialog, a wait) was on the stack:
+    // the code that ran it would go on as if the user had answered, so the program ends here.
+    [[noreturn]] void LeaveFromInsideRun();
+    // The test objects and the start-up objects, the last first (the store is closed with its
+    // own); what the destructor deletes, also when the program leaves without it.
+    void DeleteStartupObjects();
     // Closes a running upgrade program and, when the result (or the developer switch) asks for an
     // upgrade, starts it instead of a session; true then.
     bool RunUpgradeStep(uint16_t theCode);

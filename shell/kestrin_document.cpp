@@ -4,6 +4,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/view.h"
+#include "testharness/kestrin_pane.h"
 
 #include <optional>
 
@@ -23,5 +24,10 @@ void zzKestrinDocument::BuildPane()
     std::optional<cStringListResource> theStrings = cStringListResource::Find(kStringList);
     std::optional<std::string_view> theTitle = theStrings ? theStrings->FindText(kWindowTitle) : std::nullopt;
     auto* theView = new cView(theFrame, theTitle.value_or(std::string_view()), this);
+    // The test pane fills the view and follows its size.
+    cPaneGeometry theFill;
+    theFill.myUnit = cPaneGeometry::Pixels;
+    theFill.myHorzSizing = theFill.myVertSizing = cPaneGeometry::FromStart | cPaneGeometry::FromEnd;
+    new zzKestrinPane(theView, this, theFill);
     theView->Show(1);
 }

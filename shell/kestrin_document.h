@@ -1,6 +1,6 @@
 #pragma once
 // The application's document window: a developer test window with one view titled "Kestrin
-// Window" that shows the test pane.
+// Window" that shows the test pane (zzKestrinPane).
 
 #include "platform/ui/doc_window.h"
 

@@ -19,6 +19,8 @@
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/ui/template_item.h"
+#include "query/query_manager.h"
+#include "query/query_messages.h"
 #include "query/query_results_folder.h"
 #include "documents/document.h"
 #include "items/attribute_ids.h"
@@ -91,8 +93,7 @@ struct cUnbuiltClass {
 constexpr cUnbuiltClass kUnbuiltClasses[] = {
     {61, "a mail message"}, {62, "a mail message's secondary record"}, {63, "a member directory entry"},
     {65, "a library message"}, {66, "a library message's secondary record"}, {69, "a discussion"},
-    {70, "a discussion's secondary record"}, {118, "a query manager"}, {125, "an address book entry"},
-    {2068, "a query result"}, {2070, "an attribute result"},
+    {70, "a discussion's secondary record"}, {125, "an address book entry"},
 };
 
 std::unique_ptr<zTransferable> RefuseUnbuiltClass(zDecompressor& theSource)
@@ -117,6 +118,9 @@ void RegisterServiceLayerClasses()
 {
     zQueryResultsFolder::RegisterAttributes();
     zQueryResultsFolder::RegisterClass();
+    zQueryManager::RegisterClass();
+    zQueryResultSM::RegisterClass();
+    zAttributeResultSM::RegisterClass();
     zInboxFolder::RegisterClass();
     zNoteMessage::RegisterClass();
     zMailBoxFolder::RegisterClass();
@@ -332,9 +336,10 @@ void MakeTaskLists()
         return;
     zItemLocker theLocker(kTaskManagerzOID);
     if (auto* theList = theLocker.GetPtrAs<zSMTaskManager>())
-        // A token that deleted the task with it would take the permanent task along whenever
-        // the list leaves memory: the check-mail task's token deletes nothing.
-        theList->AddTask(kCheckMailTaskzOID, false, false);
+        // Its token deletes the task when the task leaves the list, as every token read back from
+        // the stored list does; the permanent task never leaves: it repeats, so Start Over keeps
+        // it, and the window offers no Delete for it.
+        theList->AddTask(kCheckMailTaskzOID, false, true);
 }
 
 zKesToolbar* FindToolbar()

@@ -97,6 +97,16 @@ bool zToBeDeletedList::Add(const zOID& theID, uint16_t theOptions)
     return true;
 }
 
+bool zToBeDeletedList::Forget(const zOID& theID, uint16_t theOptions)
+{
+    const int32_t at = myLocalDeletions.IndexOf({theID, theOptions});
+    if (at < 0)
+        return false;
+    myLocalDeletions.RemoveAt(uint16_t(at));
+    MarkChanged();
+    return true;
+}
+
 void zToBeDeletedList::EnsureRemoveChore()
 {
     if (!theRemoveChoreExists && myLocalDeletions.GetCount() != 0 && theRemoveChoreStarter)

@@ -42,6 +42,9 @@ class zToBeDeletedList : public zStorable {
     // Refuses the null id and The Desktop (0); otherwise appends and makes sure the removal chore
     // runs.
     bool Add(const zOID& theID, uint16_t theOptions);
+    // Takes theID's entry off the list again (an object that is kept after all); false when it
+    // had none.
+    bool Forget(const zOID& theID, uint16_t theOptions);
     void EnsureRemoveChore();
     // One removal step: answers whether the local deletions are empty afterwards. A step ends at
     // the first pass that finds nothing it may take.

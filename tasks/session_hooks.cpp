@@ -1,14 +1,16 @@
 #include "tasks/session_hooks.h"
 
+#include "items/folder.h"
 #include "items/item_locker.h"
+#include "items/list_folder.h"
 #include "items/registrar.h"
 #include "items/transferable.h"
 #include "platform/core/dyn_string.h"
 #include "platform/frame/message_box.h"
 #include "platform/frame/app_holders.h"
-#include "shell/kes_app.h"
-#include "shell/status_object.h"
-#include "shell/toolbar.h"
+#include "protocol/connection_services.h"
+#include "platform/core/profile.h"
+#include "platform/ui/cursor.h"
 #include "tasks/task_manager.h"
 #include "tasks/yield_task.h"
 
@@ -33,21 +35,61 @@ void ForBothLists(Action theAction)
     }
 }
 
-zKesToolbar* Toolbar()
-{
-    auto* theApp = dynamic_cast<zzKesApp*>(GetApplication());
-    return theApp ? theApp->GetToolbar() : nullptr;
-}
-
-// The toolbar's own status object says theText; theIsBusy moves the stripes under it.
+// The status panel's own text says theText; theIsBusy moves the stripes under it.
 void ShowConnectionState(std::string_view theText, bool theIsBusy)
 {
-    zKesToolbar* theToolbar = Toolbar();
-    if (!theToolbar)
+    zConnectionServices& theServices = zConnectionServices::Get();
+    theServices.ShowConnectionText(theText);
+    theServices.ShowConnectionBusy(theIsBusy);
+}
+
+// [SERVICES] NOPRUNE, or the developer's OBSIDIAN_FLAG, keeps everything; both count only when
+// the program has a profile file.
+bool IsPruningOff()
+{
+    const cProfile* profile = GetAppProfile();
+    if (!profile || !profile->Exists())
+        return false;
+    return profile->ProfileReadInt("SERVICES", "NOPRUNE", 0) != 0 || profile->ProfileReadInt("SERVICES", "OBSIDIAN_FLAG", 0) != 0;
+}
+
+// A folder prunes its tree; any other item its own content.
+void PruneItem(zItem& theItem)
+{
+    if (auto* folder = dynamic_cast<zFolder*>(&theItem))
+        folder->PruneTree();
+    else
+        theItem.PruneContent();
+}
+
+// Drops from the store what nothing keeps: what The List keeps updated keeps its content, the
+// Custom folder keeps what it holds, and the service's top item is pruned as if the user kept it
+// and its branches updated, so that it and what lies right in it stay.
+void PruneStore()
+{
+    cWaitCursor wait;
+    {
+        zItemLocker locker(kListFolderzOID);
+        if (auto* list = locker.GetPtrAs<zListFolder>())
+            list->PruneChildren();
+    }
+    {
+        zItemLocker locker(kCustomFolderzOID);
+        if (auto* custom = locker.GetPtrAs<zItem>())
+            PruneItem(*custom);
+    }
+    const cProfile* profile = GetAppProfile();
+    const bool usesTheService = profile && profile->ProfileReadInt("Preferences", "UseTheService", 0) != 0;
+    zItemLocker locker(usesTheService ? kSuperFolderzOID : kChannelChangerzOID);
+    auto* top = locker.GetPtrAs<zItem>();
+    if (!top)
         return;
-    theToolbar->SetStatusText(theText);
-    if (zKesStatusObj* theStatus = theToolbar->GetOwnStatusObject())
-        theStatus->SetBusy(theIsBusy ? 1 : 0);
+    const bool wasKept = top->HasFlag(zItem::kSubscribed);
+    const bool wereBranchesKept = top->HasFlag(zItem::kExplicitLevelB);
+    top->ChangeFlags(zItem::kSubscribed | zItem::kExplicitLevelB, true);
+    PruneItem(*top);
+    top->ChangeFlags(zItem::kSubscribed, wasKept);
+    top->ChangeFlags(zItem::kExplicitLevelB, wereBranchesKept);
 }
 
 }   // namespace
@@ -62,9 +104,7 @@ bool SessionConnected()
 {
     // The task lists' status objects take the panel from here on; the toolbar's own waits,
     // still, until they leave it at the disconnection.
-    if (zKesToolbar* theToolbar = Toolbar())
-        if (zKesStatusObj* theStatus = theToolbar->GetOwnStatusObject())
-            theStatus->SetBusy(0);
+    zConnectionServices::Get().ShowConnectionBusy(false);
     zRegistrar::BroadcastConnectionState(true);
     zItemLocker taskList(kTaskManagerzOID);
     zItemLocker systemList(kSystemTaskManagerzOID);
@@ -81,8 +121,11 @@ bool SessionConnected()
         return false;
     const bool isHeld = user->Suspend();
     const zOID yield = zSMYieldTask::Create(kTaskManagerzOID, "System Yield Task", {}, false);
-    if (yield.IsNull())
+    if (yield.IsNull()) {
+        // Nothing would hand the session over: the Task List runs at once instead of waiting for it.
+        user->Resume();
         return false;
+    }
     system->AddTask(yield, false, true);
     system->RunTasks();
     return isHeld;
@@ -124,6 +167,8 @@ void SessionDisconnected()
 {
     zRegistrar::BroadcastConnectionState(false);
     ShowNotConnected();
+    if (!IsPruningOff())
+        PruneStore();
     ForBothLists([](zSMTaskManager& theList) { theList.OnDisconnected(); });
 }
 

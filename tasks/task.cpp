@@ -8,10 +8,13 @@
 #include "protocol/waiter_notifyee.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "tasks/add_item_task.h"
 #include "tasks/check_mail_task.h"
+#include "tasks/remove_item_task.h"
 #include "tasks/replicate_task.h"
 #include "tasks/subscribe_task.h"
 #include "tasks/task_manager.h"
+#include "tasks/upload_to_folder_task.h"
 #include "tasks/yield_task.h"
 
 namespace {
@@ -137,6 +140,14 @@ void zSMTask::WaitFor(zWaiter& theWaiter, uint16_t theCode)
     theWaiter.AddStorableNotifyee(GetzOID(), kPrimaryIndex, theCode, zWaiterNotifyee::kAlways);
 }
 
+void zSMTask::WaitForOrEnd(zWaiter* theWaiter, uint16_t theCode, uint16_t theEnd)
+{
+    if (theWaiter)
+        WaitFor(*theWaiter, theCode);
+    else
+        OnWaitDone(theEnd, nullptr);
+}
+
 uint16_t zSMTask::OnWaiterNotify(uint16_t theValue, zWaiter* theWaiter)
 {
     OnWaitDone(theValue, theWaiter);
@@ -207,6 +218,9 @@ void RegisterTaskClasses()
     RegisterStorableClass(zReadTransferable<zSMTask>, zSMTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMCheckMailTask>, zSMCheckMailTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMSubscribeTask>, zSMSubscribeTask::kClassID);
+    RegisterStorableClass(zReadTransferable<zSMUploadToFolderTask>, zSMUploadToFolderTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMReplicateTask>, zSMReplicateTask::kClassID);
+    RegisterStorableClass(zReadTransferable<zSMAddItemTask>, zSMAddItemTask::kClassID);
+    RegisterStorableClass(zReadTransferable<zSMRemoveItemTask>, zSMRemoveItemTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMYieldTask>, zSMYieldTask::kClassID);
 }

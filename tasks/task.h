@@ -108,6 +108,9 @@ class zSMTask : public zStorable {
 protected:
     // Registers the task with theWaiter under theCode, to be told at every delivery.
     void WaitFor(zWaiter& theWaiter, uint16_t theCode);
+    // The same; without a waiter (nothing was sent) the task ends at once with theEnd, one of the
+    // completion codes.
+    void WaitForOrEnd(zWaiter* theWaiter, uint16_t theCode, uint16_t theEnd);
     // Ends the task inside Run with the status a replication left when it started no wait: done
     // when that counts as success, otherwise failed with it.
     void FinishInRun(uint16_t theStatus);

@@ -18,6 +18,7 @@
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/object_store.h"
+#include "store/object_store_settings.h"
 #include "tasks/new_object_p.h"
 #include "tasks/task.h"
 #include "tasks/task_log.h"
@@ -221,6 +222,53 @@ void zSMTaskManager::InsertToken(std::unique_ptr<zSMTaskToken> theToken, bool th
     else if (theRunNext)
         DoThisNext(last);
     UpdateDisplay(false);
+}
+
+void zSMTaskManager::InsertTaskAt(const zOID& theTask, int32_t thePosition, bool theDeleteOnReset)
+{
+    // A task stands in one place of one list.
+    if (theTask.IsNull() || myTokens.size() >= 0x7FFF || IndexOf(theTask) >= 0 || !ClaimTask(theTask))
+        return;
+    const int32_t at = std::clamp(thePosition, 0, int32_t(myTokens.size()));
+    auto token = std::make_unique<zSMTaskToken>(theTask, theDeleteOnReset ? kDeleteOnReset : 0);
+    token->SetStatus(zSMTask::kQueued);
+    {
+        zItemLocker locker(theTask);
+        locker.GetPtrAs<zSMTask>()->SetErrorCode(0);
+    }
+    if (cListBox* rows = GetListBox())
+        rows->Insert(at, token.get());
+    // A task put before the current one, or in its place, leaves that one current; only a list
+    // that had run to its end runs the new task at once.
+    if (at < myCurrentIndex || (at == myCurrentIndex && IsValidIndex(at)))
+        ++myCurrentIndex;
+    myTokens.insert(myTokens.begin() + at, std::move(token));
+    SetStateFlags(kChanged, true);
+    if (myCurrentIndex == at)
+        RunTasks();
+    UpdateDisplay(false);
+}
+
+bool zSMTaskManager::QueueTask(const zOID& theList, const zOID& theTask)
+{
+    if (theTask.IsNull())
+        return false;
+    bool isTaken = false;
+    {
+        zItemLocker locker(theList);
+        if (auto* list = locker.GetPtrAs<zSMTaskManager>()) {
+            list->InsertToken(std::make_unique<zSMTaskToken>(theTask, kDeleteOnReset), false);
+            isTaken = list->IndexOf(theTask) >= 0;
+        }
+    }
+    if (!isTaken && theTask.IsAvailable())
+        theTask.DeletePartFromStore(kPrimaryIndex);
+    return isTaken;
+}
+
+zOID zSMTaskManager::GetFolderTaskList()
+{
+    return zObjectStoreSettings::Get().myUserTaskListOnly != 0 ? kTaskManagerzOID : kSystemTaskManagerzOID;
 }
 
 int32_t zSMTaskManager::IndexOf(const zOID& theTask) const

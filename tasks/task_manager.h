@@ -58,6 +58,16 @@ class zSMTaskManager : public zStorable {
     // task is queued (status 2, error cleared). A list that had run to its end runs it at once;
     // otherwise theRunNext makes it the next one.
     void InsertToken(std::unique_ptr<zSMTaskToken> theToken, bool theRunNext);
+    // Inserts a new token for theTask at thePosition (at most the end) when the task is in the
+    // store and in no list: the task is queued. A list whose current index is
+    // that position runs it at once.
+    void InsertTaskAt(const zOID& theTask, int32_t thePosition, bool theDeleteOnReset);
+    // Appends theTask to theList with a token that deletes it when it leaves the list, not to run
+    // next; a task no list takes is deleted again. Answers whether theList took it.
+    static bool QueueTask(const zOID& theList, const zOID& theTask);
+    // The list that folders queue their add and remove tasks in: the Task List when the
+    // [ObjectStore] setting UserTaskListOnly is on, else the system task list.
+    static zOID GetFolderTaskList();
     // Takes out the token that names theTask; nothing when none does.
     void RemoveTask(const zOID& theTask);
     // A running current task is stopped (when it may be) and booked first; the list goes on.

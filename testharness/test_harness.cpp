@@ -1,5 +1,13 @@
 #include "testharness/test_harness.h"
 
+#include "testharness/chore_test.h"
+#include "testharness/design_tool_test.h"
+#include "testharness/logging_prompt_test.h"
+#include "testharness/replication_test.h"
+#include "testharness/store_creation_test.h"
+#include "testharness/style_folder_test.h"
+#include "testharness/surcharge_test.h"
+
 #include "platform/frame/error_message.h"
 #include "platform/ui/command_status.h"
 
@@ -11,31 +19,23 @@ constexpr uint16_t kNotAvailableYet = 13258;
 }   // namespace
 
 zzPlaceholderTestA::zzPlaceholderTestA(cBureaucrat* s) : zzTestObj(s, kInitials, 8192, {{8192, 8194}}) {}
-zzLoggingPromptTest::zzLoggingPromptTest(cBureaucrat* s) : zzLaterTest(s, "Logging", 8195, {{8195, 8197}}) {}
 zzBrowserTest::zzBrowserTest(cBureaucrat* s) : zzLaterTest(s, "Browser", 8219, {{8219, 8221}}) {}
-zzReplicationTest::zzReplicationTest(cBureaucrat* s) : zzLaterTest(s, "Replication", 8225, {{8225, 8227}}) {}
 zzLocalFolderTest::zzLocalFolderTest(cBureaucrat* s) : zzLaterTest(s, "Local Folder", 8222, {{8222, 8224}}) {}
 zzLoggingMenuTest::zzLoggingMenuTest(cBureaucrat* s)
     : zzTestObj(s, "Logging Menu", 8198, {{8198, 8200}, {8322, 8361}}) {}
 zzQueryManagerTest::zzQueryManagerTest(cBureaucrat* s)
     : zzLaterTest(s, "Query Manager", 9693, {{8201, 8203}, {9692, 9693}, {9695, 9695}}) {}
 zzPlaceholderTestB::zzPlaceholderTestB(cBureaucrat* s) : zzTestObj(s, "Placeholder B", 8204, {{8204, 8206}}) {}
-zzSurchargeTest::zzSurchargeTest(cBureaucrat* s) : zzLaterTest(s, "Surcharge", 8207, {{8207, 8209}}) {}
 zzPlaceholderTestC::zzPlaceholderTestC(cBureaucrat* s) : zzTestObj(s, "Placeholder C", 8210, {{8210, 8212}}) {}
 zzPlaceholderTestD::zzPlaceholderTestD(cBureaucrat* s) : zzTestObj(s, "Placeholder D", 8246, {{8246, 8248}}) {}
-zzChoreTest::zzChoreTest(cBureaucrat* s) : zzLaterTest(s, "Chores", 8213, {{8213, 8215}}) {}
-zzStoreCreationTest::zzStoreCreationTest(cBureaucrat* s) : zzLaterTest(s, "Store Creation", 8216, {{8216, 8218}}) {}
 zzCDROMHookTest::zzCDROMHookTest(cBureaucrat* s) : zzTestObj(s, "CDROM hook", 8237, {{8237, 8239}}) {}
 zzEditWindowTest::zzEditWindowTest(cBureaucrat* s) : zzTestObj(s, "Edit Window", 8228, {{8228, 8233}}) {}
 zzCommsTest::zzCommsTest(cBureaucrat* s) : zzTestObj(s, "Comms", 8234, {{8234, 8236}}) {}
 zzAggregateElementTest::zzAggregateElementTest(cBureaucrat* s)
     : zzLaterTest(s, "Aggregate Elements", 8240, {{8240, 8242}}) {}
-zzStyleFolderTest::zzStyleFolderTest(cBureaucrat* s)
-    : zzLaterTest(s, "Style Folder", 8243, {{8243, 8245}, {8862, 8871}}) {}
 zzPlaceholderTestE::zzPlaceholderTestE(cBureaucrat* s) : zzTestObj(s, kInitials, 8249, {{8249, 8251}}) {}
 zzWebAndDiscussionTest::zzWebAndDiscussionTest(cBureaucrat* s)
     : zzLaterTest(s, "Web and Discussions", 8252, {{8252, 8254}}) {}
-zzDesignToolTest::zzDesignToolTest(cBureaucrat* s) : zzLaterTest(s, kInitials, 8255, {{8255, 8257}}) {}
 zzNamedSubtestsTest::zzNamedSubtestsTest(cBureaucrat* s) : zzLaterTest(s, kInitials, 8258, {{8258, 8260}}) {}
 
 int zzLaterTest::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)

@@ -1,7 +1,7 @@
 #pragma once
 // The 22 developer test objects that the application builds in every run, before its start-up
-// objects, each with its own command and the ranges the application forwards to it. The larger
-// tests are not built yet: their entries are enabled and say so when chosen.
+// objects, each with its own command and the ranges the application forwards to it. The tests
+// that are not built yet have their entries enabled and say so when chosen.
 
 #include "testharness/test_obj.h"
 
@@ -24,23 +24,16 @@ class zzLaterTest : public zzTestObj {
     };
 
 OV_TEST_CLASS(zzPlaceholderTestA, zzTestObj)
-OV_TEST_CLASS(zzLoggingPromptTest, zzLaterTest)
 OV_TEST_CLASS(zzBrowserTest, zzLaterTest)
-OV_TEST_CLASS(zzReplicationTest, zzLaterTest)
 OV_TEST_CLASS(zzLocalFolderTest, zzLaterTest)
 OV_TEST_CLASS(zzQueryManagerTest, zzLaterTest)
 OV_TEST_CLASS(zzPlaceholderTestB, zzTestObj)
-OV_TEST_CLASS(zzSurchargeTest, zzLaterTest)
 OV_TEST_CLASS(zzPlaceholderTestC, zzTestObj)
 OV_TEST_CLASS(zzPlaceholderTestD, zzTestObj)
-OV_TEST_CLASS(zzChoreTest, zzLaterTest)
-OV_TEST_CLASS(zzStoreCreationTest, zzLaterTest)
 OV_TEST_CLASS(zzCDROMHookTest, zzTestObj)
 OV_TEST_CLASS(zzAggregateElementTest, zzLaterTest)
-OV_TEST_CLASS(zzStyleFolderTest, zzLaterTest)
 OV_TEST_CLASS(zzPlaceholderTestE, zzTestObj)
 OV_TEST_CLASS(zzWebAndDiscussionTest, zzLaterTest)
-OV_TEST_CLASS(zzDesignToolTest, zzLaterTest)
 OV_TEST_CLASS(zzNamedSubtestsTest, zzLaterTest)
 
 #undef OV_TEST_CLASS

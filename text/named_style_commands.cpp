@@ -2,10 +2,18 @@
 
 #include "bookdesign/edit_init.h"
 #include "bookdesign/named_styles_table.h"
+#include "platform/core/dictionary_iterator.h"
+#include "platform/core/dyn_string.h"
+#include "platform/ui/application.h"
 #include "platform/ui/command_status.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/menu.h"
 #include "text/paragraph_styling.h"
 #include "text/plain_text_viewer.h"
 #include "text/text_styling.h"
+
+#include <utility>
+#include <vector>
 
 namespace zNamedStyleCommands {
 
@@ -63,6 +71,73 @@ void UpdateNamedStyleCommands(cCommandStatus& theStatus, zVWPlainText& theViewer
 }
 
 } // namespace zNamedStyleCommands
+
+namespace {
+
+// Adding asks for the registrations of one target type; removing for all types (-1) takes every one.
+enum class Match { Exact, AllForMinusOne };
+
+bool IsForTarget(uint16_t theRegistered, uint16_t theTargetType, Match theMatch)
+{
+    return theRegistered == theTargetType || (theMatch == Match::AllForMinusOne && theTargetType == zNamedStylesTable::kAllTargets);
+}
+
+// The named-style commands registered for theTargetType, as (command, target type).
+std::vector<std::pair<uint16_t, uint16_t>> RegisteredStyleCommands(uint16_t theTargetType, Match theMatch)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> commands;
+    if (zCommandDict* dictionary = zCommandDict::Get())
+        for (cDictionaryIterator walk(*dictionary); walk.Step();)
+            if (auto* key = dynamic_cast<const zCommandKey*>(walk.GetKey()))
+                if (IsNamedStyleCommand(key->GetCommand()) && IsForTarget(key->GetTargetType(), theTargetType, theMatch))
+                    commands.emplace_back(key->GetCommand(), key->GetTargetType());
+    return commands;
+}
+
+} // namespace
+
+cMenu* FindStylesMenu()
+{
+    cApplication* application = cApplication::GetCurrent();
+    auto* frame = application ? dynamic_cast<cMDIFrame*>(application->GetMainWindow()) : nullptr;
+    cMenu* bar = frame ? frame->GetMenuBar() : nullptr;
+    cMenu* text = bar ? bar->FindSubMenu("Text") : nullptr;
+    return text ? text->FindSubMenu("Styles") : nullptr;
+}
+
+void NamedStyleMenuAdd(uint16_t theTargetType, zCommandHandlerValue::MethodHandler theHandler)
+{
+    if (!RegisteredStyleCommands(theTargetType, Match::Exact).empty())
+        return;
+    cMenu* styles = FindStylesMenu();
+    zNamedStylesTable* table = zNamedStylesTable::Get();
+    if (!styles || !table)
+        return;
+    if (table->IsStale())
+        table->Rebuild();
+    for (cDictionaryIterator walk(table->GetTable()); walk.Step();) {
+        auto* style = static_cast<const zNamedStyleID*>(walk.GetValue());
+        if (theTargetType != zNamedStylesTable::kAllTargets && style->GetViewerType() != theTargetType)
+            continue;
+        const uint16_t command = NamedStyleCommandFromID(style->GetNumber());
+        if (command == 0)
+            continue;
+        styles->AppendItem(static_cast<const cDynString*>(walk.GetKey())->View(), command);
+        zCommandDict::RegisterMethod(command, theHandler, theTargetType, 0, 1);
+    }
+}
+
+void NamedStyleMenuRemove(uint16_t theTargetType)
+{
+    cMenu* styles = FindStylesMenu();
+    if (!styles)
+        return;
+    for (auto [command, type] : RegisteredStyleCommands(theTargetType, Match::AllForMinusOne)) {
+        zCommandDict::Unregister(command, type);
+        styles->DeleteItem(command);
+    }
+}
+
 
 uint16_t zVWPlainText::ToggleStyleMenuCommand(cObject*, uint16_t, uint16_t, uint16_t*)
 {

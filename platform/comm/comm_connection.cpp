@@ -244,24 +244,39 @@ void cCommConnection::BeginConnect()
     // The connect is stepped from the loop as the socket gets ready, within the response time-out.
     myState = State::Connecting;
     myDeadline = Now() + std::chrono::milliseconds(myConfig.myResponseTimeoutMs);
-    StepConnect();
+    StepLineSetUp();
 }
 
-void cCommConnection::StepConnect()
+bool cCommConnection::IsSettingUpLine() const
+{
+    return myState == State::Connecting || myState == State::Securing;
+}
+
+void cCommConnection::StepLineSetUp()
 {
     std::string failure;
-    switch (myLine.StepConnect(failure)) {
-    case cCommLine::ConnectStep::Done:
-        LineIsUp();
+    const bool isConnecting = myState == State::Connecting;
+    const cCommLine::Step step = isConnecting ? myLine.StepConnect(failure) : myLine.StepTls(failure);
+    switch (step) {
+    case cCommLine::Step::Done:
+        if (isConnecting)
+            LineIsUp();
+        else
+            StartSession();
         return;
-    case cCommLine::ConnectStep::NotYet:
+    case cCommLine::Step::WantRead:
+    case cCommLine::Step::WantWrite:
         WatchLine();
-        myPeer->WatchReadable(false);
-        myPeer->WatchWritable(true);
+        myPeer->WatchReadable(step == cCommLine::Step::WantRead);
+        myPeer->WatchWritable(step == cCommLine::Step::WantWrite);
         return;
-    case cCommLine::ConnectStep::Failed:
-        Trace(failure);
-        EndSession(UnreachableNotice());
+    case cCommLine::Step::Failed:
+        if (isConnecting) {
+            Trace(failure);
+            EndSession(UnreachableNotice());
+        } else {
+            FailHandshake(failure);
+        }
         return;
     }
 }
@@ -285,7 +300,7 @@ void cCommConnection::LineIsUp()
         return;
     }
     if (myState == State::Securing)
-        StepHandshake();
+        StepLineSetUp();
     else
         StartSession();
 }
@@ -330,27 +345,6 @@ std::string cCommConnection::InsecureNotice(const std::string& theFailure) const
 {
     return "A secure connection to the service at " + myLine.GetServerPortText() + " could not be made (" + theFailure
            + "). Your member name and password were not sent.";
-}
-
-void cCommConnection::StepHandshake()
-{
-    std::string failure;
-    switch (myLine.StepTls(failure)) {
-    case cCommLine::TlsStep::Done:
-        StartSession();
-        return;
-    case cCommLine::TlsStep::WantRead:
-        myPeer->WatchWritable(false);
-        myPeer->WatchReadable(true);
-        return;
-    case cCommLine::TlsStep::WantWrite:
-        myPeer->WatchReadable(false);
-        myPeer->WatchWritable(true);
-        return;
-    case cCommLine::TlsStep::Failed:
-        FailHandshake(failure);
-        return;
-    }
 }
 
 void cCommConnection::FailHandshake(const std::string& theFailure)
@@ -467,12 +461,8 @@ void cCommConnection::Flush()
 
 void cCommConnection::OnWritable()
 {
-    if (myState == State::Connecting) {
-        StepConnect();
-        return;
-    }
-    if (myState == State::Securing) {
-        StepHandshake();
+    if (IsSettingUpLine()) {
+        StepLineSetUp();
         return;
     }
     Flush();
@@ -497,12 +487,8 @@ void cCommConnection::OnWritable()
 
 void cCommConnection::OnReadable()
 {
-    if (myState == State::Connecting) {
-        StepConnect();
-        return;
-    }
-    if (myState == State::Securing) {
-        StepHandshake();
+    if (IsSettingUpLine()) {
+        StepLineSetUp();
         return;
     }
     if (!myPeer || myIsPaused || myIsHeldForOutput)

@@ -84,6 +84,10 @@ class cCommConnection : public cObject {
     uint32_t GetServiceTime() const { return myServiceTime; }
     // The BYE reason the service gave, or the one we sent; -1 when none.
     int32_t GetByeReason() const { return myByeReason; }
+    // Bytes written that the line has not taken yet, and whether the line is not read until they
+    // drain below kMaxPendingOut.
+    size_t GetPendingOutBytes() const { return myOut.size() - myOutAt; }
+    bool IsHeldForOutput() const { return myIsHeldForOutput; }
 
     // The texts of the About box: "host:port", the server's address, the local address.
     std::string GetServerPortText() const { return myLine.GetServerPortText(); }
@@ -99,7 +103,10 @@ private:
     bool BringLineUp();
     // Without one: the TCP connect of the [COMM] settings, stepped from the loop.
     void BeginConnect();
-    void StepConnect();
+    // The TCP connect, then the TLS handshake where there is one: each is stepped at an event of
+    // the line's socket until it is done or fails.
+    bool IsSettingUpLine() const;
+    void StepLineSetUp();
     // Watches the line's descriptor (a connect that goes on to another address has a new one).
     void WatchLine();
     void LineIsUp();
@@ -108,7 +115,6 @@ private:
     // Encrypts a TCP line where the settings ask for it, and refuses one that would carry the
     // login unencrypted to another machine; false (with a notice shown) when the login must not go.
     bool SecureLine();
-    void StepHandshake();
     void FailHandshake(const std::string& theFailure);
     std::string InsecureNotice(const std::string& theFailure) const;
     void StartSession();

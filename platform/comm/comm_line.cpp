@@ -119,25 +119,25 @@ std::string cCommLine::BeginTcp(const std::string& theHost, uint16_t thePort)
     return {};
 }
 
-cCommLine::ConnectStep cCommLine::StepConnect(std::string& theFailure)
+cCommLine::Step cCommLine::StepConnect(std::string& theFailure)
 {
     if (myKind == Kind::Tcp)
-        return ConnectStep::Done;
+        return Step::Done;
     if (myKind != Kind::Connecting) {
         theFailure = "no connection was begun";
-        return ConnectStep::Failed;
+        return Step::Failed;
     }
     for (;;) {
         if (myFd >= 0) {
             pollfd p = {myFd, POLLOUT, 0};
             if (::poll(&p, 1, 0) == 0)
-                return ConnectStep::NotYet;
+                return Step::WantWrite;
             int error = 0;
             socklen_t length = sizeof error;
             getsockopt(myFd, SOL_SOCKET, SO_ERROR, &error, &length);
             if (error == 0) {
                 Connected();
-                return ConnectStep::Done;
+                return Step::Done;
             }
             myConnectFailure = "cannot connect to " + myServerPortText + ": " + std::strerror(error);
             ::close(myFd);
@@ -147,7 +147,7 @@ cCommLine::ConnectStep cCommLine::StepConnect(std::string& theFailure)
         if (myNextAddress >= myAddresses.size()) {
             theFailure = myConnectFailure;
             Close();
-            return ConnectStep::Failed;
+            return Step::Failed;
         }
         const Address& a = myAddresses[myNextAddress++];
         myFd = ::socket(a.myFamily, a.mySocketType | SOCK_CLOEXEC | SOCK_NONBLOCK, a.myProtocol);
@@ -155,10 +155,10 @@ cCommLine::ConnectStep cCommLine::StepConnect(std::string& theFailure)
             continue;
         if (::connect(myFd, reinterpret_cast<const sockaddr*>(&a.myAddress), a.myLength) == 0) {
             Connected();
-            return ConnectStep::Done;
+            return Step::Done;
         }
         if (errno == EINPROGRESS)
-            return ConnectStep::NotYet;
+            return Step::WantWrite;
         myConnectFailure = "cannot connect to " + myServerPortText + ": " + std::strerror(errno);
         ::close(myFd);
         myFd = -1;
@@ -225,26 +225,26 @@ std::string cCommLine::BeginTls(const std::string& theCaFile)
     return {};
 }
 
-cCommLine::TlsStep cCommLine::StepTls(std::string& theFailure)
+cCommLine::Step cCommLine::StepTls(std::string& theFailure)
 {
     if (!myHandshake) {
         theFailure = "no handshake was begun";
-        return TlsStep::Failed;
+        return Step::Failed;
     }
     switch (myHandshake->Handshake()) {
     case cCommTlsStream::Step::Done:
         myTls = std::move(myHandshake);
-        return TlsStep::Done;
+        return Step::Done;
     case cCommTlsStream::Step::WantRead:
-        return TlsStep::WantRead;
+        return Step::WantRead;
     case cCommTlsStream::Step::WantWrite:
-        return TlsStep::WantWrite;
+        return Step::WantWrite;
     case cCommTlsStream::Step::Failed:
         break;
     }
     theFailure = myHandshake->GetError();
     myHandshake.reset();
-    return TlsStep::Failed;
+    return Step::Failed;
 }
 
 long cCommLine::WriteSome(const uint8_t* theBytes, size_t theCount)

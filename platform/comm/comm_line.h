@@ -22,13 +22,15 @@ public:
     cCommLine(const cCommLine&) = delete;
     cCommLine& operator=(const cCommLine&) = delete;
 
+    // The answer of a step of the line's set-up, which never waits: Done; WantRead or WantWrite
+    // when the socket must be ready for that first; Failed with the failure's text set.
+    enum class Step { Done, WantRead, WantWrite, Failed };
     // Begins a TCP connection to theHost: an empty answer when the connect can be stepped (the
-    // line is Connecting), else what went wrong. StepConnect goes on without waiting: Done once
-    // the line is connected (Tcp), NotYet while the connect runs (the descriptor, when there is
-    // one, becomes writable when it ends), Failed with theFailure once no address is left.
+    // line is Connecting), else what went wrong. StepConnect: Done once the line is connected
+    // (Tcp), WantWrite while the connect runs (the descriptor, when there is one, becomes
+    // writable when it ends), Failed once no address is left.
     std::string BeginTcp(const std::string& theHost, uint16_t thePort);
-    enum class ConnectStep { Done, NotYet, Failed };
-    ConnectStep StepConnect(std::string& theFailure);
+    Step StepConnect(std::string& theFailure);
     // Opens theDevice raw, 8N1, at theSpeed bits per second, without making it the controlling
     // terminal. DTR controls that the device refuses (a pseudo-terminal does) are ignored.
     std::string OpenSerial(const std::string& theDevice, uint32_t theSpeed);
@@ -36,10 +38,8 @@ public:
     // system's store when empty) and named as the host OpenTcp was given. An empty answer when
     // the handshake can be stepped, else why not.
     std::string BeginTls(const std::string& theCaFile);
-    // One step of the handshake begun, without waiting: Done once the line is encrypted; WantRead
-    // or WantWrite when the socket must be ready for that first; Failed with theFailure set.
-    enum class TlsStep { Done, WantRead, WantWrite, Failed };
-    TlsStep StepTls(std::string& theFailure);
+    // One step of the handshake begun: Done once the line is encrypted.
+    Step StepTls(std::string& theFailure);
     void Close();
 
     bool IsOpen() const { return myFd >= 0 && myKind != Kind::Connecting; }

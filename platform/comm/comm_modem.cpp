@@ -51,11 +51,12 @@ int cCommModem::OpenPort(uint16_t, uint16_t)
 int cCommModem::StepConnect()
 {
     switch (myLine->StepConnect(myFailure)) {
-    case cCommLine::ConnectStep::Done:
+    case cCommLine::Step::Done:
         return Arrived;
-    case cCommLine::ConnectStep::NotYet:
+    case cCommLine::Step::WantRead:
+    case cCommLine::Step::WantWrite:
         return NotYet;
-    case cCommLine::ConnectStep::Failed:
+    case cCommLine::Step::Failed:
         break;
     }
     if (cFrameLog* log = GetFrameLog())

@@ -20,6 +20,7 @@
 #include "platform/ui/template_item.h"
 #include "platform/ui/time_field.h"
 #include "platform/ui/verify_p.h"
+#include "platform/ui/view_peer.h"
 
 #include <algorithm>
 #include <string>
@@ -463,6 +464,17 @@ void cApplication::BeginModal(cDialogBox& theDialog)
 void cApplication::EndModal(cDialogBox& theDialog)
 {
     myModalDialogs.erase(std::remove(myModalDialogs.begin(), myModalDialogs.end(), &theDialog), myModalDialogs.end());
+}
+
+void cApplication::TakeDownModalRuns()
+{
+    while (!myModalDialogs.empty()) {
+        cDialogBox* theDialog = myModalDialogs.back();
+        myModalDialogs.pop_back();
+        theDialog->EndDialog(kCmdCancel);
+        if (cViewPeer* thePeer = theDialog->GetPeer())
+            delete thePeer->GetOuter();   // its controls' widgets go with it
+    }
 }
 
 void cApplication::DestroyWindows()

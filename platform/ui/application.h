@@ -175,14 +175,19 @@ class cApplication : public cBureaucrat {
     // Modal runs, innermost last.
     cDialogBox* GetActiveDialog() const { return myModalDialogs.empty() ? nullptr : myModalDialogs.back(); }
     const std::vector<cDialogBox*>& GetModalDialogs() const { return myModalDialogs; }
+    // For a program that ends from inside its modal runs, never returning to the code that runs
+    // them: every running dialog, the innermost first, ends its loop and its window is deleted now,
+    // while the windows beneath it and the window system still stand. The dialogs themselves
+    // belong to that code and stay as they are, without windows.
+    void TakeDownModalRuns();
     void SetModalObserver(ModalObserver theObserver) { myModalObserver = std::move(theObserver); }
 
     // The state pass: the main window, the application, the active document window and its
     // active view, then the active modal dialog, each setting the states it knows; later ones win.
     void RunCommandStatePass(cCommandStatus& theStatus, uint16_t theWord = 0);
 
-    // The end of the desktop session (the session manager's request or SIGTERM): the main window
-    // gets WM_ENDSESSION with 1.
+    // The end of the desktop session (the session manager's request, SIGTERM or SIGHUP): the main
+    // window gets WM_ENDSESSION with 1.
     void EndSession();
 
     cApplicationPeer& GetPeer() const { return *myPeer; }

@@ -82,13 +82,17 @@ void cApplicationPeer::InstallSessionSignal()
     theAction.sa_handler = OnTerminateSignal;
     sigemptyset(&theAction.sa_mask);
     theAction.sa_flags = SA_RESTART;
+    // A hang-up (the terminal or the display's session gone) ends the session too: its default
+    // would end the program at once, the store not written back.
     sigaction(SIGTERM, &theAction, nullptr);
+    sigaction(SIGHUP, &theAction, nullptr);
 }
 
 cApplicationPeer::~cApplicationPeer()
 {
     if (mySignalNotifier) {
         signal(SIGTERM, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
         delete mySignalNotifier;
     }
     qApp->removeEventFilter(this);

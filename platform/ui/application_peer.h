@@ -28,7 +28,7 @@ public:
     // The process's QApplication, made on first use with the fixed look (DejaVu fonts, Fusion).
     static void EnsureQtApplication();
 
-    // SIGTERM ends the desktop session (the program's run only, not tests).
+    // SIGTERM and SIGHUP end the desktop session (the program's run only, not tests).
     void InstallSessionSignal();
     // One pass over the window system's events without waiting; true when something was processed.
     bool ProcessEvents();

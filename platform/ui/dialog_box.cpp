@@ -168,7 +168,8 @@ void cDialogBox::EndDialog(int theCode)
     myIsEnded = true;
     if (myLoop)
         myLoop->End();
-    if (GetPeer())
+    // A dialog taken down at the program's end has no window left.
+    if (GetPeer() && GetPeer()->GetOuter())
         GetPeer()->GetOuter()->hide();
 }
 

@@ -3,10 +3,11 @@
 #include "bookdesign/bd_item.h"
 #include "bookdesign/section_table.h"
 #include "items/folder.h"
-#include "shell/post_do_command.h"
+#include "items/post_do_command.h"
 #include "tests/bookdesign/design_builder.h"
 #include "tests/bookdesign/design_store_fixture.h"
 #include "tests/shell/shell_fixture.h"
+#include "text/named_style_commands.h"
 
 #include <gtest/gtest.h>
 

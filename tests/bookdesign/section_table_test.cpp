@@ -3,8 +3,8 @@
 #include "bookdesign/bd_item.h"
 #include "documents/link_element.h"
 #include "items/folder.h"
+#include "items/post_do_command.h"
 #include "items/registrar.h"
-#include "shell/post_do_command.h"
 #include "tests/documents/document_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 // dialog, and the loop run until what the test waits for has come into the client's store. A
 // restart keeps the home, so the store is read back as the program left it.
 
+#include "documents/article.h"
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
@@ -15,6 +16,12 @@
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "shell/login_dialog.h"
+#include "store/object_store.h"
+#include "store/oid_translator.h"
+#include "store/pod.h"
+#include "store/pod_info.h"
+#include "store/pod_reader.h"
+#include "store/pod_writer.h"
 #include "tests/fixtures/core/temp_home.h"
 #include "tests/shell/connection_fixture.h"
 #include "tests/support/local_service_process.h"
@@ -29,6 +36,15 @@ inline const std::map<std::string, std::string> kNewsTree{
     {"top/10-news/folder.txt", "Title: News\n"},
     {"top/10-news/10-storms.article", "Title: Spring Storms\n\nRain all week.\n"},
 };
+
+// theCount bytes of letters, in a pattern that repeats only after 26 bytes.
+inline std::string Pattern(size_t theCount)
+{
+    std::string bytes(theCount, '\0');
+    for (size_t i = 0; i < theCount; ++i)
+        bytes[i] = char('a' + (i * 7) % 26);
+    return bytes;
+}
 
 // "Generic Item": a whole-item viewer at the top of its reading layout, which shows any item.
 inline constexpr int32_t kGenericItemDesign = 5;
@@ -123,6 +139,53 @@ protected:
     }
 
     static bool IsStored(const zOID& theID, uint16_t thePart = kPrimaryIndex) { return theID.IsInStore(thePart); }
+
+    // The id the service gave an item made here under a temporary one.
+    static zOID Permanent(zOID theID)
+    {
+        if (zObjectStore* store = zObjectStore::Get())
+            if (zOIDTranslator* translator = store->GetTranslator())
+                translator->Translate(theID);
+        return theID;
+    }
+
+    // A new article made here with a file pod of theContent; answers its (temporary) id.
+    static zOID NewArticleWithFile(const std::string& theContent)
+    {
+        const zOID made = zArticle::CreateNew(true, zArticle::kClassID, 4101);
+        zItemLocker locker(made);
+        auto* item = locker.GetPtrAs<zItem>();
+        item->SetTitle("Field notes");
+        zPodInfo info;
+        zPod* pod = CreatePod(made, zPod::kPlainContent, info);
+        {
+            zPodWriter writer(made, pod->GetPartNumber());
+            EXPECT_TRUE(writer.Open());
+            uint32_t count = uint32_t(theContent.size());
+            EXPECT_TRUE(writer.WriteAt(theContent.data(), count, 0));
+        }
+        pod->ChangeFlags(zPod::kFileKind);
+        item->SetContentKind(zPod::kFileKind);
+        return made;
+    }
+
+    // The content of theOwner's pod thePart, read through the store.
+    static std::string PodContent(const zOID& theOwner, uint16_t thePart)
+    {
+        zPodReader reader(theOwner, thePart);
+        std::string bytes(reader.GetSize(), '\0');
+        uint32_t count = uint32_t(bytes.size());
+        if (count > 0 && !reader.Read(0, count, bytes.data()))
+            return "<unreadable>";
+        return bytes;
+    }
+
+    // The client's store goes; the next start begins with an empty one.
+    void ForgetStore()
+    {
+        for (const char* directory : {"data", "backup"})
+            std::filesystem::remove_all(myHome.GetPath() / directory);
+    }
 
     static std::vector<zOID> ChildrenOf(const zOID& theFolder)
     {

@@ -36,14 +36,6 @@ const std::map<std::string, std::string> kTree{
     {"top/40-premium.article", "Title: Market Outlook\nSurcharge: 20\n\nThe figures.\n"},
 };
 
-std::string Pattern(size_t theCount)
-{
-    std::string bytes(theCount, '\0');
-    for (size_t i = 0; i < theCount; ++i)
-        bytes[i] = char('a' + (i * 7) % 26);
-    return bytes;
-}
-
 class ReplicationEndToEndTest : public EndToEndTest {
 protected:
     void SetUp() override
@@ -57,35 +49,6 @@ protected:
         zItemLocker locker(theID);
         auto* item = locker.GetPtrAs<zItem>();
         return item ? std::string(item->GetTitle().View()) : "<absent>";
-    }
-
-    // The id the service gave an item made here under a temporary one.
-    static zOID Permanent(zOID theID)
-    {
-        if (zObjectStore* store = zObjectStore::Get())
-            if (zOIDTranslator* translator = store->GetTranslator())
-                translator->Translate(theID);
-        return theID;
-    }
-
-    // A new article made here with a file pod of theContent; answers its (temporary) id.
-    static zOID NewArticleWithFile(const std::string& theContent)
-    {
-        const zOID made = zArticle::CreateNew(true, zArticle::kClassID, 4101);
-        zItemLocker locker(made);
-        auto* item = locker.GetPtrAs<zItem>();
-        item->SetTitle("Field notes");
-        zPodInfo info;
-        zPod* pod = CreatePod(made, zPod::kPlainContent, info);
-        {
-            zPodWriter writer(made, pod->GetPartNumber());
-            EXPECT_TRUE(writer.Open());
-            uint32_t count = uint32_t(theContent.size());
-            EXPECT_TRUE(writer.WriteAt(theContent.data(), count, 0));
-        }
-        pod->ChangeFlags(zPod::kFileKind);
-        item->SetContentKind(zPod::kFileKind);
-        return made;
     }
 
     // Uploads theItem into theFolder and runs the loop until the service has answered the group.
@@ -104,26 +67,8 @@ protected:
         });
     }
 
-    // The content of theOwner's pod thePart, read through the store.
-    static std::string PodContent(const zOID& theOwner, uint16_t thePart)
-    {
-        zPodReader reader(theOwner, thePart);
-        std::string bytes(reader.GetSize(), '\0');
-        uint32_t count = uint32_t(bytes.size());
-        if (count > 0 && !reader.Read(0, count, bytes.data()))
-            return "<unreadable>";
-        return bytes;
-    }
-
     // An editor of the service, who may put a document into any folder open to contributions.
     void StartEditor() { StartClient(true, "host", "host-pw"); }
-
-    // The client's store goes; the next start begins with an empty one.
-    void ForgetStore()
-    {
-        for (const char* directory : {"data", "backup"})
-            std::filesystem::remove_all(myHome.GetPath() / directory);
-    }
 
     std::map<std::string, zOID> myIDs;
 };

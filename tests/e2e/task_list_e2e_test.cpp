@@ -52,14 +52,6 @@ protected:
         return task ? task->GetStatus() : 0xFFFF;
     }
 
-    static zOID Permanent(zOID theID)
-    {
-        if (zObjectStore* store = zObjectStore::Get())
-            if (zOIDTranslator* translator = store->GetTranslator())
-                translator->Translate(theID);
-        return theID;
-    }
-
     std::map<std::string, zOID> myIDs;
 };
 

@@ -3,6 +3,7 @@
 // off). Nothing is ever built from bytes that do not read whole.
 
 #include "localservice/request_handler.h"
+#include "query/query_messages.h"
 #include "items/oid.h"
 #include "items/simple_list.h"
 #include "protocol/application_id_mapping.h"
@@ -70,6 +71,12 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     messages.push_back(std::make_unique<zListDeltaRequestSR>(item, 46, 1000));
     messages.push_back(std::make_unique<zCancelRequestsSR>(4101, &numbers, &priorities));
     messages.push_back(std::make_unique<zChangePasswordSM>(0, 0, "old", "new"));
+    zSimplezOIDList folders;
+    folders.Append(item);
+    messages.push_back(std::make_unique<zSendQueryRequestSM>(zOID::Local(4118, 3), 46, 5, folders, " ",
+                                                             "( 4 = \"storm\" ) AND ( 135 @ [30] )",
+                                                             zSortCriterion::Keys{{{135, 1}, {0, 0}, {4, 0}}}, 0, 100));
+    messages.push_back(std::make_unique<zAttributeQueryRequestSM>(119, 5, folders, "( 4 = \"a\" )", "Te", 0));
     for (bool tag : {false, true})
         for (const auto& message : messages) {
             std::vector<uint8_t> bytes = Bytes(*message, tag);

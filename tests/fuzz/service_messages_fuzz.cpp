@@ -14,6 +14,9 @@
 #include "protocol/service_classes.h"
 #include "protocol/small_responses.h"
 #include "protocol/status_response.h"
+#include "query/query_manager.h"
+#include "query/query_messages.h"
+#include "query/text_widget_manager.h"
 #include "store/data_directory.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
@@ -75,6 +78,9 @@ void EnsureReady()
     zObjectStoreSettings::Get().myRootDirectory = cDynString(root.string() + "/");
     PrepareDataDirectory();
     RegisterServiceClasses();
+    zQueryResultSM::RegisterClass();
+    zAttributeResultSM::RegisterClass();
+    zQueryManager::RegisterClass();
     isReady = true;
 }
 
@@ -163,6 +169,20 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     delta->GetAddedList().Append(kItem);
     delta->GetRemovedList().Append(kFolder);
     messages.push_back(std::move(delta));
+    auto result = std::make_unique<zQueryResultSM>(kFolder, 46, 9);
+    result->GetIDs().Append(kItem);
+    result->SetMoreFlag(1);
+    result->SetContext(77);
+    result->SetFoundCount(501);
+    messages.push_back(std::move(result));
+    auto values = std::make_unique<zAttributeResultSM>(uint16_t(10));
+    values->AddValue("Text");
+    values->AddValue("Program");
+    messages.push_back(std::move(values));
+    auto form = std::make_unique<zQueryManager>(kDefaultQueryManagerzOID);
+    form->GetAttributeManagers().Append(std::make_unique<zAttributeManager>("Title", 4, std::make_unique<zTextWidgetManager>()));
+    form->GetSortCriteria()[0] = {4, 1};
+    messages.push_back(std::move(form));
     for (bool tag : {false, true}) {
         for (const auto& message : messages) {
             std::vector<uint8_t> bytes = Bytes(*message, tag);

@@ -6,6 +6,11 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/list_folder.h"
+#include "query/date_widget_manager.h"
+#include "query/list_box_widget_manager.h"
+#include "query/query_manager.h"
+#include "query/query_results_folder.h"
+#include "query/radio_button_widget_manager.h"
 #include "platform/core/error.h"
 #include "store/linearizer.h"
 #include "tests/fuzz/fuzz_records.h"
@@ -32,6 +37,8 @@ void EnsureReady()
     RegisterStorableClass(zReadTransferable<zItem>, kPlainItemType, zDBConstructors::Origin::FromService);
     zFolder::RegisterClass();
     zListFolder::RegisterClass();
+    zQueryManager::RegisterClass();
+    zQueryResultsFolder::RegisterClass();
     isReady = true;
 }
 
@@ -68,4 +75,16 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     add(folder);
     zListFolder list(kListFolderzOID);
     add(list);
+    zQueryManager form(kDefaultQueryManagerzOID);
+    form.GetAttributeManagers().Append(std::make_unique<zAttributeManager>("Published", 135, std::make_unique<zDateWidgetManager>()));
+    form.GetAttributeManagers().Append(std::make_unique<zAttributeManager>(
+        "Type", 119, std::make_unique<zListBoxWidgetManager>(std::vector<std::string>{"Text", "Program"})));
+    form.GetAttributeManagers().Append(std::make_unique<zAttributeManager>(
+        "Colour", 31, std::make_unique<zCheckBoxWidgetManager>(std::vector<std::string>{"c", "b"})));
+    form.GetAttributeManagers().Append(std::make_unique<zAttributeManager>("Rated", 32, std::make_unique<zRadioButtonWidgetManager>("Yes", "No")));
+    add(form);
+    zQueryResultsFolder results(" ", 3, kDefaultQueryManagerzOID);
+    results.SetQueryString("( 4 = \"storm\" )");
+    results.GetAttributeStates().Append(std::make_unique<zAttributeStateManager>(4, 0, "storm"));
+    add(results);
 }

@@ -4,12 +4,12 @@
 
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
+#include "items/cmd_id.h"
 #include "items/db_constructors.h"
 #include "platform/core/object_list.h"
 #include "protocol/operation_parameters.h"
 #include "query/domain.h"
 #include "protocol/request_context.h"
-#include "shell/cmd_id.h"
 #include "store/db_init.h"
 #include "store/decompressor.h"
 #include "tests/fixtures/client/linear_bytes.h"

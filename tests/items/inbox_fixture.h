@@ -16,6 +16,7 @@
 #include "tasks/subscription.h"
 #include "tasks/task.h"
 #include "tasks/task_manager.h"
+#include "tests/fixtures/client/model_services_scope.h"
 #include "tests/items/folder_fixture.h"
 
 #include <memory>
@@ -99,6 +100,8 @@ protected:
         return count;
     }
 
+    // The surcharge question is the application's, as in the program.
+    ModelServicesScope myServices;
     std::unique_ptr<cProfile> myProfile;
     zItemLocker myInboxLocker;
     zItemLocker myListLocker;

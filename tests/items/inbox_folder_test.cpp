@@ -2,8 +2,8 @@
 // them in and out, the surcharge question on an add, moving between inbox folders, the command
 // filter, and the folder read back as its own class.
 
+#include "items/cmd_id.h"
 #include "platform/core/object_list.h"
-#include "shell/cmd_id.h"
 #include "tests/items/inbox_fixture.h"
 
 namespace {

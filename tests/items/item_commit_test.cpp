@@ -6,6 +6,9 @@
 #include "items/item_creation_context.h"
 #include "items/item_secondary.h"
 #include "store/pod.h"
+#include "tasks/task_log.h"
+#include "tasks/task_manager.h"
+#include "tasks/upload_to_folder_task.h"
 #include "tests/items/item_store_fixture.h"
 
 namespace {
@@ -77,11 +80,25 @@ TEST_F(ItemCommitTest, AServiceItemCommittedWithoutATaskListKeepsItsContext)
     EXPECT_TRUE(HasChild(kServiceFolder, item));
     EXPECT_FALSE(IsChanged(item));
     EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(item));
-    // With a task list the upload is asked for (the task list says it is not available yet).
+    // With a task list the upload is queued there, to run at the next connection.
+    RegisterTaskClasses();
+    zSMTaskManager::RegisterClass();
+    ASSERT_TRUE(EnsureSystemTaskList());
     made.Commit(kSystemTaskManagerzOID);
     EXPECT_FALSE(zItemCreationContextCollection::IsBeingCreated(item));
-    ASSERT_EQ(myNotices.GetCount(), 1u);
-    EXPECT_EQ(myNotices.Last().myNumber, 13258);
+    EXPECT_EQ(myNotices.GetCount(), 0u);
+    {
+        zItemLocker list(kSystemTaskManagerzOID);
+        auto& tasks = *list.GetPtrAs<zSMTaskManager>();
+        ASSERT_EQ(tasks.GetTaskCount(), 1);
+        zItemLocker task(tasks.GetToken(0).GetTaskzOID());
+        auto* upload = task.GetPtrAs<zSMUploadToFolderTask>();
+        ASSERT_NE(upload, nullptr);
+        EXPECT_EQ(upload->GetChildzOID(), item);
+        EXPECT_EQ(upload->GetFolderzOID(), kServiceFolder);
+        EXPECT_EQ(upload->GetStatus(), zSMTask::kQueued);
+    }
+    zTaskLog::Destroy();
 }
 
 TEST_F(ItemCommitTest, RevertingANewItemInNoFolderDropsIt)

@@ -2,6 +2,7 @@
 // the recording circuit: which request goes out with which flag word and priority, what is
 // refused before anything is sent, and what the commands allow.
 
+#include "items/cmd_id.h"
 #include "items/item_creation_context.h"
 #include "items/item_surrogate.h"
 #include "platform/core/object_list.h"
@@ -10,8 +11,8 @@
 #include "protocol/operation_parameters.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
-#include "shell/cmd_id.h"
 #include "tests/fixtures/client/linear_bytes.h"
+#include "tests/fixtures/client/model_services_scope.h"
 #include "tests/fixtures/client/recording_circuit.h"
 #include "tests/items/item_store_fixture.h"
 
@@ -41,6 +42,8 @@ protected:
     }
     void Connect() { myCircuit.emplace(); }
 
+    // Opening an item opens it on the desktop, as in the program.
+    ModelServicesScope myServices;
     std::optional<cRecordingCircuit> myCircuit;
 };
 

@@ -5,7 +5,7 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
-#include "shell/post_do_command.h"
+#include "items/post_do_command.h"
 #include "store/object_cache.h"
 #include "store/to_be_deleted_list.h"
 #include "tests/store/object_store_fixture.h"

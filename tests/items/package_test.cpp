@@ -3,11 +3,11 @@
 // content, and the rules of folders that never go to the service.
 
 #include "items/attribute_ids.h"
+#include "items/cmd_id.h"
 #include "items/local_only_system_folder.h"
 #include "items/package.h"
 #include "platform/core/object_list.h"
 #include "protocol/request_context.h"
-#include "shell/cmd_id.h"
 #include "tests/fixtures/client/recording_circuit.h"
 #include "tests/items/folder_fixture.h"
 

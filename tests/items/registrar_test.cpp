@@ -2,9 +2,9 @@
 
 #include "documents/drag_object.h"
 #include "documents/oid_object.h"
+#include "items/post_do_command.h"
 #include "platform/ui/bureaucrat.h"
 #include "platform/ui/doc_window.h"
-#include "shell/post_do_command.h"
 #include "store/oid_translator.h"
 #include "tests/items/item_store_fixture.h"
 

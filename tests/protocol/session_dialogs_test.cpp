@@ -1,7 +1,7 @@
 // The connect question before a password change, and the server notifications shown later from the
 // message loop.
 
-#include "protocol/change_password_connect_dialog.h"
+#include "shell/change_password_connect_dialog.h"
 #include "protocol/debug_message.h"
 #include "protocol/post_do_message.h"
 #include "platform/ui/control.h"

@@ -1,6 +1,7 @@
 // Waiters without a live line: arrivals and answers are handed to a waiter as its circuit hands
 // them, and the notifyees record what they are told.
 
+#include "items/post_do_command.h"
 #include "items/registrar.h"
 #include "platform/ui/bureaucrat.h"
 #include "protocol/circuit_manager.h"
@@ -11,7 +12,6 @@
 #include "protocol/status_response.h"
 #include "protocol/waiter.h"
 #include "protocol/waiter_notifyee.h"
-#include "shell/post_do_command.h"
 
 #include <gtest/gtest.h>
 

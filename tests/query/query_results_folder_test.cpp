@@ -1,15 +1,15 @@
 // Results folders and domains against a real store: a fresh folder's values, its stored form read
 // back through the constructor table after a reopen (and refused when it says more than it may),
 // searching within results, the answers it gives the Find command, its command list, saved
-// copies, and where the Find entry starts a search.
+// copies, where the Find entry starts a search, and a domain's name and linear form.
 
 #include "items/attribute_ids.h"
+#include "items/cmd_id.h"
 #include "platform/core/object_list.h"
 #include "protocol/operation_parameters.h"
 #include "query/domain.h"
 #include "query/query_results_folder.h"
 #include "query/start_find.h"
-#include "shell/cmd_id.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "tests/items/folder_fixture.h"
@@ -369,6 +369,14 @@ TEST_F(QueryResultsFolderTest, ADomainIsNamedAfterTheFoldersTheStoreHolds)
         const zDomain theDomain(theIterator);
         EXPECT_EQ(theDomain.GetName().View(), c.myDomainName);
         EXPECT_EQ(IDsOf(theDomain.GetFolders()), c.myFolders);
+        // The linear form keeps the name given, whatever the store holds when it is read.
+        zLinearizer theLinearizer(0, zLinearizer::StoreForm);
+        theDomain.Write(theLinearizer);
+        zDecompressor theSource(theLinearizer.GetBuffer(), theLinearizer.GetLength(), zLinearizer::StoreForm);
+        const zDomain theRead(theSource);
+        EXPECT_TRUE(theSource.IsAtEnd());
+        EXPECT_EQ(theRead.GetName().View(), c.myDomainName);
+        EXPECT_EQ(IDsOf(theRead.GetFolders()), c.myFolders);
     }
     EXPECT_EQ(zDomain(theNews).GetName().View(), "News");
     EXPECT_EQ(zDomain(theMissing).GetName().View(), "");

@@ -1,6 +1,6 @@
 #include "shell/command_dict.h"
 
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 #include "shell/cmd_list.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 #include "items/transferable.h"
 #include "localservice/wire_parts.h"
 #include "platform/comm/comm_connection.h"
+#include "platform/comm/comm_frame.h"
+#include "platform/comm/comm_payload.h"
 #include "platform/frame/frame_log.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/push_button.h"
@@ -18,6 +20,7 @@
 #include "tests/shell/connection_fixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 
@@ -205,6 +208,51 @@ TEST_F(HostileServiceTest, ACloseIsAnsweredOnlyForAChannelThatIsOpen)
         if (frame.myType == cCommFrame::Closed)
             answered.push_back(frame.myChannel);
     EXPECT_EQ(answered, std::vector<uint16_t>{kHome});
+}
+
+// A peer that neither reads nor stops: each OPENED and CLOSE on the home channel opens it and closes
+// it again, and each CLOSE is answered. The answers wait within the output's bound while the line
+// is not read, and none is lost once the peer reads again.
+TEST_F(HostileServiceTest, AnOpenAndCloseFloodHoldsTheReadingWithinTheOutputBound)
+{
+    std::atomic<bool> isHoldSeen{false};
+    size_t pairs = 0;
+    cScriptedPeer& peer = StartFlooded([&](cScriptedPeer::cSide& s) {
+        std::vector<uint8_t> pair = cCommFrame::Encode(cCommFrame::Opened, kHome, cCommPayload::EncodeStatus(0));
+        const std::vector<uint8_t> close = cCommFrame::Encode(cCommFrame::Close, kHome, {});
+        pair.insert(pair.end(), close.begin(), close.end());
+        pairs = s.FloodUntil(pair, [&] { return isHoldSeen.load(); });
+        // Taken once everything before them is: the client has read the whole flood when the
+        // second is counted (the first of a kind is logged, the rest counted).
+        s.Send(cCommFrame::Close, 5000);
+        s.Send(cCommFrame::Close, 5000);
+    });
+    size_t mostPending = 0;
+    const auto pending = [&] {
+        cCommConnection* connection = myApp->GetConnection();
+        const size_t bytes = connection ? connection->GetPendingOutBytes() : 0;
+        mostPending = std::max(mostPending, bytes);
+        return connection;
+    };
+    ASSERT_TRUE(Eventually([&] { return pending() && pending()->IsHeldForOutput(); })) << mostPending;
+    // Held: the loop goes on, and nothing more is read or answered.
+    const size_t heldAt = pending()->GetPendingOutBytes();
+    myDriver->RunUntilIdle();
+    EXPECT_TRUE(pending()->IsHeldForOutput());
+    EXPECT_EQ(pending()->GetPendingOutBytes(), heldAt);
+    isHoldSeen = true;
+    ASSERT_TRUE(Eventually([&] {
+        return pending() && Folded("comm: frame for a channel not open") == 1 && pending()->GetPendingOutBytes() == 0;
+    }));
+    EXPECT_LE(mostPending, cCommConnection::kMaxPendingOut + cCommFrame::kMaxFrame);
+    myApp->Disconnect();
+    EXPECT_TRUE(Eventually([&] { return myApp->GetConnection() == nullptr; }));
+    peer.JoinAndReport();
+    const size_t answered = size_t(std::count_if(mySeen.begin(), mySeen.end(), [](const cCommFrame& f) {
+        return f.myType == cCommFrame::Closed && f.myChannel == kHome;
+    }));
+    EXPECT_GT(pairs, cCommConnection::kMaxPendingOut / cCommFrame::kHeaderSize);
+    EXPECT_EQ(answered, pairs);
 }
 
 TEST_F(HostileServiceTest, ALoginTheServiceNeverAnswersEndsAfterTheResponseTimeOut)

@@ -3,109 +3,17 @@
 
 #include "tests/fixtures/core/temp_home.h"
 #include "tests/shell/connection_fixture.h"
+#include "tests/support/orvane_process.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
-#include <vector>
-
-extern char** environ;
-
-namespace {
-
-// The program beside this test's build: the build names it, else it lies in programs/ of the
-// build tree that holds this test binary.
-std::filesystem::path ProgramPath()
-{
-    if (const char* thePath = std::getenv("ORVANE_PROGRAM"))
-        return thePath;
-#ifdef ORVANE_PROGRAM_PATH
-    return ORVANE_PROGRAM_PATH;
-#else
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "programs" / "orvane";
-#endif
-}
-
-class cProgram {
-public:
-    cProgram(const std::filesystem::path& theHome, const std::filesystem::path& theSnapshot,
-             std::vector<std::string> theArguments = {})
-    {
-        std::vector<std::string> theEnvironment;
-        for (char** theEntry = environ; *theEntry; ++theEntry) {
-            const std::string_view theText = *theEntry;
-            if (!theText.starts_with("ORVANE_HOME=") && !theText.starts_with("ORVANE_SNAPSHOT=") &&
-                !theText.starts_with("QT_QPA_PLATFORM=") && !theText.starts_with("LSAN_OPTIONS="))
-                theEnvironment.emplace_back(theText);
-        }
-        theEnvironment.push_back("ORVANE_HOME=" + theHome.string());
-        theEnvironment.push_back("ORVANE_SNAPSHOT=" + theSnapshot.string());
-        theEnvironment.push_back("QT_QPA_PLATFORM=offscreen");
-        theEnvironment.push_back("LSAN_OPTIONS=suppressions=" ORVANE_SOURCE_DIR "/tests/shell/lsan.supp");
-        std::vector<char*> theEnvp;
-        for (std::string& theText : theEnvironment)
-            theEnvp.push_back(theText.data());
-        theEnvp.push_back(nullptr);
-        const std::string theProgram = ProgramPath().string();
-        std::vector<char*> theArgv = {const_cast<char*>(theProgram.c_str())};
-        for (std::string& theArgument : theArguments)
-            theArgv.push_back(theArgument.data());
-        theArgv.push_back(nullptr);
-        myStatus = posix_spawn(&myPid, theProgram.c_str(), nullptr, nullptr, theArgv.data(), theEnvp.data());
-    }
-    ~cProgram()
-    {
-        if (myPid > 0 && !myHasEnded) {
-            kill(myPid, SIGKILL);
-            waitpid(myPid, nullptr, 0);
-        }
-    }
-    bool IsStarted() const { return myStatus == 0; }
-    void Signal(int theSignal) const { kill(myPid, theSignal); }
-    // The exit status, or -1 when it did not end before the deadline.
-    int WaitForExit(std::chrono::seconds theDeadline)
-    {
-        const auto theEnd = std::chrono::steady_clock::now() + theDeadline;
-        while (std::chrono::steady_clock::now() < theEnd) {
-            int theStatus = 0;
-            if (waitpid(myPid, &theStatus, WNOHANG) == myPid) {
-                myHasEnded = true;
-                return WIFEXITED(theStatus) ? WEXITSTATUS(theStatus) : 128 + WTERMSIG(theStatus);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-
-private:
-    pid_t myPid = -1;
-    int myStatus = -1;
-    bool myHasEnded = false;
-};
-
-bool WaitForFile(const std::filesystem::path& thePath, std::chrono::seconds theDeadline)
-{
-    const auto theEnd = std::chrono::steady_clock::now() + theDeadline;
-    while (std::chrono::steady_clock::now() < theEnd) {
-        std::error_code theError;
-        if (std::filesystem::file_size(thePath, theError) > 0 && !theError)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-}   // namespace
 
 TEST(OrvaneProgram, StartsToItsIdleMainWindowAndEndsCleanlyOnRequest)
 {
@@ -113,8 +21,8 @@ TEST(OrvaneProgram, StartsToItsIdleMainWindowAndEndsCleanlyOnRequest)
         SCOPED_TRACE(theSignal == SIGTERM ? "SIGTERM" : "SIGINT");
         cTempHome theHome;
         const std::filesystem::path theSnapshot = theHome / "desktop.png";
-        cProgram theProgram(theHome.GetPath(), theSnapshot);
-        ASSERT_TRUE(theProgram.IsStarted()) << ProgramPath();
+        cOrvaneProcess theProgram(theHome.GetPath(), theSnapshot);
+        ASSERT_TRUE(theProgram.IsStarted()) << cOrvaneProcess::GetPath();
         ASSERT_TRUE(WaitForFile(theSnapshot, std::chrono::seconds(60))) << "no idle main window";
         theProgram.Signal(theSignal);
         EXPECT_EQ(theProgram.WaitForExit(std::chrono::seconds(60)), 0);
@@ -134,7 +42,7 @@ TEST(OrvaneProgram, AScheduledRunEndsByItselfWhenItCannotConnect)
 {
     cTempHome theHome;
     theHome.WriteFile("orvane.ini", ServiceProfile(ClosedLoopbackPort()));
-    cProgram theProgram(theHome.GetPath(), theHome / "scheduled.png", {"/B"});
+    cOrvaneProcess theProgram(theHome.GetPath(), theHome / "scheduled.png", {"/B"});
     ASSERT_TRUE(theProgram.IsStarted());
     EXPECT_EQ(theProgram.WaitForExit(std::chrono::seconds(60)), 0);
     EXPECT_NE(theHome.ReadFile("orvane.ini").find("UpdateStatus=ConnectionFailure"), std::string::npos);
@@ -148,7 +56,7 @@ TEST(OrvaneProgram, TheHomeOptionIsNotReadAsASwitch)
     std::filesystem::create_directories(theOptionHome);
     // The home comes from the environment first; the option's directory ends in "/b" and must not
     // make a scheduled run.
-    cProgram theProgram(theHome.GetPath(), theHome / "desktop.png", {"--home", theOptionHome.string()});
+    cOrvaneProcess theProgram(theHome.GetPath(), theHome / "desktop.png", {"--home", theOptionHome.string()});
     ASSERT_TRUE(theProgram.IsStarted());
     ASSERT_TRUE(WaitForFile(theHome / "desktop.png", std::chrono::seconds(60)));
     theProgram.Signal(SIGTERM);
@@ -173,7 +81,7 @@ TEST(OrvaneProgram, KeepsItsHomeAndProfileFromOtherUsers)
             ASSERT_EQ(std::filesystem::status(theHome / "orvane.ini").permissions() & std::filesystem::perms::others_read,
                       std::filesystem::perms::others_read);
         }
-        cProgram theProgram(theHome, theRoot / "desktop.png");
+        cOrvaneProcess theProgram(theHome, theRoot / "desktop.png");
         ::umask(theMask);
         ASSERT_TRUE(theProgram.IsStarted());
         ASSERT_TRUE(WaitForFile(theRoot / "desktop.png", std::chrono::seconds(60)));
@@ -194,7 +102,7 @@ TEST(OrvaneProgram, EndsCleanlyOnSigtermWhileANoticeBoxIsUp)
 {
     cTempHome theHome;
     theHome.WriteFile("orvane.ini", "[AutoSchedule]\nUpdateStatus=ConnectionFailure\nLastUpdate=12/01/2026@10:00\n");
-    cProgram theProgram(theHome.GetPath(), theHome / "desktop.png");
+    cOrvaneProcess theProgram(theHome.GetPath(), theHome / "desktop.png");
     ASSERT_TRUE(theProgram.IsStarted());
     // The picture is taken from the box's loop: the box is up.
     ASSERT_TRUE(WaitForFile(theHome / "desktop.png", std::chrono::seconds(60)));

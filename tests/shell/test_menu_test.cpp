@@ -1,45 +1,11 @@
 // The developer's Test menu ([KESDBG] TMENU=1) as it is used: from the menu bar with the mouse.
-// The small tests keep a check mark; the larger ones, not built yet, say so when chosen; entries
+// The small tests keep a check mark; the larger ones not built yet say so when chosen; entries
 // that no test object enables stay greyed.
 
 #include "platform/ui/win_constants.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/testharness/test_menu_fixture.h"
 
 namespace {
-
-constexpr uint16_t kNotAvailableYet = 13258;
-
-class TestMenuTest : public ShellTest {
-protected:
-    cMenu& TestMenu()
-    {
-        cMenu* menu = MenuBar().FindSubMenu("Test");
-        EXPECT_NE(menu, nullptr);
-        return *menu;
-    }
-    // Chooses theCommand from the Test menu; answers whether it was enabled.
-    bool Choose(uint16_t theCommand)
-    {
-        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), TestMenu());
-        const bool isEnabled = cUiDriver::ClickMenuItem(TestMenu(), theCommand);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return isEnabled;
-    }
-    bool IsCheckedOnOpening(uint16_t theCommand)
-    {
-        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), TestMenu());
-        const bool isChecked = TestMenu().IsItemChecked(theCommand);
-        cUiDriver::CloseMenus();
-        return isChecked;
-    }
-    size_t CountNotices(uint16_t theNumber) const
-    {
-        size_t count = 0;
-        for (const cLogPresenter::Record& r : myRecorder->GetRecords())
-            count += r.myNumber == theNumber ? 1 : 0;
-        return count;
-    }
-};
 
 TEST_F(TestMenuTest, TheEntriesMarkSayNotAvailableYetOrStayGreyedAsTheirTestsAre)
 {
@@ -58,7 +24,7 @@ TEST_F(TestMenuTest, TheEntriesMarkSayNotAvailableYetOrStayGreyedAsTheirTestsAre
         size_t myNotices;
     };
     const Case kCases[] = {
-        {"the chore test, not built", 8213, true, 1},
+        {"the store creation run, not built", 8216, true, 1},
         {"the second browser test, in its pull-down", 8220, true, 1},
         {"the query manager's New Query Manager", 9693, true, 1},
         {"More Search Options, the query subsystem's", 9694, false, 0},

@@ -2,13 +2,18 @@
 // by hand), which list a task belongs to, tokens that delete their task when it leaves the list,
 // and subscriptions queueing and withdrawing their tasks, read back after a reopen.
 
+#include "items/folder.h"
+#include "store/object_store_settings.h"
+#include "tasks/add_item_task.h"
 #include "tasks/check_mail_task.h"
+#include "tasks/remove_item_task.h"
 #include "tasks/replicate_task.h"
 #include "tasks/subscribe_task.h"
 #include "tasks/subscription.h"
 #include "tasks/task.h"
 #include "tasks/task_log.h"
 #include "tasks/task_manager.h"
+#include "tasks/upload_to_folder_task.h"
 #include "tests/fixtures/client/linear_bytes.h"
 #include "tests/items/item_store_fixture.h"
 
@@ -255,6 +260,145 @@ TEST_F(TaskListTest, ASubscriptionReadsBackWithItsTask)
     EXPECT_NE(locker.GetPtrAs<zSMSubscribeTask>(), nullptr);
     EXPECT_FALSE(zSubscription::SetTaskList(ServiceID(0x82)));
     EXPECT_EQ(zSubscription::GetTaskList(), kTaskManagerzOID);
+}
+
+std::string HexOf(const zOID& theID)
+{
+    zLinearizer out(0, zLinearizer::StoreForm);
+    out.WritezOID(theID);
+    return ToHex(out.GetBuffer(), out.GetLength());
+}
+
+// The folder tasks keep their ids in their own order after the task's part, and name what they
+// do by the items' titles.
+TEST_F(TaskListTest, TheFolderTasksReadBackAsStoredUnderTheirNames)
+{
+    const zOID folder = NewFolder(ServiceID(0x90));
+    const zOID item = NewItem(ServiceID(0x91));
+    const zOID position = ServiceID(0x92);
+    {
+        zItemLocker locker;
+        Get<zFolder>(locker, folder).SetTitle("News");
+        Get(locker, item).SetTitle("Tides");
+    }
+    const zOID upload = zSMUploadToFolderTask::Create(item, folder, position);
+    const zOID add = zSMAddItemTask::Create(folder, item, position, zOID());
+    const zOID remove = zSMRemoveItemTask::Create(folder, item, zOID());
+    const std::string ids[] = {HexOf(item) + " " + HexOf(folder) + " " + HexOf(position),
+                               HexOf(folder) + " " + HexOf(item) + " " + HexOf(position),
+                               HexOf(folder) + " " + HexOf(item)};
+    const zOID tasks[] = {upload, add, remove};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        zItemLocker locker;
+        const std::string tail = StoredTail(Get<zSMTask>(locker, tasks[i]));
+        EXPECT_EQ(tail.substr(tail.size() - ids[i].size()), ids[i]);
+    }
+    ReopenTasks();
+    zItemLocker locker;
+    auto& readUpload = Get<zSMUploadToFolderTask>(locker, upload);
+    EXPECT_EQ(readUpload.GetName(), "Upload Tides to News");
+    // Repeating no, deletable yes, interruptible yes for the upload; the add and remove run to their end.
+    EXPECT_EQ(readUpload.GetFlags(), zSMTask::kDeletable | zSMTask::kInterruptible);
+    EXPECT_EQ(readUpload.GetItemzOID(), item);
+    EXPECT_EQ(readUpload.GetTargetzOID(), item);
+    EXPECT_EQ(readUpload.GetPositionzOID(), position);
+    zItemLocker addLocker;
+    auto& readAdd = Get<zSMAddItemTask>(addLocker, add);
+    EXPECT_EQ(readAdd.GetName(), "Add Tides to News");
+    EXPECT_EQ(readAdd.GetFlags(), zSMTask::kDeletable);
+    EXPECT_TRUE(readAdd.GetTargetzOID().IsNull());
+    EXPECT_EQ(readAdd.GetPositionzOID(), position);
+    zItemLocker removeLocker;
+    auto& readRemove = Get<zSMRemoveItemTask>(removeLocker, remove);
+    EXPECT_EQ(readRemove.GetName(), "Remove Tides from News");
+    EXPECT_EQ(readRemove.GetChildzOID(), item);
+    // Only 0 is a success for them; the base takes 1005 too.
+    EXPECT_FALSE(readAdd.IsSuccessCode(1005, 0));
+    EXPECT_FALSE(readRemove.IsSuccessCode(33, 0));
+    EXPECT_TRUE(readUpload.IsSuccessCode(1005, 0));
+}
+
+// A folder queues the service's side of a change in the system task list, or in the Task List
+// with UserTaskListOnly; nothing for a local folder or a local item. An item queues a remove
+// before an add, in the list it is given.
+TEST_F(TaskListTest, FoldersAndItemsQueueTheirTasksInTheListTheSettingChooses)
+{
+    const zOID service = NewFolder(ServiceID(0xA0));
+    const zOID local = zFolder::CreateNew(zItem::Secondary::With, 4101, true);
+    const zOID item = NewItem(ServiceID(0xA1));
+    const zOID localItem = NewLocalItem();
+    const auto count = [](const zOID& theList) {
+        zItemLocker locker(theList);
+        return locker.GetPtrAs<zSMTaskManager>()->GetTaskCount();
+    };
+    struct Case {
+        const char* myName;
+        zOID myFolder;
+        zOID myChild;
+        int32_t myUserListOnly;
+        uint16_t mySystemTasks;
+        uint16_t myUserTasks;
+    } const kCases[] = {
+        {"service folder, service item", service, item, 0, 2, 0},
+        {"with UserTaskListOnly", service, item, 1, 0, 2},
+        {"local folder", local, item, 0, 0, 0},
+        {"local item", service, localItem, 1, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        zObjectStoreSettings::Get().myUserTaskListOnly = c.myUserListOnly;
+        const uint16_t system = count(kSystemTaskManagerzOID);
+        const uint16_t user = count(kTaskManagerzOID);
+        {
+            zItemLocker locker(c.myFolder);
+            locker.GetPtrAs<zFolder>()->QueueAddItemTask(c.myChild, kNullzOID);
+            locker.GetPtrAs<zFolder>()->QueueRemoveItemTask(c.myChild);
+        }
+        EXPECT_EQ(count(kSystemTaskManagerzOID) - system, c.mySystemTasks);
+        EXPECT_EQ(count(kTaskManagerzOID) - user, c.myUserTasks);
+    }
+    zObjectStoreSettings::Get().myUserTaskListOnly = 0;
+
+    zItemLocker locker;
+    auto& list = TaskList(locker);
+    const uint16_t before = list.GetTaskCount();
+    Get(locker, item).QueueAddRemove(service, kNullzOID, local, kTaskManagerzOID);
+    ASSERT_EQ(list.GetTaskCount(), before + 2);
+    zItemLocker first(list.GetToken(before).GetTaskzOID());
+    EXPECT_NE(first.GetPtrAs<zSMRemoveItemTask>(), nullptr);
+    zItemLocker second(list.GetToken(uint16_t(before + 1)).GetTaskzOID());
+    EXPECT_NE(second.GetPtrAs<zSMAddItemTask>(), nullptr);
+    EXPECT_TRUE(list.GetToken(before).DeletesOnReset());
+
+    // A task that no list takes does not stay behind in the store.
+    const zOID orphan = zSMAddItemTask::Create(service, item, kNullzOID, zOID());
+    EXPECT_FALSE(zSMTaskManager::QueueTask(ServiceID(0xA9), orphan));
+    EXPECT_FALSE(orphan.IsAvailable());
+}
+
+TEST_F(TaskListTest, InsertingATaskPutsItAtItsPlaceAndPastTheEndAtTheEnd)
+{
+    const zOID a = NewTask(ServiceID(0xB1));
+    const zOID b = NewTask(ServiceID(0xB2));
+    const zOID c = NewTask(ServiceID(0xB3));
+    const zOID d = NewTask(ServiceID(0xB4));
+    zItemLocker locker;
+    auto& list = TaskList(locker);
+    list.AddTask(a, false, true);
+    list.AddTask(b, false, true);
+    list.InsertTaskAt(c, 1, true);
+    list.InsertTaskAt(d, 9, false);
+    list.InsertTaskAt(c, 0, true);   // already in the list: refused
+    ASSERT_EQ(list.GetTaskCount(), 4);
+    EXPECT_EQ(list.GetToken(0).GetTaskzOID(), a);
+    EXPECT_EQ(list.GetToken(1).GetTaskzOID(), c);
+    EXPECT_EQ(list.GetToken(2).GetTaskzOID(), b);
+    EXPECT_EQ(list.GetToken(3).GetTaskzOID(), d);
+    EXPECT_EQ(StatusOf(c), zSMTask::kQueued);
+    EXPECT_EQ(list.GetCurrentIndex(), -1) << "off line nothing runs";
+    list.RemoveTask(d);
+    EXPECT_TRUE(d.IsAvailable()) << "its token keeps it";
 }
 
 } // namespace

@@ -16,8 +16,11 @@
 #include "resources/program_resources.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "items/folder.h"
+#include "tasks/add_item_task.h"
 #include "tasks/check_mail_task.h"
 #include "tasks/connect_download.h"
+#include "tasks/remove_item_task.h"
 #include "tasks/replicate_task.h"
 #include "tasks/session_hooks.h"
 #include "tasks/subscribe_task.h"
@@ -476,13 +479,81 @@ TEST_F(TaskRunTest, DoThisNextPutsTheTaskRightAfterTheRunningOne)
     EXPECT_EQ(cScriptedTask::theRuns, (Runs{"c", "done", "waiting", "done", "b", "a"}));
 }
 
+// A task inserted at a place: before (or at) the running one it waits its turn and the running
+// one stays current; at the end of a list that has run to its end it runs at once; a place past
+// the end is the end.
+TEST_F(TaskRunTest, AnInsertedTaskWaitsItsTurnUnlessTheListHadRunToItsEnd)
+{
+    const zOID first = Scripted("first", cScriptedTask::kComplete);
+    const zOID waiting = Scripted("waiting", cScriptedTask::kWait);
+    zItemLocker locker;
+    auto& list = List(locker);
+    list.AddTask(first, false, true);
+    list.AddTask(waiting, false, true);
+    const auto order = [&] {
+        Runs names;
+        for (uint16_t i = 0; i < list.GetTaskCount(); ++i) {
+            zItemLocker held;
+            names.push_back(Get<zSMTask>(held, list.GetToken(i).GetTaskzOID()).GetName().Std());
+        }
+        return names;
+    };
+    Connect();
+    list.RunTasks();
+    ASSERT_EQ(list.GetCurrentTask(), waiting);
+    list.InsertTaskAt(Scripted("before", cScriptedTask::kComplete), 0, true);
+    list.InsertTaskAt(Scripted("in its place", cScriptedTask::kComplete), list.GetCurrentIndex(), true);
+    EXPECT_EQ(order(), (Runs{"before", "first", "in its place", "waiting"}));
+    EXPECT_EQ(list.GetCurrentTask(), waiting);
+    EXPECT_EQ(StatusOf(waiting), zSMTask::kRunning);
+    EXPECT_EQ(cScriptedTask::theRuns, (Runs{"first", "waiting"}));
+
+    myWaiter.Answer(0);
+    RunLoop();
+    ASSERT_EQ(list.GetCurrentIndex(), list.GetTaskCount());
+    list.InsertTaskAt(Scripted("at the end", cScriptedTask::kComplete), 100, true);
+    EXPECT_EQ(order().back(), "at the end");
+    EXPECT_EQ(cScriptedTask::theRuns, (Runs{"first", "waiting", "at the end"}));
+}
+
+// An add or remove whose request cannot be sent (a local folder: the service knows nothing of it)
+// ends at once instead of holding the list: done when the item is local too, failed otherwise.
+TEST_F(TaskRunTest, AFolderTaskThatCanSendNothingEndsAtOnce)
+{
+    const zOID localFolder = zFolder::CreateNew(zItem::Secondary::With, 4101, true);
+    const zOID localItem = NewLocalItem();
+    const zOID serviceItem = NewItem(ServiceID(0x77));
+    struct Case {
+        const char* myName;
+        zOID myTask;
+        uint16_t myStatus;
+    } const kCases[] = {
+        {"add of a local item", zSMAddItemTask::Create(localFolder, localItem, kNullzOID, zOID()), zSMTask::kCompleted},
+        {"add of a service item", zSMAddItemTask::Create(localFolder, serviceItem, kNullzOID, zOID()), zSMTask::kFailed},
+        {"remove of a local item", zSMRemoveItemTask::Create(localFolder, localItem, zOID()), zSMTask::kCompleted},
+        {"remove of a service item", zSMRemoveItemTask::Create(localFolder, serviceItem, zOID()), zSMTask::kFailed},
+    };
+    zItemLocker locker;
+    auto& list = List(locker);
+    Connect();
+    for (const Case& c : kCases)
+        list.AddTask(c.myTask, false, false);
+    list.RunTasks();
+    EXPECT_EQ(list.GetCurrentIndex(), list.GetTaskCount()) << "the list went through to its end";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        EXPECT_EQ(StatusOf(c.myTask), c.myStatus);
+    }
+    EXPECT_TRUE(myCircuit->mySent.empty());
+}
+
 TEST_F(TaskRunTest, ATaskKindNotBuiltYetIsPassedByStillQueued)
 {
     ASSERT_EQ(zSMCheckMailTask::Create(), kCheckMailTaskzOID);
     const zOID after = Scripted("after", cScriptedTask::kComplete);
     zItemLocker locker;
     auto& list = List(locker);
-    list.AddTask(kCheckMailTaskzOID, false, false);
+    list.AddTask(kCheckMailTaskzOID, false, true);
     list.AddTask(after, false, true);
     Connect();
     list.RunTasks();

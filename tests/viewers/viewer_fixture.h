@@ -9,6 +9,7 @@
 #include "shell/command_dict.h"
 #include "tests/bookdesign/design_builder.h"
 #include "tests/bookdesign/design_store_fixture.h"
+#include "tests/fixtures/client/model_services_scope.h"
 #include "viewers/collection.h"
 #include "viewers/view_init.h"
 #include "viewers/viewer_factory.h"
@@ -142,6 +143,8 @@ protected:
     // A plain item with a title, stored.
     zOID StoreItem(std::string_view theTitle);
 
+    // An item opened on the desktop opens in a window, as in the program.
+    ModelServicesScope myServices;
     std::unique_ptr<TestItemViewer> myTop;
     zItemLocker myShownDesign;
 };

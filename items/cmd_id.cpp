@@ -1,4 +1,4 @@
-#include "shell/cmd_id.h"
+#include "items/cmd_id.h"
 
 zCmdId::zCmdId(uint16_t theBase, uint16_t theActual) : myBase(theBase)
 {

@@ -1,4 +1,4 @@
-#include "shell/post_do_command.h"
+#include "items/post_do_command.h"
 
 #include "items/registrar.h"
 #include "platform/ui/application.h"

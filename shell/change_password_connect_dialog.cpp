@@ -1,4 +1,4 @@
-#include "protocol/change_password_connect_dialog.h"
+#include "shell/change_password_connect_dialog.h"
 
 #include "platform/frame/error_message.h"
 #include "platform/ui/control.h"

@@ -1,0 +1,49 @@
+#pragma once
+// zSMUploadToFolderTask: sends an item made or changed here to the service, filed into a folder
+// there (or, without a folder, as an update of the item the service holds). While it waits in its
+// list the item lies in Outgoing Mail; success files it into the local folder too.
+//
+// Stored form after the task's: the item (zOID), the folder (zOID), the position in the folder
+// (zOID, null when none).
+
+#include "tasks/task.h"
+
+class zSMUploadToFolderTask : public zSMTask {
+    OV_CLASS(zSMUploadToFolderTask, zSMTask)
+
+    static constexpr uint16_t kClassID = 2106;
+
+    zSMUploadToFolderTask(const zOID& theItem, const zOID& theFolder, const zOID& thePosition);
+    explicit zSMUploadToFolderTask(zDecompressor& theSource);
+
+    // The task in the store, the item put into Outgoing Mail; its id, or the null id when it
+    // could not be made.
+    static zOID Create(const zOID& theItem, const zOID& theFolder, const zOID& thePosition);
+
+    uint32_t GetSize() const override { return sizeof(zSMUploadToFolderTask); }
+    uint16_t GetClassID() const override { return kClassID; }
+    void Linearize(zLinearizer& theLinearizer) override;
+
+    // Sends the item's changed parts with the add to the folder; an item with nothing to send and
+    // no folder to go to is done at once.
+    void Run() override;
+    // A library message goes to its folder's upload folder, which comes with the libraries; until
+    // then its upload stays queued.
+    bool IsRunnable() const override;
+    // The item leaves Outgoing Mail and joins the local folder.
+    bool OnSucceeded() override;
+    // Leaving the list takes the item out of Outgoing Mail (a library message back to Drafts).
+    void SetStatus(uint16_t theStatus) override;
+    zOID GetTargetzOID() const override { return myChildzOID; }
+
+    const zOID& GetChildzOID() const { return myChildzOID; }
+    const zOID& GetFolderzOID() const { return myFolderzOID; }
+    const zOID& GetPositionzOID() const { return myPositionzOID; }
+
+private:
+    bool IsLibraryUpload() const;
+
+    zOID myChildzOID;
+    zOID myFolderzOID;
+    zOID myPositionzOID;
+};
