@@ -184,6 +184,24 @@ TEST_F(SearchEndToEndTest, AQueryThatDoesNotParseIsRefusedAndChangesNothing)
     EXPECT_EQ(FoundCount(results), 0);
 }
 
+// A new results folder waits on the store's removal list until it is filed somewhere; while its
+// search is under way (the answers held back a while) the store's idle removal leaves it alone,
+// so the results come into the folder that asked for them.
+TEST_F(SearchEndToEndTest, TheStoresIdleRemovalLeavesAResultsFolderWhoseSearchIsUnderWay)
+{
+    StartService();
+    StartClient();
+    const zOID news = myIDs.at("top/10-news");
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    ASSERT_EQ(Fetch(news), 0);
+    const zOID results = zQueryResultsFolder::Create(zQueryResultsFolder::kNoBase, 0, zOID());
+    FillQuery(results, news, {{4, "spring"}});
+    ASSERT_EQ(myService.Control("delay * 1500").back(), "ok");
+    EXPECT_EQ(Fetch(results), 0) << myService.ReadLog();
+    EXPECT_TRUE(IsStored(results));
+    EXPECT_EQ(ChildrenOf(results), std::vector<zOID>{storms});
+}
+
 TEST_F(SearchEndToEndTest, ASearchFiledIntoCustomKeepsItsQueryAndResultsAfterARestart)
 {
     StartService();
