@@ -247,8 +247,16 @@ std::unique_ptr<zVWView> zVWItem::Create(zVWCollection* theEnclosure, cBureaucra
                                          zInspectParameters* theRecord)
 {
     zInspectParameters empty;
+    return FinishCreate(std::make_unique<zVWItem>(theEnclosure, theSupervisor, theElement, theIndex, theViewerType,
+                                                  theRecord ? *theRecord : empty),
+                        theRecord, theIndex);
+}
+
+std::unique_ptr<zVWView> zVWItem::FinishCreate(std::unique_ptr<zVWItem> viewer, zInspectParameters* theRecord,
+                                               uint16_t* theIndex)
+{
+    zInspectParameters empty;
     const zInspectParameters& record = theRecord ? *theRecord : empty;
-    auto viewer = std::make_unique<zVWItem>(theEnclosure, theSupervisor, theElement, theIndex, theViewerType, record);
     if (theRecord && theRecord->myIndexBlock.get() == theIndex)
         viewer->myOwnedIndex = std::move(theRecord->myIndexBlock);
     try {

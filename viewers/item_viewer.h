@@ -43,6 +43,10 @@ class zVWItem : public zVWCollection {
     static std::unique_ptr<zVWView> Create(zVWCollection* theEnclosure, cBureaucrat* theSupervisor,
                                            const zBDElem* theElement, uint16_t* theIndex, uint16_t theViewerType,
                                            zInspectParameters* theRecord);
+    // The factory's work after construction, shared by the whole-item viewers built on this one:
+    // theViewer, loaded (or waiting), or the exception with theViewer destroyed.
+    static std::unique_ptr<zVWView> FinishCreate(std::unique_ptr<zVWItem> theViewer, zInspectParameters* theRecord,
+                                                 uint16_t* theIndex);
     // Registers the class with the inspector registry (once).
     static void RegisterClass();
 

@@ -1,5 +1,6 @@
 #include "viewers/view_init.h"
 
+#include "browsers/folder_viewer.h"
 #include "itemviewers/color_table.h"
 #include "itemviewers/dummy_viewer.h"
 #include "platform/ui/application.h"
@@ -25,6 +26,7 @@ void zViewInit::RegisterViewerClasses()
     zVWColDummy::RegisterClass();
     zVWLink::RegisterClass();
     zVWItem::RegisterClass();
+    zVWFolder::RegisterClass();
 }
 
 void zViewInit::Start()
