@@ -426,7 +426,6 @@ void zVWBrowser::GetAvailableCommands(cObjectList& theList)
         }
         add(kCmdSubscribe);
         add(kCmdDownload);
-        add(kCmdMarkUnread);
         if (rows.size() == 1)
             for (uint16_t command : {kCmdUpload, kCmdRename, kCmdReply, kCmdForward, kCmdReplyAll})
                 add(command);
@@ -445,6 +444,9 @@ void zVWBrowser::GetAvailableCommands(cObjectList& theList)
         }
     }
     add(kCmdSelectAll);
+    // Marking unread is the rows' own, whatever their items filter.
+    if (!rows.empty())
+        add(kCmdMarkUnread);
     zItemLocker locker(GetItemzOID());
     auto* folder = locker.GetPtrAs<zFolder>();
     if (!folder)

@@ -370,3 +370,27 @@ TEST(SummaryCellText, FillsEachPlaceOnceWhateverTheTitleHolds)
     EXPECT_EQ(zVWCSummary::FillTemplate("%%1 (%%2 %%3)", "Letters", "3", "items"), "Letters (3 items)");
     EXPECT_EQ(zVWCSummary::FillTemplate("%%1 (%%2 %%3)", "100%%2 off", "1", "item"), "100%%2 off (1 item)");
 }
+
+TEST_F(FolderWindowTest, MarkAsUnreadFromTheMenuBarMarksTheSelectedItemsInTheStore)
+{
+    MakeHomeBase();
+    const zOID letters = NewFolder("Letters", kTopzOID);
+    const zOID bills = NewFolder("Bills", kTopzOID);
+    const auto readFlag = [](const zOID& theID) {
+        zItemLocker locker(theID);
+        return locker.GetPtrAs<zItem>()->HasFlag(zItem::kRead) ? 1u : 0u;
+    };
+    for (const zOID& id : {letters, bills}) {
+        zItemLocker locker(id);
+        locker.GetPtrAs<zItem>()->SetRead(true);
+    }
+    OpenHomeBase();
+    ClickRow(kTopzOID, 1);
+    ASSERT_TRUE(Choose("Edit", zVWBrowser::kCmdMarkUnread));
+    EXPECT_EQ(readFlag(bills), 0u);
+    EXPECT_EQ(readFlag(letters), 1u);
+
+    Restart();
+    EXPECT_EQ(readFlag(bills), 0u);
+    EXPECT_EQ(readFlag(letters), 1u);
+}
