@@ -11,6 +11,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "viewers/inspector_director.h"
 #include "viewers/inspect_parameters.h"
+#include "viewers/inspector_registry.h"
 #include "viewers/item_viewer.h"
 
 namespace {
@@ -123,6 +124,11 @@ TEST_F(FindServiceTest, AFolderOnlyKnownByItsIdIsFetchedBeforeItJoinsTheSelected
 TEST_F(FindServiceTest, FindInTheAddressBookAsksOnceForTheMemberDirectorysSearch)
 {
     ASSERT_FALSE(IsStored(kMemberDirectorySerfzOID));
+    // The directory's design holds its browser in a galley: until the galley has its viewer, the
+    // window's build says once that it has none.
+    constexpr uint16_t kGalleyViewerType = 379;
+    if (!zInspectorRegistry::FindNode(kGalleyViewerType))
+        myDriver->AnswerNextMessageBox(1);
     zVWAddressBookBrowser theBrowser(nullptr, nullptr, nullptr, nullptr, zVWAddressBookBrowser::kViewerType);
     uint16_t theOut = 0;
     EXPECT_EQ(zCommandDict::Dispatch(zCtrlFind::kFind, zCtrlFind::kAddressBookType, &theBrowser, nullptr, 1, &theOut),
@@ -138,6 +144,12 @@ TEST_F(FindServiceTest, FindInTheAddressBookAsksOnceForTheMemberDirectorysSearch
     // Here with its list now, it opens in a window of its own.
     EXPECT_NE(zInspectorDirector::FindForItem(kMemberDirectorySerfzOID), nullptr) << Notices();
     EXPECT_FALSE(theBrowser.IsRequestPending());
+    // Its design comes from the service; then the window is built.
+    EXPECT_TRUE(Eventually([] {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(kMemberDirectorySerfzOID);
+        auto* viewer = director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
+        return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+    })) << Notices();
 }
 
 }   // namespace
