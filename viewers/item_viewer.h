@@ -187,6 +187,10 @@ class zVWItem : public zVWCollection {
     virtual bool MakeDormant();
     virtual bool Realise();
 
+protected:
+    // This viewer and every viewer below it leave the fields waiting for the focus.
+    void ForgetFocusTargetsBelow();
+
 private:
     // A cursor of the navigator on this viewer's item, or the state of the one the record gave;
     // they set the previous and next bits.

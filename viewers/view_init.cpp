@@ -1,8 +1,16 @@
 #include "viewers/view_init.h"
 
 #include "browsers/folder_viewer.h"
+#include "itemviewers/bitmap_viewer.h"
+#include "itemviewers/box_viewer.h"
+#include "itemviewers/button_viewer.h"
+#include "itemviewers/check_box_viewer.h"
 #include "itemviewers/color_table.h"
+#include "itemviewers/document_viewer.h"
 #include "itemviewers/dummy_viewer.h"
+#include "itemviewers/galley_viewer.h"
+#include "itemviewers/name_value_list_box.h"
+#include "itemviewers/name_value_text_viewer.h"
 #include "platform/ui/application.h"
 #include "viewers/collection.h"
 #include "viewers/item_viewer.h"
@@ -27,6 +35,16 @@ void zViewInit::RegisterViewerClasses()
     zVWLink::RegisterClass();
     zVWItem::RegisterClass();
     zVWFolder::RegisterClass();
+    zVWDocument::RegisterClass();
+    zVWGalley::RegisterClass();
+    zVWNameVal::RegisterClass();
+    zVWNameValueText::RegisterClass();
+    zVWNameValueListBox::RegisterClass();
+    zVWNameValueListManager::RegisterClass();
+    zVWButton::RegisterClass();
+    zVWCheckBox::RegisterClass();
+    zVWBitmap::RegisterClass();
+    zVWBox::RegisterClass();
 }
 
 void zViewInit::Start()
