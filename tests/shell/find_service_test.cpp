@@ -11,7 +11,6 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "viewers/inspector_director.h"
 #include "viewers/inspect_parameters.h"
-#include "viewers/inspector_registry.h"
 #include "viewers/item_viewer.h"
 
 namespace {
@@ -124,11 +123,6 @@ TEST_F(FindServiceTest, AFolderOnlyKnownByItsIdIsFetchedBeforeItJoinsTheSelected
 TEST_F(FindServiceTest, FindInTheAddressBookAsksOnceForTheMemberDirectorysSearch)
 {
     ASSERT_FALSE(IsStored(kMemberDirectorySerfzOID));
-    // The directory's design holds its browser in a galley: until the galley has its viewer, the
-    // window's build says once that it has none.
-    constexpr uint16_t kGalleyViewerType = 379;
-    if (!zInspectorRegistry::FindNode(kGalleyViewerType))
-        myDriver->AnswerNextMessageBox(1);
     zVWAddressBookBrowser theBrowser(nullptr, nullptr, nullptr, nullptr, zVWAddressBookBrowser::kViewerType);
     uint16_t theOut = 0;
     EXPECT_EQ(zCommandDict::Dispatch(zCtrlFind::kFind, zCtrlFind::kAddressBookType, &theBrowser, nullptr, 1, &theOut),

@@ -23,7 +23,6 @@
 #include "shell/command_dict.h"
 #include "testharness/test_obj.h"
 #include "viewers/inspector_director.h"
-#include "viewers/inspector_registry.h"
 #include "tests/shell/connection_fixture.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -481,25 +480,10 @@ TEST_F(ShellTest, ExportAndImportOnlyAnnounceThatTheyAreNotImplemented)
     EXPECT_EQ(myDriver->GetSeen().size(), theBefore + 3);
 }
 
-namespace {
-
-// The built-in folder designs hold their browser in a galley: until the galley has its viewer,
-// each build of such a window says once that it has none.
-constexpr uint16_t kGalleyViewerType = 379;
-
-void ExpectBoxOfMissingGalley(cUiDriver& theDriver)
-{
-    if (!zInspectorRegistry::FindNode(kGalleyViewerType))
-        theDriver.AnswerNextMessageBox(1);
-}
-
-}   // namespace
-
 TEST_F(ShellTest, HomeBaseIsThereWithItsTitleAfterItsCommand)
 {
     Start();
     StoreBuiltInDesign();
-    ExpectBoxOfMissingGalley(*myDriver);
     myApp->HandleCommand(8483, nullptr, 1);
     zItemLocker theLocker(kTopzOID);
     auto* theFolder = theLocker.GetPtrAs<zFolder>();
@@ -574,8 +558,7 @@ TEST_F(ShellTest, TheServiceHomeFollowsTheUseTheServicePreference)
         if (theCase.myMakesChannelChanger)
             myDriver->AnswerNextDialog([](cDialogBox& d) { cUiDriver::PressButton(d, zConnectionHelper::kCancel); });
         if (theCase.myStoreTopFolder)
-            ExpectBoxOfMissingGalley(*myDriver);
-        myRecorder->ClearRecords();
+                myRecorder->ClearRecords();
         EXPECT_EQ(myApp->HandleCommand(8522, nullptr, 1), 1);
         EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u);
         ASSERT_EQ(myRecorder->GetCount(), theCase.myNotice ? 1u : 0u);
@@ -594,7 +577,6 @@ TEST_F(ShellTest, TheListIsMadeWhenMissingAndReadsBackAfterARestart)
 {
     Start();
     StoreBuiltInDesign();
-    ExpectBoxOfMissingGalley(*myDriver);
     myApp->HandleCommand(8517, nullptr, 1);
     EXPECT_NE(zInspectorDirector::FindForItem(kListFolderzOID), nullptr) << "opened in its window";
     TearDown();

@@ -13,14 +13,11 @@
 #include "shell/toolbar_director.h"
 #include "tests/shell/shell_fixture.h"
 #include "viewers/inspector_director.h"
-#include "viewers/inspector_registry.h"
 
 #include <memory>
 #include <vector>
 
 namespace {
-
-constexpr uint16_t kGalleyViewerType = 379;
 
 // The design that the start gives the Archives folder.
 constexpr int32_t kArchivesDesign = 26;
@@ -147,10 +144,6 @@ TEST_F(ToolbarTest, ADropOnArchivesCopiesFirstAndARefusedOneAddsNothing)
 
 TEST_F(ToolbarTest, EnterOnTheFocusedArchivesButtonDoesWhatAClickDoes)
 {
-    // The Archives' design holds its browser in a galley: until the galley has its viewer, the
-    // window's build says once that it has none.
-    if (!zInspectorRegistry::FindNode(kGalleyViewerType))
-        myDriver->AnswerNextMessageBox(1);
     myRecorder->ClearRecords();
     cUiDriver::Click(Button(zKesToolbar::kArchivesButton));
     myDriver->RunUntilIdle();

@@ -6,13 +6,11 @@
 #include "platform/ui/win_constants.h"
 #include "testharness/kestrin_pane.h"
 #include "tests/testharness/test_menu_fixture.h"
-#include "viewers/inspector_registry.h"
 
 namespace {
 
 constexpr uint16_t kCreateStore = 8216;
 constexpr uint16_t kAlt = 0x10;
-constexpr uint16_t kGalleyViewerType = 379;
 
 TEST_F(TestMenuTest, TheStoreCreationEntryFollowsTheKeysAndFillsNoStore)
 {
@@ -37,10 +35,6 @@ TEST_F(TestMenuTest, TheStoreCreationEntryFollowsTheKeysAndFillsNoStore)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.myName);
         const size_t before = CountNotices(kNotAvailableYet);
-        // A folder's window holds its browser in a galley: until the galley has its viewer, the
-        // build says once that it has none.
-        if (c.myNotices == 0 && !zInspectorRegistry::FindNode(kGalleyViewerType))
-            myDriver->AnswerNextMessageBox(1);
         ASSERT_TRUE(Choose(kCreateStore, c.myKeys));
         EXPECT_EQ(zzKestrinPane::GetLine(), c.myLine);
         EXPECT_NE(ReadLog().find(std::string(c.myLine) + "\n"), std::string::npos);
