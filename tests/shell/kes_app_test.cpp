@@ -557,8 +557,7 @@ TEST_F(ShellTest, TheServiceHomeFollowsTheUseTheServicePreference)
             zFolder::CreateWithzOID(zItem::Secondary::Without, kSuperFolderzOID);
         if (theCase.myMakesChannelChanger)
             myDriver->AnswerNextDialog([](cDialogBox& d) { cUiDriver::PressButton(d, zConnectionHelper::kCancel); });
-        if (theCase.myStoreTopFolder)
-                myRecorder->ClearRecords();
+        myRecorder->ClearRecords();
         EXPECT_EQ(myApp->HandleCommand(8522, nullptr, 1), 1);
         EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u);
         ASSERT_EQ(myRecorder->GetCount(), theCase.myNotice ? 1u : 0u);
