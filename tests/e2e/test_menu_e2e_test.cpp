@@ -7,6 +7,8 @@
 #include "documents/ordered_collection.h"
 #include "platform/frame/frame_log.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/push_button.h"
+#include "platform/ui/system_metrics.h"
 #include "platform/ui/win_constants.h"
 #include "shell/user.h"
 #include "store/data_directory.h"
@@ -129,11 +131,16 @@ TEST_F(TestMenuEndToEndTest, ReplicateClipboardCountsEveryAnswerWhileCtrlIsHeldA
 
     putLinks({theStorms, theRail, theMissing});
     // Not the profile's values; the full contents, for the session.
+    // Each box is answered with Ctrl held, so that Ctrl is still down when the answers arrive.
+    auto answerWithCtrl = [&](int theButton) {
+        myDriver->AnswerNextDialog([theButton](cDialogBox& theDialog) {
+            if (cPushButton* theControl = theDialog.GetPushButton(uint16_t(theButton)))
+                cUiDriver::Click(*theControl, cPoint(2, 2), MK_CONTROL);
+        });
+    };
     auto answerQuestions = [&] {
-        myDriver->AnswerNextMessageBox(IDNO);
-        myDriver->AnswerNextMessageBox(IDYES);
-        myDriver->AnswerNextMessageBox(IDYES);
-        myDriver->AnswerNextMessageBox(IDOK);
+        for (int theButton : {IDNO, IDYES, IDYES, IDOK})
+            answerWithCtrl(theButton);
     };
     auto completions = [&] {
         std::vector<std::string> theTexts;
@@ -147,6 +154,7 @@ TEST_F(TestMenuEndToEndTest, ReplicateClipboardCountsEveryAnswerWhileCtrlIsHeldA
     ASSERT_TRUE(Choose(8225, MK_CONTROL));
     ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0; })) << Boxes() << Notices();
     EXPECT_EQ(completions(), std::vector<std::string>{"Operation Complete: 1 failed"}) << Boxes();
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0) << "Ctrl was let go before the answers came";
     EXPECT_TRUE(zzReplicationTest::GetPending().empty());
     EXPECT_EQ(zzReplicationTest::GetLastNotification(), zzReplicationTest::kFirstNotification);
     EXPECT_TRUE(IsScratchStoreOpen());
