@@ -16,7 +16,7 @@ struct lsQuery::Node {
     uint16_t myAttribute = 0;
     Op myOp = Op::Equal;
     Bracket myBracket = Bracket::Quote;
-    std::string myText;                 // a quoted text, trimmed
+    std::string myText;                 // a quoted text, trimmed and folded to lower case
     std::optional<int64_t> myNumber;    // a bracketed number (a count for @)
     std::optional<int64_t> myDay;       // a bracketed date: days since 1970
 };
@@ -177,6 +177,8 @@ private:
             theNode->myText = theFirst == std::string_view::npos
                                   ? std::string()
                                   : std::string(theValue.substr(theFirst, theValue.find_last_not_of(' ') + 1 - theFirst));
+            // Every comparison of a text ignores case: folded once here, not for each item.
+            lsFoldCase(theNode->myText);
             return theNode;
         }
         if (theNode->myBracket == Node::Bracket::Curly && !isAge)
@@ -224,7 +226,9 @@ bool MatchesCompare(const Node& theNode, const lsQuery::Lookup& theLookup, uint3
         if (theValue.myKind != Kind::Text)
             return isNegative;
         if (theNode.myOp == Node::Op::Equal || theNode.myOp == Node::Op::NotEqual)
-            return lsWildcardContains(theValue.myText, theNode.myText) != isNegative;
+            return (theValue.myIsFolded ? lsFoldedWildcardContains(theValue.myText, theNode.myText)
+                                        : lsWildcardContains(theValue.myText, theNode.myText))
+                   != isNegative;
         std::string theLeft = theValue.myText, theRight = theNode.myText;
         std::transform(theLeft.begin(), theLeft.end(), theLeft.begin(), Lower);
         std::transform(theRight.begin(), theRight.end(), theRight.begin(), Lower);
@@ -281,20 +285,37 @@ size_t FindIgnoringCase(std::string_view theText, std::string_view theNeedle, si
 
 } // namespace
 
-bool lsWildcardContains(std::string_view theText, std::string_view thePattern)
+void lsFoldCase(std::string& theText) { std::transform(theText.begin(), theText.end(), theText.begin(), Lower); }
+
+namespace {
+
+template <bool isFolded>
+bool WildcardContains(std::string_view theText, std::string_view thePattern)
 {
     size_t at = 0;
     size_t theStart = 0;
     while (theStart <= thePattern.size()) {
         const size_t theStar = std::min(thePattern.find('*', theStart), thePattern.size());
         const std::string_view thePart = thePattern.substr(theStart, theStar - theStart);
-        const size_t theFound = FindIgnoringCase(theText, thePart, at);
+        const size_t theFound = isFolded ? theText.find(thePart, at) : FindIgnoringCase(theText, thePart, at);
         if (theFound == std::string_view::npos)
             return false;
         at = theFound + thePart.size();
         theStart = theStar + 1;
     }
     return true;
+}
+
+} // namespace
+
+bool lsWildcardContains(std::string_view theText, std::string_view thePattern)
+{
+    return WildcardContains<false>(theText, thePattern);
+}
+
+bool lsFoldedWildcardContains(std::string_view theText, std::string_view thePattern)
+{
+    return WildcardContains<true>(theText, thePattern);
 }
 
 std::string lsQuery::Combine(std::string_view theBase, std::string_view theQuery)

@@ -30,6 +30,7 @@ public:
         enum class Kind : uint8_t { None, Text, Date, Number };
         Kind myKind = Kind::None;
         std::string myText;       // Text
+        bool myIsFolded = false;  // myText is folded to lower case already (lsFoldCase)
         int64_t myNumber = 0;     // Number, or Date in seconds since 1970
     };
     // What theAttribute of the item holds; the value is read before the next call, so that a
@@ -56,3 +57,7 @@ private:
 // "*" in thePattern matches any run; the rest matches without regard to ASCII case, anywhere in
 // theText. Linear in the sizes times the number of "*" runs.
 bool lsWildcardContains(std::string_view theText, std::string_view thePattern);
+// The same for a text and a pattern that are both folded to lower case, by plain search.
+bool lsFoldedWildcardContains(std::string_view theText, std::string_view thePattern);
+// ASCII upper case to lower case, in place.
+void lsFoldCase(std::string& theText);

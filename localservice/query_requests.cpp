@@ -25,7 +25,6 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -55,13 +54,21 @@ std::string ReadBodyText(zDocument& theDocument)
 }
 
 // What a search reads of an item without taking it from the store: whether it is a folder and
-// its children, its title, and (read when first asked for) the text of a document's body.
+// its children, its title, and (read when first asked for) the text of a document's body. The
+// title and body are kept folded to lower case, as the query compares them.
+// A folder's children are resolved to their records on the first walk through it, so that later
+// walks follow pointers instead of looking ids up.
 struct Record {
+    zOID myID;
     bool myIsFolder = false;
     bool myIsDocument = false;
     std::vector<zOID> myChildren;
+    std::optional<std::vector<Record*>> myChildRecords;   // null for a child the store lacks
     lsQuery::Value myTitle;
     std::optional<lsQuery::Value> myBody;
+    // The walk that last reached the item as a folder to walk, and as a child to match.
+    uint64_t myWalkedIn = 0;
+    uint64_t myMetIn = 0;
 };
 
 // What the searches share: the access rules, and the records of the items searched so far, by
@@ -69,12 +76,16 @@ struct Record {
 // a search meets the items.
 struct State {
     lsQueryRequests::Access myAccess;
+    // Node-based, so the records' addresses hold until the map is cleared.
     std::unordered_map<uint64_t, Record> myRecords;
+    uint64_t myLastWalk = 0;
 
     static uint64_t KeyOf(const zOID& theID) { return uint64_t(theID.GetFirstHalf()) << 32 | theID.GetSecondHalf(); }
     // The record of theID; null when the store does not hold it.
     Record* Find(const zOID& theID);
-    const lsQuery::Value& BodyOf(Record& theRecord, const zOID& theID);
+    const lsQuery::Value& BodyOf(Record& theRecord);
+    // The records of theFolder's children, in order.
+    const std::vector<Record*>& ChildrenOf(Record& theFolder);
 };
 using Shared = std::shared_ptr<State>;
 
@@ -131,14 +142,16 @@ bool IsSearchable(zItem& theItem, uint16_t theAttribute, const zAttributeDescrip
     }
 }
 
-lsQuery::Value ValueOf(State& theState, zItem& theItem, uint16_t theAttribute)
+lsQuery::Value ValueOf(zItem& theItem, uint16_t theAttribute)
 {
     using Type = zAttributeDescriptor::ValueType;
     constexpr uint16_t kLongText = 34;
     lsQuery::Value value;
     if (theAttribute == aidWordsInText) {
-        if (Record* record = theState.Find(theItem.GetzOID()))
-            return theState.BodyOf(*record, theItem.GetzOID());
+        if (auto* document = dynamic_cast<zDocument*>(&theItem)) {
+            value.myKind = lsQuery::Value::Kind::Text;
+            value.myText = ReadBodyText(*document);
+        }
         return value;
     }
     const zAttributeDescriptor* entry = theAttributeList ? theAttributeList->GetDescriptor(theAttribute) : nullptr;
@@ -181,6 +194,15 @@ std::string TextOf(const lsQuery::Value& theValue)
     }
 }
 
+lsQuery::Value Folded(lsQuery::Value theValue)
+{
+    if (theValue.myKind == lsQuery::Value::Kind::Text) {
+        lsFoldCase(theValue.myText);
+        theValue.myIsFolded = true;
+    }
+    return theValue;
+}
+
 Record* State::Find(const zOID& theID)
 {
     const uint64_t key = KeyOf(theID);
@@ -191,27 +213,40 @@ Record* State::Find(const zOID& theID)
     if (!item)
         return nullptr;
     Record record;
+    record.myID = theID;
     if (auto* folder = dynamic_cast<zFolder*>(item)) {
         record.myIsFolder = true;
         record.myChildren = folder->GetChildIDs();
     }
     record.myIsDocument = dynamic_cast<zDocument*>(item) != nullptr;
-    record.myTitle = ValueOf(*this, *item, aidTitle);
+    record.myTitle = Folded(ValueOf(*item, aidTitle));
     return &myRecords.emplace(key, std::move(record)).first->second;
 }
 
-const lsQuery::Value& State::BodyOf(Record& theRecord, const zOID& theID)
+const lsQuery::Value& State::BodyOf(Record& theRecord)
 {
     if (!theRecord.myBody) {
         lsQuery::Value body;
-        zItemLocker locker(theID, kPrimaryIndex);
+        zItemLocker locker(theRecord.myID, kPrimaryIndex);
         if (auto* document = theRecord.myIsDocument ? locker.GetPtrAs<zDocument>() : nullptr) {
             body.myKind = lsQuery::Value::Kind::Text;
             body.myText = ReadBodyText(*document);
         }
-        theRecord.myBody = std::move(body);
+        theRecord.myBody = Folded(std::move(body));
     }
     return *theRecord.myBody;
+}
+
+const std::vector<Record*>& State::ChildrenOf(Record& theFolder)
+{
+    if (!theFolder.myChildRecords) {
+        std::vector<Record*> children;
+        children.reserve(theFolder.myChildren.size());
+        for (const zOID& child : theFolder.myChildren)
+            children.push_back(Find(child));
+        theFolder.myChildRecords = std::move(children);
+    }
+    return *theFolder.myChildRecords;
 }
 
 // The items of the scope that match theQuery, in the order of the walk: each folder's children
@@ -220,52 +255,58 @@ std::vector<zOID> Matches(const Shared& theState, Request& theRequest, const zSi
                           const std::optional<lsQuery>& theQuery)
 {
     const uint32_t now = theRequest.myService.GetServiceTime();
+    // Each walk marks what it reached with a number of its own; no mark is ever reused.
+    const uint64_t walk = ++theState->myLastWalk;
     std::vector<zOID> found;
-    std::unordered_set<uint64_t> seen;
-    std::unordered_set<uint64_t> met;
-    std::deque<zOID> toWalk;
-    lsQuery::Value other;   // a value read of the item, held while the query compares it
+    size_t walked = 0;
+    std::deque<Record*> toWalk;
+    Record* record = nullptr;   // the item being matched
+    lsQuery::Value other;       // a value read of the item, held while the query compares it
+    // The title and the body from the record, anything else from the item. Made once, so that
+    // matching an item allocates nothing.
+    const lsQuery::Lookup lookup = [&](uint16_t theID) -> const lsQuery::Value& {
+        if (theID == aidTitle)
+            return record->myTitle;
+        if (theID == aidWordsInText)
+            return theState->BodyOf(*record);
+        zItemLocker locker(record->myID, kPrimaryIndex);
+        auto* item = locker.GetPtrAs<zItem>();
+        other = item ? ValueOf(*item, theID) : lsQuery::Value{};
+        return other;
+    };
     for (uint16_t i = 0; i < theFolders.GetCount(); ++i) {
         const zOID id = theFolders[i];
         zItemLocker locker(id, kPrimaryIndex);
         auto* folder = locker.GetPtrAs<zFolder>();
         if (folder && !theState->myAccess.myIsClosed(theRequest, id)
             && theState->myAccess.myIsReadable(theRequest, *folder))
-            toWalk.push_back(id);
+            if (Record* start = theState->Find(id))
+                toWalk.push_back(start);
     }
-    while (!toWalk.empty() && seen.size() < kMaxVisited) {
-        const zOID folderID = toWalk.front();
+    while (!toWalk.empty() && walked < kMaxVisited) {
+        Record* folder = toWalk.front();
         toWalk.pop_front();
-        if (!seen.insert(State::KeyOf(folderID)).second)
+        if (folder->myWalkedIn == walk)
             continue;
-        const Record* folder = theState->Find(folderID);
-        if (!folder || !folder->myIsFolder)
+        folder->myWalkedIn = walk;
+        ++walked;
+        if (!folder->myIsFolder)
             continue;
-        for (const zOID& child : folder->myChildren) {
-            Record* record = theState->Find(child);
-            if (!record)
+        for (Record* child : theState->ChildrenOf(*folder)) {
+            if (!child)
                 continue;
             // Reached through open folders only: the member may read every item met here.
-            if (record->myIsFolder) {
-                if (theState->myAccess.myIsClosed(theRequest, child))
+            if (child->myIsFolder) {
+                if (theState->myAccess.myIsClosed(theRequest, child->myID))
                     continue;
                 toWalk.push_back(child);
             }
-            if (!met.insert(State::KeyOf(child)).second)
+            if (child->myMetIn == walk)
                 continue;
-            // The title and the body from the record, anything else from the item.
-            const auto lookup = [&](uint16_t theID) -> const lsQuery::Value& {
-                if (theID == aidTitle)
-                    return record->myTitle;
-                if (theID == aidWordsInText)
-                    return theState->BodyOf(*record, child);
-                zItemLocker locker(child, kPrimaryIndex);
-                auto* item = locker.GetPtrAs<zItem>();
-                other = item ? ValueOf(*theState, *item, theID) : lsQuery::Value{};
-                return other;
-            };
+            child->myMetIn = walk;
+            record = child;
             if (!theQuery || theQuery->Matches(lookup, now))
-                found.push_back(child);
+                found.push_back(child->myID);
         }
     }
     return found;
@@ -279,7 +320,7 @@ bool IsBefore(const lsQuery::Value& theLeft, const lsQuery::Value& theRight)
                                                         : theLeft.myNumber < theRight.myNumber;
 }
 
-void Sort(State& theState, std::vector<zOID>& theItems, const zSendQueryRequestSM& theRequest)
+void Sort(std::vector<zOID>& theItems, const zSendQueryRequestSM& theRequest)
 {
     if (theRequest.GetSortCount() == 0)
         return;
@@ -294,7 +335,7 @@ void Sort(State& theState, std::vector<zOID>& theItems, const zSendQueryRequestS
         zItemLocker locker(id, kPrimaryIndex);
         auto* item = locker.GetPtrAs<zItem>();
         for (uint16_t i = 0; i < theRequest.GetSortCount(); ++i)
-            row.myKeys.push_back(item ? ValueOf(theState, *item, theRequest.GetSortCriteria()[i].myAttribute)
+            row.myKeys.push_back(item ? ValueOf(*item, theRequest.GetSortCriteria()[i].myAttribute)
                                       : lsQuery::Value{});
         rows.push_back(std::move(row));
     }
@@ -342,7 +383,7 @@ Messages ServeQuery(const Shared& theAccess, Request& theRequest)
         return One(lsRequestHandler::Status(number, zStatusResponseSM::kInvalidRequest, request.GetFolder()));
     }
     std::vector<zOID> found = Matches(theAccess, theRequest, request.GetFolders(), query);
-    Sort(*theAccess, found, request);
+    Sort(found, request);
     const size_t sent = std::min<size_t>({found.size(), request.GetMaxCount(), kMaxResults});
     zQueryResultSM answer(request.GetFolder(), kChildrenAttribute, number);
     answer.SetTime(cTimeStamp(theRequest.myService.GetServiceTime()));
@@ -376,7 +417,7 @@ Messages ServeValues(const Shared& theAccess, Request& theRequest)
     for (const zOID& id : Matches(theAccess, theRequest, request.GetFolders(), query)) {
         zItemLocker locker(id, kPrimaryIndex);
         auto* item = locker.GetPtrAs<zItem>();
-        const std::string value = item ? TextOf(ValueOf(*theAccess, *item, request.GetAttributeID())) : std::string();
+        const std::string value = item ? TextOf(ValueOf(*item, request.GetAttributeID())) : std::string();
         std::string lower = value.substr(0, prefix.size());
         std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(std::tolower(uint8_t(c))); });
         if (!value.empty() && lower == prefix)

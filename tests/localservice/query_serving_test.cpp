@@ -244,6 +244,15 @@ TEST_F(QueryServingTest, TheValueRequestAnswersTheDistinctValuesOfTheMatches)
         EXPECT_EQ(values, theCase.myValues);
         EXPECT_TRUE(answer->HasValues());
     }
+    // The search keeps the titles it has met folded for matching; the values are the items' own.
+    ASSERT_TRUE(Query(myClient, myIDs.at("top/10-news"), R"(( 4 = "STORM" ))", 100));
+    zAttributeQueryRequestSM titles(4, 0, folders, R"(( 4 = "storm" ))", "", 0);
+    myClient.Send(kQueryCircuit, titles);
+    auto found = Expect<zAttributeResultSM>(myClient, kQueryCircuit);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->GetValues().GetCount(), 2);
+    EXPECT_EQ(found->GetValues().Get(0)->Std(), "Spring Storms");
+    EXPECT_EQ(found->GetValues().Get(1)->Std(), "Storm Warning");
     zAttributeQueryRequestSM limited(137, 0, folders, " ", "", 0, 1);
     myClient.Send(kQueryCircuit, limited);
     auto answer = Expect<zAttributeResultSM>(myClient, kQueryCircuit);
