@@ -39,6 +39,7 @@
 #include "shell/user.h"
 #include "store/data_recovery.h"
 #include "store/db_init.h"
+#include "store/object_cache.h"
 #include "store/object_store.h"
 #include "store/store_chores.h"
 #include "testharness/test_harness.h"
@@ -235,6 +236,28 @@ cView* zzKesApp::CreateMainWindow()
         myClientLink.reset();
     }
     return theDesktop;
+}
+
+size_t zzKesApp::ReplaceStore(const cDynString& theRoot)
+{
+    zObjectStore* theStore = zObjectStore::Get();
+    if (!theStore)
+        return 0;
+    StopObject(ServInit);
+    theStore->GetCache().FlushAll();
+    // A lock left on an object of the old store would outlive the store it points into.
+    const size_t theLocked = theStore->GetCache().GetLockedParts().size();
+    if (theLocked == 0) {
+        Stage("replace store");
+        try {
+            ReplaceObjectStore(theRoot);
+        } catch (...) {
+            StartObject(ServInit);
+            throw;
+        }
+    }
+    StartObject(ServInit);
+    return theLocked;
 }
 
 void zzKesApp::RemoveTestMenus()

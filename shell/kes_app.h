@@ -107,6 +107,11 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
     void ShowAbout();
     // Window > Close All Windows: every document window is closed as its own close would.
     void CloseAllWindows();
+    // Closes the program's store and opens the one under theRoot in its place; the service layer
+    // lets go of the old store's objects and takes its own from the new one. Answers the number
+    // of the old store's objects that something else still locks: when it is not 0, nothing
+    // changed. Raises what the new store's open raises, the old store open again.
+    size_t ReplaceStore(const cDynString& theRoot);
     virtual void ExportFile();
     virtual void ImportFile();
     virtual void AfterInit();

@@ -481,6 +481,15 @@ int zHashTable::RevertPart(const zOID& theID, uint16_t thePart)
     return entry && entry->IsResident() ? entry->Revert() : 1;
 }
 
+std::vector<zSOID> zHashTable::GetLockedParts() const
+{
+    std::vector<zSOID> locked;
+    for (zCacheEntry* entry : Snapshot())
+        if (entry->GetLockCount() != 0)
+            locked.push_back({entry->GetzOID(), entry->GetPart()});
+    return locked;
+}
+
 bool zHashTable::HasChangedObjects() const
 {
     for (zCacheEntry* entry : Snapshot())

@@ -156,6 +156,8 @@ class zHashTable : public cObject {
     int WriteBackEntry(zCacheEntry& theEntry) { return theEntry.WriteBack(); }
     // Whether any resident object has changes not written yet.
     bool HasChangedObjects() const;
+    // The parts that somebody locks now.
+    std::vector<zSOID> GetLockedParts() const;
     // Writes every resident object that is changed or has no record yet, an item's other parts
     // before the item; false when one defers its write-back and so stays unwritten.
     bool WriteBackChanged();

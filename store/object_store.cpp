@@ -21,6 +21,7 @@
 #include "items/custom_folder.h"
 #include "items/package.h"
 #include "items/null_item.h"
+#include "items/db_constructors.h"
 #include "protocol/new_zoid_request.h"
 #include "protocol/service_classes.h"
 #include "store/file_manager.h"
@@ -309,3 +310,31 @@ bool OpenObjectStore()
 }
 
 void DeleteObjectStore() { theOpenedStore.reset(); }
+
+void ReplaceObjectStore(const cDynString& theRoot)
+{
+    // A user of the constructor table holds its registrations while no store does, and the
+    // attribute table passes from the old store to the new one.
+    zDBConstructors keepClasses;
+    const bool ownsAttributes = theOpenedStore && theOpenedStore->myOwnsAttributeTable;
+    if (theOpenedStore) {
+        theOpenedStore->myOwnsAttributeTable = false;
+        theOpenedStore->Pause();
+    }
+    const cDynString oldRoot = zObjectStoreSettings::Get().myRootDirectory;
+    theOpenedStore.reset();
+    auto open = [&](const cDynString& theAt) {
+        SetRootForNextOpen(theAt);
+        auto store = std::make_unique<zObjectStore>();
+        store->Open();
+        store->myOwnsAttributeTable = store->myOwnsAttributeTable || ownsAttributes;
+        theOpenedStore = std::move(store);
+    };
+    try {
+        open(theRoot);
+    } catch (...) {
+        theStore = nullptr;
+        open(oldRoot);
+        throw;
+    }
+}

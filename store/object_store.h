@@ -65,6 +65,7 @@ class zObjectStore : public cObject {
     zOIDTranslator* GetTranslator() const { return myTranslator; }
 
 private:
+    friend void ReplaceObjectStore(const cDynString& theRoot);
     void RegisterStoreClasses();
     // The translator, the deletion list, the global data record, the system folders and the
     // extended attribute list, each read or made; a record of them that cannot be read is
@@ -88,6 +89,11 @@ private:
 // Makes and opens the store when there is none; answers whether one exists.
 bool OpenObjectStore();
 void DeleteObjectStore();
+// Closes the program's store (everything written back) and opens the store under theRoot in its
+// place, with the classes and attributes registered so far; nobody may lock an object of the old
+// store any more. When the new store cannot be opened, the old one is opened again and the
+// error goes on.
+void ReplaceObjectStore(const cDynString& theRoot);
 
 // Makes the system folders that are missing: The Desktop, then Home Base, Book Design Folder,
 // Graphics Folder and Query Manager Folder as its children, in that order.

@@ -143,6 +143,14 @@ void zObjectStoreSettings::Read(const cProfile& theProfile)
     myRootDirectory = root.IsEmpty() ? ProgramDirectory() : root;
 }
 
+namespace {
+
+cDynString theRootForNextOpen;
+
+} // namespace
+
+void SetRootForNextOpen(const cDynString& theRoot) { theRootForNextOpen = theRoot; }
+
 void ReadObjectStoreSettings()
 {
     zObjectStoreSettings& settings = zObjectStoreSettings::Get();
@@ -150,6 +158,12 @@ void ReadObjectStoreSettings()
         settings.Read(*profile);
     else if (settings.myRootDirectory.IsEmpty())
         settings.myRootDirectory = ProgramDirectory();
+    if (!theRootForNextOpen.IsEmpty()) {
+        settings.myRootDirectory = theRootForNextOpen;
+        if (!EndsWithSeparator(settings.myRootDirectory.View()))
+            settings.myRootDirectory.Append('/');
+        theRootForNextOpen = cDynString();
+    }
 
     zLinearizerSettings& linear = zLinearizerSettings::Get();
     linear.myDefaultSize = settings.myLinearizerDefaultSize;

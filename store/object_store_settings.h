@@ -93,3 +93,6 @@ public:
 // Reads the settings from the application's profile (the defaults stand when there is none), and
 // hands the linearizer its four values. Called once, by the store's Open.
 void ReadObjectStoreSettings();
+// The root directory that the next ReadObjectStoreSettings takes instead of the profile's, once:
+// a store opened in place of the program's own never writes its root into the user's profile.
+void SetRootForNextOpen(const cDynString& theRoot);

@@ -59,6 +59,12 @@ void zSMTask::Linearize(zLinearizer& theLinearizer)
     theLinearizer.WriteUShort(myErrorCode);
 }
 
+void zSMTask::SetName(std::string_view theName)
+{
+    myName = cDynString(theName);
+    SetStateFlags(kChanged, true);
+}
+
 void zSMTask::SetStatus(uint16_t theStatus)
 {
     myStatus = theStatus;

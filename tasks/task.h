@@ -63,6 +63,8 @@ class zSMTask : public zStorable {
     void Linearize(zLinearizer& theLinearizer) override;
 
     const cDynString& GetName() const { return myName; }
+    // Stores the name and marks the task changed.
+    void SetName(std::string_view theName);
     uint16_t GetFlags() const { return myFlags; }
     uint16_t GetStatus() const { return myStatus; }
     // Stores the status and marks the task changed.

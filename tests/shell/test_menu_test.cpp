@@ -24,7 +24,7 @@ TEST_F(TestMenuTest, TheEntriesMarkSayNotAvailableYetOrStayGreyedAsTheirTestsAre
         size_t myNotices;
     };
     const Case kCases[] = {
-        {"the store creation run, not built", 8216, true, 1},
+        {"the aggregate element test, not built", 8240, true, 1},
         {"the second browser test, in its pull-down", 8220, true, 1},
         {"the query manager's New Query Manager", 9693, true, 1},
         {"More Search Options, the query subsystem's", 9694, false, 0},

@@ -3,6 +3,7 @@
 
 #include "shell/kestrin_document.h"
 #include "testharness/kestrin_pane.h"
+#include "platform/ui/win_constants.h"
 #include "tests/testharness/test_menu_fixture.h"
 
 namespace {
@@ -31,19 +32,19 @@ TEST_F(TestMenuTest, TheFirstReportOpensTheTestPaneAndLaterOnesChangeItsLine)
 {
     StartWithTestMenu();
     ASSERT_EQ(myApp->GetDocWindowCount(), 0u);
-    ASSERT_TRUE(Choose(8225));   // "Check Data Integrity" reports that it is not available yet
+    ASSERT_TRUE(Choose(8227));   // "Dump Hash Table" reports that it has nothing to do
     ASSERT_EQ(myApp->GetDocWindowCount(), 1u);
     auto* theDocument = dynamic_cast<zzKestrinDocument*>(myApp->GetDocWindows().front());
     ASSERT_NE(theDocument, nullptr);
     EXPECT_EQ(theDocument->GetFrame()->GetTitle().View(), "Kestrin Window");
     zzKestrinPane* thePane = FindPane(*theDocument->GetFrame());
     ASSERT_NE(thePane, nullptr);
-    EXPECT_EQ(zzKestrinPane::GetLine(), "Replication: Check Data Integrity: not available yet");
+    EXPECT_EQ(zzKestrinPane::GetLine(), "Replication: Dump Hash Table: nothing to do");
     EXPECT_TRUE(HasInkInTheMiddle(*thePane));
 
-    ASSERT_TRUE(Choose(8227));
+    ASSERT_TRUE(Choose(8227, MK_SHIFT));   // "Compact Test 2" has nothing to do either
     EXPECT_EQ(myApp->GetDocWindowCount(), 1u);
-    EXPECT_EQ(zzKestrinPane::GetLine(), "Replication: Dump Hash Table: nothing to do");
+    EXPECT_EQ(zzKestrinPane::GetLine(), "Replication: Compact Test 2: nothing to do");
     theDocument->CloseAll();
     EXPECT_TRUE(myDriver->RunUntil([&] { return myApp->GetDocWindowCount() == 0; }));
 }
