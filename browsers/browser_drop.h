@@ -21,8 +21,13 @@ class zFolderGrid;
 class zBrowserDrop : public cDragDrop {
     OV_CLASS(zBrowserDrop, cDragDrop)
 
+    // Feedback codes, each the cursor resource shown for it: refused, the items added, moved out
+    // of their source folders, a design assigned, a preview with a design.
     static constexpr uint16_t kRefusedCursor = 259;
     static constexpr uint16_t kAcceptedCursor = 260;
+    static constexpr uint16_t kMoveCursor = 261;
+    static constexpr uint16_t kAssignDesignCursor = 262;
+    static constexpr uint16_t kPreviewCursor = 263;
     // Drop-position codes.
     enum DropCode : uint16_t { kUpperEdge = 0, kOnRow = 1, kLowerEdge = 2, kNowhere = 3 };
 

@@ -4,10 +4,15 @@
 #include "items/folder.h"
 #include "items/item_locker.h"
 #include "items/simple_oid_list.h"
+#include "platform/frame/frame_log.h"
 #include "platform/ui/bureaucrat.h"
 #include "protocol/replicate_waiter.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -201,6 +206,29 @@ bool zBrowserRow::IsDiscussionFolder() const
     if (kind != Kind::Unknown)
         return kind == Kind::Discussion;
     return GetzOID().GetType() == kDiscussionType;
+}
+
+int zBrowserRow::CheckSubtree(const zBrowserRow* theParent) const
+{
+    cFrameLog* log = GetFrameLog();
+    const auto name = [](const zBrowserRow* theRow) { return theRow ? theRow->GetzOID().FormatHex().Std() : std::string("none"); };
+    const auto report = [&](const zBrowserRow& theRow, const zBrowserRow* theAbove, const std::string& theFault) {
+        if (log)
+            log->LogLine("zBrowserRow::CheckSubtree: row " + name(&theRow) + " under " + name(theAbove) + ": " + theFault);
+    };
+    // Iterative, so that a deep tree cannot exhaust the stack of a diagnostic.
+    std::vector<std::pair<const zBrowserRow*, const zBrowserRow*>> pending{{this, theParent}};
+    while (!pending.empty()) {
+        const auto [row, above] = pending.back();
+        pending.pop_back();
+        if (row->GetParent() != above)
+            report(*row, above, "its parent is " + name(row->GetParent()));
+        if (above && row->GetLevel() != above->GetLevel() + 1)
+            report(*row, above, "level " + std::to_string(row->GetLevel()) + " under level " + std::to_string(above->GetLevel()));
+        for (int32_t i = row->GetChildCount() - 1; i >= 0; --i)
+            pending.emplace_back(row->GetChildAt(i), row);
+    }
+    return 0;
 }
 
 bool zBrowserRow::IsShown() const

@@ -110,6 +110,13 @@ class zBrowserRow : public cObject {
     // Applies the initial state (a row whose item counts children starts collapsed) and marks the
     // row prepared; 0 for a row without an item.
     bool Prepare();
+    // A diagnostic walk over this row's subtree, this row taken as a child of theParent: each row
+    // whose parent or level does not fit where it hangs is written to the frame log. Changes
+    // nothing; answers 0.
+    int CheckSubtree(const zBrowserRow* theParent) const;
+    // What a row list holds is a row.
+    bool IsRowObject() const { return true; }
+
     // The attributes that list an item's children and count them: the top row's.
     virtual uint16_t GetChildListAttribute() const { return myParent ? myParent->GetChildListAttribute() : 0; }
     virtual uint16_t GetChildCountAttribute() const { return myParent ? myParent->GetChildCountAttribute() : 0; }

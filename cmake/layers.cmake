@@ -45,10 +45,3 @@ orvane_layer(localservice FILES "^localservice/" MAY_INCLUDE ${platform_all} mod
 
 # The programs, tests and benchmarks: nothing below may include them.
 orvane_layer(top FILES "^(programs|tests|bench|resources)/" MAY_INCLUDE)
-
-# Upward includes still to go: the file, then the header it may still include.
-orvane_layer_exception(tasks/task_manager.cpp shell/kes_app.h)
-orvane_layer_exception(tasks/task_manager.cpp shell/toolbar.h)
-orvane_layer_exception(tasks/task_manager.cpp shell/user.h)
-orvane_layer_exception(tasks/task_manager.cpp tasks/todo_doc.h)
-orvane_layer_exception(tasks/task_manager.cpp tasks/toolbar_task_status_obj.h)

@@ -214,7 +214,7 @@ bool zDocument::IsBodyOpen()
     return theBody && theBody->IsOpen();
 }
 
-int zDocument::Commit()
+uint16_t zDocument::Commit(const zOID& theTaskList)
 {
     const zOID theID = GetzOID();
     if (HasFlag(kBodyInUse)) {
@@ -223,44 +223,64 @@ int zDocument::Commit()
             if (theBody->SaveElements() == 0)
                 return 0;
     }
-    // The store holds back the writes of a busy item and its body: a commit is the moment to
-    // write them, so the flag is off for the writes.
+    // The store holds back the writes of a busy item's body: a commit is the moment to write it,
+    // so the flag is off for the whole commit, not only for the item's own write.
     const bool theWasBusy = IsBusy();
     ClearBusy();
-    zHashTable::GetTable()->WriteBack(theID, kSecondaryIndex);
-    zHashTable::GetTable()->WriteBack(theID, kPrimaryIndex);
+    uint16_t theAnswer = 0;
+    try {
+        theAnswer = zItem::Commit(theTaskList);
+    } catch (...) {
+        if (theWasBusy)
+            SetBusy();
+        throw;
+    }
     if (theWasBusy)
         SetBusy();
-    return 1;
+    return theAnswer;
+}
+
+int zDocument::Commit()
+{
+    return Commit(zOID()) != 0 ? 1 : 0;
+}
+
+uint16_t zDocument::Revert(bool theRemoveFromContainer)
+{
+    if (!HasFlag(kBodyInUse))
+        return zItem::Revert(theRemoveFromContainer);
+    const zOID theID = GetzOID();
+    // The body object is replaced: its users let it go first, so that no stream or lock of the
+    // old object stays behind, and take the new one as often.
+    uint32_t theOpenCount = 0;
+    {
+        zItemLocker theBodyLock(theID, kSecondaryIndex);
+        if (auto* theBody = theBodyLock.GetPtrAs<zDocumentSecondary>())
+            while (theBody->GetOpenCount() > 0) {
+                theBody->Close();
+                ++theOpenCount;
+            }
+    }
+    // This object may be gone after the item's revert: only theID is used from here on.
+    const uint16_t theAnswer = zItem::Revert(theRemoveFromContainer);
+    zItemLocker theLock(theID, kPrimaryIndex);
+    auto* theDocument = theLock.GetPtrAs<zDocument>();
+    if (!theDocument || theAnswer == 0)
+        return theAnswer;
+    theDocument->SetBusy();
+    for (uint32_t theIndex = 0; theIndex < theOpenCount; ++theIndex)
+        if (zDocumentSecondary* theBody = theDocument->OpenSecondary())
+            theBody->LoadElements();
+    return theAnswer;
 }
 
 int zDocument::Revert(const zOID& theID)
 {
-    bool theWasOpen = false;
-    {
-        zItemLocker theLock(theID, kPrimaryIndex);
-        auto* theDocument = theLock.GetPtrAs<zDocument>();
-        if (!theDocument || !theDocument->HasFlag(kBodyInUse))
-            return 0;
-        theWasOpen = theDocument->IsBodyOpen();
-        // The body object is replaced: its users let it go first, so that no stream or lock of
-        // the old object stays behind.
-        zItemLocker theBodyLock(theID, kSecondaryIndex);
-        if (auto* theBody = theBodyLock.GetPtrAs<zDocumentSecondary>())
-            while (theBody->GetOpenCount() > 0)
-                theBody->Close();
-    }
-    zHashTable::GetTable()->RevertPart(theID, kSecondaryIndex);
-    const int theAnswer = zHashTable::GetTable()->RevertPart(theID, kPrimaryIndex);
     zItemLocker theLock(theID, kPrimaryIndex);
     auto* theDocument = theLock.GetPtrAs<zDocument>();
-    if (!theDocument)
-        return theAnswer;
-    theDocument->SetBusy();
-    if (theWasOpen)
-        if (zDocumentSecondary* theBody = theDocument->OpenSecondary())
-            theBody->LoadElements();
-    return theAnswer;
+    if (!theDocument || !theDocument->HasFlag(kBodyInUse))
+        return 0;
+    return theDocument->Revert(false);
 }
 
 void zDocument::SetAttachDialog(AttachDialog theDialog)

@@ -65,13 +65,16 @@ class zDocument : public zItem {
     // Whether the body record is here (the held-secondary flag).
     bool SecondaryIsAvailable() const { return HasFlag(kSecondaryHeld) && HasSecondary(); }
 
-    // While the body is in use its elements are written first; answers 0 when that failed, else
-    // 1 after the document and its body have been written back.
+    // While the body is in use its elements are written first (0 when that failed); then the item's
+    // commit, with the body's write let through although the body is in use.
+    uint16_t Commit(const zOID& theTaskList) override;
+    // Commit without a task list: 1 when written, 0 when the body's elements could not be.
     int Commit();
-    using zItem::Commit;
-    // Re-reads the document and its body from the store while the body is in use, and reloads the
-    // body when it was open; answers 0 when the body was not in use. The document object that
-    // theID names is a new one afterwards.
+    // While the body is in use the body's users let go of the old body object, the item reverts
+    // (the document and its body are new objects afterwards) and the new body is opened as often
+    // as the old one was, its elements loaded; otherwise the item's revert.
+    uint16_t Revert(bool theRemoveFromContainer) override;
+    // The revert of the document theID names while its body is in use; 0 when it is not.
     static int Revert(const zOID& theID);
 
     // The attach and detach dialogs belong to the application shell, which installs them.

@@ -32,9 +32,9 @@ void zVWDummy::ConstructPane()
     SetState(VW_PANE_CONSTRUCTED_STATE, true);
 }
 
-void zVWDummy::GetBounds(cRect& theRect) const
+cRect zVWDummy::GetBounds() const
 {
-    theRect = cRect(0, 0, 0, 0);
+    return cRect(0, 0, 0, 0);
 }
 
 zVWColDummy::~zVWColDummy()
@@ -69,7 +69,7 @@ void zVWColDummy::ConstructPane()
     SetState(VW_PANE_CONSTRUCTED_STATE, true);
 }
 
-void zVWColDummy::GetBounds(cRect& theRect) const
+cRect zVWColDummy::GetBounds() const
 {
-    theRect = cRect(0, 0, 0, 0);
+    return cRect(0, 0, 0, 0);
 }

@@ -24,8 +24,8 @@ class zVWDummy : public zVWView {
     void ConstructPane() override;
     void Update() override { zVWView::Update(); }
     bool IsValid() const override { return zVWView::IsValid(); }
-    // Always the empty rectangle.
-    void GetBounds(cRect& theRect) const;
+    // Always the empty rectangle: a placeholder takes no room.
+    cRect GetBounds() const override;
 };
 
 class zVWColDummy : public zVWCollection {
@@ -45,5 +45,5 @@ class zVWColDummy : public zVWCollection {
     void ConstructPane() override;
     void Update() override { zVWView::Update(); }
     bool IsValid() const override { return zVWView::IsValid(); }
-    void GetBounds(cRect& theRect) const;
+    cRect GetBounds() const override;
 };

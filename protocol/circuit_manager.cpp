@@ -276,6 +276,13 @@ void zCircuitManager::CloseAll()
         RemoveWaiterEverywhere(myHomeWaiter.get());
         myHomeWaiter.reset();
     }
+    // So do the waiters of the catalog mappings, which stay on the home circuit until a tick lets
+    // the answered ones go: the closed circuit would wait for that tick before the line could drop.
+    // No mapping matters once the line goes; the manager still owns them.
+    for (auto& waiter : myCatalogWaiters) {
+        RemoveWaiterEverywhere(waiter.get());
+        waiter->SetCircuit(nullptr);
+    }
     std::weak_ptr<bool> alive = myAlive;
     std::vector<zCircuitKeeper*> circuits;
     for (auto& c : myCircuits)

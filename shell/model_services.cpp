@@ -8,6 +8,10 @@
 #include "shell/status_object.h"
 #include "shell/surcharge.h"
 #include "shell/toolbar.h"
+#include "shell/user.h"
+#include "tasks/task_services.h"
+#include "tasks/todo_doc.h"
+#include "tasks/toolbar_task_status_obj.h"
 #include "viewers/inspect_notifyee.h"
 
 #include <memory>
@@ -72,8 +76,45 @@ public:
     }
 };
 
+class zShellTaskServices : public zTaskServices {
+public:
+    void SetUpdateTime(const cTimeStamp& theTime) override
+    {
+        if (auto* theUser = dynamic_cast<zUser*>(GetAppUser()))
+            theUser->SetUpdateTime(theTime);
+    }
+
+    bool IsScheduledRun() const override
+    {
+        const zzKesApp* theProgram = Program();
+        return theProgram && theProgram->IsScheduledRun();
+    }
+
+    std::unique_ptr<zTaskStatusView> MakeToolbarStatus() override { return std::make_unique<zTlbTaskStatusObj>(); }
+
+    void ShowOnToolbar(zTaskStatusView& theStatus) override
+    {
+        zKesToolbar* theToolbar = Toolbar();
+        if (auto* theObject = dynamic_cast<zKesStatusObj*>(&theStatus); theToolbar && theObject)
+            theToolbar->ShowStatusObject(theObject, true);
+    }
+
+    void RemoveFromToolbar(zTaskStatusView& theStatus) override
+    {
+        zKesToolbar* theToolbar = Toolbar();
+        if (auto* theObject = dynamic_cast<zKesStatusObj*>(&theStatus); theToolbar && theObject)
+            theToolbar->RemoveStatusObject(theObject);
+    }
+
+    zTaskListWindow* MakeTaskListWindow(const zOID& theList) override
+    {
+        return new zSMToDoDoc(theList, cApplication::GetCurrent());
+    }
+};
+
 zShellItemServices theItemServices;
 zShellConnectionServices theConnectionServices;
+zShellTaskServices theTaskServices;
 
 }   // namespace
 
@@ -81,10 +122,12 @@ void InstallModelServices()
 {
     zItemServices::Install(&theItemServices);
     zConnectionServices::Install(&theConnectionServices);
+    zTaskServices::Install(&theTaskServices);
 }
 
 void UninstallModelServices()
 {
     zItemServices::Install(nullptr);
     zConnectionServices::Install(nullptr);
+    zTaskServices::Install(nullptr);
 }

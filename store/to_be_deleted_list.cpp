@@ -21,9 +21,10 @@ constexpr uint16_t kTooManyPending = 2500;
 // What the removal of one entry does with its item.
 enum class Removal { Wait, DropEntry, Purge };
 
-// An absent item, or one that still has children, leaves the list without a purge: the children
-// keep it. Otherwise it is purged once nothing locks or holds the parts the options would take,
-// and not while a connection is up in the session that last refreshed it.
+// An absent item, one that still has children, or one that a folder holds again (an item moved:
+// taken out of its last folder, then filed anew) leaves the list without a purge: the children,
+// or the folder, keep it. Otherwise it is purged once nothing locks or holds the parts the
+// options would take, and not while a connection is up in the session that last refreshed it.
 Removal JudgeRemoval(const zOID& theID, uint16_t theOptions)
 {
     uint16_t session = 0;
@@ -32,7 +33,7 @@ Removal JudgeRemoval(const zOID& theID, uint16_t theOptions)
         if (!locker)
             return Removal::DropEntry;
         if (auto* item = locker.GetPtrAs<zItem>()) {
-            if (item->GetChildCount() != 0)
+            if (item->GetChildCount() != 0 || item->IsInAnyFolder())
                 return Removal::DropEntry;
             session = item->GetSessionNumber();
         }

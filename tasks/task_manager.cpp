@@ -12,19 +12,17 @@
 #include "platform/ui/postable.h"
 #include "platform/ui/win_constants.h"
 #include "protocol/pod_progress.h"
-#include "shell/kes_app.h"
-#include "shell/toolbar.h"
-#include "shell/user.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/object_store.h"
 #include "store/object_store_settings.h"
 #include "tasks/new_object_p.h"
 #include "tasks/task.h"
+#include "tasks/task_list_window.h"
 #include "tasks/task_log.h"
+#include "tasks/task_services.h"
+#include "tasks/task_status_view.h"
 #include "tasks/timer_chore.h"
-#include "tasks/todo_doc.h"
-#include "tasks/toolbar_task_status_obj.h"
 
 #include <algorithm>
 #include <functional>
@@ -114,18 +112,11 @@ zItemLocker& TaskListLocker(const zOID& theID)
     return theID == kTaskManagerzOID ? *theTaskList : *theSystemTaskList;
 }
 
-zKesToolbar* AppToolbar()
-{
-    auto* program = dynamic_cast<zzKesApp*>(cApplication::GetCurrent());
-    return program ? program->GetToolbar() : nullptr;
-}
-
 } // namespace
 
-zSMTaskManager::zSMTaskManager(const zOID& theID) : zStorable(theID), myToolbarStatus(std::make_unique<zTlbTaskStatusObj>()) {}
+zSMTaskManager::zSMTaskManager(const zOID& theID) : zStorable(theID) {}
 
-zSMTaskManager::zSMTaskManager(zDecompressor& theSource)
-    : zStorable(theSource), myToolbarStatus(std::make_unique<zTlbTaskStatusObj>())
+zSMTaskManager::zSMTaskManager(zDecompressor& theSource) : zStorable(theSource)
 {
     const uint16_t count = theSource.ReadUShort();
     myTokens.reserve(count);
@@ -145,10 +136,9 @@ zSMTaskManager::zSMTaskManager(zDecompressor& theSource)
 zSMTaskManager::~zSMTaskManager()
 {
     HideToolbarStatus();
-    if (zSMToDoDoc* window = myWindow) {
+    if (zTaskListWindow* window = myWindow) {
         myWindow = nullptr;
-        window->ForgetTaskList();
-        window->CloseAll();
+        window->OnTaskListGone();
     }
     myWindowStatus.reset();
     myListBox = 0;
@@ -573,8 +563,7 @@ void zSMTaskManager::EndEntry()
         if (mySessionBegun) {
             mySessionBegun = 0;
             hasEnded = true;
-            if (auto* user = dynamic_cast<zUser*>(GetAppUser()))
-                user->SetUpdateTime(cTimeStamp::Now());
+            zTaskServices::Get().SetUpdateTime(cTimeStamp::Now());
             LogSessionLine(kEndedLine);
         }
     }
@@ -615,8 +604,7 @@ void zSMTaskManager::AskWhetherToStayConnected()
     SetDisconnectWhenFinished(false, true);
     if (answer == kStayConnected || !IsConnected() || !application)
         return;
-    auto* program = dynamic_cast<zzKesApp*>(application);
-    const uint16_t command = program && program->IsScheduledRun() ? kExitCommand : kConnectCommand;
+    const uint16_t command = zTaskServices::Get().IsScheduledRun() ? kExitCommand : kConnectCommand;
     application->PostMessage(application->GetMainWindow(), WM_POSTEDCOMMAND, command, 0);
 }
 
@@ -844,7 +832,7 @@ void zSMTaskManager::OpenWindow()
         myWindow->Show();
         return;
     }
-    myWindow = new zSMToDoDoc(GetzOID(), cApplication::GetCurrent());
+    myWindow = zTaskServices::Get().MakeTaskListWindow(GetzOID());
 }
 
 void zSMTaskManager::DetachWindow()
@@ -864,18 +852,20 @@ void zSMTaskManager::AttachListBox(cListBox* theListBox)
         theListBox->Add(token.get());
 }
 
-void zSMTaskManager::AttachStatusObject(std::unique_ptr<zSMTaskStatusObj> theStatus)
+void zSMTaskManager::AttachStatusObject(std::unique_ptr<zTaskStatusView> theStatus)
 {
     myWindowStatus = std::move(theStatus);
     if (!myWindowStatus)
         return;
-    myWindowStatus->CopyProgressFrom(*myToolbarStatus);
+    if (zTaskStatusView* toolbar = ToolbarStatus())
+        myWindowStatus->TakeProgressFrom(*toolbar);
     myWindowStatus->ShowTask(GetzOID(), GetzOID(), -1);
 }
 
 int zSMTaskManager::ShowOnStatusObjects(const zOID& theSubject, const zOID& theItem, int32_t thePart)
 {
-    myToolbarStatus->ShowTask(theSubject, theItem, thePart);
+    if (zTaskStatusView* toolbar = ToolbarStatus())
+        toolbar->ShowTask(theSubject, theItem, thePart);
     if (myWindowStatus)
         myWindowStatus->ShowTask(theSubject, theItem, thePart);
     return 1;
@@ -884,7 +874,8 @@ int zSMTaskManager::ShowOnStatusObjects(const zOID& theSubject, const zOID& theI
 void zSMTaskManager::ShowPartArrived(const zOID& theItem, uint16_t thePart)
 {
     // Most parts that come in are not the running task's: only those move a bar.
-    const bool isShown = myToolbarStatus->GetItemzOID() == theItem || (myWindowStatus && myWindowStatus->GetItemzOID() == theItem);
+    const bool isShown = (myToolbarStatus && myToolbarStatus->GetItemzOID() == theItem)
+                         || (myWindowStatus && myWindowStatus->GetItemzOID() == theItem);
     if (!isShown || !IsValidIndex(myCurrentIndex))
         return;
     const zOID task = GetCurrentTask();
@@ -897,16 +888,23 @@ void zSMTaskManager::ShowPartArrived(const zOID& theItem, uint16_t thePart)
     ShowOnStatusObjects(task, theItem, thePart);
 }
 
+zTaskStatusView* zSMTaskManager::ToolbarStatus()
+{
+    if (!myToolbarStatus)
+        myToolbarStatus = zTaskServices::Get().MakeToolbarStatus();
+    return myToolbarStatus.get();
+}
+
 void zSMTaskManager::ShowToolbarStatus()
 {
-    if (zKesToolbar* toolbar = AppToolbar())
-        toolbar->ShowStatusObject(myToolbarStatus.get(), true);
+    if (zTaskStatusView* toolbar = ToolbarStatus())
+        zTaskServices::Get().ShowOnToolbar(*toolbar);
 }
 
 void zSMTaskManager::HideToolbarStatus()
 {
-    if (zKesToolbar* toolbar = AppToolbar())
-        toolbar->RemoveStatusObject(myToolbarStatus.get());
+    if (myToolbarStatus)
+        zTaskServices::Get().RemoveFromToolbar(*myToolbarStatus);
 }
 
 cDynString zSMTaskManager::GetSessionLogText() const

@@ -22,10 +22,9 @@ class cBureaucrat;
 class cDynString;
 class cListBox;
 class zSMTask;
-class zSMTaskStatusObj;
-class zSMToDoDoc;
+class zTaskListWindow;
+class zTaskStatusView;
 class zTimerChore;
-class zTlbTaskStatusObj;
 
 class zSMTaskManager : public zStorable {
     OV_CLASS(zSMTaskManager, zStorable)
@@ -141,17 +140,17 @@ class zSMTaskManager : public zStorable {
     // Fills theListBox with a row per token and keeps it up to date from then on (null: none).
     void AttachListBox(cListBox* theListBox);
     // Takes the window's status object, gives it the toolbar's progress and shows the list on it.
-    void AttachStatusObject(std::unique_ptr<zSMTaskStatusObj> theStatus);
+    void AttachStatusObject(std::unique_ptr<zTaskStatusView> theStatus);
     // Hands the three values to the toolbar's status object and the window's.
     int ShowOnStatusObjects(const zOID& theSubject, const zOID& theItem, int32_t thePart);
     // A part of the running task's item came in (a pod's further part, written past the waiters).
     void ShowPartArrived(const zOID& theItem, uint16_t thePart);
     void HideToolbarStatus();
     cDynString GetSessionLogText() const;
-    zSMToDoDoc* GetWindow() const { return myWindow; }
+    zTaskListWindow* GetWindow() const { return myWindow; }
     cListBox* GetListBox() const;
-    zTlbTaskStatusObj* GetToolbarStatus() const { return myToolbarStatus.get(); }
-    zSMTaskStatusObj* GetWindowStatus() const { return myWindowStatus.get(); }
+    zTaskStatusView* GetToolbarStatus() const { return myToolbarStatus.get(); }
+    zTaskStatusView* GetWindowStatus() const { return myWindowStatus.get(); }
 
     // Message box 9825 and its answers, the end-of-list question.
     static constexpr uint16_t kFinishedBox = 9825;
@@ -188,12 +187,14 @@ private:
     uint16_t myDisconnectWhenFinished = 0;
     uint16_t myDisconnectHandled = 0;
     void ShowToolbarStatus();
+    // The toolbar's status object, made by the application when first needed; null without one.
+    zTaskStatusView* ToolbarStatus();
 
     zOID myBookedTask;   // the last task whose end was booked, until a task starts running
     uint16_t myListBox = 0;           // the window's list box by handle: the window's view goes first
-    zSMToDoDoc* myWindow = nullptr;   // not owned; its destructor detaches it
-    std::unique_ptr<zTlbTaskStatusObj> myToolbarStatus;
-    std::unique_ptr<zSMTaskStatusObj> myWindowStatus;
+    zTaskListWindow* myWindow = nullptr;   // not owned; its destructor detaches it
+    std::unique_ptr<zTaskStatusView> myToolbarStatus;
+    std::unique_ptr<zTaskStatusView> myWindowStatus;
 };
 
 // Make sure the Task List and the system task list are in the store, creating an empty list under

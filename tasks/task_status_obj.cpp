@@ -227,3 +227,9 @@ bool zSMTaskStatusObj::CopyProgressFrom(const zSMTaskStatusObj& theOther)
     SetFill(int32_t(uint32_t(std::max(myPosition, 0.0))));
     return true;
 }
+
+void zSMTaskStatusObj::TakeProgressFrom(const zTaskStatusView& theOther)
+{
+    if (const auto* other = dynamic_cast<const zSMTaskStatusObj*>(&theOther))
+        CopyProgressFrom(*other);
+}

@@ -8,13 +8,14 @@
 #include "items/forward.h"
 #include "items/oid.h"
 #include "shell/status_object.h"
+#include "tasks/task_status_view.h"
 
 #include <cstdint>
 
 class zSMTaskManager;
 class zSMTask;
 
-class zSMTaskStatusObj : public zKesStatusObj {
+class zSMTaskStatusObj : public zKesStatusObj, public zTaskStatusView {
     OV_CLASS(zSMTaskStatusObj, zKesStatusObj)
 
     // The texts of string list 12840 that the status objects show.
@@ -28,13 +29,15 @@ class zSMTaskStatusObj : public zKesStatusObj {
 
     // The subject is the list itself (theItem the list too, thePart its current index) or the
     // running task (theItem what its waiter fetches, thePart the part that came).
-    void ShowTask(const zOID& theSubject, const zOID& theItem, int32_t thePart);
+    void ShowTask(const zOID& theSubject, const zOID& theItem, int32_t thePart) override;
     virtual void ShowListState(zSMTaskManager* theList);
     void ShowPaused(zSMTaskManager* theList);
     void ShowPartProgress(const zOID& theTask, const zOID& theItem, int32_t thePart);
     // Takes over the other object's progress, scaled to this panel's bar; false when either has no
     // panel.
     bool CopyProgressFrom(const zSMTaskStatusObj& theOther);
+    // The same from another task status object; nothing from any other view.
+    void TakeProgressFrom(const zTaskStatusView& theOther) override;
 
     // The bar hidden and "Connected" or "Not Connected".
     void AttachPanel(zKesPanel* thePanel) override;
@@ -42,7 +45,7 @@ class zSMTaskStatusObj : public zKesStatusObj {
     void Finish() override;
 
     const zOID& GetTaskzOID() const { return myTaskzOID; }
-    const zOID& GetItemzOID() const { return myItemzOID; }
+    const zOID& GetItemzOID() const override { return myItemzOID; }
     double GetPosition() const { return myPosition; }
     double GetSlice() const { return mySlice; }
     double GetStep() const { return myStep; }

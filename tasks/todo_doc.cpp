@@ -73,6 +73,12 @@ zSMToDoDoc::~zSMToDoDoc()
         list->DetachWindow();
 }
 
+void zSMToDoDoc::OnTaskListGone()
+{
+    ForgetTaskList();
+    CloseAll();
+}
+
 cView* zSMToDoDoc::Build()
 {
     auto* view = new cView(Desktop(), kTemplate, this, this);

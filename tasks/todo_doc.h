@@ -7,6 +7,7 @@
 
 #include "items/oid.h"
 #include "platform/ui/doc_window.h"
+#include "tasks/task_list_window.h"
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ class cListBox;
 class zSMTaskManager;
 class zSMTaskToken;
 
-class zSMToDoDoc : public cDocWindow {
+class zSMToDoDoc : public cDocWindow, public zTaskListWindow {
     OV_CLASS(zSMToDoDoc, cDocWindow)
 
     static constexpr uint16_t kTemplate = 9816;
@@ -38,14 +39,15 @@ class zSMToDoDoc : public cDocWindow {
     ~zSMToDoDoc() override;
 
     // Builds the view again when it went, else shows it; the current task's row in the middle.
-    void Show();
-    void EnableStartOver(bool theOn);
-    void SetDisconnectCheck(bool theOn);
+    void Show() override;
+    void EnableStartOver(bool theOn) override;
+    void SetDisconnectCheck(bool theOn) override;
     // The selected row decides which of Delete and Do This Next may act on it.
-    void SelectionChanged();
+    void SelectionChanged() override;
     void ShowSessionLog();
     // The list went first: nothing is told to it any more.
     void ForgetTaskList() { myTaskListzOID = zOID(); }
+    void OnTaskListGone() override;
 
     cView* GetView() const { return myView; }
     cView* GetSessionLogWindow() const { return mySessionLogWindow; }

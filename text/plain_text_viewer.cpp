@@ -116,11 +116,14 @@ void zVWPlainText::ConstructPane()
         cPane* theEnclosure = GetEnclosure() ? GetEnclosure()->FindPane() : nullptr;
         if (!theEnclosure)
             throw xKesGeneral(kConsistencyNotice, xKesGeneral::KeepRunning, "no enclosing pane");
-        const cRect theClient = theEnclosure->GetClientRect();
-        cPaneGeometry theGeometry;
-        theGeometry.myUnit = cPaneGeometry::Pixels;
-        theGeometry.myWidth = theClient.GetWidth();
-        theGeometry.myHeight = theClient.GetHeight();
+        // Where the design places it, with its border; without a size of its own it fills the rest
+        // of its enclosure.
+        Placement thePlacement;
+        int32_t theHeight = 0, theWidth = 0;
+        GetGeometryParams(thePlacement, theHeight, theWidth);
+        if (thePlacement.myEnclosingPane)
+            theEnclosure = thePlacement.myEnclosingPane;
+        const cPaneGeometry theGeometry = thePlacement.ToGeometry(theWidth, theHeight);
 
         uint16_t theLineType = kWrapAtPane;
         GetEnumOrDefault(zBDKey(kLINETYPE), theLineType, kWrapAtPane);

@@ -11,9 +11,11 @@
 #include "platform/core/stream.h"
 #include "platform/frame/error_message.h"
 #include "platform/frame/kes_general.h"
+#include "platform/ui/application.h"
 #include "platform/ui/clipboard_opener.h"
 #include "platform/ui/command_status.h"
 #include "platform/ui/pane.h"
+#include "platform/ui/postable.h"
 #include "platform/ui/panorama.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/win_constants.h"
@@ -41,6 +43,20 @@
 namespace {
 
 constexpr uint16_t kBodyPart = 1;
+
+// The registry's report that an object's viewer type has no viewer, from the loop.
+class cMissingViewerReport : public cPostable {
+public:
+    explicit cMissingViewerReport(uint16_t theType) : myType(theType) {}
+    int Run() override
+    {
+        zInspectorRegistry::ReportNotFound(myType);
+        return 1;
+    }
+
+private:
+    uint16_t myType;
+};
 constexpr uint16_t kISEDITABLE = 280, kELEMENTID = 305, kELEMENTNAME = 345, kISVISIBLE = 357;
 
 [[noreturn]] void FailConsistency(const char* theWhat)
@@ -475,10 +491,20 @@ zVWView* zVWTextAggregate::EnsureEmbeddedViewer(zEmbeddedStyling& theStyling)
     // A damaged body names an element it lacks: no viewer, and the check reports it.
     if (!theObject)
         return nullptr;
+    const uint16_t theType = theObject->GetDefaultViewerType();
+    if (!zInspectorRegistry::HasFactory(theType)) {
+        // The object stays an empty place in its line. The registry's box waits for the loop: a
+        // modal box inside a layout would paint the text while its lines are being broken.
+        if (std::find(myReportedTypes.begin(), myReportedTypes.end(), theType) == myReportedTypes.end()) {
+            myReportedTypes.push_back(theType);
+            if (cApplication* theApplication = cApplication::GetCurrent())
+                theApplication->PostLater(std::make_unique<cMissingViewerReport>(theType));
+        }
+        return nullptr;
+    }
     SetState(VW_BUILDING_SUBVIEWERS_STATE, true);
     std::unique_ptr<zVWView> theViewer;
     try {
-        const uint16_t theType = theObject->GetDefaultViewerType();
         int16_t theKind = 0;
         zViewerFactory theFactory = zInspectorRegistry::FindCtor(theType, theKind);
         zBDElem& theElement = NewEmbeddedElement(theType, theStyling.GetObjectIndex());

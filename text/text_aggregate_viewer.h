@@ -169,5 +169,7 @@ private:
     std::unique_ptr<zTextAggregateElement> myNewAggregate;   // owned while the new-element flag is set
     zAggregateElement* myObjects = nullptr;
     std::vector<std::unique_ptr<zBDElem>> myEmbeddedElements;
+    // The viewer types of objects that have no viewer, each reported once.
+    std::vector<uint16_t> myReportedTypes;
     uint16_t myAggregateFlags = 0;
 };

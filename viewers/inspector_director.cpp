@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* kSource = "inspdir.cpp";
 
+constexpr uint16_t kCmdUndo = 512;
 constexpr uint16_t kCmdClose = 258, kCmdSave = 259, kCmdPrint = 263, kCmdSaveDraft = 8520,
                    kCmdConnected = 9027, kCmdDisconnected = 9028;
 
@@ -333,7 +334,42 @@ uint16_t zInspectorDirector::SaveItem(const zOID& theTaskList)
     return answer;
 }
 
+zVWView* zInspectorDirector::GetFocusedViewer() const
+{
+    // The window's own focus when the application is not active (the keys go there once it is).
+    cView* focus = cView::GetFocus();
+    bool isInside = false;
+    for (cView* window : GetWindows())
+        isInside = isInside || (focus && (window == focus || window->IsChild(focus)));
+    if (!isInside) {
+        focus = nullptr;
+        for (cView* window : GetWindows())
+            if (!focus)
+                focus = window->GetFocusWithin();
+    }
+    if (!focus)
+        return nullptr;
+    for (cBureaucrat* link = focus; link && link != this; link = link->GetSupervisor())
+        if (auto* viewer = dynamic_cast<zVWView*>(link))
+            return viewer;
+    return nullptr;
+}
+
 int zInspectorDirector::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
+{
+    // The focused viewer takes only the commands it enables itself (Cut, Paste, Delete, Select
+    // All, the styles): a command of the program (Close All Windows, Connect) never passes through
+    // a viewer that it may destroy on its way.
+    if (zVWView* focused = GetFocusedViewer()) {
+        cCommandStatus status;
+        focused->UpdateCommandState(status, 0);
+        if (status.IsEnabled(theCommand))
+            return focused->HandleCommand(theCommand, theArgument, theWord);
+    }
+    return HandleOwnCommand(theCommand, theArgument, theWord);
+}
+
+int zInspectorDirector::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {
     if (IsUnsupported(theCommand)) {
         ReportUnsupported();
@@ -383,6 +419,13 @@ void zInspectorDirector::UpdateCommandState(cCommandStatus& theStatus, uint16_t 
 {
     cDocWindow::UpdateCommandState(theStatus, theWord);
     theStatus.Enable(kCmdPrint);
+    zVWView* focused = GetFocusedViewer();
+    if (!focused)
+        return;
+    focused->UpdateCommandState(theStatus, theWord);
+    // Undo is not supported: in a field being edited it says so rather than doing nothing.
+    if (focused->IsEditable())
+        theStatus.Enable(kCmdUndo);
 }
 
 void zInspectorDirector::SendToCollections(uint16_t theCommand)

@@ -107,9 +107,16 @@ class zInspectorDirector : public cDocWindow {
     static void SetPrinting(bool theFlag);
 
     // -- commands
+    // A command of the menus or their keys that the viewer holding the keyboard focus in this
+    // director's window enables (a text being edited: Cut, Paste, Delete, the styles) goes to that
+    // viewer; every other command is the director's.
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
-    // The menu's Print reaches the active window's director, which runs it.
+    // The menu's Print reaches the active window's director, which runs it; the focused viewer
+    // enables its own commands.
     void UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord) override;
+    // The viewer on the chain of supervisors of the view that has the keyboard focus, when that
+    // view is inside one of this director's windows; null otherwise.
+    zVWView* GetFocusedViewer() const;
     // The current window first, then the dictionary at 444; the other order. The answers are the
     // dictionary's (bit 2 set: not handled; 3: nothing handled).
     virtual uint16_t RouteCommand(uint16_t theCommand, cObject* theArgument, uint16_t thePhase, uint16_t* theOut);
@@ -134,6 +141,7 @@ private:
     void SendToCollections(uint16_t theCommand);
     // The decision for closing theViewer: the confirm question when it holds changes.
     CloseDecision AskCloseDecision(zVWView& theViewer);
+    int HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord);
 
     std::vector<zVWView*> myViewers;                       // not owned
     std::vector<std::unique_ptr<zCloseCallback>> myCloseCallbacks;

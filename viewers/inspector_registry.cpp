@@ -117,8 +117,19 @@ zViewerFactory zInspectorRegistry::FindCtor(uint16_t theType, int16_t& theCtorTy
         const zViewerFactory theCtor = found->second->factory;
         CheckConsistency(theCtor != nullptr, "theCtor IS A BAD POINTER!", kSource, __LINE__);
     }
-    MessageBox("A viewer of type #" + std::to_string(theType) + " for an element can't be found...", "Error!", 1);
+    ReportNotFound(theType);
     throw xInspectorNotFound(theType);
+}
+
+void zInspectorRegistry::ReportNotFound(uint16_t theType)
+{
+    MessageBox("A viewer of type #" + std::to_string(theType) + " for an element can't be found...", "Error!", 1);
+}
+
+bool zInspectorRegistry::HasFactory(uint16_t theType)
+{
+    const zViewClassNode* node = FindNode(theType);
+    return node && node->factory;
 }
 
 const zViewClassNode* zInspectorRegistry::FindNode(uint16_t theType)

@@ -80,6 +80,10 @@ public:
     static zViewerFactory FindCtor(uint16_t theType, int16_t& theCtorType);
     // The node of theType, or null.
     static const zViewClassNode* FindNode(uint16_t theType);
+    // Whether FindCtor would find a factory for theType.
+    static bool HasFactory(uint16_t theType);
+    // The "Error!" box FindCtor shows for a type without a factory.
+    static void ReportNotFound(uint16_t theType);
     // The parent type the built-in table gives theType; 0 outside it.
     static uint16_t GetBuiltInParentType(uint16_t theType);
 

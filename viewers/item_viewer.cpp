@@ -247,8 +247,16 @@ std::unique_ptr<zVWView> zVWItem::Create(zVWCollection* theEnclosure, cBureaucra
                                          zInspectParameters* theRecord)
 {
     zInspectParameters empty;
+    return FinishCreate(std::make_unique<zVWItem>(theEnclosure, theSupervisor, theElement, theIndex, theViewerType,
+                                                  theRecord ? *theRecord : empty),
+                        theRecord, theIndex);
+}
+
+std::unique_ptr<zVWView> zVWItem::FinishCreate(std::unique_ptr<zVWItem> viewer, zInspectParameters* theRecord,
+                                               uint16_t* theIndex)
+{
+    zInspectParameters empty;
     const zInspectParameters& record = theRecord ? *theRecord : empty;
-    auto viewer = std::make_unique<zVWItem>(theEnclosure, theSupervisor, theElement, theIndex, theViewerType, record);
     if (theRecord && theRecord->myIndexBlock.get() == theIndex)
         viewer->myOwnedIndex = std::move(theRecord->myIndexBlock);
     try {
@@ -481,6 +489,7 @@ zVWItem::~zVWItem()
     if (zCircuitManager* manager = zCircuitManager::Get())
         manager->ForgetBureaucrat(this);
     zItemNotifyee::ForgetSupervisor(this);
+    ForgetFocusTargetsBelow();
     DestroySubviewers();
     ForgetPagingViewer(this);
     // A viewer that takes this one's place takes its cursor over; the last cursor takes the
@@ -803,7 +812,18 @@ void zVWItem::DestroyOwnTree()
             theViewer.SetState(VW_BEING_DESTROYED_STATE, true);
         return 0;
     });
+    ForgetFocusTargetsBelow();
     DestroySubviewers();
+}
+
+void zVWItem::ForgetFocusTargetsBelow()
+{
+    // A field waiting for its focus goes with the tree: a later viewer at its address must not
+    // take its place in the list.
+    ForEachViewer([](zVWView& theViewer) {
+        ForgetFocusTarget(&theViewer);
+        return 0;
+    });
 }
 
 void zVWItem::BuildOwnSubviewers()

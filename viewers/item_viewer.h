@@ -43,6 +43,10 @@ class zVWItem : public zVWCollection {
     static std::unique_ptr<zVWView> Create(zVWCollection* theEnclosure, cBureaucrat* theSupervisor,
                                            const zBDElem* theElement, uint16_t* theIndex, uint16_t theViewerType,
                                            zInspectParameters* theRecord);
+    // The factory's work after construction, shared by the whole-item viewers built on this one:
+    // theViewer, loaded (or waiting), or the exception with theViewer destroyed.
+    static std::unique_ptr<zVWView> FinishCreate(std::unique_ptr<zVWItem> theViewer, zInspectParameters* theRecord,
+                                                 uint16_t* theIndex);
     // Registers the class with the inspector registry (once).
     static void RegisterClass();
 
@@ -182,6 +186,10 @@ class zVWItem : public zVWCollection {
     // true.
     virtual bool MakeDormant();
     virtual bool Realise();
+
+protected:
+    // This viewer and every viewer below it leave the fields waiting for the focus.
+    void ForgetFocusTargetsBelow();
 
 private:
     // A cursor of the navigator on this viewer's item, or the state of the one the record gave;

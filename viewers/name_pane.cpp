@@ -9,6 +9,7 @@ zNamePane::zNamePane(cView* theParent, const cRect& theRect, uint16_t theId, zVW
     SetOwner(&theViewer);
     myLook = ApplyTextPaneLook(*this, theViewer, zViewerKeys::kNAMEBACKGROUNDCOLOR, zViewerKeys::kNAMECOLOR,
                                zViewerKeys::kTITLEFONTFAMILY);
+    SetFrame(false);
     SetReadOnly(true);
 }
 

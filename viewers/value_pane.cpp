@@ -3,8 +3,8 @@
 #include "viewers/design_keys_p.h"
 #include "viewers/view.h"
 
-zValuePane::zValuePane(cView* theParent, const cRect& theRect, uint16_t theId, zVWView& theViewer)
-    : cEditControl(theParent, theRect, theId), myViewer(&theViewer)
+zValuePane::zValuePane(cView* theParent, const cRect& theRect, uint16_t theId, zVWView& theViewer, uint32_t theStyle)
+    : cEditControl(theParent, theRect, theId, {}, kDefaultLimit, theStyle), myViewer(&theViewer)
 {
     SetOwner(&theViewer);
     uint32_t theLimit = kDefaultLimit;
@@ -12,6 +12,7 @@ zValuePane::zValuePane(cView* theParent, const cRect& theRect, uint16_t theId, z
     SetTextLimit(theLimit);
     myLook = ApplyTextPaneLook(*this, theViewer, zViewerKeys::kVALUEBACKGROUNDCOLOR, zViewerKeys::kVALUECOLOR,
                                zViewerKeys::kFONTFAMILY);
+    SetFrame((theStyle & WS_BORDER) != 0);
     if (!theViewer.IsEditable())
         SetReadOnly(true);
 }

@@ -15,7 +15,8 @@ class zValuePane : public cEditControl {
 
     // The text limit is the design's VALUELIMITPROP (16383 when absent); the viewer owns the pane's
     // commands.
-    zValuePane(cView* theParent, const cRect& theRect, uint16_t theId, zVWView& theViewer);
+    // theStyle: the edit control's styles (ES_MULTILINE, WS_BORDER, the scroll bars).
+    zValuePane(cView* theParent, const cRect& theRect, uint16_t theId, zVWView& theViewer, uint32_t theStyle = 0);
 
     zVWView& GetViewer() const { return *myViewer; }
     const zTextPaneLook& GetLook() const { return myLook; }

@@ -131,7 +131,7 @@ class zVWView : public cBureaucrat {
     };
     void GetGeometryParams(Placement& thePlacement, int32_t& theHeight, int32_t& theWidth);
     // The outer pane's rectangle in the enclosure's pane coordinates (an empty one without a pane).
-    cRect GetBounds() const;
+    virtual cRect GetBounds() const;
     // Moves the outer pane to theRect with repainting; nothing without a pane.
     void SetBounds(const cRect& theRect);
     // The design's background colour on thePane (null: FindPane).

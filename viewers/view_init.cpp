@@ -1,7 +1,15 @@
 #include "viewers/view_init.h"
 
+#include "itemviewers/bitmap_viewer.h"
+#include "itemviewers/box_viewer.h"
+#include "itemviewers/button_viewer.h"
+#include "itemviewers/check_box_viewer.h"
 #include "itemviewers/color_table.h"
+#include "itemviewers/document_viewer.h"
 #include "itemviewers/dummy_viewer.h"
+#include "itemviewers/galley_viewer.h"
+#include "itemviewers/name_value_list_box.h"
+#include "itemviewers/name_value_text_viewer.h"
 #include "platform/ui/application.h"
 #include "viewers/collection.h"
 #include "viewers/item_viewer.h"
@@ -25,6 +33,16 @@ void zViewInit::RegisterViewerClasses()
     zVWColDummy::RegisterClass();
     zVWLink::RegisterClass();
     zVWItem::RegisterClass();
+    zVWDocument::RegisterClass();
+    zVWGalley::RegisterClass();
+    zVWNameVal::RegisterClass();
+    zVWNameValueText::RegisterClass();
+    zVWNameValueListBox::RegisterClass();
+    zVWNameValueListManager::RegisterClass();
+    zVWButton::RegisterClass();
+    zVWCheckBox::RegisterClass();
+    zVWBitmap::RegisterClass();
+    zVWBox::RegisterClass();
 }
 
 void zViewInit::Start()

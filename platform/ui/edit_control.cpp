@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -106,6 +107,16 @@ void cEditControl::MakePeer(std::string_view theText, bool theIsMasked)
         QObject::connect(theLine, &QLineEdit::textEdited, theLine, theChanged);
     }
     SetText(theText);
+}
+
+void cEditControl::SetFrame(bool theHasFrame)
+{
+    if (QPlainTextEdit* theText = TextOf(*this)) {
+        theText->setFrameShape(theHasFrame ? QFrame::StyledPanel : QFrame::NoFrame);
+        theText->document()->setDocumentMargin(theHasFrame ? 4 : 1);
+    } else if (QLineEdit* theLine = LineOf(*this)) {
+        theLine->setFrame(theHasFrame);
+    }
 }
 
 void cEditControl::UserChanged()

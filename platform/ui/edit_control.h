@@ -30,6 +30,9 @@ class cEditControl : public cControl {
     // window system's), and the font of the text.
     void SetColors(COLORREF theText, COLORREF theBackground);
     void SetFont(const cFont& theFont);
+    // With the frame off the text stands at the control's edge, as a field without WS_BORDER
+    // in a window of its own; dialogs keep the frame.
+    void SetFrame(bool theHasFrame);
     bool IsReadOnly() const;
     bool IsMultiLine() const { return (GetStyle() & ES_MULTILINE) != 0; }
     uint32_t GetLineCount() const;

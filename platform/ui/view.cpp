@@ -385,6 +385,17 @@ cView* cView::GetFocus()
     return theWidget ? cViewPeer::ViewOf(theWidget) : nullptr;
 }
 
+cView* cView::GetFocusWithin() const
+{
+    QWidget* theOwn = GetPeer() ? GetPeer()->GetWidget() : nullptr;
+    if (!theOwn)
+        return nullptr;
+    QWidget* theWidget = theOwn->focusWidget();
+    if (!theWidget || !(theWidget == theOwn || theOwn->isAncestorOf(theWidget)))
+        return nullptr;
+    return cViewPeer::ViewOf(theWidget);
+}
+
 cView* cView::GetActiveWindow()
 {
     QWidget* theWindow = QApplication::activeWindow();

@@ -107,6 +107,9 @@ class cView : public cBureaucrat {
     // holds while a child control has the focus.
     bool HasFocusWithin() const;
     static cView* GetFocus();             // the view that has the keyboard focus; null when none
+    // The view below this one (or this one) that has the focus, or that had it last while the
+    // window was not active: the one that takes the keys when the window is active again.
+    cView* GetFocusWithin() const;
     static cView* GetActiveWindow();      // the active top-level window or desktop window
 
     // Geometry in pixels: the rectangle relative to the parent's client area (the screen for a

@@ -107,7 +107,63 @@ TEST_F(BrowserDropTest, APressBecomesADragOnlyPastTwoPixels)
     cCursor* accepted = drag.GetCursorOf(zBrowserDrop::kAcceptedCursor);
     ASSERT_NE(accepted, nullptr);
     EXPECT_EQ(drag.GetCursorOf(zBrowserDrop::kAcceptedCursor), accepted);
-    EXPECT_EQ(drag.GetCursorOf(263), nullptr);
+    EXPECT_EQ(drag.GetCursorOf(258), nullptr);
+}
+
+// A window that takes drags and hands the drag a feedback code at each step, noting the cursor
+// shown when it is asked next (the one the step before chose).
+class FeedbackPane : public cPane {
+public:
+    FeedbackPane(cView* theWindow, std::vector<uint16_t> theCodes)
+        : cPane(theWindow, nullptr, PaneBox(0, 0, 0, 0, cPaneGeometry::FromStart | cPaneGeometry::FromEnd,
+                                            cPaneGeometry::FromStart | cPaneGeometry::FromEnd)),
+          myCodes(std::move(theCodes))
+    {
+    }
+    int DragOver(const cPoint&, cDragDrop& theDrag) override
+    {
+        myShown.push_back(cCursor::GetCurrent());
+        const uint16_t code = myCodes.at(std::min(myStep++, myCodes.size() - 1));
+        if (code == zBrowserDrop::kRefusedCursor)
+            return 0;
+        dynamic_cast<zBrowserDrop&>(theDrag).SetFeedbackCode(code);
+        return 1;
+    }
+    int Drop(const cPoint&, cDragDrop&) override
+    {
+        myShown.push_back(cCursor::GetCurrent());
+        return 0;
+    }
+    std::vector<uint16_t> myCodes;
+    std::vector<uint16_t> myShown;
+    size_t myStep = 0;
+};
+
+// Each code the window under the mouse hands the drag shows its own cursor; a refusal the refused
+// one, whatever code was handed before; the drag's end the normal one.
+TEST_F(BrowserDropTest, TheCursorFollowsTheFeedbackCodeOfTheWindowUnderTheMouse)
+{
+    OpenGrid();
+    const cRect frame = myOpened->myWindow->GetWindowRect();
+    cView window(nullptr, cRect(frame.GetRight() + 20, frame.GetTop(), frame.GetRight() + 220, frame.GetTop() + 200));
+    const std::vector<uint16_t> codes{zBrowserDrop::kAcceptedCursor, zBrowserDrop::kMoveCursor, zBrowserDrop::kAssignDesignCursor,
+                                      zBrowserDrop::kPreviewCursor, zBrowserDrop::kRefusedCursor, zBrowserDrop::kMoveCursor};
+    auto* target = new FeedbackPane(&window, codes);
+    window.Show();
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    cUiDriver::Click(*myGrid, RowPoint(1));
+    std::vector<cUiDriver::DragStep> steps{{myGrid, RowPoint(1, 110)}};
+    for (size_t i = 0; i < codes.size(); ++i)
+        steps.push_back({target, cPoint(20 + int32_t(i) * 10, 50)});
+    cUiDriver::Drag(*myGrid, RowPoint(1), steps);
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    // The release asks once more (the last code again) before it drops.
+    const std::vector<uint16_t> shown{
+        zBrowserDrop::kRefusedCursor,   // over the grid, which takes no drop
+        zBrowserDrop::kAcceptedCursor, zBrowserDrop::kMoveCursor, zBrowserDrop::kAssignDesignCursor,
+        zBrowserDrop::kPreviewCursor, zBrowserDrop::kRefusedCursor, zBrowserDrop::kMoveCursor, zBrowserDrop::kMoveCursor};
+    EXPECT_EQ(target->myShown, shown);
+    EXPECT_EQ(cCursor::GetCurrent(), kCursorNormal);
 }
 
 TEST_F(BrowserDropTest, ADropBelowRowsDraggedInTheSameGridCountsWithoutThem)
@@ -168,6 +224,46 @@ TEST_F(BrowserDropTest, ADragOfASystemFolderIsMarkedAndRefusedByTheInbox)
     EXPECT_EQ(drag.myHasSystemFolder, 1);
     EXPECT_EQ(drag.GetCursorId(), zBrowserDrop::kRefusedCursor);
     EXPECT_EQ(ChildrenOf(kInboxFolderzOID).size(), inboxBefore);
+}
+
+// A child moved within its folder, as a move's drop does it (out of the folder, then in after
+// another child): its row goes to the new place at once, and the item stays in the store, in
+// its new place, after the program's idle work and a restart.
+TEST_F(BrowserDropTest, AChildMovedWithinItsFolderMovesItsRowAndIsKept)
+{
+    OpenGrid();
+    const zOID moved = myItems[3];
+    {
+        zItemLocker locker(myFolder);
+        auto* folder = locker.GetPtrAs<zFolder>();
+        ASSERT_TRUE(folder->RemoveChild(moved));
+        ASSERT_TRUE(folder->AddChild(moved, myItems[7]));
+    }
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    std::vector<zOID> expected = myItems;
+    expected.erase(expected.begin() + 3);
+    expected.insert(expected.begin() + 7, moved);
+    std::vector<zOID> rows;
+    for (const zBrowserRow* row : myNavigator->GetRows())
+        rows.push_back(row->GetzOID());
+    EXPECT_EQ(rows, expected);
+    const uint32_t strip = cUiDriver::GetPixel(*myGrid, cPoint(TestRowViewer::kStripLeft + 4, 7 * kRowHeight + kRowHeight / 2));
+    EXPECT_EQ(strip, TestRowViewer::StripPixel(myViewer.CodeOf(moved)));
+
+    // The grid goes, the program ends and starts again in the same home.
+    myOpened.reset();
+    myDriver->RunUntilIdle();
+    myApp->ExitInstance();
+    myRecorder.reset();
+    myDriver.reset();
+    myApp.reset();
+    Start(myProfile);
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(ChildrenOf(myFolder), expected);
+    zItemLocker locker(moved);
+    auto* item = locker.GetPtrAs<zItem>();
+    ASSERT_NE(item, nullptr) << "the moved item was deleted";
+    EXPECT_EQ(item->GetTitle().Std(), "item 3");
 }
 
 // The developer's count of rows, only where the profile asks for it ([QA] Browser).

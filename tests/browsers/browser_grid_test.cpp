@@ -347,6 +347,50 @@ TEST_F(BrowserGridTest, TheBarsScrollTheGridAndTheHeaderGoesOnlySideways)
     EXPECT_EQ(cUiDriver::GetPixel(*myHeader, cPoint(TestRowViewer::kStripLeft + 4, 9)), headerLeft);
 }
 
+// A folder row opened under its knob shows one level more: the rows widen by the design's indent,
+// and the header takes the new width itself (drawn anew to its new end), so that both scroll to
+// the same right end; closed again, both narrow.
+TEST_F(BrowserGridTest, TheHeaderTakesTheColumnsWidthAsAFolderRowOpensAndCloses)
+{
+    constexpr int32_t kIndent = 100;
+    constexpr int32_t narrow = TestRowViewer::kRowWidth, wide = narrow + kIndent;
+    myViewer.myTracked = myNavigator;
+    myViewer.myIndentWidth = kIndent;
+    const uint32_t end = TestRowViewer::StripPixel(TestRowViewer::kHeaderEndCode);
+    ASSERT_FALSE(myScroller->IsBarShown(SB_HORZ));
+    EXPECT_EQ(cUiDriver::GetPixel(*myHeader, cPoint(narrow - 5, 9)), end);
+
+    ClickRow(kSubIndex, 0, 8);
+    ASSERT_EQ(myNavigator->GetDeepestShownLevel(), 1);
+    EXPECT_EQ(myGrid->GetColumnCount(), wide / zBrowserGrid::kHorizontalUnit);
+    EXPECT_EQ(myHeader->GetDocumentRect().GetWidth(), wide);
+    ASSERT_TRUE(myScroller->IsBarShown(SB_HORZ));
+    EXPECT_NE(cUiDriver::GetPixel(*myHeader, cPoint(narrow - 5, 9)), end);
+    // Paged right, as far as it goes: the header goes as far as the grid, its strips above the
+    // same columns.
+    EXPECT_EQ(myHeader->GetScrollRange(SB_HORZ), myGrid->GetScrollRange(SB_HORZ));
+    cUiDriver::ClickScrollBar(*myScroller, SB_HORZ, true);
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    const int32_t left = myGrid->GetVisibleRect().GetLeft();
+    ASSERT_GT(left, 0);
+    EXPECT_EQ(myGrid->GetScrollPosition(SB_HORZ), myGrid->GetScrollRange(SB_HORZ));
+    EXPECT_EQ(myHeader->GetVisibleRect().GetLeft(), left);
+    EXPECT_EQ(cUiDriver::GetPixel(*myHeader, cPoint(TestRowViewer::kHeaderRightLeft + 4 - left, 9)),
+              TestRowViewer::StripPixel(TestRowViewer::kHeaderRightCode));
+
+    // Back at the left, the knob closes the row: one level, the columns and the header narrow.
+    cUiDriver::ClickScrollBar(*myScroller, SB_HORZ, false);
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    ASSERT_EQ(myGrid->GetVisibleRect().GetLeft(), 0);
+    ClickRow(kSubIndex, 0, 8);
+    ASSERT_EQ(myNavigator->GetDeepestShownLevel(), 0);
+    EXPECT_EQ(myGrid->GetColumnCount(), narrow / zBrowserGrid::kHorizontalUnit);
+    EXPECT_EQ(myHeader->GetDocumentRect().GetWidth(), narrow);
+    EXPECT_FALSE(myScroller->IsBarShown(SB_HORZ));
+    EXPECT_EQ(cUiDriver::GetPixel(*myHeader, cPoint(narrow - 5, 9)), end);
+    ExpectScreenShowsModel();
+}
+
 TEST_F(BrowserGridTest, TheRowsFollowTheFoldersChildListAsTheStoreReportsIt)
 {
     std::vector<zOID> shown = myItems;

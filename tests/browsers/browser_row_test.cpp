@@ -4,11 +4,15 @@
 #include "browsers/browser_row.h"
 
 #include "items/attribute_ids.h"
+#include "platform/frame/frame_log.h"
 #include "tests/browsers/test_navigator.h"
 #include "tests/items/item_store_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -143,6 +147,40 @@ TEST_F(BrowserRowTest, ARowStandsForItsOwnItemUnlessTheItemNamesAnother)
     EXPECT_FALSE(child.IsFolder());
     EXPECT_TRUE(top.IsFolder());
     EXPECT_FALSE(top.IsDiscussionFolder());
+}
+
+
+// The diagnostic walk reports a row hung under a row that is not its parent, and a level that does
+// not follow its parent's, one line each, and changes nothing.
+TEST_F(BrowserRowTest, TheSubtreeCheckLogsRowsThatDoNotFitWhereTheyHang)
+{
+    SetFrameLog(std::make_unique<cFrameLog>(cFrameLog::kApplicationLogName));
+    GetFrameLog()->SetTarget(cFrameLog::Target::Window);
+    zBrowserTopRow top(kFolder, aidChildren, aidNumChildren, true);
+    auto made = std::make_unique<zBrowserRow>(myItem, &top, true);
+    zBrowserRow& child = *made;
+    top.InsertChild(std::move(made), 0);
+    child.InsertChild(std::make_unique<zBrowserRow>(myItem, &child, false), 0);
+    child.SetSelected(true);
+    EXPECT_EQ(top.CheckSubtree(nullptr), 0);
+    EXPECT_EQ(GetFrameLog()->GetWindowText().Std(), "");
+
+    // Made for the top row (level 0) and hung one below: a wrong parent and a wrong level.
+    const zOID stray = NewLocalItem();
+    child.InsertChild(std::make_unique<zBrowserRow>(stray, &top, false), 1);
+    const uint16_t topState = top.GetExpansionState(), childState = child.GetExpansionState();
+    EXPECT_EQ(top.CheckSubtree(nullptr), 0);
+    const std::string log = GetFrameLog()->GetWindowText().Std();
+    const std::string where = "row " + stray.FormatHex().Std() + " under " + myItem.FormatHex().Std() + ": ";
+    EXPECT_NE(log.find(where + "its parent is " + kFolder.FormatHex().Std() + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(where + "level 0 under level 0\n"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_EQ(top.GetExpansionState(), topState);
+    EXPECT_EQ(child.GetExpansionState(), childState);
+    EXPECT_TRUE(child.IsSelected());
+    EXPECT_EQ(child.GetChildCount(), 2);
+    EXPECT_TRUE(child.IsRowObject());
+    SetFrameLog(nullptr);
 }
 
 }   // namespace

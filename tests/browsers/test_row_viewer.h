@@ -2,10 +2,13 @@
 // The viewer side of a browser grid for tests, in place of a design's row templates: every row is
 // painted so that a picture tells which item is where. A row is white (dark blue while selected),
 // with a knob square at its left for folders (black collapsed, grey open) and a strip of the
-// item's code at x 20-29; the header row is grey with the codes 250 at x 20 and 251 at x 200. A
-// press on a folder's knob expands or collapses it; elsewhere Shift extends, Control toggles and a
-// plain press selects only the row; every row may be dragged.
+// item's code at x 20-29; the header row is grey with the codes 250 at x 20 and 251 at x 200, and
+// 252 in the last 10 pixels of the row. A press on a folder's knob expands or collapses it;
+// elsewhere Shift extends, Control toggles and a plain press selects only the row; every row may
+// be dragged. With a tracked navigator the rows grow by an indent for each level shown below the
+// top, as a design's cell that tracks the deepest level makes them.
 
+#include "browsers/browser_navigator.h"
 #include "browsers/browser_row.h"
 #include "browsers/grid_row_viewer.h"
 #include "items/oid.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/device_context.h"
 #include "platform/ui/win_constants.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -21,7 +25,7 @@ class TestRowViewer : public cBureaucrat, public zGridRowViewer {
     OV_CLASS(TestRowViewer, cBureaucrat)
 
     static constexpr int32_t kRowHeight = 18, kRowWidth = 300, kKnob = 16, kStripLeft = 20, kStripWidth = 10;
-    static constexpr uint8_t kHeaderLeftCode = 250, kHeaderRightCode = 251;
+    static constexpr uint8_t kHeaderLeftCode = 250, kHeaderRightCode = 251, kHeaderEndCode = 252;
     static constexpr COLORREF kSelected = RGB(0, 0, 128), kPlain = RGB(255, 255, 255), kHeader = RGB(192, 192, 192);
 
     // The code drawn for an item; each item gets the next one the first time.
@@ -50,6 +54,8 @@ class TestRowViewer : public cBureaucrat, public zGridRowViewer {
             theDC.FillRect(cRect(kStripLeft, theRect.GetTop(), kStripLeft + kStripWidth, theRect.GetBottom()), StripColor(kHeaderLeftCode));
             theDC.FillRect(cRect(kHeaderRightLeft, theRect.GetTop(), kHeaderRightLeft + kStripWidth, theRect.GetBottom()),
                            StripColor(kHeaderRightCode));
+            const int32_t end = GetRowWidth();
+            theDC.FillRect(cRect(end - kStripWidth, theRect.GetTop(), end, theRect.GetBottom()), StripColor(kHeaderEndCode));
             return;
         }
         theDC.FillRect(theRect, theRow.IsSelected() ? kSelected : kPlain);
@@ -75,7 +81,11 @@ class TestRowViewer : public cBureaucrat, public zGridRowViewer {
             *theAction = kSelectOnly;
         }
     }
-    int32_t GetRowWidth() override { return myRowWidth; }
+    int32_t GetRowWidth() override
+    {
+        const int32_t levels = myTracked ? std::max<int32_t>(myTracked->GetDeepestShownLevel(), 0) : 0;
+        return myRowWidth + levels * myIndentWidth;
+    }
     int32_t GetRowHeight() override { return kRowHeight; }
 
     // The commands the grid sends up are noted and left to the grid (no browser above it).
@@ -88,5 +98,7 @@ class TestRowViewer : public cBureaucrat, public zGridRowViewer {
     std::vector<uint16_t> myCommands;
     std::map<zOID, uint8_t> myCodes;
     int32_t myRowWidth = kRowWidth;
+    const zBrowserNavigator* myTracked = nullptr;
+    int32_t myIndentWidth = 0;
     int myDrawCount = 0;
 };

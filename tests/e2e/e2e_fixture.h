@@ -139,10 +139,8 @@ protected:
     }
 
     // Opens theItem with the generic design, as a link to it would, and waits until it is shown.
-    // The design's galley has no viewer yet: its box is answered.
     void OpenInWindow(const zOID& theItem)
     {
-        myDriver->AnswerNextMessageBox(1);
         const zOID surrogate = theItem.IsInStore() ? theItem : zItemSurrogate::EnsureForItem(theItem);
         {
             zItemLocker locker(surrogate);
@@ -156,7 +154,6 @@ protected:
                    && zInspectNotifyee::GetLiveCount() == 0 && zReplicateWaiter::GetLiveCount() == 0;
         })) << Notices() << myService.ReadLog();
         EXPECT_TRUE(myDriver->RunUntilIdle());
-        EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u) << "the galley's box did not come";
         ASSERT_EQ(myApp->GetMDIFrame()->GetActiveChild(), zInspectorDirector::FindForItem(theItem)->GetViewerWindow());
     }
 

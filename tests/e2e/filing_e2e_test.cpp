@@ -135,6 +135,21 @@ protected:
 };
 
 // Members may file only the classes that are not built yet (library messages, notes): an editor files the article.
+// The disconnection ends as soon as the service has answered it: the fetches asked for the
+// mapping of a catalog on the way, and nothing of that keeps the line up until a time-out of the
+// circuits, whose clock stands still here, has run out.
+TEST_F(FilingEndToEndTest, TheLineDropsOnceTheServiceHasAnsweredTheDisconnection)
+{
+    StartService();
+    StartClient();
+    for (const zOID& folder : {myIDs.at("top"), myNews})
+        ASSERT_EQ(Fetch(folder), 0) << myService.ReadLog();
+    const cTimeStamp frozen = cTimeStamp::Now();
+    zCircuitManager::SetClock([frozen] { return frozen; });
+    Disconnect();
+    zCircuitManager::SetClock({});
+}
+
 TEST_F(FilingEndToEndTest, AnItemFiledOffLineGoesUpAtTheNextConnectionAndBothSidesAgreeAfterARestart)
 {
     PrepareOffLine("host", "host-pw");

@@ -71,8 +71,6 @@ TEST_F(OpenItemEndToEndTest, AnItemNotInTheStoreIsFetchedAndShownInAWindowOfItsO
     StartClient();
     ASSERT_FALSE(IsStored(myArticle));
     ASSERT_FALSE(IsStored(zBookDesignID(kGenericItemDesign).GetzOID()));
-    // The design's galley has no viewer yet: the registry says so once and leaves its place empty.
-    myDriver->AnswerNextMessageBox(1);
     OpenFromLink(myArticle);
     ASSERT_TRUE(Eventually([&] { return IsLaidOut(myArticle); })) << Notices() << myService.ReadLog();
     EXPECT_TRUE(Eventually([&] { return NothingWaits(); })) << Notices() << myService.ReadLog();
@@ -107,8 +105,6 @@ TEST_F(OpenItemEndToEndTest, AnItemNotInTheStoreIsFetchedAndShownInAWindowOfItsO
     // Shown anew (8375): a fresh viewer at the window's place.
     const cRect place = window->GetRect();
     zVWView* old = director->GetViewer(0);
-    // The new tree meets the galley without a viewer again.
-    myDriver->AnswerNextMessageBox(1);
     EXPECT_EQ(old->HandleCommand(zVWItem::kCmdReopen, nullptr, 0), 1);
     ASSERT_TRUE(Eventually([&] {
         zVWItem* viewer = ShownViewer(myArticle);
@@ -161,9 +157,6 @@ TEST_F(OpenItemEndToEndTest, OffLineTheOpenAsksToConnectAndOpensTheItemOnlyWhenT
             isAsked = true;
             cUiDriver::PressButton(d, c.myAnswer);
         });
-        // The galley of the design has no viewer yet: the registry says so once.
-        if (c.myIsShown)
-            myDriver->AnswerNextMessageBox(1);
         OpenFromLink(myArticle);
         EXPECT_TRUE(isAsked);
         EXPECT_EQ(IsConnected(), c.myIsShown);
@@ -187,7 +180,6 @@ TEST_F(OpenItemEndToEndTest, StationeryOpensOnlyOnceItsRefreshHasArrived)
     StartClient();
     ASSERT_EQ(Fetch(myArticle, 0x0040), 0);   // its record only
     ASSERT_FALSE(IsStored(myArticle, kSecondaryIndex));
-    myDriver->AnswerNextMessageBox(1);   // the design's galley has no viewer yet
     {
         zItemLocker locker(myArticle);
         auto* item = locker.GetPtrAs<zItem>();
@@ -210,7 +202,6 @@ TEST_F(OpenItemEndToEndTest, TheActiveWindowIsTheSendQueuesActiveContext)
     zCircuitManager* manager = zCircuitManager::Get();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->GetActiveContext(), 0) << "no window is open";
-    myDriver->AnswerNextMessageBox(1);
     OpenFromLink(myArticle);
     ASSERT_TRUE(Eventually([&] { return IsLaidOut(myArticle); })) << Notices() << myService.ReadLog();
     zInspectorDirector* director = zInspectorDirector::FindForItem(myArticle);

@@ -93,7 +93,7 @@ protected:
         cUiDriver::ChooseMenuItem(MenuBar(), 8516);
         myDriver->RunUntilIdle();
         zItemLocker locker;
-        zSMToDoDoc* window = TaskList(locker).GetWindow();
+        auto* window = dynamic_cast<zSMToDoDoc*>(TaskList(locker).GetWindow());
         EXPECT_NE(window, nullptr);
         EXPECT_NE(window->GetView(), nullptr);
         return *window;
@@ -101,7 +101,7 @@ protected:
     zSMToDoDoc* Window()
     {
         zItemLocker locker;
-        return TaskList(locker).GetWindow();
+        return dynamic_cast<zSMToDoDoc*>(TaskList(locker).GetWindow());
     }
     cView& View() { return *Window()->GetView(); }
     cListBox& Rows() { return *View().GetListBox(zSMToDoDoc::kList); }

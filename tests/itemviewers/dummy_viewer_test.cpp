@@ -32,13 +32,14 @@ TEST(PlaceholderViewers, AreBuiltWhateverTheElementSaysAndTakeNoRoom)
     EXPECT_TRUE(dummy->IsState(zVWView::VW_PANE_CONSTRUCTED_STATE));
     EXPECT_FALSE(dummy->IsState(zVWView::VW_BEING_BUILT_STATE));
     EXPECT_EQ(dummy->GetOwnPane(), nullptr);
-    cRect bounds(1, 2, 3, 4);
-    static_cast<zVWDummy&>(*dummy).GetBounds(bounds);
-    EXPECT_EQ(bounds, cRect(0, 0, 0, 0));
+    // Asked through the base, as a galley asks its subviewers: a placeholder takes no room,
+    // although the pane it would draw in is its enclosure's.
+    EXPECT_EQ(dummy->GetBounds(), cRect(0, 0, 0, 0));
 
     std::unique_ptr<zVWView> column = zInspectorRegistry::FindCtor(zVWColDummy::kViewerType, kind)(
         &holder, &holder, nullptr, &index, 379, nullptr);
     ASSERT_TRUE(ISKINDOF(zVWColDummy, column.get()));
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(static_cast<zVWCollection&>(*column).GetSubviewerCount(), 0);
+    EXPECT_EQ(column->GetBounds(), cRect(0, 0, 0, 0));
 }

@@ -87,6 +87,27 @@ TEST_F(DeletionListTest, RemovingAStoredItemPurgesIt)
     EXPECT_FALSE(ServiceID(5).IsInStore(kSecondaryIndex));
 }
 
+TEST_F(DeletionListTest, AnItemThatAFolderHoldsAgainLeavesTheListWithoutAPurge)
+{
+    Open();
+    const zOID folder = zFolder::CreateWithzOID(zItem::Secondary::With, zOID{0x4300u, 4101});
+    const zOID moved = zFolder::CreateWithzOID(zItem::Secondary::With, zOID{0x4301u, 4101});
+    {
+        // Moved within the folder: out of its only folder (onto the list), then in again.
+        zItemLocker locker(folder);
+        auto* holder = locker.GetPtrAs<zFolder>();
+        ASSERT_TRUE(holder->AddChild(moved, kEndPositionzOID));
+        ASSERT_TRUE(holder->RemoveChild(moved));
+        ASSERT_TRUE(holder->AddChild(moved, kNullzOID));
+    }
+    ASSERT_EQ(List().GetLocalDeletions().GetCount(), 1);
+    EXPECT_TRUE(List().RemoveSome(1));
+    myLocker.Unlock();
+    Reopen();
+    EXPECT_TRUE(moved.IsInStore(kPrimaryIndex));
+    EXPECT_TRUE(moved.IsInStore(kSecondaryIndex));
+}
+
 TEST_F(DeletionListTest, AFileToCompactStartsOneChoreAndSurvivesReopen)
 {
     Open();

@@ -1,0 +1,20 @@
+#pragma once
+// zVWButton: a push button (type 381, BUTTON) that gives the design's ACTION command, labelled
+// with TITLE; a long label widens it beyond its default width unless the design gives WIDTH.
+
+#include "viewers/view.h"
+
+class zVWButton : public zVWView {
+    OV_CLASS(zVWButton, zVWView)
+
+    static constexpr uint16_t kViewerType = 381;
+    static constexpr int32_t kDefaultWidth = 82, kDefaultHeight = 19;
+
+    using zVWView::zVWView;
+    ~zVWButton() override;
+
+    static void RegisterClass();
+    void ConstructPane() override;
+    // Enter gives the button's command.
+    int HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags) override;
+};

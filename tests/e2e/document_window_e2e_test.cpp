@@ -1,0 +1,309 @@
+// Documents in their own windows, the real client against the real local service: an article, an
+// infobase and a highlights document opened as a link to each opens them, laid out by their
+// built-in designs, with their name/value fields and their body where the design puts them.
+
+#include "bookdesign/bd_item.h"
+#include "bookdesign/book_design_id.h"
+#include "items/attribute_ids.h"
+#include "itemviewers/document_viewer.h"
+#include "itemviewers/galley_viewer.h"
+#include "itemviewers/name_value_text_viewer.h"
+#include "items/item_surrogate.h"
+#include "platform/ui/edit_control.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/win_constants.h"
+#include "store/object_cache.h"
+#include "tests/bookdesign/design_builder.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/fixtures/ui/ui_driver.h"
+#include "text/plain_text_viewer.h"
+#include "text/text_aggregate_viewer.h"
+#include "text/text_panorama.h"
+#include "viewers/inspector_director.h"
+#include "viewers/name_pane.h"
+#include "viewers/viewer_window.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+const std::map<std::string, std::string> kDocumentTree{
+    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+    {"top/10-news/folder.txt", "Title: News\n"},
+    {"top/10-news/10-storms.article", "Title: Spring Storms\nAuthor: R. Vale\n\nRain all week.\n"},
+    {"top/10-news/20-rivers.infobase", "Title: Rivers\n\nThe long rivers.\n"},
+    {"top/10-news/30-week.highlights", "Title: The Week\n\nWhat happened.\n"},
+};
+
+class DocumentWindowEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        myIDs = Seed(kDocumentTree);
+        StartService();
+    }
+
+    void OpenFromLink(const zOID& theItem, int32_t theDesign)
+    {
+        const zOID surrogate = zItemSurrogate::EnsureForItem(theItem);
+        zItemLocker locker(surrogate);
+        ASSERT_NE(locker.GetPtrAs<zItem>(), nullptr);
+        locker.GetPtrAs<zItem>()->Open(-1, -1, theDesign, 1);
+    }
+
+    static zVWItem* ShownViewer(const zOID& theItem)
+    {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(theItem);
+        return director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
+    }
+
+    template <class Viewer>
+    static std::vector<Viewer*> ViewersOf(zVWItem& theTop)
+    {
+        std::vector<Viewer*> found;
+        theTop.ForEachViewer([&](zVWView& theViewer) {
+            if (auto* viewer = dynamic_cast<Viewer*>(&theViewer))
+                found.push_back(viewer);
+            return 0;
+        });
+        return found;
+    }
+
+    static bool Overlap(const cRect& a, const cRect& b)
+    {
+        return a.GetLeft() < b.GetRight() && b.GetLeft() < a.GetRight() && a.GetTop() < b.GetBottom()
+               && b.GetTop() < a.GetBottom();
+    }
+
+    std::map<std::string, zOID> myIDs;
+};
+
+}   // namespace
+
+TEST_F(DocumentWindowEndToEndTest, DocumentsOpenInTheirDesignsWithTheirFieldsAboveTheirBody)
+{
+    struct Case {
+        const char* myPath;
+        int32_t myDesign;
+        const char* myViewerClass;
+        std::vector<std::string> myNames;
+        const char* myTitleShown;
+        const char* myBody;
+    };
+    // Read-only values show three blanks after them.
+    const Case cases[] = {
+        {"top/10-news/10-storms.article", 8, "zVWDocument", {"Title:", "Author:", "Published:"}, "Spring Storms   ",
+         "Rain all week."},
+        {"top/10-news/20-rivers.infobase", 16, "zVWDocument", {"Title:", "Author:", "Published:"}, "Rivers   ",
+         "The long rivers."},
+        {"top/10-news/30-week.highlights", 9, "zVWHilits", {"Title:"}, "The Week   ", "What happened."},
+    };
+    StartClient();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myPath);
+        const zOID item = myIDs.at(c.myPath);
+        OpenFromLink(item, c.myDesign);
+        ASSERT_TRUE(Eventually([&] {
+            zVWItem* viewer = ShownViewer(item);
+            return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+        })) << Notices() << myService.ReadLog();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        zVWItem& top = *ShownViewer(item);
+        EXPECT_STREQ(top.GetClass()->GetName(), c.myViewerClass);
+        ASSERT_NE(dynamic_cast<zVWDocument*>(&top), nullptr);
+
+        const std::vector<zVWNameValueText*> fields = ViewersOf<zVWNameValueText>(top);
+        ASSERT_EQ(fields.size(), c.myNames.size()) << Notices();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            ASSERT_NE(fields[i]->GetNamePane(), nullptr);
+            EXPECT_EQ(fields[i]->GetNamePane()->GetText().View(), c.myNames[i]);
+        }
+        auto* titleValue = dynamic_cast<cEditControl*>(fields[0]->GetValuePane());
+        ASSERT_NE(titleValue, nullptr);
+        EXPECT_EQ(titleValue->GetText().View(), c.myTitleShown);
+
+        const std::vector<zVWPlainText*> bodies = ViewersOf<zVWPlainText>(top);
+        ASSERT_EQ(bodies.size(), 1u);
+        EXPECT_NE(std::string(bodies[0]->GetCharacters()).find(c.myBody), std::string::npos);
+
+        // The galley stacks the fields and then the body, one under the other, inside itself and
+        // without overlapping; the body keeps the height the design gives it.
+        const std::vector<zVWGalley*> galleys = ViewersOf<zVWGalley>(top);
+        ASSERT_EQ(galleys.size(), 1u);
+        const cRect galley(0, 0, galleys[0]->GetBounds().GetWidth(), galleys[0]->GetBounds().GetHeight());
+        const cRect body = bodies[0]->GetBounds();
+        int32_t lastBottom = 0;
+        for (zVWNameValueText* field : fields) {
+            const cRect rect = field->GetBounds();
+            EXPECT_GT(rect.GetWidth(), 0);
+            EXPECT_GT(rect.GetHeight(), 0);
+            EXPECT_GE(rect.GetTop(), lastBottom) << "fields in the design's order";
+            EXPECT_FALSE(Overlap(rect, body)) << "a field under the body";
+            EXPECT_TRUE(Overlap(rect, galley));
+            lastBottom = rect.GetBottom();
+        }
+        EXPECT_GE(body.GetTop(), lastBottom);
+        EXPECT_EQ(body.GetHeight(), 220 + (c.myDesign == 9 ? 60 : 0));
+
+        // The window's picture shows the layout: the name panes stand where the layout put them.
+        zViewerWindow* window = zInspectorDirector::FindForItem(item)->GetViewerWindow();
+        ASSERT_NE(window, nullptr);
+        const std::filesystem::path picture = myHome.GetPath() / (std::string(c.myViewerClass) + std::to_string(c.myDesign) + ".png");
+        ASSERT_TRUE(cUiDriver::SavePicture(*window, picture));
+        const cUiDriver::Picture pixels = cUiDriver::TakePicture(*window);
+        EXPECT_GE(pixels.myWidth, galley.GetWidth());
+
+        EXPECT_TRUE(zInspectorDirector::FindForItem(item)->CloseAll(true, 0));
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    EXPECT_EQ(myApp->GetDocWindowCount(), 0u);
+}
+
+namespace {
+
+// An editable document design of the client's own store: the title field over the body.
+constexpr int32_t kEditableDesign = 60;
+constexpr uint16_t kCloseAllWindows = 8487;
+constexpr uint16_t kVWDOCUMENT = 406, kGALLEY = 379, kNAMEVAL = 382, kVWTEXTAGGREGATE = 430;
+constexpr uint16_t kRECTANGLE = 291, kISEDITABLE = 280, kTITLE = 294, kLAYOUTRULE = 282, kWIDTH = 295, kHEIGHT = 276,
+                   kXPOS = 299, kYPOS = 300, kVALUE = 492, kELEMENTNAME = 345, kHAS_VSCROLL = 275;
+
+void StoreEditableDesign()
+{
+    auto design = std::make_unique<zBDItem>(zBookDesignID(kEditableDesign).GetzOID());
+    design->AppendLayout(Layout(1, 1, {
+        {kVWDOCUMENT, 1, {{kRECTANGLE, cRect(0, 0, 600, 300)}, {kISEDITABLE, 1u}}},
+        {kGALLEY, 2, {{kLAYOUTRULE, 732u}, {kXPOS, 0u}, {kYPOS, 0u}, {kWIDTH, 600u}}},
+        {kNAMEVAL, 3, {{kTITLE, std::string("Title:")}, KV::Bound(kVALUE, aidTitle)}},
+        {kVWTEXTAGGREGATE, 3, {{kHEIGHT, 200u}, {kELEMENTNAME, std::string("body")}, {kHAS_VSCROLL, 1u}}},
+    }));
+    const zOID id = design->GetzOID();
+    auto* item = static_cast<zItem*>(zStorable::AddToStore(std::move(design)));
+    item->PostCreate();
+    zHashTable::GetTable()->WriteBack(id, kPrimaryIndex);
+}
+
+class DocumentEditEndToEndTest : public DocumentWindowEndToEndTest {
+protected:
+    zVWItem& OpenEditable(const zOID& theItem)
+    {
+        {
+            zItemLocker locker(theItem);
+            EXPECT_NE(locker.GetPtrAs<zItem>(), nullptr);
+            locker.GetPtrAs<zItem>()->Open(-1, -1, kEditableDesign, 1);
+        }
+        EXPECT_TRUE(Eventually([&] {
+            zVWItem* viewer = ShownViewer(theItem);
+            return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+        })) << Notices();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return *ShownViewer(theItem);
+    }
+    cMenu& Popup(std::string_view theTitle) { return *myApp->GetDesktop()->GetMenuBar()->FindSubMenu(theTitle); }
+    bool Choose(std::string_view thePopup, uint16_t theCommand)
+    {
+        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup(thePopup));
+        const bool isEnabled = cUiDriver::ClickMenuItem(Popup(thePopup), theCommand);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return isEnabled;
+    }
+    // A key as the user presses it, and what it posts run.
+    void Press(cView& theView, uint16_t theKey, uint16_t theModifiers = 0)
+    {
+        cUiDriver::SendKey(theView, theKey, theModifiers);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    static zVWPlainText& BodyOf(zVWItem& theTop)
+    {
+        std::vector<zVWPlainText*> bodies = ViewersOf<zVWPlainText>(theTop);
+        EXPECT_EQ(bodies.size(), 1u);
+        return *bodies.at(0);
+    }
+    // The body text of theItem as the store holds it after the program was started anew.
+    std::string StoredBody(const zOID& theItem)
+    {
+        zVWItem& top = OpenEditable(theItem);
+        std::string text(BodyOf(top).GetCharacters());
+        EXPECT_TRUE(zInspectorDirector::FindForItem(theItem)->CloseAll(true, 0));
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return text;
+    }
+};
+
+}   // namespace
+
+TEST_F(DocumentEditEndToEndTest, TextTypedAndSavedOnClosingIsThereAfterARestart)
+{
+    StartClient();
+    const zOID article = myIDs.at("top/10-news/10-storms.article");
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    StoreEditableDesign();
+    zVWItem& top = OpenEditable(article);
+    ASSERT_NE(dynamic_cast<zVWDocument*>(&top), nullptr);
+    zVWPlainText& body = BodyOf(top);
+    ASSERT_TRUE(body.IsEditable());
+    cView& text = *body.GetTextPanorama();
+    cUiDriver::Click(text);
+    cUiDriver::SendKey(text, VK_END, MK_CONTROL);
+    cUiDriver::TypeText(text, " and hail");
+    EXPECT_NE(std::string(body.GetCharacters()).find("Rain all week. and hail"), std::string::npos);
+    EXPECT_TRUE(top.IsChanged());
+    // Closed from the Window menu, the window asks whether to upload the change: Yes saves it.
+    myRecorder->AnswerNextBox(zVWItem::kYesButton);
+    EXPECT_TRUE(Choose("Window", kCloseAllWindows));
+    ASSERT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0; })) << Notices();
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    const auto& records = myRecorder->GetRecords();
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const cLogPresenter::Record& r) {
+        return r.myNumber == zVWItem::kUploadBox && r.myAnswer == zVWItem::kYesButton;
+    })) << Notices();
+
+    StopClient();
+    StartClient(false);
+    EXPECT_NE(StoredBody(article).find("Rain all week. and hail"), std::string::npos);
+}
+
+TEST_F(DocumentEditEndToEndTest, EditAndTextCommandsFromTheMenusAndTheirKeysReachTheFocusedText)
+{
+    StartClient();
+    const zOID article = myIDs.at("top/10-news/10-storms.article");
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    StoreEditableDesign();
+    zVWItem& top = OpenEditable(article);
+    auto* body = dynamic_cast<zVWTextAggregate*>(&BodyOf(top));
+    ASSERT_NE(body, nullptr);
+    cView& text = *body->GetTextPanorama();
+    auto characters = [&] { return std::string(body->GetCharacters()); };
+    cUiDriver::Click(text);
+    cUiDriver::SendKey(text, VK_END, MK_CONTROL);
+    cUiDriver::SendKey(text, VK_HOME, MK_SHIFT);
+    ASSERT_TRUE(body->HasSelection());
+
+    EXPECT_TRUE(Choose("Edit", zVWPlainText::ID_CMD_CUT));
+    EXPECT_EQ(characters().find("Rain all week."), std::string::npos) << "cut";
+    EXPECT_TRUE(Choose("Edit", zVWPlainText::ID_CMD_PASTE));
+    EXPECT_NE(characters().find("Rain all week."), std::string::npos) << "pasted back";
+
+    Press(text, 'A', MK_CONTROL);
+    EXPECT_TRUE(body->HasSelection()) << "Select All by its key";
+    EXPECT_TRUE(Choose("Text", 4865)) << "Bold";
+    EXPECT_FALSE(body->IsPristine()) << "the selection took a styling of its own";
+    Press(text, 'A', MK_CONTROL);
+    Press(text, VK_DELETE);
+    EXPECT_EQ(characters().find("Rain"), std::string::npos) << "Del deletes the selection";
+
+    // Undo is not supported: the notice says so.
+    const size_t before = myRecorder->GetCount();
+    Press(text, 'Z', MK_CONTROL);
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    ASSERT_GT(myRecorder->GetCount(), before);
+    EXPECT_EQ(myRecorder->Last().myNumber, 13150);
+
+    // The edits are dropped: No to the question.
+    myRecorder->AnswerNextBox(zVWItem::kNoButton);
+    EXPECT_TRUE(Choose("Window", kCloseAllWindows));
+    ASSERT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0; })) << Notices();
+}
