@@ -1,7 +1,11 @@
 #include "itemviewers/galley_viewer.h"
 
 #include "bookdesign/consistency.h"
+#include "platform/ui/scroller_pane.h"
 #include "viewers/viewer_factory.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -17,6 +21,29 @@ int16_t OffsetOf(zVWView& theViewer, uint16_t theKey)
     return theOffset;
 }
 
+// A size notice of the galley's pane lays it out again, unless a layout is running or this pane's
+// own notice is; before the pane is built the layout waits for the loop.
+void LayOutAfterResize(zVWGalley& theViewer, bool& theIsBusy, const std::function<void()>& theBefore)
+{
+    if (theIsBusy || theViewer.IsState(zVWGalley::kLayingOut))
+        return;
+    theIsBusy = true;
+    theBefore();
+    if (theViewer.IsState(zVWView::VW_PANE_CONSTRUCTED_STATE) && !theViewer.IsState(zVWView::VW_BEING_BUILT_STATE))
+        theViewer.Update();
+    else
+        theViewer.PostUpdate();
+    theIsBusy = false;
+}
+
+// The panorama fills its frame's interior.
+cPaneGeometry FillingGeometry()
+{
+    cPaneGeometry geometry;
+    geometry.myUnit = cPaneGeometry::Pixels;
+    return geometry;
+}
+
 }   // namespace
 
 // Along the layout's axis a position runs; across it each subviewer is placed by its position
@@ -30,7 +57,11 @@ struct zVWGalley::Axis {
     uint16_t myCentreRule, myEndRule;
 };
 
-zVWGalley::~zVWGalley() = default;
+zVWGalley::~zVWGalley()
+{
+    DestroySubviewers();
+    myPanorama = nullptr;
+}
 
 void zVWGalley::RegisterClass()
 {
@@ -46,6 +77,16 @@ std::unique_ptr<cPane> zVWGalley::CreatePane(cView* theEnclosure, const cPaneGeo
     return std::make_unique<zGalleyPane>(theEnclosure, *this, theGeometry);
 }
 
+cPanorama* zVWGalley::CreatePanorama(cScrollerPane& theFrame)
+{
+    return new zGalleyPanorama(theFrame, *this);   // a child of the frame, destroyed with it
+}
+
+cPane* zVWGalley::GetDrawPane() const
+{
+    return myPanorama ? myPanorama : zVWCollection::GetDrawPane();
+}
+
 void zVWGalley::ConstructPane()
 {
     try {
@@ -53,11 +94,28 @@ void zVWGalley::ConstructPane()
         int32_t height = 0, width = 0;
         GetGeometryParams(placement, height, width);
         cPaneGeometry geometry = placement.ToGeometry(width, height);
-        SetPane(CreatePane(placement.myEnclosingPane, geometry));
+        uint16_t horizontal = 0, vertical = 0;
+        GetEnumOrDefault(zBDKey(kHAS_HSCROLL), horizontal, 0);
+        GetEnumOrDefault(zBDKey(kHAS_VSCROLL), vertical, 0);
+        if (horizontal || vertical) {
+            auto frame = std::make_unique<cScrollerPane>(placement.myEnclosingPane, this, geometry, horizontal != 0,
+                                                         vertical != 0);
+            myPanorama = CreatePanorama(*frame);
+            frame->SetPane(myPanorama);
+            for (const auto& [axis, extent] : {std::pair<uint16_t, int32_t>{SB_HORZ, width}, {SB_VERT, height}}) {
+                myPanorama->SetLineStep(axis, 1);
+                myPanorama->SetPageStep(axis, extent / kScrollUnit);
+                myPanorama->SetScrollOption(axis, 1, 0);
+            }
+            SetPane(std::move(frame));
+        } else {
+            SetPane(CreatePane(placement.myEnclosingPane, geometry));
+        }
         BD_CHECK_POINTER(GetOwnPane(), kSource);
         SetState(VW_PANE_CONSTRUCTED_STATE, true);
-        ApplyPaneColors();
+        ApplyPaneColors(GetDrawPane());
     } catch (...) {
+        myPanorama = nullptr;
         SetPane(nullptr);
         throw;
     }
@@ -123,7 +181,7 @@ void zVWGalley::LayoutAlong(const Axis& theAxis, uint16_t theRule, int16_t theSp
     int32_t position = 0;
     for (int32_t index = 0; index < GetSubviewerCount(); ++index) {
         zVWView& viewer = *GetSubviewerAt(index);
-        const cRect old = viewer.GetBounds();
+        const cRect old = BoundsInDocument(viewer);
         const int16_t crossStart = OffsetOf(viewer, theAxis.myCrossStart);
         int32_t w = old.GetWidth(), h = old.GetHeight();
         int32_t cross = crossStart;
@@ -158,7 +216,7 @@ void zVWGalley::LayoutAlong(const Axis& theAxis, uint16_t theRule, int16_t theSp
         position += OffsetOf(viewer, theAxis.myStartOffset);
         const cRect placed = make(position, cross, alongSize, crossSize);
         if (!(placed == old))
-            viewer.SetBounds(placed);
+            SetBoundsInDocument(viewer, placed);
         position += alongSize + OffsetOf(viewer, theAxis.myEndOffset) + theSpacing;
     }
     const int32_t total = position - theSpacing;
@@ -168,16 +226,67 @@ void zVWGalley::LayoutAlong(const Axis& theAxis, uint16_t theRule, int16_t theSp
         shift = slack / 2;
     else if (theRule == theAxis.myEndRule)
         shift = slack;
-    if (slack <= 0 || shift <= 0)
-        return;
-    for (int32_t index = 0; index < GetSubviewerCount(); ++index) {
-        zVWView& viewer = *GetSubviewerAt(index);
-        cRect bounds = viewer.GetBounds();
-        if (bounds.GetWidth() <= 0 || bounds.GetHeight() <= 0)
-            continue;
-        viewer.SetBounds(theAxis.myIsHorizontal ? make(bounds.GetLeft() + shift, bounds.GetTop(), bounds.GetWidth(), bounds.GetHeight())
-                                                : make(bounds.GetTop() + shift, bounds.GetLeft(), bounds.GetHeight(), bounds.GetWidth()));
+    if (slack > 0 && shift > 0) {
+        for (int32_t index = 0; index < GetSubviewerCount(); ++index) {
+            zVWView& viewer = *GetSubviewerAt(index);
+            cRect bounds = BoundsInDocument(viewer);
+            if (bounds.GetWidth() <= 0 || bounds.GetHeight() <= 0)
+                continue;
+            SetBoundsInDocument(viewer, theAxis.myIsHorizontal ? make(bounds.GetLeft() + shift, bounds.GetTop(), bounds.GetWidth(), bounds.GetHeight())
+                                                    : make(bounds.GetTop() + shift, bounds.GetLeft(), bounds.GetHeight(), bounds.GetWidth()));
+        }
     }
+    if (myPanorama)
+        myPanorama->SetDocumentRect(1, make(0, 0, total + kExtentSlack, crossExtent));
+}
+
+cRect zVWGalley::BoundsInDocument(const zVWView& theViewer) const
+{
+    const cRect bounds = theViewer.GetBounds();
+    if (!myPanorama)
+        return bounds;
+    return cRect(myPanorama->ClientToLogical(bounds.GetTopLeft()), myPanorama->ClientToLogical(bounds.GetBottomRight()));
+}
+
+void zVWGalley::SetBoundsInDocument(zVWView& theViewer, const cRect& theRect)
+{
+    if (!myPanorama)
+        return theViewer.SetBounds(theRect);
+    theViewer.SetBounds(cRect(myPanorama->LogicalToClient(theRect.GetTopLeft()),
+                              myPanorama->LogicalToClient(theRect.GetBottomRight())));
+}
+
+void zVWGalley::ScrollToSubviewer(const zVWView& theViewer)
+{
+    if (!myPanorama)
+        return;
+    // Scrolling can show or hide a bar and so change the range: the target is taken again until
+    // it stays, and a target that swings between two values stops after a few passes.
+    int32_t previous = -1;
+    for (int pass = 0; pass < 4; ++pass) {
+        const int32_t unit = myPanorama->GetScrollUnit(SB_VERT);
+        if (unit <= 0 || GetBounds().GetHeight() / unit <= 0)
+            return;
+        const int32_t last = myPanorama->GetScrollRange(SB_VERT);
+        if (last <= 0)
+            return;
+        int32_t target = std::min(myPanorama->PointToUnits(BoundsInDocument(theViewer).GetTopLeft()).GetY(), last);
+        if (target > 0)
+            --target;
+        if (target == previous)
+            return;
+        myPanorama->ScrollTo(SB_VERT, target);
+        previous = target;
+    }
+}
+
+bool zVWGalley::IsSubviewerInView(const zVWView& theViewer) const
+{
+    if (!myPanorama)
+        return true;
+    const cRect shown = myPanorama->GetVisibleRect(), rect = BoundsInDocument(theViewer);
+    return rect.GetLeft() < shown.GetRight() && shown.GetLeft() < rect.GetRight() && rect.GetTop() < shown.GetBottom()
+           && shown.GetTop() < rect.GetBottom();
 }
 
 void zVWGalley::Refresh()
@@ -204,12 +313,30 @@ void zVWGalley::Refresh()
 void zGalleyPane::OnSizeChanged(int32_t theWidth, int32_t theHeight)
 {
     zBasicPane::OnSizeChanged(theWidth, theHeight);
-    if (myIsBusy || myViewer->IsState(zVWGalley::kLayingOut))
-        return;
-    myIsBusy = true;
-    if (myViewer->IsState(zVWView::VW_PANE_CONSTRUCTED_STATE) && !myViewer->IsState(zVWView::VW_BEING_BUILT_STATE))
-        myViewer->Update();
-    else
-        myViewer->PostUpdate();
-    myIsBusy = false;
+    LayOutAfterResize(*myViewer, myIsBusy, [] {});
+}
+
+zGalleyPanorama::zGalleyPanorama(cScrollerPane& theFrame, zVWGalley& theViewer)
+    : cPanorama(&theFrame, &theViewer, FillingGeometry(), zVWGalley::kScrollUnit, zVWGalley::kScrollUnit),
+      myViewer(&theViewer)
+{
+}
+
+void zGalleyPanorama::OnSizeChanged(int32_t theWidth, int32_t theHeight)
+{
+    cPanorama::OnSizeChanged(theWidth, theHeight);
+    LayOutAfterResize(*myViewer, myIsBusy, [this] {
+        cScrollerPane* frame = GetScroller();
+        if (!frame)
+            return;
+        // Twice at most: taking the frame's extent can show or hide a bar, which changes it.
+        for (int pass = 0; pass < 2; ++pass) {
+            const cRect interior = frame->GetInteriorRect(), extent = GetExtent();
+            const cRect wanted(0, 0, frame->HasHorizontal() ? extent.GetWidth() : interior.GetWidth(),
+                               frame->HasVertical() ? extent.GetHeight() : interior.GetHeight());
+            if (wanted == extent)
+                return;
+            SetDocumentRect(1, wanted);
+        }
+    });
 }

@@ -7,7 +7,9 @@
 #include "itemviewers/color_table.h"
 #include "itemviewers/document_viewer.h"
 #include "itemviewers/dummy_viewer.h"
+#include "itemviewers/flow_viewer.h"
 #include "itemviewers/galley_viewer.h"
+#include "itemviewers/link_element_viewer.h"
 #include "itemviewers/name_value_list_box.h"
 #include "itemviewers/name_value_text_viewer.h"
 #include "platform/ui/application.h"
@@ -35,6 +37,8 @@ void zViewInit::RegisterViewerClasses()
     zVWItem::RegisterClass();
     zVWDocument::RegisterClass();
     zVWGalley::RegisterClass();
+    zVWFlow::RegisterClass();
+    zVWLinkDocElem::RegisterClass();
     zVWNameVal::RegisterClass();
     zVWNameValueText::RegisterClass();
     zVWNameValueListBox::RegisterClass();

@@ -19,6 +19,13 @@ namespace {
 
 constexpr const char* kSource = "vwviewer.cpp";
 
+// The pane a subviewer of theEnclosure stands in: a galley may hold its subviewers in a panorama
+// inside its own pane.
+cPane* EnclosingPaneOf(const zVWCollection& theEnclosure)
+{
+    return theEnclosure.IsGalley() ? theEnclosure.GetDrawPane() : theEnclosure.FindPane();
+}
+
 // A failed check goes to the assertion handler with the expression as the message.
 bool Check(bool theCondition, const char* theMessage) { return CheckConsistency(theCondition, theMessage, kSource, __LINE__); }
 
@@ -157,7 +164,7 @@ void zVWView::GetGeometryParams(Placement& thePlacement, int32_t& theHeight, int
         theWidth = theRect->GetRight() - theRect->GetLeft();
         theHeight = theRect->GetBottom() - theRect->GetTop();
         if (myEnclosure)
-            thePlacement.myEnclosingPane = myEnclosure->FindPane();
+            thePlacement.myEnclosingPane = EnclosingPaneOf(*myEnclosure);
     } else {
         const Axis theHorz = ReadAxis(*this, kHorizontal, theWidth);
         const Axis theVert = ReadAxis(*this, kVertical, theHeight);
@@ -168,7 +175,7 @@ void zVWView::GetGeometryParams(Placement& thePlacement, int32_t& theHeight, int
         if ((!theHorz.myPosFound || !theVert.myPosFound) && myEnclosure && myEnclosure->IsGalley())
             SetGalleyPlaced(true);
         if (myEnclosure) {
-            thePlacement.myEnclosingPane = myEnclosure->FindPane();
+            thePlacement.myEnclosingPane = EnclosingPaneOf(*myEnclosure);
             const cRect theFrame = thePlacement.myEnclosingPane ? thePlacement.myEnclosingPane->GetFrameRect() : cRect();
             // A viewer with no extent of its own and no default fills the rest of the enclosure.
             theWidth = theHorz.myExtentFound ? theHorz.myExtent : (theWidth == 0 ? theFrame.GetWidth() - theHorz.myPos : theWidth);
@@ -189,7 +196,7 @@ cRect zVWView::GetBounds() const
     if (!thePane)
         return cRect();
     if (myEnclosure && thePane->HasWindow()) {
-        if (cPane* theEnclosing = myEnclosure->FindPane())
+        if (cPane* theEnclosing = EnclosingPaneOf(*myEnclosure))
             if (theEnclosing != thePane)
                 return cRect(cPane::ConvertPoint(*thePane, *theEnclosing, thePane->GetClientRect().GetTopLeft()),
                              cPane::ConvertPoint(*thePane, *theEnclosing, thePane->GetClientRect().GetBottomRight()));

@@ -7,8 +7,16 @@
 #include "items/attribute_ids.h"
 #include "itemviewers/document_viewer.h"
 #include "itemviewers/galley_viewer.h"
+#include "itemviewers/link_element_viewer.h"
 #include "itemviewers/name_value_text_viewer.h"
 #include "items/item_surrogate.h"
+#include "documents/aggregate_element.h"
+#include "documents/document.h"
+#include "documents/document_secondary.h"
+#include "documents/link_element.h"
+#include "documents/metafile_element.h"
+#include "documents/text_element.h"
+#include "store/text_stream.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/menu.h"
@@ -17,6 +25,9 @@
 #include "tests/bookdesign/design_builder.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/fixtures/ui/ui_driver.h"
+#include "tests/text/linear_text_support.h"
+#include "text/embedded_styling.h"
+#include "text/text_aggregate_element.h"
 #include "text/plain_text_viewer.h"
 #include "text/text_aggregate_viewer.h"
 #include "text/text_panorama.h"
@@ -306,4 +317,101 @@ TEST_F(DocumentEditEndToEndTest, EditAndTextCommandsFromTheMenusAndTheirKeysReac
     myRecorder->AnswerNextBox(zVWItem::kNoButton);
     EXPECT_TRUE(Choose("Window", kCloseAllWindows));
     ASSERT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0; })) << Notices();
+}
+
+namespace {
+
+void WriteContent(zBOBElement& theElement, std::string_view theBytes)
+{
+    auto* stream = static_cast<zTextStream*>(theElement.GetContentStream());
+    stream->SetLength(0);
+    uint32_t count = uint32_t(theBytes.size());
+    stream->WriteAt(theBytes.data(), count, 0);
+}
+
+// Makes theDocument's stored body "See ", a link to theTarget, " and ", a picture, CR: a text
+// aggregate as the body flow and the root, whose runs name the link and picture elements,
+// committed as an editor's save commits it.
+void WriteBodyWithObjects(const zOID& theDocument, const zOID& theTarget)
+{
+    zItemLocker locker(theDocument);
+    auto* document = locker.GetPtrAs<zDocument>();
+    ASSERT_NE(document, nullptr);
+    document->SetBusy();
+    zDocumentSecondary* body = document->OpenSecondary();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(body->LoadElements());
+    // The designs show the "body" flow, element 1: the text aggregate takes its place.
+    body->RemoveElement(1);
+    auto* aggregate = zElement::CreateIn<zTextAggregateElement>(*body, 1);
+    auto* text = zElement::CreateIn<zTextElement>(*body);
+    WriteContent(*text, std::string("See \x01 and \x01\r"));
+    auto* link = zElement::CreateIn<zLinkElement>(*body);
+    link->SetTargetzOID(theTarget);
+    link->SetLinkText("Rivers");
+    auto* picture = zElement::CreateIn<zMetafileElement>(*body);
+    auto* objects = zElement::CreateIn<zAggregateElement>(*body);
+    objects->AddChild(link->GetElementID());
+    objects->AddChild(picture->GetElementID());
+    aggregate->SetTextElement(*text);
+    aggregate->SetObjectsElement(*objects);
+    body->SetRootElement(aggregate->GetElementID());
+
+    cText stored;
+    auto paragraph = std::make_unique<zTextAggregateParagraph>(0, 12, &stored.myDefaultParagraph, &stored.myDefaultText);
+    for (auto [at, id] : {std::pair<uint16_t, uint16_t>{4, link->GetElementID()}, {10, picture->GetElementID()}}) {
+        auto* object = new zEmbeddedStyling();
+        object->SetObjectIndex(id);
+        paragraph->InsertEmbedded(at, object, stored.mySet);
+    }
+    stored.myParagraphs.push_back(std::move(paragraph));
+    const Bytes bytes = stored.Write();
+    WriteContent(*aggregate, std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(document->Commit(), 1);
+    document->CloseSecondary();
+    document->ClearBusy();
+}
+
+}   // namespace
+
+TEST_F(DocumentEditEndToEndTest, ABodyWithALinkAndAPictureLaysOutAndPaintsAndTheLinkOpensItsTarget)
+{
+    StartClient();
+    const zOID article = myIDs.at("top/10-news/10-storms.article");
+    const zOID target = myIDs.at("top/10-news/20-rivers.infobase");
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    ASSERT_EQ(Fetch(target), 0) << Notices();
+    WriteBodyWithObjects(article, target);
+    StoreEditableDesign();
+    // The registry's box about the picture, answered with OK.
+    const size_t before = myDriver->GetSeen().size();
+    myDriver->AnswerNextMessageBox(IDOK);
+    zVWItem& top = OpenEditable(article);
+    auto* body = dynamic_cast<zVWTextAggregate*>(&BodyOf(top));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(std::string(body->GetCharacters()), std::string("See \x01 and \x01\r"));
+
+    // Painted whole: the picture, whose viewer is not built, is an empty place with one report.
+    zViewerWindow* window = zInspectorDirector::FindForItem(article)->GetViewerWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(cUiDriver::SavePicture(*window, myHome.GetPath() / "objects.png"));
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    const auto& seen = myDriver->GetSeen();
+    ASSERT_EQ(seen.size(), before + 1) << "one report";
+    EXPECT_EQ(seen.back().myTitle.View(), "Error!");
+    EXPECT_NE(seen.back().myText.View().find("#389"), std::string_view::npos) << seen.back().myText.Std();
+
+    // The link shows its element's text in the line, and a double click opens its target.
+    const std::vector<zVWLinkDocElem*> links = ViewersOf<zVWLinkDocElem>(top);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0]->GetLinkText().View(), "Rivers");
+    cPane* linkPane = links[0]->GetOuterPaneVirtual();
+    ASSERT_NE(linkPane, nullptr);
+    EXPECT_GE(linkPane->GetFrameRect().GetLeft(), 0) << "drawn in its line, not parked";
+    cUiDriver::DoubleClick(*linkPane, cPoint(4, 4));
+    ASSERT_TRUE(Eventually([&] {
+        zVWItem* shown = ShownViewer(target);
+        return shown && shown->IsState(zVWView::VW_LAID_OUT_STATE);
+    })) << Notices();
+    EXPECT_TRUE(myDriver->RunUntilIdle());
 }

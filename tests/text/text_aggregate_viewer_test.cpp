@@ -1,5 +1,7 @@
 #include "text/text_aggregate_viewer.h"
 
+#include "itemviewers/link_element_viewer.h"
+
 #include "documents/clipboard_formats.h"
 #include "documents/element_scrap_converter.h"
 #include "documents/ordered_collection.h"
@@ -26,42 +28,12 @@ namespace {
 constexpr uint16_t kISEDITABLE = 280, kELEMENTID = 305;
 constexpr uint16_t kLinkViewerType = 380;
 
-// The viewer of an embedded link while the link viewers are not built: a 30 x 40 pane.
-class ObjectViewer : public zVWView {
-    OV_CLASS(ObjectViewer, zVWView)
-    using zVWView::zVWView;
-    void ConstructPane() override
-    {
-        SetPane(std::make_unique<cPane>(GetEnclosure()->FindPane(), this, PaneBox(10, 20, 30, 40)));
-        SetState(VW_PANE_CONSTRUCTED_STATE, true);
-    }
-    static std::unique_ptr<zVWView> Create(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const zBDElem* theElement,
-                                           uint16_t* theIndex, uint16_t theType, zInspectParameters* theParameters)
-    {
-        return CreateViewer<ObjectViewer>(theEnclosure, theSupervisor, theElement, theIndex, theType, theParameters);
-    }
-    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override
-    {
-        if (theCommand == zVWTextAggregate::kOpenCommand) {
-            ++theOpened;
-            return 1;
-        }
-        return zVWView::HandleCommand(theCommand, theArgument, theWord);
-    }
-    static inline int theOpened = 0;   // open commands that reached any object's viewer
-};
-
 class TextAggregateViewer : public TextViewerTest {
 protected:
     void SetUp() override
     {
         TextViewerTest::SetUp();
         RegisterProgramClipboardFormats();
-        static bool theIsRegistered = false;
-        if (!theIsRegistered)
-            zInspectorRegistry::Register("ObjectViewer", kLinkViewerType, &ObjectViewer::Create,
-                                         zViewClassNode::OneElement, 442, 0);
-        theIsRegistered = true;
     }
 
     zVWTextAggregate& Updated(TextTopViewer& theTop)
@@ -164,11 +136,13 @@ TEST_F(TextAggregateViewer, ObjectsGetViewersOnTheirLineAndTheSaveOrdersThem)
     // Laying the line out builds both viewers, parked out of sight until the line is drawn.
     theText.LayOutThrough(0);
     ASSERT_EQ(theText.GetSubviewerCount(), 2);
+    EXPECT_NE(dynamic_cast<zVWLinkDocElem*>(theText.GetSubviewerAt(0)), nullptr);
     const cRect theParked = theText.GetSubviewerAt(0)->GetOuterPane()->GetBounds();
-    EXPECT_EQ(theParked.GetLeft(), -60);
-    EXPECT_EQ(theParked.GetTop(), -80);
+    ASSERT_GT(theParked.GetHeight(), 0);
+    EXPECT_EQ(theParked.GetLeft(), -2 * theParked.GetWidth());
+    EXPECT_EQ(theParked.GetTop(), -2 * theParked.GetHeight());
     const zLine& theLine = *theText.LineAt(0);
-    EXPECT_GE(theLine.myAscent, 40) << "the object stands on the baseline";
+    EXPECT_GE(theLine.myAscent, theParked.GetHeight()) << "the object stands on the baseline";
 
     // Drawn, the objects stand on their line; broken again, the paragraph parks them until the
     // line is drawn once more.
@@ -454,13 +428,13 @@ TEST_F(TextAggregateViewer, AReadOnlyTextStepsFromLinkToLinkAndEnterOpensTheSele
     EXPECT_EQ(theText.HandleKey(VK_END, 1, 0), 1);
     EXPECT_EQ(Selected(), std::make_pair(1u, 2u)) << "a visible selected link stays";
 
-    // Selecting the link selected its viewer; Enter opens it, and collapsing deselects it.
+    // Selecting the link selected its viewer; Enter asks it to open, and collapsing deselects it.
     zVWView* theLink = theText.GetSubviewerAt(0);
     ASSERT_NE(theLink, nullptr);
     EXPECT_TRUE(theLink->IsSelected());
-    const int theOpened = ObjectViewer::theOpened;
+    myTop->myCommands.clear();
     EXPECT_EQ(theText.HandleChar('\r', 1, 0), 1);
-    EXPECT_EQ(ObjectViewer::theOpened, theOpened + 1);
+    EXPECT_EQ(myTop->myCommands, std::vector<uint16_t>{zVWTextAggregate::kOpenCommand}) << "from the link up its supervisors";
     theText.CollapseSelection(true, true);
     EXPECT_FALSE(theLink->IsSelected());
     EXPECT_EQ(theText.GetCharacters(), std::string("a\x01" "b\x01\r"));

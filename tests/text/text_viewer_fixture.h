@@ -9,6 +9,7 @@
 #include "items/holder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/pane.h"
+#include "resources/program_resources.h"
 #include "shell/command_dict.h"
 #include "text/plain_text_viewer.h"
 #include "tests/bookdesign/design_builder.h"
@@ -58,6 +59,13 @@ class TextTopViewer : public zVWCollection {
     {
         return dynamic_cast<T*>(GetSubviewerAt(0));
     }
+    // Commands that came up the supervisor chain to the top, as they would reach the window.
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override
+    {
+        myCommands.push_back(theCommand);
+        return zVWCollection::HandleCommand(theCommand, theArgument, theWord);
+    }
+    std::vector<uint16_t> myCommands;
 
 private:
     cView* myWindow;
@@ -79,6 +87,8 @@ protected:
         zCommandDict::CreateCommandDict();
         zViewInit::RegisterViewerClasses();
         zTextInit::RegisterViewerClasses();
+        // The link viewers of embedded links draw the program's icons.
+        InstallProgramResources();
         static bool theIsRegistered = false;
         if (!theIsRegistered)
             zInspectorRegistry::Register("TextTopViewer", TextTopViewer::kViewerType, nullptr, zViewClassNode::WholeItem,
