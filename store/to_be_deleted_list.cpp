@@ -5,6 +5,7 @@
 #include "store/linearizer.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "protocol/replicate_waiter.h"
 #include "store/global_data.h"
 
 #include <string>
@@ -132,6 +133,10 @@ bool zToBeDeletedList::TakeOne()
 
 bool zToBeDeletedList::RemoveSome(uint16_t theCount)
 {
+    // A fetch under way may be filling an item that waits here (a new search's results folder):
+    // nothing goes until the fetches have ended.
+    if (IsConnected() && zReplicateWaiter::GetLiveCount() != 0)
+        return myLocalDeletions.GetCount() == 0;
     uint32_t passes = theCount;
     if (myLocalDeletions.GetCount() > kManyPending)
         passes = uint16_t((myLocalDeletions.GetCount() - 400) / 10);

@@ -52,6 +52,18 @@ protected:
         EndToEndTest::TearDown();
     }
 
+    // Connected, News fetched, and a new results folder whose query over News asks theTerms.
+    zOID ConnectWithSearchOfNews(const std::vector<std::pair<uint16_t, std::string>>& theTerms)
+    {
+        StartService();
+        StartClientWithStandIn();
+        const zOID news = myIDs.at("top/10-news");
+        EXPECT_EQ(Fetch(news), 0);
+        const zOID results = zQueryResultsFolder::Create(zQueryResultsFolder::kNoBase, 0, zOID());
+        FillQuery(results, news, theTerms);
+        return results;
+    }
+
     // What the Find dialog does with its rows: each term's piece from the form's widget manager
     // for the values typed, joined with AND, as the folder's query over theDomain.
     static void FillQuery(const zOID& theResults, const zOID& theDomain,
@@ -179,15 +191,22 @@ TEST_F(SearchEndToEndTest, AQueryThatDoesNotParseIsRefusedAndChangesNothing)
     EXPECT_EQ(FoundCount(results), 0);
 }
 
+// A new results folder waits on the store's removal list until it is filed somewhere; while its
+// search is under way (the answers held back a while) the store's idle removal leaves it alone,
+// so the results come into the folder that asked for them.
+TEST_F(SearchEndToEndTest, TheStoresIdleRemovalLeavesAResultsFolderWhoseSearchIsUnderWay)
+{
+    const zOID results = ConnectWithSearchOfNews({{4, "spring"}});
+    ASSERT_EQ(myService.Control("delay * 1500").back(), "ok");
+    EXPECT_EQ(Fetch(results), 0) << myService.ReadLog();
+    EXPECT_TRUE(IsStored(results)) << "purged while its answers came";
+    EXPECT_EQ(ChildrenOf(results), std::vector<zOID>{myIDs.at("top/10-news/10-storms.article")});
+}
+
 TEST_F(SearchEndToEndTest, ASearchFiledIntoCustomKeepsItsQueryAndResultsAfterARestart)
 {
-    StartService();
-    StartClientWithStandIn();
-    const zOID news = myIDs.at("top/10-news");
     const zOID storms = myIDs.at("top/10-news/10-storms.article");
-    ASSERT_EQ(Fetch(news), 0);
-    const zOID results = zQueryResultsFolder::Create(zQueryResultsFolder::kNoBase, 0, zOID());
-    FillQuery(results, news, {{137, "weather"}, {4, "spring"}});
+    const zOID results = ConnectWithSearchOfNews({{137, "weather"}, {4, "spring"}});
     ASSERT_EQ(Fetch(results), 0) << myService.ReadLog();
     ASSERT_EQ(ChildrenOf(results), std::vector<zOID>{storms});
     {
