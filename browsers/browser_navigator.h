@@ -38,6 +38,8 @@ class zBrowserNavigator : public zNavigator {
     uint16_t GetChildListAttribute() const;
     uint16_t GetChildCountAttribute() const;
     int16_t GetDeepestShownLevel() const { return myDeepestShownLevel; }
+    // The cells read the level as it changes.
+    const int16_t& GetDeepestShownLevelRef() const { return myDeepestShownLevel; }
 
     // The row's children (loaded first when never loaded) and their shown subtrees enter the list
     // after it; answers how many rows entered. A row other than the top row expands only when its

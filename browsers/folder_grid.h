@@ -6,6 +6,7 @@
 // on it, and what that does, is decided by the grid under the mouse.
 
 #include "browsers/browser_grid.h"
+#include "platform/core/point.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,11 +32,50 @@ class zFolderGrid : public zBrowserGrid {
     void GetSelectionSpan(int32_t* theFirst, int32_t* theLast, int32_t* theCount) const;
     void ToggleExpansionOfSelection();
 
+    // -- dropping on the grid
+    // The preparation and the action of a drop, looked up by the kinds of the folders the drag
+    // comes from and goes to and by the modifier keys held.
+    enum Preparation : uint8_t { kPrepareNothing, kPrepareMove };
+    enum Action : uint8_t { kRefuse, kAddToFolder, kAddToFolderMoveCursor, kAddToFolderAddCursor, kAssignDesign,
+                            kPreviewWithDesign };
+    // 0 none, 1 Shift, 2 Control, 3 Alt, 4 Shift+Control, 5 Shift+Alt, 6 Control+Alt, 7 all three.
+    static uint16_t GetModifierState();
+    static Preparation GetPreparation(uint16_t theSource, uint16_t theTarget, uint16_t theModifiers);
+    static Action GetAction(uint16_t theSource, uint16_t theTarget, uint16_t theModifiers);
+    // The cursor of a preparation and action: 261 move, 260 add, 263 preview, 262 assign, else 0.
+    static uint16_t GetFeedbackCode(Preparation thePreparation, Action theAction);
+    // 0 the upper band of a row, 1 on it, 2 its lower band, 3 nowhere; theIndex the row's.
+    uint16_t DropHitTest(const cPoint& thePoint, int32_t* theIndex) const;
+    // The folder the drop goes into, the item after which the items go (null: first) and the
+    // index (-1 for a drop onto a row).
+    void GetDropTarget(const zBrowserDrop& theDrag, zOID* theTarget, zOID* theNeighbour, int32_t* theIndex) const;
+    virtual bool CanAcceptDrag(const cPoint& thePoint, zBrowserDrop& theDrag);
+    // Whether the dragged items may go into the drop's target folder.
+    bool MayAddToFolder(const zBrowserDrop& theDrag) const;
+    // Adds theItems (item, source folder) to theTarget after theNeighbour; with theMove each
+    // item that was added leaves its source folder (a reorder within one folder moves it). The
+    // items that could not be added stay where they were. Answers how many were added.
+    int32_t AddItemsToFolder(const std::vector<std::pair<zOID, zOID>>& theItems, const zOID& theTarget,
+                             zOID theNeighbour, bool theMove);
+    int DragOver(const cPoint& thePoint, cDragDrop& theDrag) override;
+    void DragLeave(cDragDrop& theDrag) override;
+    int Drop(const cPoint& thePoint, cDragDrop& theDrag) override;
+
     void ExtendSelection(zBrowserRow* theRow, bool theNotify) override;
     int OnMouseDown(const cPoint& thePoint, uint16_t theFlags) override;
     int OnDoubleClick(const cPoint& thePoint, uint16_t theFlags) override;
     int HandleChar(uint8_t theChar, uint16_t theRepeat, uint16_t theFlags) override;
 
 private:
+    // The insertion line of a drop position: the row's top for the upper band, the next row's top
+    // for the lower one; -1 for none.
+    int32_t GetMarkLine(const cPoint& thePoint) const;
+    void MoveDropMark(const cPoint& thePoint);
+    void DrawDropMark(int32_t theLine);
+    // The preparation and the action for theDrag over this grid, asked again at the drop.
+    bool LookUpDrop(zBrowserDrop& theDrag, Preparation& thePreparation, Action& theAction) const;
+    void ActivateOwnWindow();
+
     std::unique_ptr<zBrowserDrop> myDrop;
+    cPoint myLastDragPoint{-1, -1};
 };

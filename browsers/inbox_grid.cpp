@@ -1,5 +1,7 @@
 #include "browsers/inbox_grid.h"
 
+#include "browsers/browser_drop.h"
+
 #include "items/inbox_folder.h"
 #include "items/item_locker.h"
 #include "items/transferable.h"
@@ -20,4 +22,11 @@ int zInboxGrid::HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags
         }
     }
     return zFolderGrid::HandleKey(theKey, theRepeat, theFlags);
+}
+
+bool zInboxGrid::CanAcceptDrag(const cPoint& thePoint, zBrowserDrop& theDrag)
+{
+    if (theDrag.myHasItemInInbox && theDrag.GetSourceKind() != kInboxFolder)
+        return false;
+    return zFolderGrid::CanAcceptDrag(thePoint, theDrag);
 }

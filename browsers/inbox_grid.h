@@ -10,4 +10,6 @@ class zInboxGrid : public zFolderGrid {
     using zFolderGrid::zFolderGrid;
 
     int HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags) override;
+    // A service item filed in the Inbox comes in only from another inbox.
+    bool CanAcceptDrag(const cPoint& thePoint, zBrowserDrop& theDrag) override;
 };

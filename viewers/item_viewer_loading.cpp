@@ -213,8 +213,11 @@ bool zVWItem::AskForContent(zWaiter* theWaiter)
     if (zViewerWindow* window = GetEnclosure() ? nullptr : GetViewerWindow())
         window->WatchWaiter(waiter);
     if (request.myMode == kWaitForArrival) {
+        // An item in the store has arrived already: the viewer is built now, and what the request
+        // brings (a folder's list) reaches the tree as it comes.
         if (shown.IsInStore()) {
             SetLoadPending(false);
+            return false;
         } else {
             waiter->AddBureaucratNotifyee(this, kCmdRebuildWhenStored, zWaiterNotifyee::kOnArrival);
             waiter->AddBureaucratNotifyee(this, kCmdRebuildUnlessLaidOut, zWaiterNotifyee::kWhenDone);

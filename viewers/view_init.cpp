@@ -1,5 +1,6 @@
 #include "viewers/view_init.h"
 
+#include "browsers/folder_viewer.h"
 #include "itemviewers/bitmap_viewer.h"
 #include "itemviewers/box_viewer.h"
 #include "itemviewers/button_viewer.h"
@@ -35,6 +36,7 @@ void zViewInit::RegisterViewerClasses()
     zVWColDummy::RegisterClass();
     zVWLink::RegisterClass();
     zVWItem::RegisterClass();
+    zVWFolder::RegisterClass();
     zVWDocument::RegisterClass();
     zVWGalley::RegisterClass();
     zVWFlow::RegisterClass();

@@ -141,6 +141,12 @@ TEST_F(FindServiceTest, FindInTheAddressBookAsksOnceForTheMemberDirectorysSearch
     // Here with its list now, it opens in a window of its own.
     EXPECT_NE(zInspectorDirector::FindForItem(kMemberDirectorySerfzOID), nullptr) << Notices();
     EXPECT_FALSE(theBrowser.IsRequestPending());
+    // Its design comes from the service; then the window is built.
+    EXPECT_TRUE(Eventually([] {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(kMemberDirectorySerfzOID);
+        auto* viewer = director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
+        return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+    })) << Notices();
 }
 
 }   // namespace

@@ -543,8 +543,8 @@ TEST_F(ShellTest, TheServiceHomeFollowsTheUseTheServicePreference)
     };
     const Case theCases[] = {
         {"off line, top folder not stored", "[Preferences]\nUseTheService=1\n", false, 13272, false},
-        // The folder's viewer is not built yet.
-        {"top folder stored", "[Preferences]\nUseTheService=1\n", true, 13258, false},
+        // It opens in its window.
+        {"top folder stored", "[Preferences]\nUseTheService=1\n", true, 0, false},
         // The channel changer's surrogate must come from the service: off line the user is asked
         // to connect and declines, which needs no notice.
         {"the channel changer", "", false, 0, true},
@@ -565,6 +565,7 @@ TEST_F(ShellTest, TheServiceHomeFollowsTheUseTheServicePreference)
             EXPECT_EQ(myRecorder->Last().myNumber, theCase.myNotice);
         }
         EXPECT_EQ(kChannelChangerzOID.IsInStore(), theCase.myMakesChannelChanger);
+        EXPECT_EQ(zInspectorDirector::FindForItem(kSuperFolderzOID) != nullptr, theCase.myStoreTopFolder);
         TearDown();
         myHome.WriteFile("orvane.ini", "");
         std::filesystem::remove_all(myHome.GetPath() / "data");
@@ -576,7 +577,7 @@ TEST_F(ShellTest, TheListIsMadeWhenMissingAndReadsBackAfterARestart)
     Start();
     StoreBuiltInDesign();
     myApp->HandleCommand(8517, nullptr, 1);
-    EXPECT_EQ(myRecorder->Last().myNumber, 13258);   // opened: the folder's viewer is not built yet
+    EXPECT_NE(zInspectorDirector::FindForItem(kListFolderzOID), nullptr) << "opened in its window";
     TearDown();
     Start();
     zItemLocker theLocker(kListFolderzOID);

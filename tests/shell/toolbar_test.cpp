@@ -12,6 +12,7 @@
 #include "shell/toolbar.h"
 #include "shell/toolbar_director.h"
 #include "tests/shell/shell_fixture.h"
+#include "viewers/inspector_director.h"
 
 #include <memory>
 #include <vector>
@@ -146,16 +147,21 @@ TEST_F(ToolbarTest, EnterOnTheFocusedArchivesButtonDoesWhatAClickDoes)
     myRecorder->ClearRecords();
     cUiDriver::Click(Button(zKesToolbar::kArchivesButton));
     myDriver->RunUntilIdle();
-    ASSERT_EQ(myRecorder->GetCount(), 1u) << "the folder's viewer is not built yet";
-    const uint16_t theClickNotice = myRecorder->Last().myNumber;
+    EXPECT_EQ(myRecorder->GetCount(), 0u);
+    zInspectorDirector* theArchives = zInspectorDirector::FindForItem(kArchiveFolderzOID);
+    ASSERT_NE(theArchives, nullptr) << "the Archives open in their window";
+    ASSERT_EQ(myApp->GetDocWindowCount(), 1u);
     Button(zKesToolbar::kArchivesButton).TakeFocus();
     ASSERT_TRUE(myDriver->RunUntil([&] { return Button(zKesToolbar::kArchivesButton).HasFocus(); }));
     auto* theDirector = dynamic_cast<zKesTlbDirector*>(Button(zKesToolbar::kArchivesButton).GetOwner());
     ASSERT_NE(theDirector, nullptr);
     EXPECT_EQ(theDirector->HandleKey(VK_RETURN, 1, 0), 1);
-    ASSERT_EQ(myRecorder->GetCount(), 2u);
-    EXPECT_EQ(myRecorder->Last().myNumber, theClickNotice);
-    // The open's window came and went, and the focus with it.
+    myDriver->RunUntilIdle();
+    // The same window comes to the top; no second one opens.
+    EXPECT_EQ(myRecorder->GetCount(), 0u);
+    EXPECT_EQ(myApp->GetDocWindowCount(), 1u);
+    EXPECT_EQ(zInspectorDirector::FindForItem(kArchiveFolderzOID), theArchives);
+    // The arrow keys still move the focus along the buttons.
     Button(zKesToolbar::kArchivesButton).TakeFocus();
     ASSERT_TRUE(myDriver->RunUntil([&] { return Button(zKesToolbar::kArchivesButton).HasFocus(); }));
     EXPECT_EQ(theDirector->HandleKey(VK_RIGHT, 1, 0), 1);

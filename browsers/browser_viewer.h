@@ -1,0 +1,121 @@
+#pragma once
+// zVWBrowser: the viewer a design places wherever the children of a folder are shown as a list.
+// It draws nothing itself; it is the hub of the list's parts: it makes the row navigator and
+// hands it to the grid viewer, the column header and the cells as they announce themselves,
+// keeps the framework's selection count in step with the grid's selection, says which commands
+// the selection (or, without one, the folder) allows, routes other commands to the selected
+// rows, and carries out the browser commands: delete, cut, copy and paste as links, new folder,
+// rename, select all, expand and collapse all, subscribe, mark unread. The commands whose items
+// are not built yet (mail, discussions, uploads, downloads) say so.
+
+#include "viewers/collection.h"
+
+#include <cstdint>
+#include <vector>
+
+class cObjectList;
+class zBrowserGrid;
+class zBrowserNavigator;
+class zBrowserRow;
+class zSimplezOIDList;
+class zVWCell;
+class zVWColumnHeader;
+class zVWGrid;
+
+class zVWBrowser : public zVWCollection {
+    OV_CLASS(zVWBrowser, zVWCollection)
+
+    static constexpr uint16_t kViewerType = 416;
+    enum Command : uint16_t {
+        kCmdOpen = 257, kCmdCut = 513, kCmdCopy = 514, kCmdPaste = 515, kCmdDelete = 516, kCmdSelectAll = 8467,
+        kCmdNewMessage = 8472, kCmdNewSubject = 8473, kCmdReply = 8474, kCmdReplyAll = 8475, kCmdForward = 8476,
+        kCmdMarkUnread = 8486, kCmdNewFolder = 8490, kCmdReplyViaMail = 8492, kCmdDownload = 8493,
+        kCmdUpload = 8494, kCmdExpandAll = 8513, kCmdCollapseAll = 8514, kCmdRename = 8521, kCmdSubscribe = 8932,
+        kCmdSelectionChanged = 8297, kCmdClearSelection = 8309, kCmdDuplicatesArrived = 8302
+    };
+    // Resources of the commands.
+    static constexpr uint16_t kDeleteDialog = 264, kRenameDialog = 265, kDeleteText = 9226, kNameText = 9227,
+                              kNameEdit = 9228, kDeleteStrings = 267, kNameStrings = 268;
+    static constexpr uint16_t kNotAvailableNotice = 13258;
+    static constexpr uint16_t kMaxNestingForNewFolder = 7;
+
+    zVWBrowser(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const zBDElem* theElement, uint16_t* theIndex,
+               uint16_t theViewerType);
+    ~zVWBrowser() override;
+
+    // Registers the class and the row and cell classes with the inspector registry, and the
+    // selection collection and the browser commands with the command dictionary (once).
+    static void RegisterClass();
+
+    void ConstructPane() override;
+    // Announces the browser to the viewer that holds it (8301), then lays out and updates the
+    // command buttons.
+    void Update() override;
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
+    int QueryCommand(uint16_t theCommand) override;
+    zNavigator* GetNavigator() const override;
+    bool IsEditable() const override { return false; }
+    void DeselectAll() override;
+    bool IsValid() const override;
+    // Commands for the selection go to each selected row (its handler at type 399, else its item
+    // at 441) while the browser is active.
+    uint16_t HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t thePhase, uint16_t* theOut) override;
+    uint16_t HandleOwnCommandLast(uint16_t theCommand, cObject* theArgument, uint16_t thePhase,
+                                  uint16_t* theOut) override;
+    // The browser's own commands come here first, selected or not: a query answers whether the
+    // command is available, else it is carried out. Answers 3 for a command that is not the
+    // browser's, or while the browser is not active.
+    uint16_t DoBrowserCommand(uint16_t theCommand, cObject* theArgument, uint16_t thePhase, uint16_t* theOut);
+    static bool IsBrowserCommand(uint16_t theCommand);
+
+    zBrowserNavigator* GetBrowserNavigator() const { return myNavigator; }
+    bool IsActive() const { return myIsActive; }
+    void Activate() { myIsActive = true; }
+    zVWGrid* FindGridViewer() const;
+    zBrowserGrid* GetGridWidget() const;
+    int32_t GetPageSize() const;
+
+    // -- what may be done
+    void GetKnownCommands(std::vector<uint16_t>& theList) const;
+    // One zCmdId per available command, in the order the menus expect.
+    void GetAvailableCommands(cObjectList& theList);
+    bool IsAvailable(uint16_t theCommand);
+    bool CanDeleteSelection();
+    bool CanPaste();
+    void UpdateToolbar();
+    // The selected rows, in selection order.
+    std::vector<zBrowserRow*> GetSelectedRows() const;
+    bool GetSelectedzOIDs(zSimplezOIDList& theList) const;
+
+    // -- the commands
+    uint16_t DeleteSelection(uint16_t theCommand);
+    uint16_t CopySelectionAsLinks();
+    void PasteLinks();
+    bool PasteIntoLocalFolder(const std::vector<zOID>& theItems, const zOID& theTarget);
+    void CreateNewFolder();
+    void RenameSelection();
+    void SelectAll();
+    void SubscribeToSelection();
+    void MarkSelectionUnread();
+
+private:
+    // The Copy handler (514 at type 416).
+    uint16_t DoCopyCommand(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
+    // The dictionary's handler for the browser's other commands at type 416.
+    uint16_t OnBrowserCommand(cObject* theArgument, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut);
+    // 8297: the selection count follows the navigator's.
+    void OnSelectionChanged();
+    void AttachCell(zVWCell& theCell);
+    void AttachGridViewer(zVWGrid& theGrid);
+    void AttachColumnHeader(zVWColumnHeader& theHeader);
+    // Where a paste goes: the folder and the item after which the links go (null: the end).
+    bool FindPasteTarget(zOID& theTarget, zOID& thePosition);
+    // A dialog of the name template with theText; false when declined.
+    bool AskForName(uint16_t theTextIndex, const std::string& theInitial, std::string& theName);
+
+    zBrowserNavigator* myNavigator = nullptr;   // not owned: its last cursor deletes it
+    bool myHasOwnCursor = false;
+    int32_t myCursor = -1;
+    bool myIsActive = false;
+    bool myIsClearing = false;
+};
