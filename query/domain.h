@@ -20,6 +20,8 @@ class zDomain : public cObject {
     // Every id of theFolders from its first on, in order; folders the store lacks stay in the
     // domain but add nothing to its name.
     explicit zDomain(zSimplezOIDListIterator& theFolders);
+    // A domain of theFolders named theName, as given.
+    zDomain(std::string_view theName, const zSimplezOIDList& theFolders) : myName(theName), myFolders(theFolders) {}
     // A domain from its linear form.
     explicit zDomain(zDecompressor& theSource);
 

@@ -22,7 +22,10 @@
 #include "platform/ui/template_item.h"
 #include "query/query_manager.h"
 #include "query/query_messages.h"
+#include "query/list_helpers.h"
 #include "query/query_results_folder.h"
+#include "query/search_dialog.h"
+#include "query/term_row.h"
 #include "documents/document.h"
 #include "items/attribute_ids.h"
 #include "items/pointer_list.h"
@@ -366,6 +369,11 @@ void InstallAttachmentDialogs()
 
 }   // namespace
 
+namespace {
+// The Find dialog, for the results folders.
+zFindDialogOpener theFindDialogOpener;
+} // namespace
+
 void zServInit::Start()
 {
     RegisterServiceLayerClasses();
@@ -377,6 +385,7 @@ void zServInit::Start()
     MigrateMailFolders();
     MakeTaskLists();
     InstallConnectDownloads();
+    zSearchDialogOpener::Install(&theFindDialogOpener);
     if (zKesToolbar* theToolbar = FindToolbar()) {
         zRegistrar::RegisterWithValue(kInboxFolderzOID, theToolbar, zKesToolbar::kInboxChanged, zRegistrar::kChildrenAttribute);
         theToolbar->HandleCommand(zKesToolbar::kInboxChanged, this, 1);
@@ -385,6 +394,7 @@ void zServInit::Start()
 
 void zServInit::Stop()
 {
+    zSearchDialogOpener::Install(nullptr);
     UninstallConnectDownloads();
     zSMTaskManager::UnlockTaskLists();
     zDocument::SetAttachDialog({});
@@ -411,5 +421,13 @@ cObject* zServInit::CreateControl(const cTemplateItem& theItem, uint16_t)
         return new zTimeField(theItem);
     if (theItem.IsClass("zSMToDoHelper"))
         return new zSMToDoHelper;
+    if (theItem.IsClass("zDateField"))
+        return new zDateField(theItem);
+    if (theItem.IsClass("zDomainHelper"))
+        return new zDomainHelper;
+    if (theItem.IsClass("zAttributeIDHelper"))
+        return new zAttributeIDHelper;
+    if (theItem.IsClass("zAttributeListHelper"))
+        return new zAttributeListHelper;
     return nullptr;
 }

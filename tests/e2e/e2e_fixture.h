@@ -8,6 +8,7 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "items/item_surrogate.h"
 #include "platform/core/process.h"
 #include "platform/ui/bureaucrat.h"
 #include "platform/ui/edit_control.h"
@@ -26,6 +27,12 @@
 #include "tests/fixtures/core/temp_home.h"
 #include "tests/shell/connection_fixture.h"
 #include "tests/support/local_service_process.h"
+#include "tests/fixtures/ui/ui_driver.h"
+#include "viewers/inspect_notifyee.h"
+#include "viewers/inspector_director.h"
+#include "viewers/item_notifyee.h"
+#include "viewers/item_viewer.h"
+#include "viewers/viewer_window.h"
 
 #include <fstream>
 #include <map>
@@ -36,6 +43,22 @@ inline const std::map<std::string, std::string> kNewsTree{
     {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
     {"top/10-news/folder.txt", "Title: News\n"},
     {"top/10-news/10-storms.article", "Title: Spring Storms\n\nRain all week.\n"},
+};
+
+// A service to search: news by two desks, a production folder for editors only, and the search
+// form that the news folder names: the title, the author (with a look-up of its values on the
+// service) and the date changed.
+inline const std::map<std::string, std::string> kSearchTree{
+    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+    {"top/10-news/folder.txt", "Title: News\nQueryManager: default\n"},
+    {"top/10-news/10-storms.article", "Title: Spring Storms\nAuthor: Weather Desk\n\nRain all week.\n"},
+    {"top/10-news/20-rail.article", "Title: Light Rail\nAuthor: City Desk\n\nThe line opens.\n"},
+    {"top/10-news/30-warning.article", "Title: A Storm Warning\nAuthor: Weather Desk\n\nWind.\n"},
+    {"top/20-production/folder.txt", "Title: Production\nAccess: editors\n"},
+    {"top/20-production/10-plans.article", "Title: Storm Coverage Plans\n\nInternal.\n"},
+    {"querymanagers/default.qm", "Id: DEFAULTQUERYMANAGER\nTitle: Search Orvane\nAttribute: Title, 4, text\n"
+                                 "Attribute: Author, 137, subquery\nAttribute: Modified, 7, date\n"
+                                 "Sort: 4 ascending\n"},
 };
 
 // theCount bytes of letters, in a pattern that repeats only after 26 bytes.
@@ -117,6 +140,25 @@ protected:
         myDriver.reset();
         myApp.reset();
         myIsStarted = false;
+    }
+
+    // Opens theItem with the generic design, as a link to it would, and waits until it is shown.
+    void OpenInWindow(const zOID& theItem)
+    {
+        const zOID surrogate = theItem.IsInStore() ? theItem : zItemSurrogate::EnsureForItem(theItem);
+        {
+            zItemLocker locker(surrogate);
+            ASSERT_NE(locker.GetPtrAs<zItem>(), nullptr);
+            locker.GetPtrAs<zItem>()->Open(-1, -1, kGenericItemDesign, 1);
+        }
+        ASSERT_TRUE(Eventually([&] {
+            zInspectorDirector* director = zInspectorDirector::FindForItem(theItem);
+            auto* viewer = director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
+            return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE) && zItemNotifyee::GetPendingCount() == 0
+                   && zInspectNotifyee::GetLiveCount() == 0 && zReplicateWaiter::GetLiveCount() == 0;
+        })) << Notices() << myService.ReadLog();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        ASSERT_EQ(myApp->GetMDIFrame()->GetActiveChild(), zInspectorDirector::FindForItem(theItem)->GetViewerWindow());
     }
 
     // Replicates theItem as opening it does (extent 3, depth 2, priority 6) and runs the loop

@@ -30,25 +30,6 @@ protected:
         StartService();
     }
 
-    // Opens theItem with the generic design, as a link to it would, and waits until it is shown.
-    void OpenInWindow(const zOID& theItem)
-    {
-        const zOID surrogate = theItem.IsInStore() ? theItem : zItemSurrogate::EnsureForItem(theItem);
-        {
-            zItemLocker locker(surrogate);
-            ASSERT_NE(locker.GetPtrAs<zItem>(), nullptr);
-            locker.GetPtrAs<zItem>()->Open(-1, -1, kGenericItemDesign, 1);
-        }
-        ASSERT_TRUE(Eventually([&] {
-            zInspectorDirector* director = zInspectorDirector::FindForItem(theItem);
-            auto* viewer = director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
-            return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE) && zItemNotifyee::GetPendingCount() == 0
-                   && zInspectNotifyee::GetLiveCount() == 0 && zReplicateWaiter::GetLiveCount() == 0;
-        })) << Notices() << myService.ReadLog();
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        ASSERT_EQ(myApp->GetMDIFrame()->GetActiveChild(), zInspectorDirector::FindForItem(theItem)->GetViewerWindow());
-    }
-
     void CloseWindows()
     {
         OpenPopup("Window");

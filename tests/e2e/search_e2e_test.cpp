@@ -2,8 +2,9 @@
 // results folder, the folder's listing sends the query that the search form's widget managers
 // wrote, and the hits come into the store as its children, sorted by the form's key and limited
 // to what the member may read; searching within the results narrows them; a search filed into
-// Custom is read back with its query and results after a restart. The Find dialog is not built:
-// the test stands in for it at the entry the dialog is given and does what it does.
+// Custom is read back with its query and results after a restart. The test stands in for the
+// Find dialog at the entry the dialog is given and does what it does, so that the query reaches
+// the service exactly as written here.
 
 #include "query/domain.h"
 #include "query/query_manager.h"
@@ -16,17 +17,6 @@
 
 namespace {
 
-const std::map<std::string, std::string> kTree{
-    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
-    {"top/10-news/folder.txt", "Title: News\nQueryManager: default\n"},
-    {"top/10-news/10-storms.article", "Title: Spring Storms\nAuthor: Weather Desk\n\nRain all week.\n"},
-    {"top/10-news/20-rail.article", "Title: Light Rail\nAuthor: City Desk\n\nThe line opens.\n"},
-    {"top/10-news/30-warning.article", "Title: A Storm Warning\nAuthor: Weather Desk\n\nWind.\n"},
-    {"top/20-production/folder.txt", "Title: Production\nAccess: editors\n"},
-    {"top/20-production/10-plans.article", "Title: Storm Coverage Plans\n\nInternal.\n"},
-    {"querymanagers/default.qm", "Id: DEFAULTQUERYMANAGER\nTitle: Search Orvane\nAttribute: Title, 4, text\n"
-                                 "Attribute: Author, 137, text\nSort: 4 ascending\n"},
-};
 
 // Stands in for the Find dialog: keeps the folders it was opened over.
 class cDialogStandIn : public zSearchDialogOpener {
@@ -48,7 +38,12 @@ protected:
     void SetUp() override
     {
         EndToEndTest::SetUp();
-        myIDs = Seed(kTree);
+        myIDs = Seed(kSearchTree);
+    }
+    // The program installs its own dialog when it starts: the stand-in comes after.
+    void StartClientWithStandIn()
+    {
+        StartClient();
         zSearchDialogOpener::Install(&myDialog);
     }
     void TearDown() override
@@ -61,7 +56,7 @@ protected:
     zOID ConnectWithSearchOfNews(const std::vector<std::pair<uint16_t, std::string>>& theTerms)
     {
         StartService();
-        StartClient();
+        StartClientWithStandIn();
         const zOID news = myIDs.at("top/10-news");
         EXPECT_EQ(Fetch(news), 0);
         const zOID results = zQueryResultsFolder::Create(zQueryResultsFolder::kNoBase, 0, zOID());
@@ -114,7 +109,7 @@ protected:
 TEST_F(SearchEndToEndTest, AQueryFillsTheResultsFolderAndARefinementNarrowsIt)
 {
     StartService();
-    StartClient();
+    StartClientWithStandIn();
     const zOID news = myIDs.at("top/10-news");
     const zOID production = myIDs.at("top/20-production");
     const zOID storms = myIDs.at("top/10-news/10-storms.article");
@@ -182,7 +177,7 @@ TEST_F(SearchEndToEndTest, AQueryFillsTheResultsFolderAndARefinementNarrowsIt)
 TEST_F(SearchEndToEndTest, AQueryThatDoesNotParseIsRefusedAndChangesNothing)
 {
     StartService();
-    StartClient();
+    StartClientWithStandIn();
     const zOID news = myIDs.at("top/10-news");
     ASSERT_EQ(Fetch(news), 0);
     const zOID results = zQueryResultsFolder::Create(zQueryResultsFolder::kNoBase, 0, zOID());

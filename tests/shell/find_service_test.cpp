@@ -89,10 +89,13 @@ TEST_F(FindServiceTest, AServiceAreaTheStoreLacksIsFetchedAndTheSearchStarts)
     ASSERT_FALSE(IsStored(myNews));
     Show(Document(myNews));
     LetTheFetchRun();
+    // The search starts: the service has no search form for it, and the Find dialog says so.
+    myDriver->AnswerNextMessageBox(1);
     EXPECT_EQ(Find(), 0);
     EXPECT_TRUE(IsStored(myNews));
-    // The search's own dialog is what is not there yet.
-    EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>{13258}) << Notices();
+    ASSERT_FALSE(myDriver->GetSeen().empty());
+    EXPECT_EQ(myDriver->GetSeen().back().myTitle.Std(), "Unable To Search");
+    EXPECT_EQ(myDriver->GetSeen().back().myText.Std(), "There is no Default Query Manager on this port!");
 }
 
 TEST_F(FindServiceTest, AnAreaTheServiceDoesNotHaveIsLeftOut)

@@ -1,0 +1,217 @@
+// The Find dialog as the user meets it, the real client against the real local service: Find
+// chosen by its accelerator in a folder's window opens the dialog with the folder's search form;
+// terms typed into its rows, Count, Add Term and Find send the query and the results come into
+// the results folder, which keeps them after a restart; a malformed date is refused with the
+// date field's message and the dialog stays; the Attribute Search dialog lists the service's
+// values and writes the chosen ones into the row, and says when nothing matched.
+
+#include "platform/ui/edit_control.h"
+#include "platform/ui/entry_list_box.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/push_button.h"
+#include "platform/ui/win_constants.h"
+#include "query/query_results_folder.h"
+#include "query/search_dialog.h"
+#include "query/subquery_dialog.h"
+#include "query/term_row.h"
+#include "tests/e2e/e2e_fixture.h"
+
+namespace {
+
+
+class FindDialogEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        myIDs = Seed(kSearchTree);
+        StartService();
+        StartClient();
+        myNews = myIDs.at("top/10-news");
+        ASSERT_EQ(Fetch(myNews), 0) << myService.ReadLog();
+        OpenInWindow(myNews);
+        myWindow = myApp->GetMDIFrame()->GetActiveChild();
+    }
+
+    // Ctrl+F in the folder's window; theAnswer works the Find dialog while it runs.
+    void FindWith(std::function<void(zSearchDialogDir&)> theAnswer)
+    {
+        myDriver->AnswerNextDialog([this, theAnswer](cDialogBox& theDialog) {
+            auto* theFind = dynamic_cast<zSearchDialogDir*>(&theDialog);
+            ASSERT_NE(theFind, nullptr) << theDialog.GetTitle().Std();
+            myResults = theFind->GetResultsFolderzOID();
+            theAnswer(*theFind);
+            if (!theDialog.IsEnded())
+                theDialog.EndDialog(3);
+        });
+        ASSERT_NE(myWindow, nullptr);
+        cUiDriver::SendKey(*myWindow, 'F', MK_CONTROL);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u) << "the Find dialog did not open: " << Notices();
+    }
+
+    static zTerm& Row(zSearchDialogDir& theDialog, size_t theIndex)
+    {
+        EXPECT_LT(theIndex, theDialog.GetTermRows().size());
+        return *theDialog.GetTermRows().at(theIndex);
+    }
+    // Clicks into theRow's control theId and replaces its text with theText, typed.
+    static void Type(zTerm& theRow, uint16_t theId, std::string_view theText)
+    {
+        auto* theField = theRow.GetEditControl(theId);
+        ASSERT_NE(theField, nullptr) << theId;
+        ASSERT_TRUE(theField->IsVisible()) << theId;
+        cUiDriver::Click(*theField);
+        cUiDriver::SendKey(*theField, VK_END);
+        for (uint32_t i = theField->GetTextLength(); i > 0; --i)
+            cUiDriver::SendKey(*theField, VK_BACK);
+        cUiDriver::TypeText(*theField, theText);
+    }
+    // Chooses theLabel in theRow's attribute list with the mouse.
+    static void ChooseAttribute(zTerm& theRow, std::string_view theLabel)
+    {
+        cEntryListBox* theList = theRow.GetAttributeList();
+        ASSERT_NE(theList, nullptr);
+        const int32_t theIndex = theList->FindText(theLabel);
+        ASSERT_NE(theIndex, cListBox::kNone) << theLabel;
+        cUiDriver::ClickRow(*theList, theIndex);
+    }
+    static std::string Text(cView& theView, uint16_t theId)
+    {
+        cDynString theText;
+        theView.GetControlText(theId, theText);
+        return theText.Std();
+    }
+
+    std::map<std::string, zOID> myIDs;
+    zOID myNews;
+    zOID myResults;
+    cView* myWindow = nullptr;
+};
+
+TEST_F(FindDialogEndToEndTest, TermsTypedInTheDialogSearchTheServiceAndTheResultsStayAfterARestart)
+{
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    const zOID warning = myIDs.at("top/10-news/30-warning.article");
+    std::string theCount;
+    FindWith([&](zSearchDialogDir& theDialog) {
+        // The folder's own form and the folder as the domain.
+        ASSERT_EQ(theDialog.GetTermRows().size(), 1u);
+        cEntryListBox* theDomains = theDialog.GetEntryList(zSearchDialogDir::kDomainList);
+        ASSERT_NE(theDomains, nullptr);
+        EXPECT_EQ(theDomains->GetEntryText(theDomains->GetSelectedIndex()).Std(), "News");
+        Type(Row(theDialog, 0), zTerm::kValueText, "storm");
+        // A second row, by author; a third left empty searches for anything.
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kAddTermButton);
+        ASSERT_EQ(theDialog.GetTermRows().size(), 2u);
+        ChooseAttribute(Row(theDialog, 1), "Author");
+        Type(Row(theDialog, 1), zTerm::kValueText, "weather");
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kAddTermButton);
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kCountButton);
+        EXPECT_TRUE(myDriver->RunUntil([&] { return Text(theDialog, zSearchDialogDir::kStatusText) != " "; }));
+        theCount = Text(theDialog, zSearchDialogDir::kStatusText);
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+        EXPECT_TRUE(theDialog.IsEnded());
+    });
+    EXPECT_EQ(theCount, "2 Found.");
+    ASSERT_FALSE(myResults.IsNull());
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(myResults).size() == 2; })) << Notices() << myService.ReadLog();
+    // Sorted by title, as the form says.
+    EXPECT_EQ(ChildrenOf(myResults), (std::vector<zOID>{warning, storms}));
+    {
+        zItemLocker locker(myResults);
+        auto* folder = locker.GetPtrAs<zQueryResultsFolder>();
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(folder->GetQueryString().Std(), R"(( 4 = "storm" ) AND ( 137 = "weather" ) AND ( 4 = "*" ))");
+        EXPECT_EQ(folder->GetTitle().Std(), R"(News: Title  "storm", Author  "weather", Title  "")");
+        EXPECT_EQ(folder->GetFoundCount(), 2);
+        ASSERT_EQ(folder->GetAttributeStates().GetCount(), 3);
+        EXPECT_EQ(folder->GetAttributeStates().Get(1)->GetAttributeID(), 137);
+        EXPECT_EQ(folder->GetAttributeStates().Get(1)->GetValue().Std(), "weather");
+        // Kept: filed into Custom.
+        ASSERT_EQ(folder->DoItemCommand(108, 1, nullptr), 1);
+        folder->DoItemCommand(108, 0, nullptr);
+    }
+    StopClient();
+    StartClient(false);
+    zItemLocker locker(myResults);
+    auto* folder = locker.GetPtrAs<zQueryResultsFolder>();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->GetChildIDs(), (std::vector<zOID>{warning, storms}));
+    EXPECT_EQ(folder->GetQueryString().Std(), R"(( 4 = "storm" ) AND ( 137 = "weather" ) AND ( 4 = "*" ))");
+    EXPECT_TRUE(IsStored(storms));
+    EXPECT_TRUE(IsStored(warning));
+}
+
+TEST_F(FindDialogEndToEndTest, AMalformedDateIsRefusedWithTheFieldsMessageAndTheDialogStays)
+{
+    bool wasOpenAfterFind = false;
+    FindWith([&](zSearchDialogDir& theDialog) {
+        zTerm& theRow = Row(theDialog, 0);
+        ChooseAttribute(theRow, "Modified");
+        // A date kind shows its operators and a date; no text field.
+        EXPECT_TRUE(theRow.GetControl(zTerm::kOperatorList)->IsVisible());
+        EXPECT_FALSE(theRow.GetControl(zTerm::kValueText)->IsVisible());
+        Type(theRow, zTerm::kFirstDate, "13/45/99");
+        myDriver->AnswerNextMessageBox(1);
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+        wasOpenAfterFind = !theDialog.IsEnded();
+        // Corrected, it searches.
+        Type(theRow, zTerm::kFirstDate, "1/2/1994");
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+        EXPECT_TRUE(theDialog.IsEnded());
+    });
+    EXPECT_TRUE(wasOpenAfterFind);
+    bool wasTold = false;
+    for (const cUiDriver::Seen& theBox : myDriver->GetSeen())
+        wasTold |= theBox.myTitle.Std() == "Format Error" && theBox.myText.Std() == "Please use format 12/24/94";
+    EXPECT_TRUE(wasTold);
+    zItemLocker locker(myResults);
+    auto* folder = locker.GetPtrAs<zQueryResultsFolder>();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->GetQueryString().Std(), "( 7 > [1/2/1994] )");
+}
+
+TEST_F(FindDialogEndToEndTest, TheAttributeSearchListsTheServicesValuesAndSaysWhenNothingMatched)
+{
+    std::string theField;
+    FindWith([&](zSearchDialogDir& theDialog) {
+        zTerm& theRow = Row(theDialog, 0);
+        ChooseAttribute(theRow, "Author");
+        auto* theButton = theRow.GetPushButton(zTerm::kSubqueryButton);
+        ASSERT_NE(theButton, nullptr);
+        ASSERT_TRUE(theButton->IsVisible() && theButton->IsEnabled());
+        myDriver->AnswerNextDialog([&](cDialogBox& theSearch) {
+            auto& theValues = dynamic_cast<zSubqueryDialogDir&>(theSearch);
+            // Nothing begins with "zz".
+            cUiDriver::TypeText(*theSearch.GetEditControl(zSubqueryDialogDir::kWordsField), "zz");
+            myDriver->AnswerNextDialog([](cDialogBox& theNoMatch) {
+                EXPECT_EQ(theNoMatch.GetTitle().Std(), "Searching");
+                cUiDriver::PressButton(theNoMatch, 2);
+            });
+            cUiDriver::PressButton(theSearch, zSubqueryDialogDir::kFindButton);
+            EXPECT_TRUE(myDriver->RunUntil([&] { return theSearch.GetPushButton(zSubqueryDialogDir::kFindButton)->IsEnabled(); }));
+            EXPECT_EQ(theValues.GetFoundList()->GetCount(), 0);
+            EXPECT_FALSE(theSearch.GetPushButton(zSubqueryDialogDir::kSelectButton)->IsEnabled());
+            // "Weather" and "weather" are one prefix.
+            cEditControl* theWords = theSearch.GetEditControl(zSubqueryDialogDir::kWordsField);
+            theWords->SetText("");
+            cUiDriver::TypeText(*theWords, "c");
+            cUiDriver::PressButton(theSearch, zSubqueryDialogDir::kFindButton);
+            EXPECT_TRUE(myDriver->RunUntil([&] { return theValues.GetFoundList()->GetCount() != 0; }));
+            ASSERT_EQ(theValues.GetFoundList()->GetCount(), 1);
+            EXPECT_EQ(theValues.GetFoundList()->GetTextAt(0).Std(), "\"City Desk\"");
+            cUiDriver::ClickRow(*theValues.GetFoundList(), 0);
+            cUiDriver::PressButton(theSearch, zSubqueryDialogDir::kSelectButton);
+            cUiDriver::PressButton(theSearch, 2);
+        });
+        cUiDriver::Click(*theButton);
+        theField = Text(theRow, zTerm::kValueText);
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+    });
+    EXPECT_EQ(theField, "\"City Desk\"");
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(myResults).size() == 1; })) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildrenOf(myResults), std::vector<zOID>{myIDs.at("top/10-news/20-rail.article")});
+}
+
+} // namespace
