@@ -1,12 +1,16 @@
 #include "query/query_results_folder.h"
-
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
 #include "items/cmd_id.h"
 #include "items/db_constructors.h"
 #include "items/item_locker.h"
 #include "platform/core/object_list.h"
+#include "platform/core/profile.h"
+#include "platform/frame/app_holders.h"
 #include "platform/frame/error_message.h"
+#include "platform/ui/show_message.h"
+#include "platform/ui/system_metrics.h"
+#include "platform/ui/win_constants.h"
 #include "query/domain.h"
 #include "query/query_messages.h"
 #include "query/search_dialog_opener.h"
@@ -17,9 +21,11 @@
 #include "store/to_be_deleted_list.h"
 #include "protocol/operation_parameters.h"
 
+#include <string>
+
 namespace {
 
-// The Find dialog, where the query is written, is not built yet.
+// Without a search dialog installed there is nowhere to write the query.
 constexpr uint16_t kNotAvailableYet = 13258;
 constexpr const char* kAnd = " AND ";
 constexpr uint16_t kKeepUpdated = 8500, kKeepUpdatedActual = 8502, kKeepBranchesUpdated = 8503;
@@ -286,10 +292,25 @@ void zQueryResultsFolder::Inspect(int16_t theX, int16_t theY, int32_t theDesign,
     StartSearch(theDomains, 0);
 }
 
+void zQueryResultsFolder::ShowFullQuery(std::string_view theBase) const
+{
+    // A developer's look at what goes out: [SEARCH] ShowFullQuery set and Shift held.
+    const cProfile* theProfile = GetAppProfile();
+    if (!theProfile || theProfile->ProfileReadInt("SEARCH", "ShowFullQuery", 0) == 0 || GetKeyState(VK_SHIFT) >= 0)
+        return;
+    std::string theText = "Base String: " + std::string(theBase) + "; Query: " + std::string(myQueryString.View()) +
+                          "; Max Count: " + std::to_string(myMaxRequested);
+    for (const zSortCriterion& theKey : mySortCriteria)
+        theText += " Sort on aid: " + std::to_string(theKey.myAttribute) + " " +
+                   (theKey.myDirection == 0 ? "Ascending " : "Decending ");
+    ShowMessage(theText, "Full Query Buffer", 1);
+}
+
 std::unique_ptr<zSendQueryRequestSM> zQueryResultsFolder::BuildQueryRequest() const
 {
     cDynString theBase;
     const zSimplezOIDList& theFolders = GetSearchBase(theBase);
+    ShowFullQuery(theBase.View());
     return std::make_unique<zSendQueryRequestSM>(GetzOID(), aidChildren, myContext, theFolders, theBase.View(),
                                                  myQueryString.View(), mySortCriteria, myQueryScope, myMaxRequested);
 }

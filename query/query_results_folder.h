@@ -132,6 +132,8 @@ private:
     void MarkChanged() { SetStateFlags(kMarkChanged, true); }
     static zOID AddResults(std::unique_ptr<zQueryResultsFolder> theFolder);
     std::unique_ptr<zSendQueryRequestSM> BuildQueryRequest() const;
+    // Shows the query about to go out in a box when [SEARCH] ShowFullQuery is set and Shift is held.
+    void ShowFullQuery(std::string_view theBase) const;
 
     zSimplezOIDList myPendingFolders;
     cDynString myQueryString;

@@ -3,6 +3,7 @@
 #include "items/item_locker.h"
 #include "items/transferable.h"
 #include "platform/core/resource_templates.h"
+#include "platform/frame/error_message.h"
 #include "platform/frame/time_stamp.h"
 #include "platform/ui/draw_text.h"
 #include "platform/ui/edit_control.h"
@@ -32,6 +33,7 @@ constexpr uint16_t kValueControls[] = {
 };
 
 constexpr const char* kUnits[] = {"Days", "Hours"};
+constexpr uint16_t kNotAvailableYet = 13258;
 
 // The chosen values of a check-box entry as its label shows them: joined by ", ", cut with "..."
 // once they pass 25 characters.
@@ -284,6 +286,9 @@ int zTerm::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t the
         return 1;
     }
     if (theCommand == kCheckBoxButton) {
+        // The dialog that picks a check-box entry's values is not built; say so rather than
+        // leave the button doing nothing.
+        cErrorMessage theNotice(kNotAvailableYet);
         ShowControls();
         return 1;
     }

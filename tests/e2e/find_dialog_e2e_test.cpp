@@ -172,6 +172,27 @@ TEST_F(FindDialogEndToEndTest, AMalformedDateIsRefusedWithTheFieldsMessageAndThe
     EXPECT_EQ(folder->GetQueryString().Std(), "( 7 > [1/2/1994] )");
 }
 
+TEST_F(FindDialogEndToEndTest, WithShowFullQuerySetAShiftClickOnFindShowsTheQueryAboutToGoOut)
+{
+    myApp->GetProfile()->ProfileWriteInt("SEARCH", "ShowFullQuery", 1);
+    FindWith([&](zSearchDialogDir& theDialog) {
+        Type(Row(theDialog, 0), zTerm::kValueText, "storm");
+        cControl* theFind = theDialog.GetControl(zSearchDialogDir::kFindButton);
+        ASSERT_NE(theFind, nullptr);
+        myDriver->AnswerNextMessageBox(1);
+        cUiDriver::Click(*theFind, cPoint(4, 4), MK_SHIFT);
+        EXPECT_TRUE(theDialog.IsEnded());
+    });
+    std::vector<std::string> theShown;
+    for (const cUiDriver::Seen& theBox : myDriver->GetSeen())
+        if (theBox.myTitle.Std() == "Full Query Buffer")
+            theShown.push_back(theBox.myText.Std());
+    ASSERT_EQ(theShown.size(), 1u) << Notices();
+    EXPECT_EQ(theShown[0].rfind("Base String: ", 0), 0u) << theShown[0];
+    EXPECT_NE(theShown[0].find(R"(; Query: ( 4 = "storm" ); Max Count: )"), std::string::npos) << theShown[0];
+    EXPECT_NE(theShown[0].find(" Sort on aid: "), std::string::npos) << theShown[0];
+}
+
 TEST_F(FindDialogEndToEndTest, TheAttributeSearchListsTheServicesValuesAndSaysWhenNothingMatched)
 {
     std::string theField;
