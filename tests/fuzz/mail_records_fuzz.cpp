@@ -5,10 +5,12 @@
 
 #include "localservice/mail_service.h"
 #include "messaging/addr_book_entry.h"
+#include "messaging/address_book.h"
 #include "messaging/mail_msg.h"
 #include "messaging/mail_msg_secondary.h"
 #include "messaging/member_dir_entry.h"
 #include "messaging/messaging_classes.h"
+#include "messaging/person_info_entry.h"
 #include "store/decompressor.h"
 #include "tests/fuzz/fuzz_records.h"
 #include "tests/fuzz/fuzz_store.h"
@@ -32,6 +34,15 @@ void EnsureStore()
     }
 }
 
+// The records this target is about; the constructor table also reads the other classes, whose
+// own targets check them (some, such as the service's item answers, are read and written in
+// different shapes on purpose).
+bool IsMailRecord(const zTransferable& theObject)
+{
+    return dynamic_cast<const zMailMsg*>(&theObject) || dynamic_cast<const zMailMsgSecondary*>(&theObject) ||
+           dynamic_cast<const zAddressBook*>(&theObject) || dynamic_cast<const zPersonInfoEntry*>(&theObject);
+}
+
 void RoundTrip(const uint8_t* theBytes, size_t theSize, uint16_t theForm)
 {
     std::unique_ptr<zTransferable> object;
@@ -39,7 +50,7 @@ void RoundTrip(const uint8_t* theBytes, size_t theSize, uint16_t theForm)
         zDecompressor source(theBytes, uint32_t(theSize), theForm);
         object = CreateStorable(source);
     });
-    if (!object)
+    if (!object || !IsMailRecord(*object))
         return;
     zLinearizer out(0, theForm);
     bool isWritten = false;
