@@ -9,7 +9,6 @@
 #include "items/item_locker.h"
 #include "items/simple_oid_list.h"
 #include "items/transferable.h"
-#include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/error_message.h"
 #include "platform/ui/command_status.h"
@@ -834,8 +833,7 @@ void zBrowserGrid::OnRowHit(zBrowserRow* theRow, uint16_t theAction, uint16_t)
 
 void zBrowserGrid::ShowItemCount(bool theShift, bool, uint16_t theKey)
 {
-    const cProfile* profile = GetAppProfile();
-    if (theKey != VK_F11 || !profile || profile->ProfileReadInt("QA", "Browser", 0) == 0 || !myNavigator)
+    if (theKey != VK_F11 || ReadAppProfileInt("QA", "Browser", 0) == 0 || !myNavigator)
         return;
     const std::vector<zBrowserRow*> rows = theShift ? myNavigator->GetSelection() : myNavigator->GetRows();
     const std::string text = std::to_string(rows.size()) + " item(s)";

@@ -1,7 +1,6 @@
 #include "protocol/circuit_manager.h"
 
 #include "platform/core/date_time_format.h"
-#include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "protocol/catalog_id_waiter.h"
 #include "protocol/circuit_keeper.h"
@@ -51,9 +50,7 @@ zCircuitManager::zCircuitManager(cView* theOwner, uint32_t theIntervalMs)
     // Seconds in 32 bits: a long idle time-out never wraps into an early one.
     myIdleTimeout = uint32_t(std::max<int32_t>(settings.myCircuitIdleTimeout, 0));
     myOpenTimeout = uint32_t(std::max<int32_t>(settings.myCircuitOpenTimeout, 0));
-    int32_t idleMinutes = 0;
-    if (cProfile* profile = GetAppProfile())
-        idleMinutes = profile->ProfileReadInt("Preferences", "Idle", 0);
+    const int32_t idleMinutes = ReadAppProfileInt("Preferences", "Idle", 0);
     myIdleWarning = uint32_t(std::clamp<int32_t>(idleMinutes, 0, 35791394)) * 60;
     theManager = this;
     zCircuitRouter::Install(this);

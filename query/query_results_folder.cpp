@@ -5,7 +5,6 @@
 #include "items/db_constructors.h"
 #include "items/item_locker.h"
 #include "platform/core/object_list.h"
-#include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/error_message.h"
 #include "platform/ui/show_message.h"
@@ -295,8 +294,7 @@ void zQueryResultsFolder::Inspect(int16_t theX, int16_t theY, int32_t theDesign,
 void zQueryResultsFolder::ShowFullQuery(std::string_view theBase) const
 {
     // A developer's look at what goes out: [SEARCH] ShowFullQuery set and Shift held.
-    const cProfile* theProfile = GetAppProfile();
-    if (!theProfile || theProfile->ProfileReadInt("SEARCH", "ShowFullQuery", 0) == 0 || GetKeyState(VK_SHIFT) >= 0)
+    if (ReadAppProfileInt("SEARCH", "ShowFullQuery", 0) == 0 || GetKeyState(VK_SHIFT) >= 0)
         return;
     std::string theText = "Base String: " + std::string(theBase) + "; Query: " + std::string(myQueryString.View()) +
                           "; Max Count: " + std::to_string(myMaxRequested);

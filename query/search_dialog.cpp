@@ -3,7 +3,6 @@
 #include "items/folder.h"
 #include "items/item_services.h"
 #include "items/transferable.h"
-#include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/error_message.h"
 #include "platform/ui/command_status.h"
@@ -36,12 +35,6 @@ constexpr const char* kPreferences = "Preferences";
 // The margin between the term rows and the controls below them, in pixels.
 constexpr int32_t kRowGap = 4;
 
-int32_t ReadSetting(const char* theSection, const char* theKey, int32_t theDefault)
-{
-    const cProfile* theProfile = GetAppProfile();
-    return theProfile ? theProfile->ProfileReadInt(theSection, theKey, theDefault) : theDefault;
-}
-
 bool IsKeyDown(uint16_t theKey) { return GetKeyState(theKey) < 0; }
 
 // Whether theManager offers theAttribute.
@@ -64,8 +57,8 @@ zSearchDialogDir::zSearchDialogDir(cBureaucrat* theOwner, const zOID& theQueryMa
     : cDialogBox(theOwner, kTemplateID), myResultsFolder(theResults), mySourcezOID(theSource),
       myRefine(theIsRefinement)
 {
-    mySearchFull = uint16_t(ReadSetting(kSearch, "SearchFull", 0));
-    myShowQueryManagerName = uint16_t(ReadSetting(kSearch, "ShowQueryManagerName", 0));
+    mySearchFull = uint16_t(ReadAppProfileInt(kSearch, "SearchFull", 0));
+    myShowQueryManagerName = uint16_t(ReadAppProfileInt(kSearch, "ShowQueryManagerName", 0));
     if (auto* theLower = FindSubview(kLowerPane))
         myLowerPaneRect = theLower->GetRect();
     myDialogRect = GetClientRect();
@@ -135,7 +128,7 @@ bool zSearchDialogDir::LockDefaultQueryManager()
     myQueryManagerLocker.Lock(kDefaultQueryManagerzOID);
     if (myQueryManagerLocker.GetPtrAs<zQueryManager>())
         return true;
-    if (ReadSetting(kSearch, "UseDefaultDefault", 0) != 0) {
+    if (ReadAppProfileInt(kSearch, "UseDefaultDefault", 0) != 0) {
         BuildDefaultQueryManager();
         myQueryManagerLocker.Lock(kDefaultQueryManagerzOID);
         if (myQueryManagerLocker.GetPtrAs<zQueryManager>())
@@ -496,7 +489,7 @@ void zSearchDialogDir::OnFind()
     zQueryResultsFolder* theFolder = GetResults();
     if (!theFolder)
         return;
-    int32_t theLimit = ReadSetting(kPreferences, "SearchLimit", kDefaultSearchLimit);
+    int32_t theLimit = ReadAppProfileInt(kPreferences, "SearchLimit", kDefaultSearchLimit);
     if (theLimit < 1 || theLimit > 0xFFFF)
         theLimit = kDefaultSearchLimit;
     if (!myAlwaysShowFind)

@@ -7,7 +7,6 @@
 #include "items/simple_oid_list.h"
 #include "platform/core/dyn_string.h"
 #include "platform/core/object_list.h"
-#include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/ui/menu.h"
 #include "shell/command_dict.h"
@@ -201,8 +200,7 @@ int zCtrlAppDesktop::StartKeepingUpdated(const zSimplezOIDList& theIDs)
     }
     if (!theKey)
         return 1;
-    const cProfile* theProfile = GetAppProfile();
-    const bool isLevelB = theProfile && theProfile->ProfileReadInt("Preferences", theKey, 0) != 0;
+    const bool isLevelB = ReadAppProfileInt("Preferences", theKey, 0) != 0;
     for (const zOID& theID : theIDs.GetIDs()) {
         zItemLocker theLocker(theID);
         if (auto* theItem = theLocker.GetPtrAs<zItem>())

@@ -1,7 +1,6 @@
 #include "shell/login_dialog.h"
 
 #include "items/transferable.h"
-#include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/error_message.h"
 #include "platform/frame/secret_store.h"
@@ -61,8 +60,7 @@ zLoginDialog::~zLoginDialog()
 
 void zLoginDialog::ShowRememberedPassword()
 {
-    const cProfile* theProfile = GetAppProfile();
-    if (theProfile && theProfile->ProfileReadInt("Preferences", "EnterPassword", 0) != 0)
+    if (ReadAppProfileInt("Preferences", "EnterPassword", 0) != 0)
         SetControlText(kPasswordField, myPassword);
 }
 

@@ -3,7 +3,6 @@
 #include "documents/oid_object.h"
 #include "items/inbox_folder.h"
 #include "items/item_locker.h"
-#include "platform/core/profile.h"
 #include "platform/core/resource_templates.h"
 #include "platform/core/string.h"
 #include "platform/frame/app_holders.h"
@@ -131,6 +130,5 @@ bool zCheckSurcharge::IsInInboxFolder(const zOID& theItem) { return zInboxFolder
 
 int16_t zCheckSurcharge::GetThreshold()
 {
-    const cProfile* profile = GetAppProfile();
-    return profile ? int16_t(profile->ProfileReadInt("Preferences", "SurchargeThreshold", 0)) : 0;
+    return int16_t(ReadAppProfileInt("Preferences", "SurchargeThreshold", 0));
 }

@@ -78,8 +78,7 @@ void PruneStore()
         if (auto* custom = locker.GetPtrAs<zItem>())
             PruneItem(*custom);
     }
-    const cProfile* profile = GetAppProfile();
-    const bool usesTheService = profile && profile->ProfileReadInt("Preferences", "UseTheService", 0) != 0;
+    const bool usesTheService = ReadAppProfileInt("Preferences", "UseTheService", 0) != 0;
     zItemLocker locker(usesTheService ? kSuperFolderzOID : kChannelChangerzOID);
     auto* top = locker.GetPtrAs<zItem>();
     if (!top)

@@ -3,6 +3,7 @@
 #include "platform/frame/app_holders_p.h"
 
 #include "platform/core/dyn_string.h"
+#include "platform/core/profile.h"
 
 #include <string>
 
@@ -54,6 +55,12 @@ cFrameApp* GetApplication()
 cProfile* GetAppProfile()
 {
     return TheHolders().myProfile;
+}
+
+int32_t ReadAppProfileInt(std::string_view theSection, std::string_view theKey, int32_t theDefault)
+{
+    const cProfile* theProfile = GetAppProfile();
+    return theProfile ? theProfile->ProfileReadInt(theSection, theKey, theDefault) : theDefault;
 }
 
 void SetAppProfileObject(cProfile* theProfile)

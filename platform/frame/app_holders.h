@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class cCommConnection;
 class cDynString;
@@ -27,6 +28,8 @@ cFrameApp* GetApplication();
 
 // The profile object every profile read and write goes through (not owned); may be null.
 cProfile* GetAppProfile();
+// An integer of the program's profile; theDefault when the key is absent or there is no profile.
+int32_t ReadAppProfileInt(std::string_view theSection, std::string_view theKey, int32_t theDefault);
 void SetAppProfileObject(cProfile* theProfile);
 
 // The program's user; setting another (or null) deletes the one before.
