@@ -16,6 +16,7 @@
 #include "platform/core/rect.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/time_stamp.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/show_message.h"
 #include "store/object_cache.h"
 
@@ -297,7 +298,7 @@ void zBDCompiler::ReportWarning(const char* theMessage, const char* theDetail)
     ShowMessage(text, "Warning!", kInformationIcon);
 }
 
-void zBDCompiler::CompileDesign(const zBookDesignID& theDesign)
+void zBDCompiler::CompileDesign(const zBookDesignID& theDesign, cBureaucrat* theOwner)
 {
     std::string fileName, designName;
     zOID id;
@@ -305,7 +306,7 @@ void zBDCompiler::CompileDesign(const zBookDesignID& theDesign)
         throw xBDBookDesignNotFound(uint16_t(theDesign.GetNumber()));
     cDynString path;
     GetBookDesignPath(path);
-    Compile(std::string(path.View()) + fileName, designName, &id);
+    Compile(std::string(path.View()) + fileName, designName, &id, theOwner);
 }
 
 void zBDCompiler::CompileShippedDesigns(std::string_view theSources,
@@ -332,14 +333,41 @@ void zBDCompiler::CompileShippedDesigns(std::string_view theSources,
     }
 }
 
-void zBDCompiler::Compile(std::string_view theFileName, std::string_view, zOID* theID)
+namespace {
+
+bool CanOpen(const std::string& thePath)
+{
+    FILE* probe = std::fopen(thePath.c_str(), "r");
+    if (probe)
+        std::fclose(probe);
+    return probe != nullptr;
+}
+
+// The source the user points at in the file dialog, starting where theFileName points; empty when
+// the dialog is cancelled.
+std::string AskForSource(std::string_view theFileName, std::string_view theOpenMessage, cBureaucrat* theOwner)
+{
+    const std::filesystem::path given(theFileName);
+    cFileDialog dialog(theOwner, cFileDialog::Mode::Open);
+    dialog.SetTitle(theOpenMessage);
+    dialog.SetFilters({{cDynString("Book designs (*.bdl)"), cDynString("*.bdl")}});
+    if (given.has_parent_path() && std::filesystem::is_directory(given.parent_path()))
+        dialog.SetInitialDirectory(given.parent_path());
+    dialog.SetFileName(given.filename().string());
+    return dialog.RunModal() == 2 ? dialog.GetPath().string() : std::string();
+}
+
+}   // namespace
+
+void zBDCompiler::Compile(std::string_view theFileName, std::string_view theOpenMessage, zOID* theID, cBureaucrat* theOwner)
 {
     EnsureDesignFolders();
-    const std::string path(theFileName);
-    // Without a file dialog in this program, a source that cannot be opened compiles nothing.
-    if (FILE* probe = std::fopen(path.c_str(), "r"))
-        std::fclose(probe);
-    else
+    std::string path(theFileName);
+    // A source that cannot be opened is asked for when someone can be asked; else, or when the
+    // answer cannot be opened either, nothing is compiled.
+    if (!CanOpen(path) && theOwner)
+        path = AskForSource(theFileName, theOpenMessage, theOwner);
+    if (path.empty() || !CanOpen(path))
         return;
     try {
         zBDItem built(theID && !theID->IsNull() ? *theID : zOID());

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+class cBureaucrat;
 class cString;
 class zOID;
 
@@ -47,12 +48,14 @@ class zBDCompiler : public cLibrary {
 
     // Compiles the source at theFileName into the design theID points at: a new design when theID
     // is null (nothing is answered) or points at the null id (the new id is written there), else
-    // the design of that id, created when the store lacks it. A source that cannot be opened
-    // compiles nothing. Failures are shown, then raised.
-    void Compile(std::string_view theFileName, std::string_view theOpenMessage, zOID* theID);
+    // the design of that id, created when the store lacks it. A source that cannot be opened is
+    // asked for in the file dialog (titled theOpenMessage) when theOwner is given; one that still
+    // cannot be opened compiles nothing. Failures are shown, then raised.
+    void Compile(std::string_view theFileName, std::string_view theOpenMessage, zOID* theID,
+                 cBureaucrat* theOwner = nullptr);
     // Compiles built-in design theDesign from its source in the book-design directory into its
     // global id; xBDBookDesignNotFound (13124) for a number without a source.
-    void CompileDesign(const zBookDesignID& theDesign);
+    void CompileDesign(const zBookDesignID& theDesign, cBureaucrat* theOwner = nullptr);
     // Compiles every design the program ships from its source in theSources into its global id:
     // each row of the built-in table, then kADIDesign. A design whose compile raises is named to
     // theFailure (after its box), and the others are compiled all the same.

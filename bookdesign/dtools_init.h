@@ -1,5 +1,6 @@
 #pragma once
-// The design tools' start-up object ([EDITORIAL] ZTOOLS=1 asks for it), part of the editorial tools.
+// The design tools' start-up object ([EDITORIAL] ZTOOLS=1 asks for it), part of the editorial
+// tools: it loads the design tools (zTool) and makes the developer control tool.
 
 #include "bookdesign/editorial_part_init.h"
 
@@ -10,6 +11,13 @@ class zDToolsInit : public zEditorialPartInit {
 
     explicit zDToolsInit(cApplication* theApplication);
 
-    // The developer control tool that the design tools made; null while they are not loaded.
-    cBureaucrat* GetControlTool() const { return nullptr; }
+    // The developer control tool that the design tools made; null while they are not started.
+    cBureaucrat* GetControlTool() const { return GetController(); }
+
+    // The maker of the developer control tool (zCtrlzTool), installed by the shell.
+    static void SetControllerFactory(ControllerFactory theFactory);
+
+protected:
+    std::unique_ptr<zEditorialLoader> MakeLoader(std::string_view theResourceModule, std::string_view theMainModule) override;
+    ControllerFactory GetControllerFactory() const override;
 };

@@ -1,11 +1,13 @@
 #include "bookdesign/editorial_part_init.h"
 
+#include "bookdesign/editorial_loader.h"
 #include "platform/core/profile.h"
 #include "platform/core/resource_templates.h"
 #include "platform/core/string.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/error_message.h"
 #include "platform/frame/library.h"
+#include "platform/ui/bureaucrat.h"
 
 #include <optional>
 #include <string>
@@ -27,17 +29,32 @@ zEditorialPartInit::zEditorialPartInit(cApplication* theApplication, const cName
 
 zEditorialPartInit::~zEditorialPartInit()
 {
-    if (myStarted && myMainLibrary)
-        if (auto theDestroy = myMainLibrary->FindEntryAs<DestroyEntry>(myNames.myDestroyEntry))
+    if (myStarted)
+        if (auto theDestroy = GetOperation<DestroyEntry>(myNames.myDestroyEntry))
             theDestroy();
     Unload();
 }
 
 void zEditorialPartInit::Unload()
 {
-    myResourceLibrary.reset();
-    myMainLibrary.reset();
     myStarted = 0;
+    myController.reset();
+    myLoader.reset();
+}
+
+const cLibrary* zEditorialPartInit::GetLibrary() const
+{
+    return myStarted && myLoader ? &myLoader->GetMainLibrary() : nullptr;
+}
+
+const cLibrary* zEditorialPartInit::GetResourceLibrary() const
+{
+    return myStarted && myLoader ? &myLoader->GetResourceLibrary() : nullptr;
+}
+
+void (*zEditorialPartInit::FindOperation(std::string_view theName) const)()
+{
+    return myLoader ? myLoader->GetClassFunc(theName) : nullptr;
 }
 
 bool zEditorialPartInit::IsAskedFor() const
@@ -57,20 +74,24 @@ void zEditorialPartInit::Start()
     Unload();
     if (!IsAskedFor())
         return;
-    // A module that is not there, or one without its create entry, is told once; the program runs
-    // on without the part.
+    // A module that is not there, or one without its create operation, is told once; the program
+    // runs on without the part.
     CreateEntry theCreate = nullptr;
     try {
         const cStringListResource theList = cStringListResource::Load(myNames.myStringList);
-        myResourceLibrary = std::make_unique<cLibrary>(TextOf(theList, myNames.myResourceModuleIndex));
-        myMainLibrary = std::make_unique<cLibrary>(TextOf(theList, myNames.myMainModuleIndex));
-        theCreate = myMainLibrary->GetEntryAs<CreateEntry>(myNames.myCreateEntry);
+        myLoader = MakeLoader(TextOf(theList, myNames.myResourceModuleIndex), TextOf(theList, myNames.myMainModuleIndex));
+        if (ControllerFactory theFactory = GetControllerFactory())
+            myController = theFactory(GetApplication());
+        theCreate = GetOperation<CreateEntry>(myNames.myCreateEntry);
+        if (!theCreate)
+            throw xEntryNotFound(myLoader->GetMainLibrary().GetFileName(), myNames.myCreateEntry);
     } catch (const cError&) {
         Unload();
         cErrorMessage theNotice(myNames.myFailureNotice);
         return;
     }
-    if (theCreate(GetApplication(), myResourceLibrary.get()) != 0)
+    // A part that its module refuses goes again quietly.
+    if (theCreate(GetApplication(), &myLoader->GetResourceLibrary()) != 0)
         myStarted = 1;
     else
         Unload();

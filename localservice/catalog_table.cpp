@@ -5,6 +5,7 @@ lsCatalogTable::lsCatalogTable(const std::map<uint16_t, uint16_t>& theOverrides)
           {4097, 4097},   // mail
           {4105, 4101},   // book designs: an existing circuit, so the client moves its entries
           {4107, 4101},   // query managers
+          {4108, 4101},   // the data dictionary's product definitions
           {4110, 4110},   // discussions and their notes
           {4112, 4112},   // library messages
           {4113, 4101},   // member-directory entries

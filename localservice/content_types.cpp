@@ -4,6 +4,8 @@
 #include "localservice/document_text.h"
 #include "localservice/folder_book.h"
 #include "localservice/member_table.h"
+#include "bookdesign/bd_compiler.h"
+#include "bookdesign/bd_item.h"
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
 #include "documents/article_secondary.h"
@@ -16,6 +18,7 @@
 #include "items/item_secondary.h"
 #include "messaging/member_dir_entry.h"
 #include "platform/core/codepage.h"
+#include "platform/frame/kes_general.h"
 #include "platform/frame/time_stamp.h"
 #include "store/oid_translator.h"
 #include "query/date_widget_manager.h"
@@ -31,8 +34,12 @@
 #include <cstdio>
 #include <cctype>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace {
 
@@ -372,6 +379,86 @@ void BuildProducts(lsSeedContext& theContext, const lsContentEntry& theEntry)
                                                   theEntry.myFile, line.myLine});
         theContext.myProducts[parsed->myTitle] = product;
     }
+    // "Template: product, path": the item a new item of the product is cloned from, the
+    // definition's fourth child after its three lists.
+    if (const auto templates = theEntry.myKeys.find("template"); templates != theEntry.myKeys.end())
+        for (const lsContentValue& line : templates->second) {
+            const size_t comma = line.myText.rfind(',');
+            std::string title = comma == std::string::npos ? "" : line.myText.substr(0, comma);
+            std::string path = comma == std::string::npos ? "" : line.myText.substr(comma + 1);
+            path.erase(0, path.find_first_not_of(' '));
+            while (!title.empty() && title.back() == ' ')
+                title.pop_back();
+            const auto product = theContext.myProducts.find(title);
+            const lsContentEntry* item = theContext.myTree.Find(path);
+            if (product == theContext.myProducts.end() || !item || !item->myType->myIsItem) {
+                theContext.myErrors.push_back({theEntry.myFile, line.myLine,
+                                               "Template is \"product, path\": a product of this file and an item of the tree"});
+                continue;
+            }
+            theContext.myNamedChildren.push_back({product->second, item->myID, theEntry.myFile, line.myLine});
+        }
+}
+
+bool MakeFolderUnlessSeeded(lsSeedContext& theContext, const zOID& theFolder, std::string_view theTitle);
+
+// designs/NN-name.bdl: a design of the service (numbers 36 and up, below them the built-in
+// ones), its source the body, compiled into the design's id and filed with the service's designs.
+void BuildDesign(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const std::string name = std::filesystem::path(theEntry.myFile).filename().string();
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(name.c_str(), &end, 10);
+    if (end == name.c_str() || *end != '-' || number < 36 || number > 0x7FFF) {
+        theContext.myErrors.push_back({theEntry.myFile, 0, "a service design is named NN-name.bdl, NN 36 or more"});
+        return;
+    }
+    // The compiler reads a file: the source without its header, beside the store being built.
+    const std::filesystem::path source = std::filesystem::temp_directory_path()
+                                         / ("ovservice-design-" + std::to_string(::getpid()) + "-" + name);
+    {
+        // The header's lines stay as empty lines, so that the compiler's lines are the file's.
+        int headerLines = 0;
+        for (const auto& [key, values] : theEntry.myKeys)
+            for (const lsContentValue& value : values)
+                headerLines = std::max(headerLines, value.myLine);
+        std::ofstream out(source, std::ios::binary | std::ios::trunc);
+        out << std::string(size_t(headerLines + 1), '\n') << Utf8ToCp1252(theEntry.myBody);
+    }
+    zOID id = zBookDesignID(int32_t(number)).GetzOID();
+    std::string failure;
+    try {
+        zBDCompiler compiler;
+        compiler.Compile(source.string(), name, &id);
+    } catch (const xKesGeneral& failed) {
+        failure = failed.GetText().Std();
+    } catch (const std::exception& failed) {
+        failure = failed.what();
+    }
+    std::error_code ignored;
+    std::filesystem::remove(source, ignored);
+    if (!failure.empty()) {
+        for (size_t at = failure.find(source.string()); at != std::string::npos; at = failure.find(source.string()))
+            failure.replace(at, source.string().size(), theEntry.myFile);
+        theContext.myErrors.push_back({theEntry.myFile, 0, "does not compile: " + failure});
+        return;
+    }
+    zItemLocker locker(id);
+    auto* design = locker.GetPtrAs<zBDItem>();
+    if (!design) {
+        theContext.myErrors.push_back({theEntry.myFile, 0, "made no design"});
+        return;
+    }
+    // Held by the service's design folder alone, as the built-in designs are.
+    while (design->GetParentCount() > 0 && design->RemoveParent(design->GetParents().Get(0))) {
+    }
+    if (const lsContentValue* title = theEntry.Find("title"))
+        design->SetTitle(Utf8ToCp1252(title->myText));
+    design->SetLastModified(cTimeStamp(theContext.mySeedTime));
+    design->SetStateFlags(zStorable::kMarkChanged, true);
+    const zOID folderID(lsContentTree::HashNumber(kServiceDesignFolderPath), lsContentTree::kHomeCatalog);
+    MakeFolderUnlessSeeded(theContext, folderID, "Book Designs");
+    theContext.myNamedChildren.push_back({folderID, id, theEntry.myFile, 0});
 }
 
 // service.txt: the settings a seeded root starts with.
@@ -557,7 +644,7 @@ void BuildQueryManager(lsSeedContext& theContext, const lsContentEntry& theEntry
 
 const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Publication", "PubDate", "Copyright", "Surcharge"};
 
-const std::array<lsContentType, 9> theTypes{{
+const std::array<lsContentType, 10> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard", "QueryManager"}, true, BuildFolder},
     {"article", ".article", kArticleKeys, true, BuildArticle},
     {"infobase", ".infobase", kArticleKeys, true, BuildInfobase},
@@ -566,7 +653,8 @@ const std::array<lsContentType, 9> theTypes{{
     {"highlights", ".highlights", {}, true, BuildHighlights},
     {"item", ".item", {"Class", "Channel"}, true, BuildItem},
     {"service", "service.txt", {"MinClientVersion", "CurrentClientVersion", "Motd", "Catalog"}, false, BuildService},
-    {"products", "products.txt", {"Product"}, false, BuildProducts},
+    {"products", "products.txt", {"Product", "Template"}, false, BuildProducts},
+    {"design", ".bdl", {"Title"}, false, BuildDesign},
     {"querymanager", ".qm", {"Id", "Title", "Date", "Attribute", "Sort"}, false, BuildQueryManager},
 }};
 

@@ -75,6 +75,9 @@ struct lsFolderFlags {
 };
 std::optional<lsFolderFlags> ParseFolderFlags(const std::string& theText);
 // A products.txt line: "title, item type, legal design, ...".
+// The path whose hash numbers the service folder of the book designs.
+inline constexpr const char* kServiceDesignFolderPath = "bookdesigns";
+
 struct lsProductLine {
     std::string myTitle;
     uint16_t myItemType = 0;

@@ -87,7 +87,7 @@ bool IsAsideName(std::string_view theName)
 // The title and the hashed path of the service folder that holds the built-in designs, so that
 // no removal ever takes them for items without a folder.
 constexpr const char* kDesignFolderTitle = "Book Designs";
-constexpr const char* kDesignFolderPath = "bookdesigns";
+constexpr const char* kDesignFolderPath = kServiceDesignFolderPath;
 constexpr uintmax_t kMaxDesignFile = 1 << 20;
 
 // The built-in designs as the design build wrote them (NN.bditem, the stored form), filed in the
@@ -104,7 +104,9 @@ std::string AddBuiltInDesigns(const fs::path& theDirectory, uint32_t theSeedTime
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     const zOID folderID(lsContentTree::HashNumber(kDesignFolderPath), lsContentTree::kHomeCatalog);
-    zFolder::CreateWithzOID(zItem::Secondary::With, folderID);
+    // The content's own designs may have made it already.
+    if (!folderID.IsInStore(kPrimaryIndex))
+        zFolder::CreateWithzOID(zItem::Secondary::With, folderID);
     zItemLocker folderLocker(folderID);
     auto* folder = folderLocker.GetPtrAs<zFolder>();
     folder->SetTitle(kDesignFolderTitle);

@@ -10,6 +10,8 @@
 // with the program, so that its first store has the built-in designs.
 
 #include "platform/bdlc/bdl_entries.h"
+#include "platform/modules/editorial_modules.h"
+#include "resources/editorial/editorial_resources.h"
 #include "platform/core/program_exit.h"
 #include "platform/core/program_home.h"
 #include "platform/frame/diagnostics.h"
@@ -115,6 +117,8 @@ int main(int argc, char** argv)
     InstallProgramResources();
     // The book-design compiler is part of the program, found by the glue as the module it loads.
     RegisterBDLCompilerModule();
+    // So are the editor and its resources, which the editorial start-up loads when asked to.
+    RegisterEditorialModules(ResourceTable_orvane_editorial_resources_panres());
     if (std::optional<std::string> theHome = cProgramHome::FindHomeOption(argc, argv))
         cProgramHome::SetHomeOption(*theHome);
     if (!StartDiagnostics())

@@ -8,6 +8,7 @@
 // The built-in designs come from the design build's output, by default the bookdesigns directory
 // of the build tree that holds this program.
 
+#include "platform/bdlc/bdl_entries.h"
 #include "localservice/service.h"
 #include "localservice/service_store.h"
 #include "platform/core/program_exit.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
 {
     // The string lists of the classes the service shares with the client (the mail services).
     InstallProgramResources();
+    // The content's own book designs are compiled as the client compiles them.
+    RegisterBDLCompilerModule();
     cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
     if (argc >= 2 && std::string_view(argv[1]) == "seed")
         return Seed(argc, argv);

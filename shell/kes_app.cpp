@@ -23,6 +23,8 @@
 #include "platform/ui/program_link.h"
 #include "protocol/circuit_manager.h"
 #include "shell/cmd_list.h"
+#include "shell/ctrl_editor.h"
+#include "shell/ctrl_ztool.h"
 #include "shell/companion_programs.h"
 #include "shell/command_dict.h"
 #include "shell/deferred_clipboard.h"
@@ -118,6 +120,9 @@ void zzKesApp::BuildStartupObjects()
     myStartupObjects[ServInit] = std::make_unique<zServInit>(this);
     myStartupObjects[DocInit] = std::make_unique<zDocInit>(
         this, zDocInit::Parts{std::make_unique<zTextInit>(this), std::make_unique<zBookdInit>(this), std::make_unique<zViewInit>(this)});
+    // The editorial parts' controllers are command targets of this layer.
+    zEditInit::SetControllerFactory(&zCtrlEditor::Make);
+    zDToolsInit::SetControllerFactory(&zCtrlzTool::Make);
     myStartupObjects[ToolsInit] = std::make_unique<zToolsInit>(this);
     for (const auto& theObject : myStartupObjects)
         Stage(std::string("construct ") + theObject->GetClassName());
@@ -276,12 +281,11 @@ void zzKesApp::CreateEditorialMenus()
         return;
     zToolsInit* theTools = GetToolsInit();
     using MenuEntry = void (*)();
-    if (const cLibrary* theEditor = theTools->GetEditInit()->GetLibrary())
-        if (auto theEntry = theEditor->FindEntryAs<MenuEntry>("zEditMgr::CreateMenus"))
-            theEntry();
-    if (const cLibrary* theDesignTools = theTools->GetDToolsInit()->GetLibrary()) {
+    if (auto theEntry = theTools->GetEditInit()->GetOperation<MenuEntry>("zEditMgr::CreateMenus"); theEntry && theTools->GetEditInit()->IsLoaded())
+        theEntry();
+    if (theTools->GetDToolsInit()->IsLoaded()) {
         for (const char* theName : {"zDesignTools::CreateMenus", "zDesignTools::AddAllMenus"})
-            if (auto theEntry = theDesignTools->FindEntryAs<MenuEntry>(theName))
+            if (auto theEntry = theTools->GetDToolsInit()->GetOperation<MenuEntry>(theName))
                 theEntry();
     }
 }

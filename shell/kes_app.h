@@ -116,6 +116,9 @@ class zzKesApp : public cFrameApp, public cCommConnection::cResultTarget {
     virtual void ImportFile();
     virtual void AfterInit();
     virtual void OpenServiceHome();
+    // The Super Folder's fetch ended: filed on the Desktop when it came, else the failure told.
+    void OnServiceHomeArrived(zReplicateWaiter& theWaiter);
+    void ReportServiceHomeFailure(uint16_t theStatus);
     // [AutoSchedule] UpdateReason beside a failed scheduled run's status: it had no password to
     // log in with, and no secret service either.
     static constexpr std::string_view kNoPasswordReason = "NoPassword", kNoSecretServiceReason = "NoSecretService";
@@ -192,9 +195,6 @@ private:
     int HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord);
     void RouteThroughDictionary(uint16_t theCommand, cObject* theArgument);
     void OnConnected();
-    // The top folder's request is over: on the desktop when it came, else the notice for why.
-    void OnServiceHomeArrived(zReplicateWaiter& theWaiter);
-    void ReportServiceHomeFailure(uint16_t theStatus);
     // The end of a disconnection, posted once; PostDisconnected does nothing while one waits.
     void PostDisconnected();
     void CancelPostedDisconnected();

@@ -2,15 +2,14 @@
 
 #include "bookdesign/dtools_init.h"
 #include "bookdesign/tools_init.h"
-#include "platform/frame/error_message.h"
 #include "platform/ui/application.h"
 #include "platform/ui/command_status.h"
+#include "shell/ctrl_ztool.h"
 #include "shell/kes_app.h"
 
 namespace {
 
 constexpr uint16_t kCompile = 8255, kHighlightsSample = 8256, kArticleSample = 8257;
-constexpr uint16_t kNotAvailableYet = 13258;
 
 zToolsInit* GetTools()
 {
@@ -27,10 +26,16 @@ zzDesignToolTest::zzDesignToolTest(cBureaucrat* theSuperior)
 
 int zzDesignToolTest::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {
-    // The compile and sample commands belong to the developer control tool of the design tools,
-    // which are not built: the commands say so rather than doing nothing.
-    if (theCommand >= kCompile && theCommand <= kArticleSample)
-        cErrorMessage theNotice(kNotAvailableYet);
+    zToolsInit* theTools = GetTools();
+    // Without the design tools the commands only take their check mark.
+    if (auto* theTool = theTools ? dynamic_cast<zCtrlzTool*>(theTools->GetControlTool()) : nullptr) {
+        switch (theCommand) {
+        case kCompile: theTool->CompileBookDesign(); break;
+        case kHighlightsSample: theTool->MakeHighlightsSample(); break;
+        case kArticleSample: theTool->MakeArticleSample(); break;
+        default: break;
+        }
+    }
     return zzTestObj::HandleCommand(theCommand, theArgument, theWord);
 }
 

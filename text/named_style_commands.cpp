@@ -141,8 +141,8 @@ void NamedStyleMenuRemove(uint16_t theTargetType)
 
 uint16_t zVWPlainText::ToggleStyleMenuCommand(cObject*, uint16_t, uint16_t, uint16_t*)
 {
-    // Sent just before editorial mode switches: off now means it is about to go on.
-    if (!zEditInit::GetEditorialModeFlag())
+    // Sent as editorial mode switches, once the switch is made: on now means it has just gone on.
+    if (zEditInit::GetEditorialModeFlag())
         NamedStyleMenuAdd(zNamedStyleCommands::kStyledTargetType,
                           static_cast<zCommandHandlerValue::MethodHandler>(&zVWPlainText::EnableStyleCommand));
     else

@@ -49,13 +49,24 @@ cDialogBox::cDialogBox(cBureaucrat* theOwner, uint16_t theTemplateId) : cDialogB
 {
 }
 
+cDialogBox::cDialogBox(cBureaucrat* theOwner, const cWindowTemplate& theTemplate, uint16_t theTemplateId)
+    : cDialogBox(theOwner, theTemplateId, &theTemplate)
+{
+}
+
 cDialogBox::cDialogBox(cBureaucrat* theOwner, std::string_view theTitle, const cRect& theRect)
     : cDialogBox(theOwner, 0, theTitle, theRect)
 {
 }
 
-cDialogBox::cDialogBox(cBureaucrat* theOwner, uint16_t theTemplateId, std::string_view theTitle, const cRect& theRect)
-    : cView(nullptr, theRect, theTemplateId, WS_POPUP | WS_CAPTION | WS_SYSMENU, PeerLater::Tag), myTemplateId(theTemplateId)
+cDialogBox::cDialogBox(cBureaucrat* theOwner, uint16_t theTemplateId, const cWindowTemplate* theTemplate)
+    : cView(nullptr, cRect(), theTemplateId, WS_POPUP | WS_CAPTION | WS_SYSMENU, PeerLater::Tag), myTemplateId(theTemplateId)
+{
+    MakeWindow(theOwner);
+    BuildFrom(*theTemplate);
+}
+
+void cDialogBox::MakeWindow(cBureaucrat* theOwner)
 {
     SetSupervisor(theOwner);
     cApplicationPeer::EnsureQtApplication();
@@ -63,6 +74,12 @@ cDialogBox::cDialogBox(cBureaucrat* theOwner, uint16_t theTemplateId, std::strin
     // caller keeps it, also past the main window.
     auto* theWidget = new tPeerWidget<QWidget>(*this, nullptr, Qt::Dialog);
     InstallPeer(std::make_unique<cViewPeer>(*this, theWidget));
+}
+
+cDialogBox::cDialogBox(cBureaucrat* theOwner, uint16_t theTemplateId, std::string_view theTitle, const cRect& theRect)
+    : cView(nullptr, theRect, theTemplateId, WS_POPUP | WS_CAPTION | WS_SYSMENU, PeerLater::Tag), myTemplateId(theTemplateId)
+{
+    MakeWindow(theOwner);
     if (theTemplateId) {
         BuildFrom(cWindowTemplate::Load(theTemplateId));
         return;

@@ -22,6 +22,8 @@ class cDialogBox : public cView {
     // From window template theTemplateId (title, size and controls); the controls' owner is the
     // dialog. theOwner supervises the dialog: unhandled commands go there.
     cDialogBox(cBureaucrat* theOwner, uint16_t theTemplateId);
+    // The same from a template that a module holds rather than the program (theTemplateId names it).
+    cDialogBox(cBureaucrat* theOwner, const cWindowTemplate& theTemplate, uint16_t theTemplateId);
     // An empty dialog of theRect (pixels, centred over the main window when its origin is the
     // default position) that code fills with controls.
     cDialogBox(cBureaucrat* theOwner, std::string_view theTitle, const cRect& theRect);
@@ -91,6 +93,8 @@ protected:
     virtual cControl* GetInitialFocus();
 
 private:
+    cDialogBox(cBureaucrat* theOwner, uint16_t theTemplateId, const cWindowTemplate* theTemplate);
+    void MakeWindow(cBureaucrat* theOwner);
     void BuildFrom(const cWindowTemplate& theTemplate);
     void CenterOverOwner();
     int Run(bool theIsShown);

@@ -22,9 +22,11 @@
 #include "localservice/member_table.h"
 #include "items/data_dictionary.h"
 #include "items/folder.h"
+#include "items/item_product_definition_folder.h"
 #include "items/item_type_definition_folder.h"
 #include "items/item_locker.h"
 #include "messaging/member_dir_entry.h"
+#include "platform/bdlc/bdl_entries.h"
 #include "tests/fixtures/core/temp_home.h"
 #include "tests/store/store_check.h"
 
@@ -63,6 +65,8 @@ std::string ReadAll(const std::filesystem::path& thePath)
 
 class SeedTest : public ::testing::Test {
 protected:
+    // The content's own designs compile with the program's compiler, as ovservice registers it.
+    void SetUp() override { RegisterBDLCompilerModule(); }
     std::filesystem::path WriteTree(const std::string& theName, const Files& theFiles)
     {
         for (const auto& [path, text] : theFiles)
@@ -362,6 +366,59 @@ TEST_F(SeedTest, AnItemFileNamesItsChannelsAndServiceTextGivesTheRootsFirstSetti
     files.erase("service.txt");
     EXPECT_EQ(Seed(WriteTree("dangling", files), "dangling"),
               std::vector<std::string>{"channels.item:3: Channel is \"title, path\" of an item of the tree"});
+}
+
+// designs/NN-name.bdl compiles into design NN, filed with the service's designs; a product's
+// Template line makes that item the definition's fourth child, after its three lists.
+TEST_F(SeedTest, ServiceDesignsAndProductTemplatesComeFromTheTree)
+{
+    Files files = SmallTree();
+    files["designs/36-weather.bdl"] = "Title: Orvane Weather\n\nlayout 1 { VWITEM { TITLE = @TITLE } }\n";
+    files["products.txt"] = "Product: Orvane Weather, 6, 36\nTemplate: Orvane Weather, top/10-news/20-rail.article\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
+    {
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+        const zOID design = zBookDesignID(int32_t(36)).GetzOID();
+        zItemLocker locker(design);
+        auto* item = locker.GetPtrAs<zBDItem>();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetTitle().Std(), "Orvane Weather");
+        // The service's design folder and the product's legal designs hold it, nothing local.
+        std::vector<std::string> parents;
+        for (uint16_t at = 0; at < item->GetParentCount(); ++at) {
+            EXPECT_NE(item->GetParents().Get(at).GetKind(), zOID::kLocalKind);
+            zItemLocker folder(item->GetParents().Get(at));
+            parents.push_back(folder.GetPtrAs<zFolder>() ? folder.GetPtrAs<zFolder>()->GetTitle().Std() : "?");
+        }
+        EXPECT_EQ(parents, (std::vector<std::string>{"Book Designs", "Legal Book Designs"}));
+
+        zOID weather;
+        zOID type;
+        FindItemTypeDefinition(zArticle::kClassID, type);
+        zItemLocker typeLocker(type);
+        for (const zOID& child : typeLocker.GetPtrAs<zFolder>()->GetChildIDs()) {
+            zItemLocker each(child);
+            if (each.GetPtrAs<zItem>()->GetTitle().Std() == "Orvane Weather")
+                weather = child;
+        }
+        zItemLocker definition(weather);
+        auto* weatherDefinition = definition.GetPtrAs<zItemProductDefinitionFolder>();
+        ASSERT_NE(weatherDefinition, nullptr);
+        EXPECT_EQ(weatherDefinition->GetChildCount(), 4u);
+        EXPECT_EQ(weatherDefinition->GetFourthList(),
+                  zOID(lsContentTree::HashNumber("top/10-news/20-rail.article"), lsContentTree::kHomeCatalog));
+    }
+
+    Files bad = SmallTree();
+    bad["designs/12-old.bdl"] = "Title: Old\n\nlayout 1 { VWITEM { } }\n";
+    bad["designs/40-broken.bdl"] = "Title: Broken\n\nlayout 1 { VWITEM { FOO = 1 } }\n";
+    bad["products.txt"] = "Product: Orvane Weather, 6\nTemplate: Orvane Sports, top/10-news/20-rail.article\n";
+    const std::vector<std::string> errors = Seed(WriteTree("bad", bad), "bad");
+    ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0], "designs/12-old.bdl: a service design is named NN-name.bdl, NN 36 or more");
+    EXPECT_EQ(errors[1].rfind("designs/40-broken.bdl: does not compile: ", 0), 0u) << errors[1];
+    EXPECT_NE(errors[1].find("Line 3; "), std::string::npos) << "the line in the file: " << errors[1];
+    EXPECT_EQ(errors[2], "products.txt:2: Template is \"product, path\": a product of this file and an item of the tree");
 }
 
 TEST_F(SeedTest, AProductNamedByAnItemGivesItsFirstLegalDesignAsTheDefault)

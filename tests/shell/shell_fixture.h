@@ -8,8 +8,10 @@
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/chore_scheduler.h"
+#include "platform/modules/editorial_modules.h"
 #include "platform/ui/dialog_box.h"
 #include "platform/ui/menu.h"
+#include "resources/editorial/editorial_resources.h"
 #include "resources/program_resources.h"
 #include "shell/kes_app.h"
 #include "shell/mdi_app_desktop.h"
@@ -26,11 +28,17 @@
 
 class ShellTest : public ::testing::Test {
 protected:
-    // The program's resources, and the design compiler that the program registers in its main.
+    // The program's resources, and the design compiler and the editorial modules that the
+    // program registers in its main.
     void SetUp() override
     {
         InstallProgramResources();
         RegisterBDLCompilerModule();
+        RegisterTestEditorialModules();
+    }
+    static void RegisterTestEditorialModules()
+    {
+        RegisterEditorialModules(ResourceTable_orvane_editorial_resources_panres());
     }
 
     void TearDown() override
@@ -92,6 +100,13 @@ protected:
     }
 
     cMenu& MenuBar() { return *myApp->GetDesktop()->GetMenuBar(); }
+    // The user's road to a command: its popup opened on the menu bar, then its item clicked;
+    // answers whether the item was enabled.
+    bool ChooseFromMenuBar(cMenu& thePopup, uint16_t theCommand)
+    {
+        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), thePopup);
+        return cUiDriver::ClickMenuItem(thePopup, theCommand);
+    }
     std::vector<std::string> MenuTitles()
     {
         std::vector<std::string> theTitles;

@@ -2,6 +2,7 @@
 
 #include "bookdesign/dtools_init.h"
 #include "bookdesign/edit_init.h"
+#include "bookdesign/editor.h"
 #include "platform/frame/library.h"
 #include "platform/frame/module.h"
 #include "platform/frame/module_registry.h"
@@ -14,14 +15,11 @@ namespace {
 
 std::vector<std::string> theEntries;
 
-int Create(cApplication* theApplication, const cLibrary* theResources)
+int RefusingCreate(cApplication*, const cLibrary*)
 {
-    theEntries.push_back(std::string("create ") + (theApplication ? "app " : "none ") + (theResources ? "res" : "nores"));
-    return 1;
+    theEntries.emplace_back("create");
+    return 0;
 }
-void CreateMenus() { theEntries.emplace_back("create menus"); }
-void CreateToolMenus() { theEntries.emplace_back("tool menus"); }
-void AddAllMenus() { theEntries.emplace_back("add all menus"); }
 void Destroy() { theEntries.emplace_back("destroy"); }
 
 template <class Function>
@@ -30,66 +28,124 @@ cModule::Entry EntryOf(Function theFunction)
     return reinterpret_cast<cModule::Entry>(theFunction);
 }
 
-// The editor's modules, as the editorial module would register them.
-void RegisterEditorModules()
+cModule::Entry RefusingLookup(const char* theName)
 {
-    cModuleRegistry::Get().Register(std::make_unique<cModule>("panres.dll", std::initializer_list<cModule::NamedEntry>{}));
-    cModuleRegistry::Get().Register(std::make_unique<cModule>(
-        "panedit.dll", std::initializer_list<cModule::NamedEntry>{
-                           {"zEditMgr::Create", EntryOf(&Create)},
-                           {"zEditMgr::CreateMenus", EntryOf(&CreateMenus)},
-                           {"zEditMgr::Destroy", EntryOf(&Destroy)},
-                           {"zDesignTools::CreateMenus", EntryOf(&CreateToolMenus)},
-                           {"zDesignTools::AddAllMenus", EntryOf(&AddAllMenus)}}));
+    const std::string theWanted(theName);
+    if (theWanted == "zEditMgr::Create")
+        return EntryOf(&RefusingCreate);
+    if (theWanted == "zEditMgr::Destroy")
+        return EntryOf(&Destroy);
+    return nullptr;
 }
 
-}   // namespace
+class ToolsInitTest : public ShellTest {
+protected:
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        // The program's own modules again, for the next test.
+        RegisterTestEditorialModules();
+    }
 
-TEST_F(ShellTest, AnEditorialPartAskedForWithoutItsModulesSaysSoOnceAndStaysUnloaded)
-{
-    struct Case {
-        const char* myProfile;
-        std::vector<uint16_t> myNotices;
-    };
-    const Case kCases[] = {
-        {"[EDITORIAL]\nEDITOR=1\nZTOOLS=1\n", {13214, 13415}},
-        {"[EDITORIAL]\nEDITOR=1\n", {13214}},
-        {"[EDITORIAL]\nZTOOLS=1\n", {13415}},
-        {"[EDITORIAL]\nEDITOR=yes\nZTOOLS=0\n", {}},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.myProfile);
-        Start(c.myProfile);
-        EXPECT_FALSE(myApp->GetToolsInit()->GetEditInit()->IsLoaded());
-        EXPECT_FALSE(myApp->GetToolsInit()->GetDToolsInit()->IsLoaded());
-        EXPECT_EQ(myApp->IsEditorialMode(), 0);
-        EXPECT_EQ(myApp->GetToolsInit()->GetControlTool(), nullptr);
+    std::vector<uint16_t> Notices() const
+    {
         std::vector<uint16_t> theShown;
         for (const cLogPresenter::Record& r : myRecorder->GetRecords())
             theShown.push_back(r.myNumber);
-        EXPECT_EQ(theShown, c.myNotices);
+        return theShown;
+    }
+    cMenu* Options() { return MenuBar().FindSubMenu("Options"); }
+};
+
+}   // namespace
+
+TEST_F(ToolsInitTest, TheProfileSwitchesLoadEachPartWithItsMenus)
+{
+    struct Case {
+        const char* myProfile;
+        bool myHasEditor;
+        bool myHasTools;
+    };
+    const Case kCases[] = {
+        {"", false, false},
+        {"[EDITORIAL]\nEDITOR=1\n", true, false},
+        {"[EDITORIAL]\nZTOOLS=1\n", false, true},
+        {"[EDITORIAL]\nEDITOR=1\nZTOOLS=1\n", true, true},
+        {"[EDITORIAL]\nEDITOR=yes\nZTOOLS=0\n", false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myProfile);
+        myHome.WriteFile("orvane.ini", c.myProfile);
+        Start();
+        zToolsInit& theTools = *myApp->GetToolsInit();
+        EXPECT_EQ(theTools.GetEditInit()->IsLoaded(), c.myHasEditor);
+        EXPECT_EQ(theTools.GetDToolsInit()->IsLoaded(), c.myHasTools);
+        EXPECT_EQ(zEditor::GetCompiler() != nullptr, c.myHasEditor) << "the compiler lives with the editor";
+        EXPECT_EQ(theTools.GetControlTool() != nullptr, c.myHasTools);
+        EXPECT_EQ(Options()->HasItem(8536), c.myHasEditor);
+        EXPECT_EQ(MenuBar().FindSubMenu("Design") != nullptr, c.myHasTools);
+        EXPECT_EQ(MenuBar().FindSubMenu("Editorial"), nullptr) << "the editor's menu comes with editorial mode";
+        EXPECT_EQ(myApp->IsEditorialMode(), 0);
+        EXPECT_EQ(Notices(), std::vector<uint16_t>{});
+        TearDown();
+        EXPECT_EQ(zEditor::GetCompiler(), nullptr);
+    }
+}
+
+TEST_F(ToolsInitTest, APartAskedForWithoutItsModulesSaysSoOnceAndStaysUnloaded)
+{
+    struct Case {
+        const char* myProfile;
+        const char* myMissing;
+        std::vector<uint16_t> myNotices;
+    };
+    const Case kCases[] = {
+        {"[EDITORIAL]\nEDITOR=1\nZTOOLS=1\n", "panedit.dll", {13214, 13415}},
+        {"[EDITORIAL]\nEDITOR=1\n", "panres.dll", {13214}},
+        {"[EDITORIAL]\nZTOOLS=1\n", "panedit.dll", {13415}},
+        {"[EDITORIAL]\nEDITOR=yes\nZTOOLS=0\n", "panedit.dll", {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myProfile);
+        cModuleRegistry::Get().Unregister(c.myMissing);
+        Start(c.myProfile);
+        EXPECT_FALSE(myApp->GetToolsInit()->GetEditInit()->IsLoaded());
+        EXPECT_FALSE(myApp->GetToolsInit()->GetDToolsInit()->IsLoaded());
+        EXPECT_EQ(zEditor::GetCompiler(), nullptr) << "no design can be compiled in this run";
+        EXPECT_EQ(myApp->GetToolsInit()->GetControlTool(), nullptr);
+        EXPECT_FALSE(Options()->HasItem(8536));
+        EXPECT_EQ(Notices(), c.myNotices);
         TearDown();
     }
 }
 
-TEST_F(ShellTest, TheEditorStartsWhenAskedForAndItsModuleIsThere)
+// An editor module that refuses to start, or one whose lookup does not know the create
+// operation: nothing of the editor remains, and nothing is called at the end.
+TEST_F(ToolsInitTest, AnEditorThatRefusesOrLacksItsCreateOperationLeavesNothingBehind)
 {
-    RegisterEditorModules();
-    for (const char* theProfile : {"", "[EDITORIAL]\nEDITOR=0\n", "[EDITORIAL]\nEDITOR=1\n"}) {
-        SCOPED_TRACE(theProfile);
+    struct Case {
+        const char* myName;
+        cModule::Entry myLookup;
+        std::vector<uint16_t> myNotices;
+        std::vector<std::string> myEntries;
+    };
+    const Case kCases[] = {
+        {"refused", EntryOf(&RefusingLookup), {}, {"create"}},
+        {"no lookup entry", nullptr, {13214}, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
         theEntries.clear();
-        myHome.WriteFile("orvane.ini", theProfile);
-        Start();
-        const bool isAsked = std::string(theProfile).find("EDITOR=1") != std::string::npos;
-        EXPECT_EQ(myApp->GetToolsInit()->GetEditInit()->IsLoaded(), isAsked);
-        EXPECT_FALSE(myApp->GetToolsInit()->GetDToolsInit()->IsLoaded());
-        zEditInit::SetEditorialModeFlag(1);
-        EXPECT_EQ(myApp->IsEditorialMode(), isAsked ? 1 : 0);
-        zEditInit::SetEditorialModeFlag(0);
+        auto theModule = std::make_unique<cModule>("panedit.dll", std::initializer_list<cModule::NamedEntry>{});
+        theModule->AddEntry("zEditMgrGetClassFunc", c.myLookup);
+        cModuleRegistry::Get().Register(std::move(theModule));
+        Start("[EDITORIAL]\nEDITOR=1\n");
+        EXPECT_FALSE(myApp->GetToolsInit()->GetEditInit()->IsLoaded());
+        EXPECT_EQ(zEditor::Get(), nullptr);
+        EXPECT_EQ(zEditor::GetCompiler(), nullptr);
+        EXPECT_EQ(myApp->GetToolsInit()->GetEditInit()->GetController(), nullptr);
+        EXPECT_EQ(Notices(), c.myNotices);
         TearDown();
-        const std::vector<std::string> theExpected = {"create app res", "create menus", "destroy"};
-        EXPECT_EQ(theEntries, isAsked ? theExpected : std::vector<std::string>{});
+        EXPECT_EQ(theEntries, c.myEntries) << "no destroy for an editor that never started";
     }
-    cModuleRegistry::Get().Unregister("panedit.dll");
-    cModuleRegistry::Get().Unregister("panres.dll");
 }

@@ -5,6 +5,7 @@
 
 #include "documents/article.h"
 #include "documents/document.h"
+#include "items/folder.h"
 #include "items/item_locker.h"
 #include "shell/command_dict.h"
 #include "testharness/kestrin_pane.h"
@@ -15,15 +16,41 @@ namespace {
 
 constexpr uint16_t kOpenStyleFolders = 8865, kAddToNamedStyles = 8866;
 
-TEST_F(TestMenuTest, WithoutTheDesignToolsTheSamplesAreGreyedAndTheCompileEntrySaysSo)
+TEST_F(TestMenuTest, WithoutTheDesignToolsTheSamplesAreGreyedAndTheCompileEntryOnlyTakesItsCheckMark)
 {
     StartWithTestMenu();
     EXPECT_FALSE(Choose(8256));
     EXPECT_FALSE(Choose(8257));
-    EXPECT_EQ(CountNotices(kNotAvailableYet), 0u);
     EXPECT_TRUE(Choose(8255));
-    EXPECT_EQ(CountNotices(kNotAvailableYet), 1u);
+    EXPECT_EQ(CountNotices(kNotAvailableYet), 0u);
     EXPECT_TRUE(IsCheckedOnOpening(8255));
+    EXPECT_EQ(myDriver->GetSeen().size(), 0u) << "no file dialog without the design tools";
+}
+
+TEST_F(TestMenuTest, WithTheDesignToolsTheEntriesRunTheControlTool)
+{
+    StartWithTestMenu("[EDITORIAL]\nEDITOR=1\nZTOOLS=1\n");
+    EXPECT_TRUE(Choose(8256));
+    EXPECT_TRUE(Choose(8257));
+    std::vector<std::string> theTitles;
+    {
+        zItemLocker theLocker(kDocTestFolderzOID);
+        auto* theFolder = theLocker.GetPtrAs<zFolder>();
+        ASSERT_NE(theFolder, nullptr);
+        for (const zOID& theChild : theFolder->GetChildIDs()) {
+            zItemLocker theItem(theChild);
+            theTitles.push_back(theItem.GetPtrAs<zItem>()->GetTitle().Std());
+        }
+    }
+    EXPECT_EQ(theTitles, (std::vector<std::string>{"Highlights Sample", "Article Sample"}));
+    // The compile asks for its source; cancelled, it compiles nothing.
+    std::string theTitle;
+    myDriver->AnswerNextDialog([&](cDialogBox& theDialog) {
+        theTitle = theDialog.GetTitle().Std();
+        cUiDriver::PressButton(theDialog, 2);
+    });
+    EXPECT_TRUE(Choose(8255));
+    EXPECT_EQ(theTitle, "Compile Which Book Design?");
 }
 
 TEST_F(TestMenuTest, TheStyleFolderHandlersComeWithTheFirstShowingOfTheTestMenu)

@@ -1,0 +1,145 @@
+// Editorial mode against the real local service: an editor switches editorial mode on from the
+// menu bar, opens the production area, makes a new item there from a product of the service's
+// data dictionary in the New Item dialog, and the item goes up into the production area through
+// the system task list, with the service's design and product.
+
+#include "bookdesign/book_design_id.h"
+#include "bookdesign/edit_init.h"
+#include "items/item_locker.h"
+#include "items/oid.h"
+#include "platform/ui/dialog_box.h"
+#include "platform/ui/edit_control.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/push_button.h"
+#include "tasks/task.h"
+#include "tasks/task_manager.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "viewers/inspector_director.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+const std::map<std::string, std::string> kEditorialTree{
+    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+    {"production/folder.txt", "Id: PRODUCTIONAREAFOLDER\nTitle: Production Area\nAccess: editors\nFlags: modifiable\n"},
+    {"production/templates/folder.txt", "Title: Templates\nAccess: editors\n"},
+    {"production/templates/weather.article", "Title: Weather Report\nDesign: 36\n\nToday's forecast.\n"},
+    {"products.txt", "Product: Orvane Weather, 6, 36\nTemplate: Orvane Weather, production/templates/weather.article\n"},
+    {"designs/36-weather.bdl", "Title: Orvane Weather\n\nlayout 1, 4 { VWITEM { TITLE = @TITLE } }\n"},
+};
+
+constexpr uint16_t kToggle = 8536, kNewItem = 8363;
+constexpr uint16_t kNewItemTemplate = 9346, kTitleField = 9348, kProducts = 9350, kDesigns = 9351, kCreate = 2;
+
+class EditorialEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        myIDs = Seed(kEditorialTree);
+        myMoreProfile = "[EDITORIAL]\nEDITOR=1\n";
+    }
+    void TearDown() override
+    {
+        EndToEndTest::TearDown();
+        zEditInit::SetEditorialModeFlag(0);
+    }
+
+    // The items of theFolder titled theTitle.
+    std::vector<zOID> Titled(const zOID& theFolder, const std::string& theTitle)
+    {
+        std::vector<zOID> theFound;
+        for (const zOID& theChild : ChildrenOf(theFolder)) {
+            zItemLocker theLocker(theChild);
+            if (auto* theItem = theLocker.GetPtrAs<zItem>(); theItem && theItem->GetTitle().Std() == theTitle)
+                theFound.push_back(theChild);
+        }
+        return theFound;
+    }
+
+    static int32_t RowOf(cListBox& theList, const std::string& theText)
+    {
+        for (int32_t i = 0; i < theList.GetCount(); ++i)
+            if (theList.GetTextAt(i).Std() == theText)
+                return i;
+        return cListBox::kNone;
+    }
+
+    std::map<std::string, zOID> myIDs;
+};
+
+}   // namespace
+
+TEST_F(EditorialEndToEndTest, ANewItemMadeInTheProductionAreaGoesUpThroughTheSystemTaskList)
+{
+    StartService();
+    StartClient(true, "host", "host-pw");
+    const zOID theProduction = kProductionAreaFolderzOID;
+    ASSERT_EQ(Fetch(theProduction), 0) << myService.ReadLog();
+
+    // Connected already: the mode goes on at once.
+    ASSERT_TRUE(ChooseFromMenuBar(*MenuBar().FindSubMenu("Options"), kToggle));
+    ASSERT_TRUE(Eventually([&] { return myApp->IsEditorialMode() == 1; }));
+
+    {
+        zItemLocker theLocker(theProduction);
+        ASSERT_NE(theLocker.GetPtrAs<zItem>(), nullptr);
+        theLocker.GetPtrAs<zItem>()->Open(-1, -1, 0, 1);
+    }
+    ASSERT_TRUE(Eventually([&] {
+        zInspectorDirector* theDirector = zInspectorDirector::FindForItem(theProduction);
+        return theDirector && theDirector->GetViewer(0) && theDirector->GetViewer(0)->IsState(zVWView::VW_LAID_OUT_STATE)
+               && zReplicateWaiter::GetLiveCount() == 0;
+    })) << Notices() << myService.ReadLog();
+    myDriver->RunUntilIdle();
+
+    bool theIsFilled = false;
+    std::vector<std::string> theDesignTitles;
+    myDriver->AnswerNextDialog([&](cDialogBox& theDialog) {
+        EXPECT_EQ(theDialog.GetTemplateId(), kNewItemTemplate);
+        cListBox& theProducts = *theDialog.GetListBox(kProducts);
+        theIsFilled = Eventually([&] { return RowOf(theProducts, "Orvane Weather") != cListBox::kNone; });
+        if (!theIsFilled) {
+            cUiDriver::PressButton(theDialog, 3);
+            return;
+        }
+        cUiDriver::ClickRow(theProducts, RowOf(theProducts, "Orvane Weather"));
+        cListBox& theDesigns = *theDialog.GetListBox(kDesigns);
+        theIsFilled = Eventually([&] { return theDesigns.GetCount() > 0 && theDialog.GetPushButton(kCreate)->IsEnabled(); });
+        for (int32_t i = 0; i < theDesigns.GetCount(); ++i)
+            theDesignTitles.push_back(theDesigns.GetTextAt(i).Std());
+        cEditControl& theTitle = *theDialog.GetEditControl(kTitleField);
+        theTitle.SelectAll();
+        cUiDriver::TypeText(theTitle, "Storm Watch");
+        cUiDriver::PressButton(theDialog, theIsFilled ? kCreate : 3);
+    });
+    ASSERT_TRUE(ChooseFromMenuBar(*MenuBar().FindSubMenu("Editorial"), kNewItem)) << "enabled in the folder's window";
+    ASSERT_TRUE(myDriver->RunUntil([&] { return myDriver->GetPendingAnswerCount() == 0; }));
+    ASSERT_TRUE(theIsFilled) << Notices() << myService.ReadLog();
+    EXPECT_EQ(theDesignTitles, std::vector<std::string>{"Orvane Weather"});
+
+    // The new item is in the folder here and opened for editing; its upload runs at once.
+    ASSERT_TRUE(Eventually([&] { return !Titled(theProduction, "Storm Watch").empty(); })) << Notices();
+    const zOID theMade = Titled(theProduction, "Storm Watch").front();
+    ASSERT_TRUE(Eventually([&] { return Permanent(theMade).GetKind() == zOID::kServiceKind; })) << Notices() << myService.ReadLog();
+    const zOID theItem = Permanent(theMade);
+    EXPECT_TRUE(Eventually([&] {
+        return zInspectorDirector::FindForItem(theItem) != nullptr || zInspectorDirector::FindForItem(theMade) != nullptr;
+    })) << "opened for editing";
+
+    // A store that never saw it fetches it from the production area, as it was made.
+    StopClient();
+    ForgetStore();
+    StartClient(true, "host", "host-pw");
+    ASSERT_EQ(Fetch(theProduction), 0) << myService.ReadLog();
+    ASSERT_EQ(Fetch(theItem), 0) << myService.ReadLog();
+    zItemLocker theLocker(theItem);
+    auto* theStored = theLocker.GetPtrAs<zItem>();
+    ASSERT_NE(theStored, nullptr);
+    EXPECT_EQ(theStored->GetTitle().Std(), "Storm Watch");
+    EXPECT_EQ(theStored->GetDesignID(), 36);
+    EXPECT_FALSE(theStored->HasFlag(zItem::kStationery));
+    EXPECT_EQ(theStored->GetFirstParent(), theProduction);
+}
