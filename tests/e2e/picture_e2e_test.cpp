@@ -10,19 +10,16 @@
 #include "itemviewers/metafile_pane.h"
 #include "itemviewers/metafile_viewer.h"
 #include "items/item_surrogate.h"
-#include "platform/core/global_memory.h"
-#include "platform/ui/clipboard.h"
-#include "platform/ui/clipboard_opener.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/menu.h"
 #include "store/object_cache.h"
 #include "tests/bookdesign/design_builder.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/fixtures/ui/clipboard_data.h"
 #include "tests/fixtures/ui/ui_driver.h"
 #include "viewers/inspector_director.h"
 #include "viewers/viewer_window.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -104,18 +101,6 @@ void StoreEditableDesign()
     zHashTable::GetTable()->WriteBack(id, kPrimaryIndex);
 }
 
-// Puts theBytes on the clipboard as "zMetafile", as another window of the program copies a picture.
-void PutPictureOnClipboard(const std::vector<uint8_t>& theBytes)
-{
-    cClipboardOpener opener;
-    cClipboard& clipboard = cClipboard::Get();
-    clipboard.Empty();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, uint32_t(theBytes.size()));
-    std::memcpy(GlobalLock(block), theBytes.data(), theBytes.size());
-    GlobalUnlock(block);
-    ASSERT_TRUE(clipboard.SetData(GetProgramClipboardFormat(kMetafileClipboardFormat), block));
-}
-
 // The bytes of theItem's root picture as the store holds them.
 std::vector<uint8_t> StoredPicture(const zOID& theItem)
 {
@@ -178,7 +163,7 @@ TEST_F(PictureEndToEndTest, APicturePastedFromTheEditMenuIsThePicturesAfterARest
 
     // A 60 x 20 picture, pasted into the picture the user clicked.
     const std::vector<uint8_t> pasted{8, 60, 0, 20, 0, 7, 26, 65, 0, 0, 59, 19, 6};
-    PutPictureOnClipboard(pasted);
+    PutOnClipboard(GetProgramClipboardFormat(kMetafileClipboardFormat), pasted);
     cUiDriver::Click(*pictures[0]->GetOwnPane(), cPoint(5, 5));
     EXPECT_TRUE(myDriver->RunUntilIdle());
     ASSERT_TRUE(ChooseFromEdit(kPaste)) << "Paste is enabled over an editable picture";

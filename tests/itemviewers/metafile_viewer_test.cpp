@@ -9,21 +9,18 @@
 #include "itemviewers/dummy_viewer.h"
 #include "itemviewers/invisible_button_pointer.h"
 #include "itemviewers/metafile_pane.h"
-#include "platform/core/global_memory.h"
 #include "platform/core/profile.h"
 #include "platform/frame/app_holders.h"
-#include "platform/ui/clipboard.h"
-#include "platform/ui/clipboard_opener.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/show_message.h"
 #include "protocol/replicate_waiter.h"
+#include "tests/fixtures/ui/clipboard_data.h"
 #include "tests/itemviewers/recording_canvas.h"
 #include "tests/text/text_viewer_fixture.h"
 #include "viewers/view_init.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,16 +87,10 @@ protected:
     std::vector<std::string> myBoxes;
 };
 
-void PutOnClipboard(const std::string& theBytes)
+void PutPictureOnClipboard(const std::string& theBytes)
 {
     RegisterProgramClipboardFormats();
-    cClipboardOpener theOpener;
-    cClipboard& theClipboard = cClipboard::Get();
-    theClipboard.Empty();
-    HGLOBAL theBlock = GlobalAlloc(GMEM_MOVEABLE, uint32_t(theBytes.size()));
-    std::memcpy(GlobalLock(theBlock), theBytes.data(), theBytes.size());
-    GlobalUnlock(theBlock);
-    ASSERT_TRUE(theClipboard.SetData(GetProgramClipboardFormat(kMetafileClipboardFormat), theBlock));
+    PutOnClipboard(GetProgramClipboardFormat(kMetafileClipboardFormat), std::vector<uint8_t>(theBytes.begin(), theBytes.end()));
 }
 
 }   // namespace
@@ -267,7 +258,7 @@ TEST_F(MetaFileViewerTest, APasteGoesIntoAPictureElementOnly)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.myName);
-        PutOnClipboard(thePasted);
+        PutPictureOnClipboard(thePasted);
         zVWZMeta* theViewer = Shown(c.myKeys, c.mySetUp);
         ASSERT_NE(theViewer, nullptr);
         ASSERT_EQ(theViewer->HandleCommand(zVWZMeta::kCmdPaste, nullptr, 1), 1);
@@ -290,7 +281,7 @@ TEST_F(MetaFileViewerTest, APasteGoesIntoAPictureElementOnly)
 
 TEST_F(MetaFileViewerTest, APasteIsRefusedByAViewerThatIsNotEditable)
 {
-    PutOnClipboard(Picture());
+    PutPictureOnClipboard(Picture());
     zVWZMeta* theViewer = Shown({}, [](zDocumentSecondary&) {});
     EXPECT_EQ(theViewer->PasteMetafile(), 0);
     EXPECT_EQ(Body().GetRootElement(), 0);
