@@ -6,11 +6,15 @@
 #include "items/item_locker.h"
 #include "messaging/library_msg.h"
 #include "messaging/library_msg_secondary.h"
+#include "platform/core/stream.h"
 #include "platform/core/string.h"
 #include "platform/frame/message_box.h"
 #include "viewers/inspector_registry.h"
 #include "viewers/post_viewer_command.h"
 #include "viewers/viewer_window.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -102,10 +106,24 @@ bool zVWLibrary::HasDescription()
 {
     zItemLocker body(GetItemzOID(), kSecondaryIndex);
     auto* secondary = body.GetPtrAs<zDocumentSecondary>();
-    if (!secondary || secondary->GetRootElement() == 0)
+    if (!secondary)
         return false;
-    auto* root = dynamic_cast<zBOBElement*>(secondary->FindElement(secondary->GetRootElement()));
-    return root && root->GetContentLength() != 0;
+    // A new upload's text is the "body" flow the upload form made; it is not the root yet.
+    zElement* text = secondary->GetRootElement() != 0 ? secondary->FindElement(secondary->GetRootElement())
+                                                      : secondary->FindFlowElement("body");
+    auto* root = dynamic_cast<zBOBElement*>(text);
+    if (!root || root->GetContentLength() == 0)
+        return false;
+    cStream* reader = root->GetContentReader(nullptr, 0);
+    if (!reader)
+        return false;
+    // Some character that is not blank in the text's first bytes.
+    char bytes[256];
+    uint32_t count = std::min<uint32_t>(sizeof bytes, root->GetContentLength());
+    reader->Seek(0);
+    const bool isRead = reader->Read(bytes, count);
+    reader->Seek(0);
+    return isRead && std::string_view(bytes, count).find_first_not_of(" \t\r\n") != std::string_view::npos;
 }
 
 void zVWLibrary::Send()

@@ -27,7 +27,8 @@ class zVWLibrary : public zVWDocument {
     uint16_t ConfirmUploadChanges() override;
 
     bool HasTitle();
-    // The body's root element is a text with some content.
+    // The body's root element (a new upload's "body" flow while it has none) is a text with some
+    // content.
     bool HasDescription();
 
 private:

@@ -10,7 +10,10 @@
 #include "messaging/library_msg_secondary.h"
 #include "itemviewers/library_viewer.h"
 #include "platform/ui/file_dialog.h"
+#include "messaging/mail_msg.h"
 #include "tasks/replicate_task.h"
+#include "text/plain_text_viewer.h"
+#include "text/text_panorama.h"
 #include "tests/e2e/e2e_fixture.h"
 
 #include <cstdlib>
@@ -219,7 +222,7 @@ TEST_F(LibraryEndToEndTest, ALineDroppedInTheMiddleLeavesNoFileAndTheNextConnect
     EXPECT_EQ(Names(myTarget), (std::vector<std::string>{"big.bin"}));
 }
 
-TEST_F(LibraryEndToEndTest, AContributionGoesIntoTheUploadFolderWithTheFieldsTheServiceFills)
+TEST_F(LibraryEndToEndTest, AContributionSentFromItsWindowGoesIntoTheUploadFolderWithTheFieldsTheServiceFills)
 {
     StartClient();
     const zOID library = myIDs.at("top/30-library");
@@ -227,7 +230,10 @@ TEST_F(LibraryEndToEndTest, AContributionGoesIntoTheUploadFolderWithTheFieldsThe
     ASSERT_NE(Fetch(library, 0x02C0), 0xFFFF);
     const fs::path file = myTarget / "mine.txt";
     std::ofstream(file) << "my contribution";
+    // A new draft in Drafts for the library, with the user's file, as the contribute command
+    // leaves it; it opens in the upload form.
     const zOID made = zLibraryMsg::Create(zLibraryMsg::kContributionCatalog, library, true);
+    ASSERT_TRUE(AddToFolder(kMailDraftsFolderzOID, made));
     {
         zItemLocker locker(made);
         auto* message = locker.GetPtrAs<zLibraryMsg>();
@@ -237,8 +243,39 @@ TEST_F(LibraryEndToEndTest, AContributionGoesIntoTheUploadFolderWithTheFieldsThe
         message->SetAttribute(zAttributeValue(0), aidFileNames);
         auto list = message->GetAttribute(aidFileNames).TakeObject<zPointerListIterator>();
         list->Insert(std::make_unique<zAttachmentFileSpec>(file.string(), 0, 0, 0u, 0));
-        message->Send();
+        message->Inspect(-1, -1, 0, 0);
     }
+    zVWLibrary* viewer = nullptr;
+    ASSERT_TRUE(Eventually([&] {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(made);
+        viewer = director ? dynamic_cast<zVWLibrary*>(director->GetViewer(0)) : nullptr;
+        return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+    })) << Notices();
+    myDriver->RunUntilIdle();
+    cPushButton* send = Button(*viewer->GetViewerWindow(), "Send");
+    ASSERT_NE(send, nullptr);
+    // Without a description the upload is refused and the window stays.
+    myRecorder->AnswerNextBox(2);
+    cUiDriver::Click(*send);
+    myDriver->RunUntilIdle();
+    ASSERT_FALSE(myRecorder->GetRecords().empty());
+    EXPECT_EQ(myRecorder->Last().myNumber, zVWLibrary::kOneButtonBox);
+    EXPECT_NE(Notices().find("You must fill in a title and a description before uploading."), std::string::npos) << Notices();
+    ASSERT_NE(zInspectorDirector::FindForItem(made), nullptr);
+    EXPECT_TRUE(ChildrenOf(kMailOutgoingFolderzOID).empty());
+    // With one it goes: the window closes and the Task List uploads it.
+    std::vector<zVWPlainText*> bodies;
+    viewer->ForEachViewer([&](zVWView& theViewer) {
+        if (auto* body = dynamic_cast<zVWPlainText*>(&theViewer))
+            bodies.push_back(body);
+        return 0;
+    });
+    ASSERT_EQ(bodies.size(), 1u);
+    cView& text = *bodies[0]->GetTextPanorama();
+    cUiDriver::Click(text);
+    cUiDriver::TypeText(text, "A tool of mine.");
+    cUiDriver::Click(*Button(*viewer->GetViewerWindow(), "Send"));
+    ASSERT_TRUE(Eventually([&] { return zInspectorDirector::FindForItem(made) == nullptr; })) << Notices();
     ASSERT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID).empty(); })) << myService.ReadLog();
     const zOID id = Permanent(made);
     EXPECT_TRUE(std::find(ChildrenOf(uploads).begin(), ChildrenOf(uploads).end(), id) != ChildrenOf(uploads).end())
