@@ -7,6 +7,8 @@
 //   raw:  a thread writes the same 1 MB to a plain loopback socket; the reader reads it all.
 // The last line is "ratio: <ours / raw>", of the best of 5 runs of each side; the goal is at most 4.
 
+#include "bench/bench_client.h"
+#include "bench/bench_main.h"
 #include "bench/local_service_run.h"
 #include "bench/loopback_socket.h"
 #include "bench/ratio_reporter.h"
@@ -15,17 +17,8 @@
 #include "items/item_locker.h"
 #include "platform/core/process.h"
 #include "platform/core/program_exit.h"
-#include "platform/frame/log_presenter.h"
-#include "platform/ui/dialog_box.h"
-#include "platform/ui/postable.h"
-#include "protocol/circuit_keeper.h"
-#include "protocol/circuit_manager.h"
-#include "protocol/connection_message.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
-#include "resources/program_resources.h"
-#include "shell/callback.h"
-#include "shell/kes_app.h"
 #include "store/object_store.h"
 #include "store/oid_translator.h"
 #include "store/pod.h"
@@ -102,78 +95,13 @@ private:
     zOID myUploads;
 };
 
-// Ends a dialog from inside its own loop: the login (the bench connects by itself) and any notice.
-class cEndDialog : public cPostable {
-public:
-    explicit cEndDialog(cDialogBox& theDialog) : myDialog(&theDialog) {}
-    int HandlePosted() override
-    {
-        myDialog->EndDialog(3);
-        return 1;
-    }
-
-private:
-    cDialogBox* myDialog;
-};
-
-class cCodeKeeper : public zCallback {
-public:
-    explicit cCodeKeeper(uint16_t& theCode) : myCode(theCode) {}
-    void Invoke(uint16_t theCode) override { myCode = theCode; }
-
-private:
-    uint16_t& myCode;
-};
-
 // The client in this process, logged in; it holds the uploaded item whose pod it fetches.
 class Client {
 public:
     Client(const fs::path& theHome, const Service& theService)
+        : myClient(theHome, theService.GetPort(), "bench", "bench-pw", Fail)
     {
-        fs::create_directories(theHome);
-        ::setenv("ORVANE_HOME", theHome.c_str(), 1);
-        std::ofstream(theHome / "orvane.ini") << "[COMM]\nServicePort=" << theService.GetPort() << "\n[Security]\nUSER=bench\n";
-        InstallProgramResources();
-        myApp = std::make_unique<zzKesApp>();
-        // Notices are logged, not shown; a box (the connection's progress among them) runs the
-        // whole loop, so that the line is served while it is up.
-        myBefore = cNoticePresenter::Install(&myPresenter);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        myPresenter.SetModalStep([this, deadline] {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            myApp->RunOneStep(myApp->GetMainLoop(), 20);
-            return true;
-        });
-        // The connection's progress box ends by itself once the line is up.
-        myApp->SetModalObserver([this](cDialogBox& theDialog) {
-            if (dynamic_cast<zConnectionMessage*>(&theDialog))
-                return;
-            ++myDialogsEnded;
-            myApp->PostLater(std::make_unique<cEndDialog>(theDialog));
-        });
-        if (!myApp->InitInstance())
-            Fail("the client did not start");
-        myApp->ParseCommandLine();
-        // The login comes up from the loop after start-up.
-        RunUntil([&] { return myDialogsEnded > 0 && myApp->GetActiveDialog() == nullptr; }, "the login dialog did not close");
-        uint16_t code = 0;
-        myApp->Connect("bench", "bench-pw", std::make_unique<cCodeKeeper>(code));
-        RunUntil([&] { return code != 0; }, "no answer to the login");
-        if (code != zzKesApp::ID_CMD_CONNECTED)
-            Fail("the login failed with " + std::to_string(code));
-        RunUntil([] {
-            zCircuitManager* manager = zCircuitManager::Get();
-            zCircuitKeeper* home = manager ? manager->FindCircuitByIDAny(kHome, true) : nullptr;
-            return home && home->HasFlag(zCircuitKeeper::kOpen) && home->HasFlag(zCircuitKeeper::kPendArmed);
-        }, "the home circuit did not open");
         Upload(theService.GetUploads());
-    }
-    ~Client()
-    {
-        myApp->ExitInstance();
-        myApp.reset();
-        cNoticePresenter::Install(myBefore);
     }
 
     // Deletes the stored pod, so that the next fetch brings it again.
@@ -201,12 +129,7 @@ public:
 private:
     void RunUntil(const std::function<bool()>& theCondition, const char* theFailure)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!theCondition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                Fail(theFailure);
-            myApp->RunOneStep(myApp->GetMainLoop(), 20);
-        }
+        myClient.RunUntil(theCondition, theFailure);
     }
 
     // A new article with the 1 MB file pod, sent into the uploads folder; waits for the service's
@@ -246,10 +169,7 @@ private:
         }, "the upload was not taken");
     }
 
-    cLogPresenter myPresenter;
-    cNoticePresenter* myBefore = nullptr;
-    std::unique_ptr<zzKesApp> myApp;
-    int myDialogsEnded = 0;
+    cBenchClient myClient;
     zOID myItem;
     uint16_t myPart = 0;
 };
@@ -349,19 +269,11 @@ BENCHMARK(BM_RawLoopbackTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
-    // Both sides run 5 times and each side's best is compared: on a busy machine one run of
-    // either can be slowed down, never sped up. A repetitions flag given on the line wins.
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), repetitions);
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char pattern[] = "/tmp/bench-download-XXXXXX";
-    if (!::mkdtemp(pattern))
+    // Each side's best of 5 runs is compared.
+    InitializeRepeated(argc, argv, 5);
+    const fs::path directory = MakeRunDirectory("bench-download");
+    if (directory.empty())
         Fail("no temporary directory");
-    const fs::path directory = pattern;
     int result = 0;
     try {
         Service service(directory / "service");

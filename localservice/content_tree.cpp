@@ -305,6 +305,7 @@ const lsContentEntry* lsContentTree::Find(const std::string& thePath) const
 lsContentTree lsContentTree::Read(const fs::path& theRoot, std::vector<lsContentError>& theErrors)
 {
     lsContentTree tree;
+    tree.myRoot = theRoot;
     if (!fs::is_directory(theRoot)) {
         theErrors.push_back({theRoot.string(), 0, "is not a directory"});
         return tree;

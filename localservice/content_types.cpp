@@ -3,6 +3,7 @@
 #include "localservice/content_tree.h"
 #include "localservice/document_text.h"
 #include "localservice/folder_book.h"
+#include "localservice/mail_seed.h"
 #include "localservice/member_table.h"
 #include "bookdesign/book_design_id.h"
 #include "documents/article.h"
@@ -557,7 +558,7 @@ void BuildQueryManager(lsSeedContext& theContext, const lsContentEntry& theEntry
 
 const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Publication", "PubDate", "Copyright", "Surcharge"};
 
-const std::array<lsContentType, 9> theTypes{{
+const std::array<lsContentType, 10> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard", "QueryManager"}, true, BuildFolder},
     {"article", ".article", kArticleKeys, true, BuildArticle},
     {"infobase", ".infobase", kArticleKeys, true, BuildInfobase},
@@ -568,6 +569,7 @@ const std::array<lsContentType, 9> theTypes{{
     {"service", "service.txt", {"MinClientVersion", "CurrentClientVersion", "Motd", "Catalog"}, false, BuildService},
     {"products", "products.txt", {"Product"}, false, BuildProducts},
     {"querymanager", ".qm", {"Id", "Title", "Date", "Attribute", "Sort"}, false, BuildQueryManager},
+    {"mail", ".mail", {"Title", "Date", "From", "To", "Cc", "Attach"}, false, lsBuildSeededMail},
 }};
 
 } // namespace
