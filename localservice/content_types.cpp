@@ -582,7 +582,7 @@ void BuildQueryManager(lsSeedContext& theContext, const lsContentEntry& theEntry
 
 const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Publication", "PubDate", "Copyright", "Surcharge"};
 
-const std::array<lsContentType, 10> theTypes{{
+const std::array<lsContentType, 11> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard", "QueryManager"}, true, BuildFolder},
     {"article", ".article", kArticleKeys, true, BuildArticle},
     {"infobase", ".infobase", kArticleKeys, true, BuildInfobase},
