@@ -327,7 +327,7 @@ lsContentTree lsContentTree::Read(const fs::path& theRoot, std::vector<lsContent
             }
             entry.myID = *id;
         } else {
-            entry.myID = zOID(HashNumber(entry.myPath), kHomeCatalog);
+            entry.myID = zOID(HashNumber(entry.myPath), entry.myType->myCatalog);
         }
         const uint64_t key = (uint64_t(entry.myID.GetFirstHalf()) << 32) | entry.myID.GetSecondHalf();
         const auto [other, isNew] = ids.emplace(key, entry.myFile);

@@ -57,7 +57,7 @@ public:
     static lsContentTree Read(const std::filesystem::path& theRoot, std::vector<lsContentError>& theErrors);
 
     const std::vector<lsContentEntry>& GetEntries() const { return myEntries; }
-    // The directory the tree was read from, where the files it names (files/) lie.
+    // The tree's directory; its files/ holds the files that items carry (library packages).
     const std::filesystem::path& GetRoot() const { return myRoot; }
     const lsContentEntry* Find(const std::string& thePath) const;
     // The number of a path's id when none is given: FNV-1a of the path, reduced into the hashed range.
