@@ -1,12 +1,23 @@
 #include "browsers/address_book_browser.h"
 
+#include "items/cmd_id.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
 #include "items/transferable.h"
+#include "platform/core/object_list.h"
+#include "platform/frame/error_message.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "protocol/waiter.h"
+
+zVWAddressBookBrowser::zVWAddressBookBrowser(zVWCollection* theEnclosure, cBureaucrat* theSupervisor,
+                                             const zBDElem* theElement, uint16_t* theIndex, uint16_t theViewerType)
+    : zVWPersonInfoBrowser(theEnclosure, theSupervisor, theElement, theIndex, theViewerType)
+{
+    RegisterBrowserCommand(kNewEntry);
+    RegisterBrowserCommand(kSearchMemberDirectory);
+}
 
 zVWAddressBookBrowser::~zVWAddressBookBrowser()
 {
@@ -18,6 +29,11 @@ zVWAddressBookBrowser::~zVWAddressBookBrowser()
 int zVWAddressBookBrowser::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {
     switch (theCommand) {
+    case kNewEntry: {
+        // A new entry opens in the entry inspector, which is not built yet.
+        cErrorMessage notice(kNotAvailableNotice);
+        return 1;
+    }
     case kSearchMemberDirectory:
         OpenMemberDirectorySearch();
         return 1;
@@ -30,8 +46,26 @@ int zVWAddressBookBrowser::HandleCommand(uint16_t theCommand, cObject* theArgume
         myRequestPending = false;
         return 1;
     default:
-        return zVWCollection::HandleCommand(theCommand, theArgument, theWord);
+        return zVWPersonInfoBrowser::HandleCommand(theCommand, theArgument, theWord);
     }
+}
+
+bool zVWAddressBookBrowser::IsOwnCommand(uint16_t theCommand) const
+{
+    return theCommand == kNewEntry || theCommand == kSearchMemberDirectory || zVWPersonInfoBrowser::IsOwnCommand(theCommand);
+}
+
+void zVWAddressBookBrowser::GetKnownCommands(std::vector<uint16_t>& theList) const
+{
+    zVWPersonInfoBrowser::GetKnownCommands(theList);
+    theList.insert(theList.end(), {kNewEntry, kSearchMemberDirectory});
+}
+
+void zVWAddressBookBrowser::GetAvailableCommands(cObjectList& theList)
+{
+    zVWPersonInfoBrowser::GetAvailableCommands(theList);
+    theList.Add(new zCmdId(kNewEntry));
+    theList.Add(new zCmdId(kSearchMemberDirectory));
 }
 
 void zVWAddressBookBrowser::OpenMemberDirectorySearch()

@@ -18,6 +18,7 @@
 #include "items/item_locker.h"
 #include "items/item_services.h"
 #include "items/transferable.h"
+#include "messaging/mail_msg.h"
 #include "platform/core/object_list.h"
 #include "platform/frame/error_message.h"
 #include "platform/ui/clipboard.h"
@@ -48,9 +49,7 @@ constexpr uint16_t kCommands[] = {
     zVWBrowser::kCmdDownload,   zVWBrowser::kCmdUpload,     zVWBrowser::kCmdExpandAll,  zVWBrowser::kCmdCollapseAll,
     zVWBrowser::kCmdRename,     zVWBrowser::kCmdSubscribe};
 // The commands whose items or tasks are not built yet: they say so when chosen.
-constexpr uint16_t kMissingCommands[] = {zVWBrowser::kCmdNewMessage, zVWBrowser::kCmdNewSubject, zVWBrowser::kCmdReply,
-                                         zVWBrowser::kCmdReplyAll,   zVWBrowser::kCmdForward,    zVWBrowser::kCmdReplyViaMail,
-                                         zVWBrowser::kCmdSubscribe};
+constexpr uint16_t kMissingCommands[] = {zVWBrowser::kCmdNewSubject, zVWBrowser::kCmdReplyViaMail, zVWBrowser::kCmdSubscribe};
 
 bool IsMissing(uint16_t theCommand)
 {
@@ -120,8 +119,7 @@ zVWBrowser::zVWBrowser(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, 
                                    zCommandDict::InnermostFirst, 1);
     zCommandDict::RegisterMethod(kCmdCopy, &zVWBrowser::DoCopyCommand, kViewerType, zCommandDict::ApplicationFirst, 0);
     for (uint16_t command : kCommands)
-        zCommandDict::RegisterMethod(command, &zVWBrowser::OnBrowserCommand, kViewerType, zCommandDict::InnermostFirst,
-                                     0);
+        RegisterBrowserCommand(command);
 }
 
 zVWBrowser::~zVWBrowser()
@@ -331,6 +329,14 @@ int zVWBrowser::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_
         if (zBrowserGrid* grid = GetGridWidget())
             grid->CollapseAllRows();
         return 1;
+    case kCmdNewMessage:
+        CreateNewMessage();
+        return 1;
+    case kCmdReply:
+    case kCmdReplyAll:
+    case kCmdForward:
+        ReplyToSelection(theCommand);
+        return 1;
     default:
         if (IsMissing(theCommand)) {
             cErrorMessage notice(kNotAvailableNotice);
@@ -343,7 +349,7 @@ int zVWBrowser::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_
 
 uint16_t zVWBrowser::DoBrowserCommand(uint16_t theCommand, cObject* theArgument, uint16_t thePhase, uint16_t* theOut)
 {
-    if (!myIsActive || !IsBrowserCommand(theCommand))
+    if (!myIsActive || !IsOwnCommand(theCommand))
         return kNoHandler;
     if (thePhase == 1) {
         if (theOut)
@@ -361,9 +367,35 @@ uint16_t zVWBrowser::OnBrowserCommand(cObject* theArgument, uint16_t theCommand,
     return DoBrowserCommand(theCommand, theArgument, theQuery, theOut);
 }
 
+void zVWBrowser::RegisterBrowserCommand(uint16_t theCommand)
+{
+    zCommandDict::RegisterMethod(theCommand, &zVWBrowser::OnBrowserCommand, kViewerType, zCommandDict::InnermostFirst, 0);
+}
+
+void zVWBrowser::CreateNewMessage()
+{
+    zMailMsg::OpenInWindow(zMailMsg::CreateDraft());
+}
+
+void zVWBrowser::ReplyToSelection(uint16_t theCommand)
+{
+    const std::vector<zBrowserRow*> rows = GetSelectedRows();
+    if (rows.empty())
+        return;
+    zOID made;
+    {
+        zItemLocker locker(rows.front()->GetzOID());
+        auto* message = locker.GetPtrAs<zMailMsg>();
+        if (!message)
+            return;
+        made = theCommand == kCmdReply ? message->Reply() : theCommand == kCmdReplyAll ? message->ReplyAll() : message->Forward();
+    }
+    zMailMsg::OpenInWindow(made);
+}
+
 uint16_t zVWBrowser::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t thePhase, uint16_t* theOut)
 {
-    if (IsBrowserCommand(theCommand))
+    if (IsOwnCommand(theCommand))
         return DoBrowserCommand(theCommand, theArgument, thePhase, theOut);
     if (!myIsActive)
         return kNoHandler;

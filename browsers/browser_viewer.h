@@ -67,6 +67,9 @@ class zVWBrowser : public zVWCollection {
     // browser's, or while the browser is not active.
     uint16_t DoBrowserCommand(uint16_t theCommand, cObject* theArgument, uint16_t thePhase, uint16_t* theOut);
     static bool IsBrowserCommand(uint16_t theCommand);
+    // The commands this browser takes before the selected rows: the browser commands, and what a
+    // kind of browser adds.
+    virtual bool IsOwnCommand(uint16_t theCommand) const { return IsBrowserCommand(theCommand); }
 
     zBrowserNavigator* GetBrowserNavigator() const { return myNavigator; }
     bool IsActive() const { return myIsActive; }
@@ -76,9 +79,9 @@ class zVWBrowser : public zVWCollection {
     int32_t GetPageSize() const;
 
     // -- what may be done
-    void GetKnownCommands(std::vector<uint16_t>& theList) const;
+    virtual void GetKnownCommands(std::vector<uint16_t>& theList) const;
     // One zCmdId per available command, in the order the menus expect.
-    void GetAvailableCommands(cObjectList& theList);
+    virtual void GetAvailableCommands(cObjectList& theList);
     bool IsAvailable(uint16_t theCommand);
     bool CanDeleteSelection();
     bool CanPaste();
@@ -103,6 +106,15 @@ class zVWBrowser : public zVWCollection {
     // folder), a draft in Drafts, opened.
     void ContributeToSelection();
     void MarkSelectionUnread();
+    // A new mail message, opened for writing.
+    void CreateNewMessage();
+    // A reply, reply to all or forwarded copy of the first selected row's mail message, opened for
+    // writing; nothing for other items.
+    void ReplyToSelection(uint16_t theCommand);
+
+protected:
+    // A command of a kind of browser goes through the command dictionary as the browser's own do.
+    static void RegisterBrowserCommand(uint16_t theCommand);
 
 private:
     // The Copy handler (514 at type 416).

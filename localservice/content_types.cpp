@@ -4,6 +4,7 @@
 #include "localservice/document_picture.h"
 #include "localservice/document_text.h"
 #include "localservice/folder_book.h"
+#include "localservice/mail_seed.h"
 #include "localservice/member_table.h"
 #include "bookdesign/bd_compiler.h"
 #include "bookdesign/bd_item.h"
@@ -772,6 +773,7 @@ const std::array<lsContentType, 12> theTypes{{
     {"products", "products.txt", {"Product", "Template"}, false, BuildProducts},
     {"design", ".bdl", {"Title"}, false, BuildDesign},
     {"querymanager", ".qm", {"Id", "Title", "Date", "Attribute", "Sort"}, false, BuildQueryManager},
+    {"mail", ".mail", {"Title", "Date", "From", "To", "Cc", "Attach"}, false, lsBuildSeededMail},
     {"library message", ".libmsg",
      {"Version", "Author", "Source", "FileFormat", "FileType", "Synopsis", "Price", "RunFile", "ReadFile", "DownloadName",
       "Requirements", "File"},

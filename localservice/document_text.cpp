@@ -36,5 +36,7 @@ bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText,
         document->CloseSecondary();
     document->ClearBusy();
     lsItemPods::NormalizeHeldFlags(theDocument);
+    // The record claims the content its pods hold, which is what a client asks for.
+    document->SetContentKind(lsItemPods::PresentExtents(theDocument));
     return isWritten;
 }

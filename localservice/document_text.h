@@ -1,7 +1,8 @@
 #pragma once
 // Writes a document's body as the client's editor saves one: its text as the root text element
 // (element 1, the "body" flow the designs show) and a link element for each link, through the
-// document's commit. For the seeding of content and the mail the service writes itself.
+// document's commit, and the document's record claims the content of its pods. For the seeding of
+// content and the mail the service writes itself.
 
 #include "items/oid.h"
 

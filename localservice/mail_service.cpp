@@ -164,7 +164,7 @@ std::optional<bool> lsMailService::IsMailReadableBy(const zItem& theItem, const 
     return false;
 }
 
-bool lsMailService::EnsureMailbox(const std::string& theMember)
+bool lsMailService::MakeMailbox(lsFolderBook& theBook, const std::string& theMember, uint32_t theTime)
 {
     const zOID id = MailboxOf(theMember);
     if (id.IsInStore(kPrimaryIndex))
@@ -178,8 +178,15 @@ bool lsMailService::EnsureMailbox(const std::string& theMember)
     }
     WriteBack(id);
     // Only the service lists a mailbox: members read their mail through the new-mail list.
-    myBook->AddFolder(id, lsFolderBook::Access::Editors, myService.GetServiceTime());
-    return myBook->Save();
+    theBook.AddFolder(id, lsFolderBook::Access::Editors, theTime);
+    return true;
+}
+
+bool lsMailService::EnsureMailbox(const std::string& theMember)
+{
+    if (MailboxOf(theMember).IsInStore(kPrimaryIndex))
+        return true;
+    return MakeMailbox(*myBook, theMember, myService.GetServiceTime()) && myBook->Save();
 }
 
 bool lsMailService::Deliver(const zOID& theMessage, const std::string& theMember)

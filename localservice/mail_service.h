@@ -51,6 +51,9 @@ public:
 
     // Puts theMessage into theMember's mailbox (made when missing) and logs it as new mail.
     bool Deliver(const zOID& theMessage, const std::string& theMember);
+    // Makes theMember's mailbox in the open store when it is missing, and enters it in theBook
+    // (not saved) as a folder only the service lists, from theTime on.
+    static bool MakeMailbox(lsFolderBook& theBook, const std::string& theMember, uint32_t theTime);
     // A new message of the service in the store under a new permanent id: from theSender, to
     // theTo, with theTitle and theText as its body; the null id when it could not be made.
     zOID MakeMessage(const zAddress& theSender, const zAddress& theTo, std::string_view theTitle,

@@ -223,6 +223,11 @@ void zMailMsg::Inspect(int16_t theX, int16_t theY, int32_t theDesign, uint16_t t
     zDocument::Inspect(theX, theY, theDesign, uint16_t((theFlags & ~0x0003u) | mode));
 }
 
+bool zMailMsg::HasAttachmentState() const
+{
+    return (myMailState & kAttachmentsPrepared) != 0 || HasFlag(kContent800Held);
+}
+
 void zMailMsg::SetFromAddress(const zAddress& theSender)
 {
     mySender = theSender;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class zWaiter;
 class zMailMsgSecondary;
@@ -54,6 +55,12 @@ class zMailMsg : public zDocument {
     // A new draft with its body in the store, answering theReplyTo when that is not null; its
     // id, the null id when it could not be made.
     static zOID Create(const zOID& theReplyTo = zOID());
+    // A new message for the user to write: made for Drafts (the container of its creation
+    // context, which its first save or its Send ends) and addressed to theTo. The null id when it
+    // could not be made.
+    static zOID CreateDraft(const std::vector<zAddress>& theTo = {});
+    // Opens theMessage in a window of its own, for writing when it is a draft.
+    static void OpenInWindow(const zOID& theMessage);
 
     uint32_t GetSize() const override { return sizeof(zMailMsg); }
     void Linearize(zLinearizer& theLinearizer) override;
@@ -141,10 +148,22 @@ class zMailMsg : public zDocument {
     // Adds the one address (the sender and the recipients but the user) to the address book;
     // answers how many candidates there were.
     uint16_t CopyAddressesToAddressBook();
+    // Whether the message has an address of someone else than the user to copy.
+    bool CanCopyToAddressBook();
+    // Whether the attachments have been made ready for an upload or came with the message.
+    bool HasAttachmentState() const;
+    // Lets the user pick the recipients from the address book; 1 when the lists were changed.
+    // The Address dialog is not there yet: the user is told so, and nothing changes.
+    uint16_t EditAddresses(cObject* theOwner);
 
 private:
     void SetState(uint16_t theBit, bool theOn);
     zOID CreateReply(bool theAll);
+    template <class Fill>
+    static zOID MakeForDrafts(const zOID& theReplyTo, Fill theFill);
+    // The sender and the recipients, each once, but the user.
+    void CollectOthers(ListOfzAddress& theOthers);
+    void FillReply(zMailMsg& theReply, bool theAll);
     zMailMsgSecondary* GetBody(zItemLocker& theLocker);
 
     zAddress mySender;

@@ -105,6 +105,27 @@ bool IsListed(const zFolder& theFolder, const zOID& theMessage)
 
 } // namespace
 
+// A new message answering theReplyTo (when not null), meant for Drafts, filled by theFill. The
+// creation context lives on for the user's save or Send; only a message left half made ends it
+// here.
+template <class Fill>
+zOID zMailMsg::MakeForDrafts(const zOID& theReplyTo, Fill theFill)
+{
+    const zOID made = Create(theReplyTo);
+    zItemLocker locker(made);
+    auto* message = locker.GetPtrAs<zMailMsg>();
+    if (!message)
+        return zOID();
+    zItemCreationContext& context = zItemCreationContext::Begin(made, kMailDraftsFolderzOID, kEndPositionzOID);
+    try {
+        theFill(*message);
+    } catch (...) {
+        context.Release();
+        throw;
+    }
+    return made;
+}
+
 bool AddToFolder(const zOID& theFolder, const zOID& theMessage)
 {
     zItemLocker locker(theFolder);
@@ -182,6 +203,9 @@ zWaiter* zMailMsg::Send(uint16_t theMode, uint16_t& theStatus)
     }
     theStatus = 0;
     SetState(kDraft, false);
+    // Filed in Outgoing Mail, a new message is made: a reply or copy sent before it was ever
+    // saved must not stay "being created" for the rest of the run.
+    zItemCreationContextCollection::Find(GetzOID()).Release();
     if (theMode == 0) {
         if (mySendTaskzOID.IsNull()) {
             const zOID task = zSMSendMailTask::Create(GetzOID());
@@ -219,14 +243,29 @@ void zMailMsg::OnSent()
     }
 }
 
+zOID zMailMsg::CreateDraft(const std::vector<zAddress>& theTo)
+{
+    return MakeForDrafts(zOID(), [&](zMailMsg& theDraft) {
+        for (const zAddress& address : theTo)
+            theDraft.AddToRecipient(address);
+    });
+}
+
+void zMailMsg::OpenInWindow(const zOID& theMessage)
+{
+    zItemLocker locker(theMessage);
+    if (auto* message = locker.GetPtrAs<zMailMsg>())
+        message->Open(-1, -1, message->GetDesignID(), 0);
+}
+
 zOID zMailMsg::CreateReply(bool theAll)
 {
-    const zOID reply = Create(GetzOID());
-    zItemLocker locker(reply);
-    auto* made = locker.GetPtrAs<zMailMsg>();
-    if (!made)
-        return zOID();
-    zItemCreationContext::Begin(reply, kMailDraftsFolderzOID, kEndPositionzOID);
+    return MakeForDrafts(GetzOID(), [&](zMailMsg& theReply) { FillReply(theReply, theAll); });
+}
+
+void zMailMsg::FillReply(zMailMsg& theReply, bool theAll)
+{
+    zMailMsg* made = &theReply;
     made->AddToRecipient(mySender);
     if (theAll) {
         const zAddress& me = made->GetFromAddress();
@@ -242,7 +281,6 @@ zOID zMailMsg::CreateReply(bool theAll)
         body.Unlock();
         made->AddCcRecipients(others);
     }
-    return reply;
 }
 
 zOID zMailMsg::Forward()
@@ -260,12 +298,11 @@ zOID zMailMsg::Forward()
     return copy;
 }
 
-uint16_t zMailMsg::CopyAddressesToAddressBook()
+void zMailMsg::CollectOthers(ListOfzAddress& theOthers)
 {
     const std::string_view me = GetMyAddress().GetAddress().View();
-    ListOfzAddress candidates;
     if (mySender.GetAddress().View() != me)
-        candidates.Append(std::make_unique<zAddress>(mySender));
+        theOthers.Append(std::make_unique<zAddress>(mySender));
     zItemLocker body;
     for (ListOfzAddress* list : {GetToList(body), GetCcList(body, false)})
         for (uint16_t at = 0; list && at < list->GetCount(); ++at) {
@@ -273,12 +310,24 @@ uint16_t zMailMsg::CopyAddressesToAddressBook()
             if (address.GetAddress().View() == me)
                 continue;
             bool isTaken = false;
-            for (uint16_t taken = 0; taken < candidates.GetCount() && !isTaken; ++taken)
-                isTaken = candidates.Get(taken)->IsEqual(address);
+            for (uint16_t taken = 0; taken < theOthers.GetCount() && !isTaken; ++taken)
+                isTaken = theOthers.Get(taken)->IsEqual(address);
             if (!isTaken)
-                candidates.Append(std::make_unique<zAddress>(address));
+                theOthers.Append(std::make_unique<zAddress>(address));
         }
-    body.Unlock();
+}
+
+bool zMailMsg::CanCopyToAddressBook()
+{
+    ListOfzAddress others;
+    CollectOthers(others);
+    return others.GetCount() > 0;
+}
+
+uint16_t zMailMsg::CopyAddressesToAddressBook()
+{
+    ListOfzAddress candidates;
+    CollectOthers(candidates);
     if (candidates.GetCount() == 1) {
         zItemLocker locker(kPersonalAddressBookzOID);
         if (auto* book = locker.GetPtrAs<zAddressBook>())
@@ -288,4 +337,10 @@ uint16_t zMailMsg::CopyAddressesToAddressBook()
         cErrorMessage notice(kNotAvailableNotice);
     }
     return candidates.GetCount();
+}
+
+uint16_t zMailMsg::EditAddresses(cObject*)
+{
+    cErrorMessage notice(kNotAvailableNotice);
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include "items/list_folder.h"
 #include "items/item_locker.h"
 #include "items/transferable.h"
+#include "messaging/mail_msg.h"
 #include "platform/core/profile.h"
 #include "platform/core/resource_templates.h"
 #include "platform/frame/app_holders.h"
@@ -182,9 +183,17 @@ int zzKesApp::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16
         zConnectionSettingsDialog theSettings(this);
         return 1;
     }
-    // The address book, the mail editor, Go to and Next Unread are not built yet: the user is
-    // told so.
-    case 8485: case 8472: case 8496: case 8499: {
+    case 8472:
+        zMailMsg::OpenInWindow(zMailMsg::CreateDraft());
+        return 1;
+    case 8485: {
+        zItemLocker theBook(kPersonalAddressBookzOID);
+        if (auto* theItem = theBook.GetPtrAs<zItem>())
+            theItem->OpenDefault(1);
+        return 1;
+    }
+    // Go to and Next Unread are not built yet: the user is told so.
+    case 8496: case 8499: {
         cErrorMessage theNotice(kNotImplementedNotice);
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "viewers/view_init.h"
 
 #include "browsers/folder_viewer.h"
+#include "browsers/person_info_browser.h"
 #include "itemviewers/bitmap_viewer.h"
 #include "itemviewers/box_viewer.h"
 #include "itemviewers/button_viewer.h"
@@ -12,6 +13,7 @@
 #include "itemviewers/flow_viewer.h"
 #include "itemviewers/galley_viewer.h"
 #include "itemviewers/link_element_viewer.h"
+#include "itemviewers/message_viewer.h"
 #include "itemviewers/metafile_viewer.h"
 #include "itemviewers/name_value_list_box.h"
 #include "itemviewers/name_value_text_viewer.h"
@@ -39,7 +41,9 @@ void zViewInit::RegisterViewerClasses()
     zVWLink::RegisterClass();
     zVWItem::RegisterClass();
     zVWFolder::RegisterClass();
+    zVWPersonInfoBrowser::RegisterClasses();
     zVWDocument::RegisterClass();
+    zVWMessage::RegisterClass();
     zVWLibrary::RegisterClass();
     zVWGalley::RegisterClass();
     zVWFlow::RegisterClass();

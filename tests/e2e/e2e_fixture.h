@@ -9,7 +9,12 @@
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "items/item_surrogate.h"
+#include "itemviewers/button_viewer.h"
+#include "itemviewers/message_viewer.h"
 #include "platform/core/process.h"
+#include "platform/ui/control.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/pane.h"
 #include "platform/ui/bureaucrat.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/push_button.h"
@@ -185,6 +190,53 @@ protected:
     }
 
     static bool IsStored(const zOID& theID, uint16_t thePart = kPrimaryIndex) { return theID.IsInStore(thePart); }
+    // The design's button labelled theLabel in theTop's tree; null (and a failure) when there is none.
+    static cControl* DesignButton(zVWCollection& theTop, std::string_view theLabel)
+    {
+        cControl* found = nullptr;
+        theTop.ForEachViewer([&](zVWView& theViewer) {
+            // The button is the one control in its viewer's pane.
+            cPane* pane = dynamic_cast<zVWButton*>(&theViewer) ? theViewer.GetOwnPane() : nullptr;
+            auto* control = pane ? dynamic_cast<cControl*>(pane->GetChild(0)) : nullptr;
+            if (control && control->GetText().View() == theLabel)
+                found = control;
+            return found ? 1 : 0;
+        });
+        EXPECT_NE(found, nullptr) << theLabel;
+        return found;
+    }
+    void ClickDesignButton(zVWCollection& theTop, std::string_view theLabel)
+    {
+        if (cControl* button = DesignButton(theTop, theLabel))
+            cUiDriver::Click(*button);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    // The message viewer of the window that opened after theWindowsBefore windows, once laid out.
+    zVWMessage* WaitForNewMessageWindow(size_t theWindowsBefore)
+    {
+        zVWMessage* shown = nullptr;
+        EXPECT_TRUE(Eventually([&] {
+            if (myApp->GetDocWindowCount() <= theWindowsBefore)
+                return false;
+            auto* window = dynamic_cast<zViewerWindow*>(myApp->GetMDIFrame()->GetActiveChild());
+            shown = window ? dynamic_cast<zVWMessage*>(window->GetViewer()) : nullptr;
+            return shown && shown->IsState(zVWView::VW_LAID_OUT_STATE);
+        })) << Notices();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return shown;
+    }
+    // The mail in the mail top folder after its fixed children, by title.
+    static std::vector<zOID> MailTitled(std::string_view theTitle)
+    {
+        std::vector<zOID> found;
+        for (const zOID& child : ChildrenOf(kMailTopFolderzOID)) {
+            zItemLocker locker(child);
+            auto* item = locker.GetPtrAs<zItem>();
+            if (item && item->GetClassID() == 61 && item->GetTitle().View() == theTitle)
+                found.push_back(child);
+        }
+        return found;
+    }
 
     // A task's status; 0xFFFF when it is not in the store.
     static uint16_t StatusOf(const zOID& theTask)

@@ -57,19 +57,6 @@ protected:
         return status;
     }
 
-    // The mail in the mail top folder after its fixed children, by title.
-    static std::vector<zOID> MailTitled(std::string_view theTitle)
-    {
-        std::vector<zOID> found;
-        for (const zOID& child : ChildrenOf(kMailTopFolderzOID)) {
-            zItemLocker locker(child);
-            auto* message = locker.GetPtrAs<zMailMsg>();
-            if (message && message->GetTitle().View() == theTitle)
-                found.push_back(child);
-        }
-        return found;
-    }
-
     void ConnectAs(const std::string& theMember, const std::string& thePassword)
     {
         StartClient(false, theMember, thePassword);

@@ -6,6 +6,8 @@
 
 #include "localservice/content_tree.h"
 #include "localservice/id_counters.h"
+#include "localservice/item_pods.h"
+#include "localservice/mail_service.h"
 #include "localservice/service_config.h"
 #include "localservice/service_store.h"
 #include "bookdesign/bd_item.h"
@@ -25,6 +27,8 @@
 #include "items/item_product_definition_folder.h"
 #include "items/item_type_definition_folder.h"
 #include "items/item_locker.h"
+#include "messaging/mail_msg.h"
+#include "resources/program_resources.h"
 #include "messaging/member_dir_entry.h"
 #include "platform/bdlc/bdl_entries.h"
 #include "tests/fixtures/core/temp_home.h"
@@ -66,6 +70,9 @@ std::string ReadAll(const std::filesystem::path& thePath)
 
 class SeedTest : public ::testing::Test {
 protected:
+    // The gateway prefixes of typed addresses are the program's texts, as the service program has them.
+    static void SetUpTestSuite() { InstallProgramResources(); }
+
     // The content's own designs compile with the program's compiler, as ovservice registers it.
     void SetUp() override { RegisterBDLCompilerModule(); }
     std::filesystem::path WriteTree(const std::string& theName, const Files& theFiles)
@@ -674,6 +681,76 @@ TEST_F(SeedTest, TheSampleContentSeedsAndItsMembersLogIn)
     EXPECT_EQ(channels[0], kSuperFolderzOID);
     zItemLocker top(kSuperFolderzOID);
     EXPECT_EQ(std::string(top.GetPtrAs<zFolder>()->GetTitle().View()), "Orvane Central");
+}
+
+// A member's seeded mail is in its mailbox, delivered before the mailbox's log begins, with its
+// attached files as pods of the message.
+TEST_F(SeedTest, TheSampleMailIsInEachMembersMailboxWithItsAttachment)
+{
+    ASSERT_EQ(Seed(ORVANE_SAMPLE_CONTENT, "root", false, BuiltInDesignsDirectory()), std::vector<std::string>{});
+    const lsFolderBook book = lsFolderBook::Load(myHome / "root");
+    lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+    std::map<std::string, std::vector<std::string>> titles;
+    for (const char* member : {"demo", "second", "host"}) {
+        zItemLocker mailbox(lsMailService::MailboxOf(member));
+        auto* folder = mailbox.GetPtrAs<zFolder>();
+        if (!folder)
+            continue;
+        ASSERT_NE(book.Find(folder->GetzOID()), nullptr);
+        EXPECT_EQ(book.Find(folder->GetzOID())->myAccess, lsFolderBook::Access::Editors);
+        EXPECT_TRUE(book.Find(folder->GetzOID())->myLog.empty());
+        for (const zOID& id : folder->GetChildIDs()) {
+            zItemLocker locker(id);
+            auto* message = locker.GetPtrAs<zMailMsg>();
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(id.GetType(), zMailMsg::kMailCatalog);
+            titles[member].push_back(message->GetTitle().Std() + " / " + message->GetFromAddress().GetAddress().Std());
+            if (message->GetTitle().View() == "Re: User group meeting") {
+                EXPECT_EQ(message->GetFromAddress().GetType(), 2);
+                EXPECT_NE(lsItemPods::PresentExtents(id) & 0x0800, 0) << "the agenda is a file pod of the message";
+                EXPECT_TRUE(lsItemPods::AreHeldFlagsNormal(id));
+            }
+        }
+    }
+    EXPECT_EQ(titles, (std::map<std::string, std::vector<std::string>>{
+                          {"demo", {"Welcome to Orvane / host", "Re: User group meeting / reader@example.org"}},
+                          {"second", {"Lunch on Friday? / demo"}},
+                      }));
+}
+
+TEST_F(SeedTest, MailIsRefusedUnlessItIsAMembersFromAMemberOrGatewayWithItsFilesInTheTree)
+{
+    const struct {
+        const char* myName;
+        const char* myPath;
+        const char* myText;
+        const char* myError;
+    } theCases[] = {
+        {"no member", "mail/nobody/1.mail", "Title: A\nFrom: demo\n",
+         "mail/nobody/1.mail: mail lies in mail/<member>/ of a member of members/"},
+        {"too deep", "mail/demo/old/1.mail", "Title: A\nFrom: demo\n",
+         "mail/demo/old/1.mail: mail lies in mail/<member>/ of a member of members/"},
+        {"sender", "mail/demo/1.mail", "Title: A\nFrom: stranger\n", "mail/demo/1.mail:2: From is a member or a gateway address"},
+        {"no sender", "mail/demo/1.mail", "Title: A\n", "mail/demo/1.mail: From is a member or a gateway address"},
+        {"recipient", "mail/demo/1.mail", "Title: A\nFrom: demo\nCc: ghost\n",
+         "mail/demo/1.mail:3: \"ghost\" is neither a member nor a gateway address"},
+        {"leaves the tree", "mail/demo/1.mail", "Title: A\nFrom: demo\nAttach: files/../../secret.txt\n",
+         "mail/demo/1.mail:3: Attach names no file under files/"},
+        {"outside files", "mail/demo/1.mail", "Title: A\nFrom: demo\nAttach: members/demo.member\n",
+         "mail/demo/1.mail:3: Attach names no file under files/"},
+        {"missing file", "mail/demo/1.mail", "Title: A\nFrom: demo\nAttach: files/gone.txt\n",
+         "mail/demo/1.mail:3: Attach names no file under files/"},
+        {"no title", "mail/demo/1.mail", "From: demo\n", "mail/demo/1.mail: has no Title"},
+    };
+    for (const auto& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        Files files = SmallTree();
+        files["members/demo.member"] = "Password: secret-1\n";
+        files[theCase.myPath] = theCase.myText;
+        const std::string name = std::string("mail-") + std::to_string(&theCase - theCases);
+        EXPECT_EQ(Seed(WriteTree(name, files), name), std::vector<std::string>{theCase.myError});
+        EXPECT_FALSE(std::filesystem::exists(lsServiceStore::StoreDirectory(myHome / name)));
+    }
 }
 
 // Each member is listed in the member directory under its member name, with the names and places

@@ -380,6 +380,34 @@ TEST_F(MailMessageTest, ReplyAllAnswersTheSenderAndCopiesTheOthersButTheUser)
     EXPECT_EQ(Message(plainLocker, plain).GetCcDisplay().Std(), "");
 }
 
+
+// A reply or a forwarded copy sent before it was ever saved was left "being created" for the
+// rest of the run, so a later commit or replication still took it for a new item of Drafts.
+TEST_F(MailMessageTest, AnAnswerSentBeforeItWasSavedIsNoLongerBeingCreated)
+{
+    const zOID id = Arrive(zAddress(1, "second"), "demo", "");
+    const uint32_t before = zItemCreationContextCollection::GetCount();
+    zOID answers[2];
+    {
+        zItemLocker locker;
+        answers[0] = Message(locker, id).Reply();
+        answers[1] = Message(locker, id).Forward();
+    }
+    for (const zOID& answer : answers) {
+        SCOPED_TRACE(answer.FormatHex().Std());
+        ASSERT_TRUE(zItemCreationContextCollection::IsBeingCreated(answer));
+        zItemLocker locker;
+        zMailMsg& message = Message(locker, answer);
+        message.SetToDisplay("second");
+        uint16_t status = 9;
+        message.Send(zMailMsg::kUserSend, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(zItemCreationContextCollection::IsBeingCreated(answer));
+        EXPECT_TRUE(Contains(kMailOutgoingFolderzOID, answer));
+        EXPECT_FALSE(Contains(kMailDraftsFolderzOID, answer));
+    }
+    EXPECT_EQ(zItemCreationContextCollection::GetCount(), before);
+}
 TEST_F(MailMessageTest, AForwardedCopyKeepsTheBodyButHasNoTitleNorRecipients)
 {
     const zOID id = Arrive(zAddress(2, "a@example.org", zDisplayName("IN:a@example.org")), "demo", "third");

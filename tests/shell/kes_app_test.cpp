@@ -522,8 +522,8 @@ TEST_F(ShellTest, TheHelpCommandsAskTheWindowLayersHelp)
 TEST_F(ShellTest, CommandsWhoseWindowsAreNotBuiltSayTheyAreNotAvailableYet)
 {
     Start();
-    // The address book, a new mail message, Go to and Next Unread.
-    for (uint16_t theCommand : {8485, 8472, 8496, 8499}) {
+    // Go to and Next Unread.
+    for (uint16_t theCommand : {8496, 8499}) {
         SCOPED_TRACE(theCommand);
         myRecorder->ClearRecords();
         EXPECT_EQ(myApp->HandleCommand(theCommand, nullptr, 1), 1);

@@ -73,6 +73,22 @@ const std::string& TemplateMembers()
 
 } // namespace
 
+std::string lsLocalServiceProcess::MemberFile(const std::string& theName, const std::string& theMore,
+                                              const std::string& theDigestOf)
+{
+    const std::filesystem::path dir = MakeTemporaryDirectory("ovservice-member");
+    std::ofstream(dir / "members.txt") << TemplateMembers();
+    const lsMemberTable table = lsMemberTable::Load(dir);
+    const lsMemberTable::Member* member = table.Find(theName);
+    if (!member)
+        member = table.Find(theDigestOf);
+    std::filesystem::remove_all(dir);
+    if (!member)
+        throw std::runtime_error(theDigestOf + " is no member of the test roots");
+    return "Name: " + theName + "\nPasswordDigest: " + member->myDigest + "\n"
+           + (member->myIsEditor ? "Editor: yes\n" : "") + theMore;
+}
+
 lsLocalServiceProcess::lsLocalServiceProcess()
 {
     myRoot = MakeTemporaryDirectory("ovservice-test");

@@ -26,6 +26,12 @@ public:
     lsLocalServiceProcess(const lsLocalServiceProcess&) = delete;
     lsLocalServiceProcess& operator=(const lsLocalServiceProcess&) = delete;
 
+    // A content tree's file for one of those members, with its digest, for trees that must name
+    // their members (their mail); seeding such a tree puts the members file in place. A name of
+    // no such member takes theDigestOf's password.
+    static std::string MemberFile(const std::string& theName, const std::string& theMore = {},
+                                  const std::string& theDigestOf = "second");
+
     const std::filesystem::path& GetRoot() const { return myRoot; }
     void WriteServiceIni(std::string_view theText);
     // The next Start serves with TLS, presenting this certificate and key.
