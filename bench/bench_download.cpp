@@ -7,6 +7,7 @@
 //   raw:  a thread writes the same 1 MB to a plain loopback socket; the reader reads it all.
 // The last line is "ratio: <ours / raw>", of the best of 5 runs of each side; the goal is at most 4.
 
+#include "bench/bench_client.h"
 #include "bench/local_service_run.h"
 #include "bench/loopback_socket.h"
 #include "bench/ratio_reporter.h"
@@ -102,91 +103,20 @@ private:
     zOID myUploads;
 };
 
-// Ends a dialog from inside its own loop: the login (the bench connects by itself) and any notice.
-class cEndDialog : public cPostable {
-public:
-    explicit cEndDialog(cDialogBox& theDialog) : myDialog(&theDialog) {}
-    int HandlePosted() override
-    {
-        myDialog->EndDialog(3);
-        return 1;
-    }
-
-private:
-    cDialogBox* myDialog;
-};
-
-class cCodeKeeper : public zCallback {
-public:
-    explicit cCodeKeeper(uint16_t& theCode) : myCode(theCode) {}
-    void Invoke(uint16_t theCode) override { myCode = theCode; }
-
-private:
-    uint16_t& myCode;
-};
-
 // The client in this process, logged in; it holds the uploaded item whose pod it fetches.
 class Client {
 public:
     Client(const fs::path& theHome, const Service& theService)
+        : myClient(theHome, theService.GetPort(), "bench", "bench-pw", Fail)
     {
-        fs::create_directories(theHome);
-        ::setenv("ORVANE_HOME", theHome.c_str(), 1);
-        std::ofstream(theHome / "orvane.ini") << "[COMM]\nServicePort=" << theService.GetPort() << "\n[Security]\nUSER=bench\n";
-        InstallProgramResources();
-        myApp = std::make_unique<zzKesApp>();
-        // Notices are logged, not shown; a box (the connection's progress among them) runs the
-        // whole loop, so that the line is served while it is up.
-        myBefore = cNoticePresenter::Install(&myPresenter);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        myPresenter.SetModalStep([this, deadline] {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            myApp->RunOneStep(myApp->GetMainLoop(), 20);
-            return true;
-        });
-        // The connection's progress box ends by itself once the line is up.
-        myApp->SetModalObserver([this](cDialogBox& theDialog) {
-            if (dynamic_cast<zConnectionMessage*>(&theDialog))
-                return;
-            ++myDialogsEnded;
-            myApp->PostLater(std::make_unique<cEndDialog>(theDialog));
-        });
-        if (!myApp->InitInstance())
-            Fail("the client did not start");
-        myApp->ParseCommandLine();
-        // The login comes up from the loop after start-up.
-        RunUntil([&] { return myDialogsEnded > 0 && myApp->GetActiveDialog() == nullptr; }, "the login dialog did not close");
-        uint16_t code = 0;
-        myApp->Connect("bench", "bench-pw", std::make_unique<cCodeKeeper>(code));
-        RunUntil([&] { return code != 0; }, "no answer to the login");
-        if (code != zzKesApp::ID_CMD_CONNECTED)
-            Fail("the login failed with " + std::to_string(code));
-        RunUntil([] {
-            zCircuitManager* manager = zCircuitManager::Get();
-            zCircuitKeeper* home = manager ? manager->FindCircuitByIDAny(kHome, true) : nullptr;
-            return home && home->HasFlag(zCircuitKeeper::kOpen) && home->HasFlag(zCircuitKeeper::kPendArmed);
-        }, "the home circuit did not open");
         Upload(theService.GetUploads());
-    }
-    ~Client()
-    {
-        myApp->ExitInstance();
-        myApp.reset();
-        cNoticePresenter::Install(myBefore);
     }
 
     // Deletes the stored pod, so that the next fetch brings it again.
     void Forget() { myItem.DeletePod(myPart); }
 
     // One fetch of the pod into the store, from the request until the pod is whole.
-    void Fetch()
-    {
-        uint16_t status = 0;
-        if (!zReplicateWaiter::StartFor(myItem, zReplicateParameters(0x0FC0, 6), 6, status))
-            Fail("no fetch was started (status " + std::to_string(status) + ")");
-        RunUntil([] { return zReplicateWaiter::GetLiveCount() == 0; }, "the fetch did not end");
-    }
+    void Fetch() { myClient.Fetch(myItem, zReplicateParameters(0x0FC0, 6), 6); }
 
     // The size of the fetched pod in the store, measured on its file; fails unless it is whole.
     uint32_t GetFetchedSize()
@@ -199,16 +129,6 @@ public:
     }
 
 private:
-    void RunUntil(const std::function<bool()>& theCondition, const char* theFailure)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!theCondition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                Fail(theFailure);
-            myApp->RunOneStep(myApp->GetMainLoop(), 20);
-        }
-    }
-
     // A new article with the 1 MB file pod, sent into the uploads folder; waits for the service's
     // end of group.
     void Upload(const zOID& theFolder)
@@ -236,7 +156,7 @@ private:
                 Fail("the upload did not start");
         }
         myItem = made;
-        RunUntil([&] {
+        myClient.RunUntil([&] {
             if (zObjectStore* store = zObjectStore::Get())
                 if (zOIDTranslator* translator = store->GetTranslator())
                     translator->Translate(myItem);
@@ -246,10 +166,7 @@ private:
         }, "the upload was not taken");
     }
 
-    cLogPresenter myPresenter;
-    cNoticePresenter* myBefore = nullptr;
-    std::unique_ptr<zzKesApp> myApp;
-    int myDialogsEnded = 0;
+    cBenchClient myClient;
     zOID myItem;
     uint16_t myPart = 0;
 };
@@ -348,41 +265,16 @@ BENCHMARK(BM_RawLoopbackTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
-    // Both sides run 5 times and each side's best is compared: on a busy machine one run of
-    // either can be slowed down, never sped up. A repetitions flag given on the line wins.
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), repetitions);
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char pattern[] = "/tmp/bench-download-XXXXXX";
-    if (!::mkdtemp(pattern))
-        Fail("no temporary directory");
-    const fs::path directory = pattern;
-    int result = 0;
-    try {
-        Service service(directory / "service");
-        Client client(directory / "home", service);
+    return RunClientBenchmark(argc, argv, "bench-download", [](const fs::path& theDirectory, cRatioReporter& theReporter) {
+        Service service(theDirectory / "service");
+        Client client(theDirectory / "home", service);
         theClient = &client;
         client.Forget();
         client.Fetch();
         std::printf("pod: %u bytes\n", client.GetFetchedSize());
         client.Forget();
-        cRatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        const double ratio = reporter.TimeRatio("BM_ClientPodDownload/real_time", "BM_RawLoopbackTransfer/real_time");
-        std::printf("ratio: %.2f\n", ratio);
-        std::fflush(stdout);
-        result = ratio > 0 ? 0 : 1;
+        benchmark::RunSpecifiedBenchmarks(&theReporter);
         theClient = nullptr;
-    } catch (const std::exception& theFailure) {
-        std::fprintf(stderr, "bench_download: %s (kept: %s)\n", theFailure.what(), directory.c_str());
-        return 1;
-    }
-    std::error_code error;
-    fs::remove_all(directory, error);
-    return result;
+        return theReporter.TimeRatio("BM_ClientPodDownload/real_time", "BM_RawLoopbackTransfer/real_time");
+    });
 }

@@ -3,6 +3,8 @@
 #include "browsers/folder_viewer.h"
 #include "itemviewers/bitmap_viewer.h"
 #include "itemviewers/box_viewer.h"
+#include "itemviewers/channel_button.h"
+#include "itemviewers/channel_changer.h"
 #include "itemviewers/button_viewer.h"
 #include "itemviewers/check_box_viewer.h"
 #include "itemviewers/color_table.h"
@@ -49,6 +51,8 @@ void zViewInit::RegisterViewerClasses()
     zVWCheckBox::RegisterClass();
     zVWBitmap::RegisterClass();
     zVWBox::RegisterClass();
+    zVWChannelChanger::RegisterClass();
+    zVWLinkChannelButton::RegisterClass();
 }
 
 void zViewInit::Start()
