@@ -1,17 +1,18 @@
-// The client's download of a 1 MB file pod against a plain loopback transfer of the same bytes:
+// The client's download of a library message's 1 MB file against a plain loopback transfer of the
+// same bytes:
 //   ours: the real client in this process (offscreen), logged in to the real ovservice over
-//         loopback TCP, fetches the file pod of an item it uploaded there first, through a
-//         replicate waiter: the pod comes in 2048-byte parts, each in its own message, and is
-//         written into the client's store; between fetches (untimed) the pod is checked and
-//         deleted again;
+//         loopback TCP, downloads the file of a library message the service was seeded with
+//         through the retrieve task of the Task List: the compressed file pod comes in 2048-byte
+//         parts, each in its own message, is written into the client's store, expanded by the
+//         pod chores and saved into a directory; between downloads (untimed) the saved file is
+//         checked and deleted, and the file pod dropped again;
 //   raw:  a thread writes the same 1 MB to a plain loopback socket; the reader reads it all.
 // The last line is "ratio: <ours / raw>", of the best of 5 runs of each side; the goal is at most 4.
 
-#include "bench/bench_client.h"
 #include "bench/local_service_run.h"
 #include "bench/loopback_socket.h"
 #include "bench/ratio_reporter.h"
-#include "documents/article.h"
+#include "messaging/library_msg.h"
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "platform/core/process.h"
@@ -75,100 +76,183 @@ std::vector<uint8_t> Pattern()
     return bytes;
 }
 
-// The service: a root seeded with an uploads folder and an editor who may upload there, served
-// on a free loopback port.
+// The service: a root seeded with a library whose one message carries the 1 MB file, served on a
+// free loopback port.
 class Service {
 public:
     explicit Service(const fs::path& theDirectory) : myRun(WriteContent(theDirectory), theDirectory / "root", Fail)
     {
-        myUploads = myRun.ManifestID("top/10-uploads");
+        myMessage = myRun.ManifestID("top/10-library/10-bench.libmsg");
     }
 
     uint16_t GetPort() const { return myRun.GetPort(); }
-    const zOID& GetUploads() const { return myUploads; }
+    const zOID& GetMessage() const { return myMessage; }
 
 private:
     static fs::path WriteContent(const fs::path& theDirectory)
     {
         const fs::path content = theDirectory / "content";
-        fs::create_directories(content / "top/10-uploads");
+        fs::create_directories(content / "top/10-library");
+        fs::create_directories(content / "files/bench");
         fs::create_directories(content / "members");
         std::ofstream(content / "top/folder.txt") << "Id: SUPERFOLDER\nTitle: Orvane Central\n";
-        std::ofstream(content / "top/10-uploads/folder.txt") << "Title: New Uploads\nAccess: contribute\n";
+        std::ofstream(content / "top/10-library/folder.txt") << "Title: Library\n";
+        std::ofstream(content / "top/10-library/10-bench.libmsg")
+            << "Title: Benchmark file\nDownloadName: BENCH\nFile: bench/bench.bin\n\nOne file of 1 MB.\n";
+        const std::vector<uint8_t> bytes = Pattern();
+        std::ofstream(content / "files/bench/bench.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         std::ofstream(content / "members/bench.member") << "Password: bench-pw\nEditor: yes\n";
         return content;
     }
 
     cBenchServiceRun myRun;
-    zOID myUploads;
+    zOID myMessage;
+};
+
+// Ends a dialog from inside its own loop: the login (the bench connects by itself) and any notice.
+class cEndDialog : public cPostable {
+public:
+    explicit cEndDialog(cDialogBox& theDialog) : myDialog(&theDialog) {}
+    int HandlePosted() override
+    {
+        myDialog->EndDialog(3);
+        return 1;
+    }
+
+private:
+    cDialogBox* myDialog;
+};
+
+class cCodeKeeper : public zCallback {
+public:
+    explicit cCodeKeeper(uint16_t& theCode) : myCode(theCode) {}
+    void Invoke(uint16_t theCode) override { myCode = theCode; }
+
+private:
+    uint16_t& myCode;
 };
 
 // The client in this process, logged in; it holds the uploaded item whose pod it fetches.
 class Client {
 public:
     Client(const fs::path& theHome, const Service& theService)
-        : myClient(theHome, theService.GetPort(), "bench", "bench-pw", Fail)
     {
-        Upload(theService.GetUploads());
+        fs::create_directories(theHome);
+        ::setenv("ORVANE_HOME", theHome.c_str(), 1);
+        std::ofstream(theHome / "orvane.ini") << "[COMM]\nServicePort=" << theService.GetPort() << "\n[Security]\nUSER=bench\n";
+        InstallProgramResources();
+        myApp = std::make_unique<zzKesApp>();
+        // Notices are logged, not shown; a box (the connection's progress among them) runs the
+        // whole loop, so that the line is served while it is up.
+        myBefore = cNoticePresenter::Install(&myPresenter);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        myPresenter.SetModalStep([this, deadline] {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            myApp->RunOneStep(myApp->GetMainLoop(), 20);
+            return true;
+        });
+        // The connection's progress box ends by itself once the line is up.
+        myApp->SetModalObserver([this](cDialogBox& theDialog) {
+            if (dynamic_cast<zConnectionMessage*>(&theDialog))
+                return;
+            ++myDialogsEnded;
+            myApp->PostLater(std::make_unique<cEndDialog>(theDialog));
+        });
+        if (!myApp->InitInstance())
+            Fail("the client did not start");
+        myApp->ParseCommandLine();
+        // The login comes up from the loop after start-up.
+        RunUntil([&] { return myDialogsEnded > 0 && myApp->GetActiveDialog() == nullptr; }, "the login dialog did not close");
+        uint16_t code = 0;
+        myApp->Connect("bench", "bench-pw", std::make_unique<cCodeKeeper>(code));
+        RunUntil([&] { return code != 0; }, "no answer to the login");
+        if (code != zzKesApp::ID_CMD_CONNECTED)
+            Fail("the login failed with " + std::to_string(code));
+        RunUntil([] {
+            zCircuitManager* manager = zCircuitManager::Get();
+            zCircuitKeeper* home = manager ? manager->FindCircuitByIDAny(kHome, true) : nullptr;
+            return home && home->HasFlag(zCircuitKeeper::kOpen) && home->HasFlag(zCircuitKeeper::kPendArmed);
+        }, "the home circuit did not open");
+        mySaved = theHome / "saved";
+        fs::create_directories(mySaved);
+        FetchRecord(theService.GetMessage());
+    }
+    ~Client()
+    {
+        myApp->ExitInstance();
+        myApp.reset();
+        cNoticePresenter::Install(myBefore);
     }
 
-    // Deletes the stored pod, so that the next fetch brings it again.
-    void Forget() { myItem.DeletePod(myPart); }
+    // Deletes the saved file and the file pod, so that the next download brings both again.
+    void Forget()
+    {
+        std::error_code error;
+        fs::remove(mySaved / "bench.bin", error);
+        zItemLocker locker(myItem);
+        if (auto* message = locker.GetPtrAs<zLibraryMsg>())
+            message->PurgeFilePods();
+    }
 
-    // One fetch of the pod into the store, from the request until the pod is whole.
-    void Fetch() { myClient.Fetch(myItem, zReplicateParameters(0x0FC0, 6), 6); }
+    // One download through the Task List's retrieve task, from the queueing until the file is
+    // saved.
+    void Fetch()
+    {
+        {
+            zItemLocker locker(myItem);
+            auto* message = locker.GetPtrAs<zLibraryMsg>();
+            if (!message || message->QueueDownload(mySaved.string(), true).IsNull())
+                Fail("the download was not queued");
+        }
+        RunUntil([&] {
+            zItemLocker locker(myItem);
+            auto* message = locker.GetPtrAs<zLibraryMsg>();
+            return message && message->HasLibFlag(zLibraryMsg::kSaved | zLibraryMsg::kNotAllSaved);
+        }, "the download did not end");
+    }
 
-    // The size of the fetched pod in the store, measured on its file; fails unless it is whole.
+    // The size of the saved file; fails unless the message saved it.
     uint32_t GetFetchedSize()
     {
-        zItemLocker locker(myItem, myPart);
-        const auto* pod = locker.GetPtrAs<zPod>();
-        if (!pod || (pod->GetFlags() & zPod::kIncomplete))
-            Fail("the pod did not arrive whole");
-        return const_cast<zPod*>(pod)->RefreshSize();
+        zItemLocker locker(myItem);
+        auto* message = locker.GetPtrAs<zLibraryMsg>();
+        if (!message || !message->HasLibFlag(zLibraryMsg::kSaved))
+            Fail("the file was not saved");
+        std::error_code error;
+        return uint32_t(fs::file_size(mySaved / "bench.bin", error));
     }
 
 private:
-    // A new article with the 1 MB file pod, sent into the uploads folder; waits for the service's
-    // end of group.
-    void Upload(const zOID& theFolder)
+    void RunUntil(const std::function<bool()>& theCondition, const char* theFailure)
     {
-        const std::vector<uint8_t> bytes = Pattern();
-        const zOID made = zArticle::CreateNew(true, zArticle::kClassID, kHome);
-        {
-            zItemLocker locker(made);
-            auto* item = locker.GetPtrAs<zItem>();
-            if (!item)
-                Fail("the article could not be made");
-            item->SetTitle("Benchmark file");
-            zPodInfo info;
-            zPod* pod = CreatePod(made, zPod::kPlainContent, info);
-            myPart = pod->GetPartNumber();
-            {
-                zPodWriter writer(made, myPart);
-                uint32_t count = uint32_t(bytes.size());
-                if (!writer.Open() || !writer.WriteAt(bytes.data(), count, 0))
-                    Fail("the pod could not be written");
-            }
-            pod->ChangeFlags(zPod::kFileKind);
-            item->SetContentKind(zPod::kFileKind);
-            if (!item->SendAddToFolderNow(theFolder, kNullzOID))
-                Fail("the upload did not start");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!theCondition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                Fail(theFailure);
+            myApp->RunOneStep(myApp->GetMainLoop(), 20);
         }
-        myItem = made;
-        myClient.RunUntil([&] {
-            if (zObjectStore* store = zObjectStore::Get())
-                if (zOIDTranslator* translator = store->GetTranslator())
-                    translator->Translate(myItem);
-            zItemLocker locker(myItem);
-            auto* item = locker.GetPtrAs<zItem>();
-            return item && item->HasState(zStorable::kFromService);
-        }, "the upload was not taken");
     }
 
-    cBenchClient myClient;
+    // The message's record and body, as its library's window would show them.
+    void FetchRecord(const zOID& theMessage)
+    {
+        myItem = theMessage;
+        uint16_t status = 0;
+        if (zReplicateWaiter::StartFor(myItem, zReplicateParameters(0x02C0, 6), 6, status))
+            RunUntil([] { return zReplicateWaiter::GetLiveCount() == 0; }, "the message did not arrive");
+        zItemLocker locker(myItem);
+        if (!locker.GetPtrAs<zLibraryMsg>())
+            Fail("the library message is not in the store");
+    }
+
+    cLogPresenter myPresenter;
+    cNoticePresenter* myBefore = nullptr;
+    std::unique_ptr<zzKesApp> myApp;
+    int myDialogsEnded = 0;
     zOID myItem;
-    uint16_t myPart = 0;
+    fs::path mySaved;
 };
 
 // The raw end: a thread that writes the bytes to a plain loopback socket for each request.
@@ -236,13 +320,13 @@ Client* theClient = nullptr;
 
 // Only the fetch is timed: deleting the last copy and checking the new one are the benchmark's
 // own work, which the raw transfer has no counterpart of.
-void BM_ClientPodDownload(benchmark::State& theState)
+void BM_ClientLibraryDownload(benchmark::State& theState)
 {
     for (auto _ : theState) {
         theClient->Fetch();
         theState.PauseTiming();
         if (theClient->GetFetchedSize() != kPodSize)
-            Fail("the pod arrived with another size");
+            Fail("the file was saved with another size");
         theClient->Forget();
         theState.ResumeTiming();
     }
@@ -258,23 +342,48 @@ void BM_RawLoopbackTransfer(benchmark::State& theState)
 }
 
 // Real time: the service's part of the work is done in its own process.
-BENCHMARK(BM_ClientPodDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClientLibraryDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoopbackTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunClientBenchmark(argc, argv, "bench-download", [](const fs::path& theDirectory, cRatioReporter& theReporter) {
-        Service service(theDirectory / "service");
-        Client client(theDirectory / "home", service);
+    cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
+    // Both sides run 5 times and each side's best is compared: on a busy machine one run of
+    // either can be slowed down, never sped up. A repetitions flag given on the line wins.
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), repetitions);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char pattern[] = "/tmp/bench-download-XXXXXX";
+    if (!::mkdtemp(pattern))
+        Fail("no temporary directory");
+    const fs::path directory = pattern;
+    int result = 0;
+    try {
+        Service service(directory / "service");
+        Client client(directory / "home", service);
         theClient = &client;
         client.Forget();
         client.Fetch();
-        std::printf("pod: %u bytes\n", client.GetFetchedSize());
+        std::printf("saved: %u bytes\n", client.GetFetchedSize());
         client.Forget();
-        benchmark::RunSpecifiedBenchmarks(&theReporter);
+        cRatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        const double ratio = reporter.TimeRatio("BM_ClientLibraryDownload/real_time", "BM_RawLoopbackTransfer/real_time");
+        std::printf("ratio: %.2f\n", ratio);
+        std::fflush(stdout);
+        result = ratio > 0 ? 0 : 1;
         theClient = nullptr;
-        return theReporter.TimeRatio("BM_ClientPodDownload/real_time", "BM_RawLoopbackTransfer/real_time");
-    });
+    } catch (const std::exception& theFailure) {
+        std::fprintf(stderr, "bench_download: %s (kept: %s)\n", theFailure.what(), directory.c_str());
+        return 1;
+    }
+    std::error_code error;
+    fs::remove_all(directory, error);
+    return result;
 }

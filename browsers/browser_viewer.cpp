@@ -50,7 +50,7 @@ constexpr uint16_t kCommands[] = {
 // The commands whose items or tasks are not built yet: they say so when chosen.
 constexpr uint16_t kMissingCommands[] = {zVWBrowser::kCmdNewMessage, zVWBrowser::kCmdNewSubject, zVWBrowser::kCmdReply,
                                          zVWBrowser::kCmdReplyAll,   zVWBrowser::kCmdForward,    zVWBrowser::kCmdReplyViaMail,
-                                         zVWBrowser::kCmdDownload,   zVWBrowser::kCmdUpload,     zVWBrowser::kCmdSubscribe};
+                                         zVWBrowser::kCmdSubscribe};
 
 bool IsMissing(uint16_t theCommand)
 {
@@ -316,6 +316,12 @@ int zVWBrowser::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_
         return 1;
     case kCmdMarkUnread:
         MarkSelectionUnread();
+        return 1;
+    case kCmdDownload:
+        DownloadSelection();
+        return 1;
+    case kCmdUpload:
+        ContributeToSelection();
         return 1;
     case kCmdExpandAll:
         if (zBrowserGrid* grid = GetGridWidget())
