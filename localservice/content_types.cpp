@@ -615,7 +615,7 @@ void BuildLibraryMessage(lsSeedContext& theContext, const lsContentEntry& theEnt
             }
         }
     }
-    if (!MakePermanentWithBody(theContext, theEntry, made, false))
+    if (!MakePermanentWithBody(theContext, theEntry, made))
         return;
     const auto files = theEntry.myKeys.find("file");
     if (files == theEntry.myKeys.end())
