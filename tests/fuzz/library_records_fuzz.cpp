@@ -2,6 +2,7 @@
 // store form and the service's form (the first byte chooses). A record that reads is written again
 // in its form and must read back to the same bytes.
 
+#include "documents/doc_init.h"
 #include "items/attribute_ids.h"
 #include "messaging/library_msg.h"
 #include "messaging/library_msg_secondary.h"
@@ -21,6 +22,8 @@ void EnsureStore()
     static bool isOpen = false;
     if (!isOpen) {
         OpenFuzzStore(OrvaneFuzzHome() / "library");
+        zDocInit::RegisterClasses();
+        zDocInit::RegisterAttributes();
         RegisterMessagingClasses();
         isOpen = true;
     }
