@@ -6,6 +6,7 @@
 
 #include "platform/core/codepage.h"
 
+#include "bench/bench_words.h"
 #include "bench/text_layout_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -25,19 +26,7 @@ constexpr int kWidth = 600;
 
 std::string MakeArticle()
 {
-    static const char* const kWords[] = {"the", "service", "article", "library", "message", "of", "and", "document",
-                                         "design", "a", "folder", "with", "text", "to", "reading", "viewer", "notes",
-                                         "members", "in", "discussion", "is", "board", "for", "content"};
-    std::mt19937 theRandom(33);
-    std::string theText;
-    for (int theParagraph = 0; theParagraph < kParagraphs; ++theParagraph) {
-        std::string theLine;
-        while (theLine.size() < 95)
-            theLine += std::string(kWords[theRandom() % std::size(kWords)]) + " ";
-        theLine.back() = '.';
-        theText += theLine + "\r";
-    }
-    return theText;
+    return MakeBenchParagraphs(kParagraphs, "\r", 33);
 }
 
 // The article's layout, and one character typed into (or, with theCount -1, taken out of) its

@@ -42,3 +42,16 @@ public:
 private:
     std::map<std::string, double> myTimes;
 };
+
+// Google Benchmark's start with every benchmark run 5 times, so that each side's best can be
+// compared: on a busy machine one run can be slowed down, never sped up. A repetitions flag
+// given on the line wins.
+inline void InitializeWithRepetitions(int argc, char** argv)
+{
+    std::vector<char*> arguments(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=5";
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), repetitions);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+}

@@ -22,8 +22,9 @@ int16_t OffsetOf(zVWView& theViewer, uint16_t theKey)
 }
 
 // A size notice of the galley's pane lays it out again, unless a layout is running or this pane's
-// own notice is; before the pane is built the layout waits for the loop.
-void LayOutAfterResize(zVWGalley& theViewer, bool& theIsBusy, const std::function<void()>& theBefore)
+// own notice is; before the pane is built the layout waits for the loop. Then the notified pane
+// paints what the layout left invalid.
+void LayOutAfterResize(zVWGalley& theViewer, cPane& thePane, bool& theIsBusy, const std::function<void()>& theBefore)
 {
     if (theIsBusy || theViewer.IsState(zVWGalley::kLayingOut))
         return;
@@ -34,6 +35,7 @@ void LayOutAfterResize(zVWGalley& theViewer, bool& theIsBusy, const std::functio
     else
         theViewer.PostUpdate();
     theIsBusy = false;
+    thePane.Update();
 }
 
 // The panorama fills its frame's interior.
@@ -308,12 +310,18 @@ void zVWGalley::Refresh()
         outer->InvalidateAll(true);
         outer->Update();
     }
+    // The top viewer's panes around the galley may have moved with it.
+    zVWView* top = this;
+    while (top->GetEnclosure())
+        top = top->GetEnclosure();
+    if (cPane* outer = top->GetOuterPaneVirtual())
+        outer->Update();
 }
 
 void zGalleyPane::OnSizeChanged(int32_t theWidth, int32_t theHeight)
 {
     zBasicPane::OnSizeChanged(theWidth, theHeight);
-    LayOutAfterResize(*myViewer, myIsBusy, [] {});
+    LayOutAfterResize(*myViewer, *this, myIsBusy, [] {});
 }
 
 zGalleyPanorama::zGalleyPanorama(cScrollerPane& theFrame, zVWGalley& theViewer)
@@ -325,7 +333,7 @@ zGalleyPanorama::zGalleyPanorama(cScrollerPane& theFrame, zVWGalley& theViewer)
 void zGalleyPanorama::OnSizeChanged(int32_t theWidth, int32_t theHeight)
 {
     cPanorama::OnSizeChanged(theWidth, theHeight);
-    LayOutAfterResize(*myViewer, myIsBusy, [this] {
+    LayOutAfterResize(*myViewer, *this, myIsBusy, [this] {
         cScrollerPane* frame = GetScroller();
         if (!frame)
             return;

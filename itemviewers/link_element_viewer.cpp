@@ -3,7 +3,15 @@
 #include "bookdesign/bd_elem.h"
 #include "documents/document_secondary.h"
 #include "documents/link_element.h"
+#include "bookdesign/edit_init.h"
+#include "bookdesign/named_styles_table.h"
+#include "items/folder.h"
 #include "items/item_locker.h"
+#include "itemviewers/link_attribute_viewer.h"
+#include "platform/ui/bitmap.h"
+#include "text/named_style_commands.h"
+#include "viewers/link_pane.h"
+#include "viewers/shared_bitmaps.h"
 #include "viewers/viewer_factory.h"
 
 namespace {
@@ -26,6 +34,7 @@ void zVWLinkDocElem::RegisterClass()
     theIsRegistered = true;
     zInspectorRegistry::Register("zVWLinkDocElem", kViewerType, &Create, zViewClassNode::OneElement,
                                  zVWLink::kViewerType, 1);
+    zCommandDict::RegisterMethod(ID_CMD_TOGGLE_STYLE_MENU, &zVWLinkDocElem::ToggleStyleMenuCommand, kViewerType, 1, 1);
 }
 
 std::unique_ptr<zVWView> zVWLinkDocElem::Create(zVWCollection* theEnclosure, cBureaucrat* theSupervisor,
@@ -35,10 +44,12 @@ std::unique_ptr<zVWView> zVWLinkDocElem::Create(zVWCollection* theEnclosure, cBu
     const bool namesElement = theElement && (theElement->FindKeyValue(zBDKey(kELEMENTID))
                                              || theElement->FindKeyValue(zBDKey(kELEMENTNAME)));
     std::unique_ptr<zVWView> viewer;
-    if (theElement && IsElementVisible(theEnclosure, *theElement) && namesElement)
+    if (!theElement || !IsElementVisible(theEnclosure, *theElement))
+        viewer = std::make_unique<zVWDummy>(theEnclosure, theSupervisor, theElement, theIndex, theViewerType);
+    else if (namesElement)
         viewer = std::make_unique<zVWLinkDocElem>(theEnclosure, theSupervisor, theElement, theIndex, theViewerType);
     else
-        viewer = std::make_unique<zVWDummy>(theEnclosure, theSupervisor, theElement, theIndex, theViewerType);
+        viewer = std::make_unique<zVWLinkAttrib>(theEnclosure, theSupervisor, theElement, theIndex, theViewerType);
     return FinishViewerBuild(std::move(viewer));
 }
 
@@ -139,5 +150,80 @@ int zVWLinkDocElem::SaveToItem()
         element->SetLinkText(myText.View());
         SetChanged(false);
     }
+    return 1;
+}
+
+uint16_t zVWLinkDocElem::ChooseSurchargeMark() const
+{
+    if (mySurcharge == -1)
+        return kFreeMark;
+    if (mySurcharge <= 0)
+        return 0;
+    zItemLocker inbox(kInboxFolderzOID);
+    const auto* folder = inbox.GetPtrAs<zFolder>();
+    return folder && folder->HasChild(myTarget) ? kSurchargeHeldMark : kSurchargeMark;
+}
+
+void zVWLinkDocElem::LoadBitmap(int32_t* theWidth, int32_t* theHeight)
+{
+    zVWLink::LoadBitmap(theWidth, theHeight);
+    zLinkPane* pane = GetLinkPane();
+    const uint16_t markId = ChooseSurchargeMark();
+    if (!pane || markId == 0)
+        return;
+    const cBitmap* mark = GetSharedViewerBitmap(markId);
+    pane->SetSurchargeMark(mark);
+    if (theWidth && mark)
+        *theWidth += mark->GetWidth();
+}
+
+void zVWLinkDocElem::Select()
+{
+    zVWLink::Select();
+    if (IsEditable())
+        NamedStyleMenuAdd(kViewerType,
+                          static_cast<zCommandHandlerValue::MethodHandler>(&zVWLinkDocElem::NamedStyleCommand));
+}
+
+void zVWLinkDocElem::Deselect()
+{
+    zVWView::Deselect();
+    if (IsEditable())
+        NamedStyleMenuRemove(kViewerType);
+}
+
+uint16_t zVWLinkDocElem::ToggleStyleMenuCommand(cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)
+{
+    if (theQuery == 1) {
+        if (theOut)
+            *theOut = 1;
+        return 1;
+    }
+    // Sent just before editorial mode switches: off now means it is about to go on.
+    if (zEditInit::GetEditorialModeFlag())
+        NamedStyleMenuRemove(kViewerType);
+    else
+        NamedStyleMenuAdd(kViewerType,
+                          static_cast<zCommandHandlerValue::MethodHandler>(&zVWLinkDocElem::NamedStyleCommand));
+    return 1;
+}
+
+uint16_t zVWLinkDocElem::NamedStyleCommand(cObject*, uint16_t theCommand, uint16_t theQuery, uint16_t* theOut)
+{
+    if (!IsNamedStyleCommand(theCommand))
+        return zCommandDict::kNoHandler;
+    const uint16_t number = NamedStyleIDFromCommand(theCommand);
+    if (theQuery == 1) {
+        if (theOut)
+            *theOut = IsEditable() && FindStyle(number) ? 1 : 0;
+        return 1;
+    }
+    if (zLinkElement* element = FindLinkElement()) {
+        element->SetAuxWord(number);
+        element->SetFlag(zElement::kChanged, true);
+    }
+    SetStyle(number);
+    SetChanged(true);
+    RefreshBitmap();
     return 1;
 }

@@ -218,19 +218,18 @@ void BuildFolder(lsSeedContext& theContext, const lsContentEntry& theEntry)
     theContext.myFolders.AddFolder(theEntry.myID, access.value_or(lsFolderBook::Access::Read), theContext.mySeedTime);
 }
 
-// Writes the body's text and, when theWithLinks, a link element for each of its links.
-bool WriteBody(lsSeedContext& theContext, const zOID& theDocument, const lsContentBody& theBody, bool theWithLinks)
+// Writes the body's text with its links standing in it as link elements.
+bool WriteBody(lsSeedContext& theContext, const zOID& theDocument, const lsContentBody& theBody)
 {
-    std::vector<std::pair<zOID, std::string>> links;
-    for (const lsContentBody::Link& link : theWithLinks ? theBody.myLinks : std::vector<lsContentBody::Link>{})
-        links.emplace_back(theContext.myTree.Find(link.myPath)->myID, link.myText);   // checked to be an item
+    std::vector<lsBodyLink> links;
+    for (const lsContentBody::Link& link : theBody.myLinks)   // each checked to be an item
+        links.push_back({theContext.myTree.Find(link.myPath)->myID, link.myText, link.myAt, link.myText.size()});
     return lsWriteDocumentText(theDocument, theBody.myText, links);
 }
 
 // Gives the document made under theMade the entry's id, as the client's translator does with the
 // answer to a new-id request, then writes its body; false after an error.
-bool MakePermanentWithBody(lsSeedContext& theContext, const lsContentEntry& theEntry, const zOID& theMade,
-                           bool theWithLinks)
+bool MakePermanentWithBody(lsSeedContext& theContext, const lsContentEntry& theEntry, const zOID& theMade)
 {
     zOIDTranslator* translator = GetStoreTranslator();
     if (!translator || !translator->ApplyNewzOID(theMade, theEntry.myID)) {
@@ -239,7 +238,7 @@ bool MakePermanentWithBody(lsSeedContext& theContext, const lsContentEntry& theE
     }
     const lsContentBody body = ReadContentBody(theEntry.myBody);
     bool isLinkable = true;
-    for (const lsContentBody::Link& link : theWithLinks ? body.myLinks : std::vector<lsContentBody::Link>{}) {
+    for (const lsContentBody::Link& link : body.myLinks) {
         const lsContentEntry* target = theContext.myTree.Find(link.myPath);
         if (!target || !target->myType->myIsItem) {
             theContext.myErrors.push_back({theEntry.myFile, 0, "links to \"" + link.myPath + "\", which is no item"});
@@ -248,7 +247,7 @@ bool MakePermanentWithBody(lsSeedContext& theContext, const lsContentEntry& theE
     }
     if (!isLinkable)
         return false;
-    if (!body.myText.empty() && !WriteBody(theContext, theEntry.myID, body, theWithLinks)) {
+    if (!body.myText.empty() && !WriteBody(theContext, theEntry.myID, body)) {
         theContext.myErrors.push_back({theEntry.myFile, 0, "its body could not be written"});
         return false;
     }
@@ -296,8 +295,7 @@ void BuildArticle(lsSeedContext& theContext, const lsContentEntry& theEntry)
         if (auto* secondary = body.GetPtrAs<zArticleSecondary>())
             secondary->SetCopyright(Utf8ToCp1252(copyright->myText));
     }
-    // An article's body is its text alone: its links show as their words.
-    MakePermanentWithBody(theContext, theEntry, made, false);
+    MakePermanentWithBody(theContext, theEntry, made);
 }
 
 // An infobase is an article shown with the "Generic Infobase" design unless it names another.
@@ -310,8 +308,7 @@ void BuildInfobase(lsSeedContext& theContext, const lsContentEntry& theEntry)
         infobase->SetDesignID(kInfobaseDesign);
 }
 
-// A highlights document (design 9, dynamic): its body text, and a link element for each link in
-// it, in order, to the item the link's path names.
+// A highlights document (design 9, dynamic): its body text with its links, as an article's.
 void BuildHighlights(lsSeedContext& theContext, const lsContentEntry& theEntry)
 {
     const zOID made = zHighlightsDocument::CreateNew(true, zHighlightsDocument::kClassID, theEntry.myID.GetType());
@@ -319,7 +316,7 @@ void BuildHighlights(lsSeedContext& theContext, const lsContentEntry& theEntry)
         zItemLocker locker(made);
         SetCommon(theContext, theEntry, *locker.GetPtrAs<zItem>());
     }
-    MakePermanentWithBody(theContext, theEntry, made, true);
+    MakePermanentWithBody(theContext, theEntry, made);
 }
 
 // A picture: an article shown with the "Logo" design unless it names another, whose body is one
@@ -706,7 +703,7 @@ void BuildLibraryMessage(lsSeedContext& theContext, const lsContentEntry& theEnt
             }
         }
     }
-    if (!MakePermanentWithBody(theContext, theEntry, made, false))
+    if (!MakePermanentWithBody(theContext, theEntry, made))
         return;
     const auto files = theEntry.myKeys.find("file");
     if (files == theEntry.myKeys.end())
@@ -798,18 +795,26 @@ lsContentBody ReadContentBody(const std::string& theBody)
             flush();
             continue;
         }
+        if (!paragraph.empty())
+            paragraph += ' ';
+        // Where the line's first kept character will stand in the Windows-1252 text; measured
+        // only for a line with a link.
+        std::optional<size_t> lineStart;
         for (size_t at = line.find("[["); at != std::string::npos; at = line.find("[[", at)) {
             const size_t bar = line.find('|', at);
             const size_t end = line.find("]]", at);
             if (bar == std::string::npos || end == std::string::npos || bar > end)
                 break;   // the tree's reader refused such a link already
             const std::string text = line.substr(bar + 1, end - bar - 1);
-            body.myLinks.push_back({line.substr(at + 2, bar - at - 2), Utf8ToCp1252(text)});
+            if (!lineStart)
+                lineStart = Utf8ToCp1252(body.myText + paragraph).size();
+            const size_t place = *lineStart + Utf8ToCp1252(line.substr(first, at - first)).size();
+            body.myLinks.push_back({line.substr(at + 2, bar - at - 2), Utf8ToCp1252(text), place});
             line.replace(at, end + 2 - at, text);
             at += text.size();
         }
         const size_t last = line.find_last_not_of(" \t");
-        paragraph += (paragraph.empty() ? "" : " ") + line.substr(first, last + 1 - first);
+        paragraph += line.substr(first, last + 1 - first);
     }
     flush();
     body.myText = Utf8ToCp1252(body.myText);

@@ -59,11 +59,12 @@ std::optional<uint32_t> ParseContentDate(const std::string& theText);
 // The values of the content files, read without a store.
 // A body: its text as the client's text element holds it, each paragraph (paragraphs are
 // separated by blank lines) one line ending in CR, a link [[path|text]] as its text, in
-// Windows-1252; and its links in order, with their tree paths and texts.
+// Windows-1252; and its links in order, with their tree paths, texts and places in the text.
 struct lsContentBody {
     struct Link {
         std::string myPath;
         std::string myText;
+        size_t myAt = 0;        // where its text starts in the body's text
     };
     std::string myText;
     std::vector<Link> myLinks;

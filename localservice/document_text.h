@@ -1,16 +1,27 @@
 #pragma once
-// Writes a document's body as the client's editor saves one: its text as the root text element
-// (element 1, the "body" flow the designs show) and a link element for each link, through the
-// document's commit, and the document's record claims the content of its pods. For the seeding of
-// content and the mail the service writes itself.
+// Writes a document's body as the client's editor saves one, through the document's commit, and
+// the document's record claims the content of its pods. For the seeding of content and the mail
+// the service writes itself.
+//   Without links: the text is the root text element (element 1, the "body" flow the designs show).
+//   With links: element 1 is a text aggregate, the root, whose text holds one object character
+//     where each link stands and whose runs name the link elements there; the aggregate's text
+//     element and its objects aggregate hold the characters and the links.
 
 #include "items/oid.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-// Each link is its target and its text. False when the body cannot be had or written.
-bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText,
-                         const std::vector<std::pair<zOID, std::string>>& theLinks = {});
+struct lsBodyLink {
+    zOID myTarget;
+    std::string myText;
+    // Where the link stands in the text: the offset of the first character it replaces, and how
+    // many it replaces (its words, as the text without objects shows them).
+    size_t myAt = 0;
+    size_t myLength = 0;
+};
+
+// False when the body cannot be had or written, or a link lies outside the text.
+bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, const std::vector<lsBodyLink>& theLinks = {});

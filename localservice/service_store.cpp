@@ -31,6 +31,7 @@
 #include "store/linearizer.h"
 #include "store/object_cache.h"
 #include "store/oid_translator.h"
+#include "text/text_aggregate_element.h"
 
 #include <algorithm>
 #include <array>
@@ -300,6 +301,8 @@ void lsServiceStore::RegisterClasses()
     zItemSecondary::RegisterClass();
     zFolderSecondary::RegisterClass();
     zDocInit::RegisterClasses();
+    // Bodies seeded with links hold a text aggregate.
+    RegisterStorableClass(zReadTransferable<zTextAggregateElement>, zTextAggregateElement::kClassID);
     RegisterMessagingClasses();
     zBDItem::RegisterClass();
     zAttributeDescriptionItem::RegisterClass();

@@ -529,16 +529,27 @@ zVWView* zVWTextAggregate::EnsureEmbeddedViewer(zEmbeddedStyling& theStyling)
     return theBuilt;
 }
 
+cPane* zVWTextAggregate::GetSubviewerPane() const
+{
+    if (cPane* thePanorama = GetTextPanorama())
+        return thePanorama;
+    return zVWStyledText::GetSubviewerPane();
+}
+
 void zVWTextAggregate::ParkEmbeddedViewer(zVWView& theViewer)
 {
     cPane* thePane = theViewer.GetOuterPaneVirtual();
     if (!thePane)
         return;
-    cRect theRect = thePane->GetBounds();
+    // Parked above and left of the document, where no scrolling shows it.
+    const auto* theEnclosure = dynamic_cast<const cPane*>(thePane->GetParent());
+    const cRect theShown = thePane->GetBounds();
+    const cRect theRect = theEnclosure ? theEnclosure->ClientToLogical(theShown) : theShown;
     if (theRect.GetLeft() < 0)
         return;
     const int32_t theWidth = theRect.GetWidth(), theHeight = theRect.GetHeight();
-    thePane->SetBounds(cRect(-2 * theWidth, -2 * theHeight, -theWidth, -theHeight), 1);
+    const cRect thePark(-2 * theWidth, -2 * theHeight, -theWidth, -theHeight);
+    thePane->SetBounds(theEnclosure ? theEnclosure->LogicalToClient(thePark) : thePark, 1);
 }
 
 void zVWTextAggregate::ParkEmbeddedViewers(size_t theParagraph)
@@ -575,8 +586,13 @@ uint16_t zVWTextAggregate::MeasureOrPlaceEmbedded(zEmbeddedStyling& theStyling, 
     }
     theRect = cRect(theX, theY, theX + theCell, theY + theHeight);
     const int32_t theLeft = theX + theCaret, theTop = theY + theAscent - theBaseline;
-    if (theBounds.GetLeft() != theLeft || theBounds.GetTop() != theTop)
-        thePane->SetBounds(cRect(theLeft, theTop, theLeft + theWidth, theTop + theObjectHeight), 1);
+    // The line is laid out in the text's document; the pane stands in its enclosure's window,
+    // which shows the document scrolled, and keeps that place in the document as it scrolls.
+    const cRect thePlace(theLeft, theTop, theLeft + theWidth, theTop + theObjectHeight);
+    const auto* theEnclosure = dynamic_cast<const cPane*>(thePane->GetParent());
+    const cRect theShown = theEnclosure ? theEnclosure->LogicalToClient(thePlace) : thePlace;
+    if (theBounds.GetLeft() != theShown.GetLeft() || theBounds.GetTop() != theShown.GetTop())
+        thePane->SetBounds(theShown, 1);
     if (theSelected && !theViewer->IsSelected())
         theViewer->Select();
     else if (!theSelected && theViewer->IsSelected())

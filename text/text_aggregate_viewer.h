@@ -73,6 +73,8 @@ class zVWTextAggregate : public zVWStyledText {
     // The viewer of the object, built on first need; null when its element has no viewer of
     // kind 1 or the body lacks the element.
     zVWView* EnsureEmbeddedViewer(zEmbeddedStyling& theStyling);
+    // The objects' panes stand in the text's panorama, in the document it scrolls.
+    cPane* GetSubviewerPane() const override;
     void ParkEmbeddedViewer(zVWView& theViewer);
     void ParkEmbeddedViewers(size_t theParagraph);
     // The objects of a paragraph broken again are parked until their lines are drawn.

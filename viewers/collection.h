@@ -69,6 +69,9 @@ class zVWCollection : public zVWView {
     virtual const zBDLayout* GetLayout() const;
     // The own pane, else the enclosure's.
     virtual cPane* GetDrawPane() const { return FindPane(); }
+    // The pane the subviewers' panes are made in: a galley's draw pane, else the own pane or the
+    // enclosure's.
+    virtual cPane* GetSubviewerPane() const { return IsGalley() ? GetDrawPane() : FindPane(); }
     // The id of the item that theElement links (a new object), or null; the item viewer answers
     // from the element's ZOIDPROP.
     virtual std::unique_ptr<zOID> GetLinkzOID(const zBDElem& theElement);

@@ -32,6 +32,7 @@ class zLinkPane : public zBasicPane {
     const cBitmap* GetMarkBitmap1() const { return myMark1; }
     const cBitmap* GetMarkBitmap2() const { return myMark2; }
     void SetSurchargeMark(const cBitmap* theMark) { mySurchargeMark = theMark; }
+    const cBitmap* GetSurchargeMark() const { return mySurchargeMark; }
     void SetIconRect(int32_t theX, int32_t theY, int32_t theWidth, int32_t theHeight);
     void SetTextPosition(int32_t theX, int32_t theY);
     int32_t GetIconX() const { return myIconX; }

@@ -525,6 +525,8 @@ void zVWLink::OpenTarget()
     const zOID theTarget = GetTargetzOID() ? *GetTargetzOID() : zOID();
     if (theTarget.IsNull())
         return;
+    // A target that never came into the store opens through its surrogate, which fetches it.
+    EnsureSurrogate();
     zItemLocker theLocker(theTarget);
     auto* theItem = theLocker.GetPtrAs<zItem>();
     if (!theItem)

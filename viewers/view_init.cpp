@@ -4,6 +4,8 @@
 #include "browsers/person_info_browser.h"
 #include "itemviewers/bitmap_viewer.h"
 #include "itemviewers/box_viewer.h"
+#include "itemviewers/channel_button.h"
+#include "itemviewers/channel_changer.h"
 #include "itemviewers/button_viewer.h"
 #include "itemviewers/check_box_viewer.h"
 #include "itemviewers/color_table.h"
@@ -56,6 +58,8 @@ void zViewInit::RegisterViewerClasses()
     zVWCheckBox::RegisterClass();
     zVWBitmap::RegisterClass();
     zVWBox::RegisterClass();
+    zVWChannelChanger::RegisterClass();
+    zVWLinkChannelButton::RegisterClass();
     zVWZMeta::RegisterClass();
 }
 

@@ -23,7 +23,7 @@ constexpr const char* kSource = "vwviewer.cpp";
 // inside its own pane.
 cPane* EnclosingPaneOf(const zVWCollection& theEnclosure)
 {
-    return theEnclosure.IsGalley() ? theEnclosure.GetDrawPane() : theEnclosure.FindPane();
+    return theEnclosure.GetSubviewerPane();
 }
 
 // A failed check goes to the assertion handler with the expression as the message.

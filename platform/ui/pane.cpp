@@ -583,9 +583,16 @@ void cPane::ReleaseCapture()
 {
     cPane* theOwner = GetCapture();
     theCaptureHandle = 0;
-    if (theOwner)
-        if (QWidget* theWidget = theOwner->myPanePeer->GetWidget(); theWidget && QWidget::mouseGrabber() == theWidget)
-            theWidget->releaseMouse();
+    if (!theOwner)
+        return;
+    if (QWidget* theWidget = theOwner->myPanePeer->GetWidget(); theWidget && QWidget::mouseGrabber() == theWidget)
+        theWidget->releaseMouse();
+    // A pane that loses the capture while its action tracks the mouse (another pane took it)
+    // ends the tracking; an action that ends itself has left the pane before it releases.
+    if (theOwner->myMouseAction) {
+        std::unique_ptr<cMouseAction> theAction = std::move(theOwner->myMouseAction);
+        theAction->Cancel();
+    }
 }
 
 cPane* cPane::GetCapture()

@@ -18,9 +18,11 @@
 #include "documents/metafile_element.h"
 #include "documents/text_element.h"
 #include "store/text_stream.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/scroller_pane.h"
 #include "platform/ui/win_constants.h"
 #include "store/object_cache.h"
 #include "tests/bookdesign/design_builder.h"
@@ -33,13 +35,26 @@
 #include "text/text_aggregate_viewer.h"
 #include "text/text_panorama.h"
 #include "viewers/inspector_director.h"
+#include "viewers/link_pane.h"
 #include "viewers/name_pane.h"
+#include "viewers/shared_bitmaps.h"
 #include "viewers/viewer_window.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
+
+// Sixty paragraphs, then one with a link to the rivers infobase inside its text.
+std::string LongArticleWithALink()
+{
+    std::string text = "Title: Long Reading\n\n";
+    for (int i = 1; i <= 60; ++i)
+        text += "Paragraph " + std::to_string(i) + " of a long reading, which goes on.\n\n";
+    return text + "At the end, see [[top/10-news/20-rivers.infobase|Rivers]] for more.\n";
+}
 
 const std::map<std::string, std::string> kDocumentTree{
     {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
@@ -47,6 +62,7 @@ const std::map<std::string, std::string> kDocumentTree{
     {"top/10-news/10-storms.article", "Title: Spring Storms\nAuthor: R. Vale\n\nRain all week.\n"},
     {"top/10-news/20-rivers.infobase", "Title: Rivers\n\nThe long rivers.\n"},
     {"top/10-news/30-week.highlights", "Title: The Week\n\nWhat happened.\n"},
+    {"top/10-news/40-long.article", LongArticleWithALink()},
 };
 
 class DocumentWindowEndToEndTest : public EndToEndTest {
@@ -330,10 +346,11 @@ void WriteContent(zBOBElement& theElement, std::string_view theBytes)
     stream->WriteAt(theBytes.data(), count, 0);
 }
 
-// Makes theDocument's stored body "See ", a link to theTarget, " and ", a picture, CR: a text
-// aggregate as the body flow and the root, whose runs name the link and picture elements,
-// committed as an editor's save commits it.
-void WriteBodyWithObjects(const zOID& theDocument, const zOID& theTarget)
+// Makes theDocument's stored body theText, whose each \x01 holds the next of the objects that
+// theMakeObjects makes in the body: a text aggregate as the body flow and the root, whose runs name
+// the objects' elements, committed as an editor's save commits it.
+void WriteBody(const zOID& theDocument, std::string_view theText,
+               const std::function<std::vector<zElement*>(zDocumentSecondary&)>& theMakeObjects)
 {
     zItemLocker locker(theDocument);
     auto* document = locker.GetPtrAs<zDocument>();
@@ -346,24 +363,26 @@ void WriteBodyWithObjects(const zOID& theDocument, const zOID& theTarget)
     body->RemoveElement(1);
     auto* aggregate = zElement::CreateIn<zTextAggregateElement>(*body, 1);
     auto* text = zElement::CreateIn<zTextElement>(*body);
-    WriteContent(*text, std::string("See \x01 and \x01\r"));
-    auto* link = zElement::CreateIn<zLinkElement>(*body);
-    link->SetTargetzOID(theTarget);
-    link->SetLinkText("Rivers");
-    auto* picture = zElement::CreateIn<zMetafileElement>(*body);
+    WriteContent(*text, theText);
     auto* objects = zElement::CreateIn<zAggregateElement>(*body);
-    objects->AddChild(link->GetElementID());
-    objects->AddChild(picture->GetElementID());
+    const std::vector<zElement*> made = theMakeObjects(*body);
+    for (zElement* object : made)
+        objects->AddChild(object->GetElementID());
     aggregate->SetTextElement(*text);
     aggregate->SetObjectsElement(*objects);
     body->SetRootElement(aggregate->GetElementID());
 
     cText stored;
-    auto paragraph = std::make_unique<zTextAggregateParagraph>(0, 12, &stored.myDefaultParagraph, &stored.myDefaultText);
-    for (auto [at, id] : {std::pair<uint16_t, uint16_t>{4, link->GetElementID()}, {10, picture->GetElementID()}}) {
+    auto paragraph = std::make_unique<zTextAggregateParagraph>(0, uint32_t(theText.size()), &stored.myDefaultParagraph,
+                                                               &stored.myDefaultText);
+    size_t next = 0;
+    for (size_t at = 0; at < theText.size(); ++at) {
+        if (theText[at] != '\x01')
+            continue;
+        ASSERT_LT(next, made.size());
         auto* object = new zEmbeddedStyling();
-        object->SetObjectIndex(id);
-        paragraph->InsertEmbedded(at, object, stored.mySet);
+        object->SetObjectIndex(made[next++]->GetElementID());
+        paragraph->InsertEmbedded(uint16_t(at), object, stored.mySet);
     }
     stored.myParagraphs.push_back(std::move(paragraph));
     const Bytes bytes = stored.Write();
@@ -371,6 +390,24 @@ void WriteBodyWithObjects(const zOID& theDocument, const zOID& theTarget)
     EXPECT_EQ(document->Commit(), 1);
     document->CloseSecondary();
     document->ClearBusy();
+}
+
+zLinkElement* MakeLink(zDocumentSecondary& theBody, const zOID& theTarget, std::string_view theText,
+                       int16_t theSurcharge = 0)
+{
+    auto* link = zElement::CreateIn<zLinkElement>(theBody);
+    link->SetTargetzOID(theTarget);
+    link->SetLinkText(theText);
+    link->SetTargetSurcharge(theSurcharge);
+    return link;
+}
+
+// "See ", a link to theTarget, " and ", a picture, CR.
+void WriteBodyWithObjects(const zOID& theDocument, const zOID& theTarget)
+{
+    WriteBody(theDocument, "See \x01 and \x01\r", [&](zDocumentSecondary& theBody) {
+        return std::vector<zElement*>{MakeLink(theBody, theTarget, "Rivers"), zElement::CreateIn<zMetafileElement>(theBody)};
+    });
 }
 
 }   // namespace
@@ -417,5 +454,108 @@ TEST_F(DocumentEditEndToEndTest, ABodyWithALinkAndAPictureLaysOutAndPaintsAndThe
         zVWItem* shown = ShownViewer(target);
         return shown && shown->IsState(zVWView::VW_LAID_OUT_STATE);
     })) << Notices();
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+}
+
+TEST_F(DocumentEditEndToEndTest, ALinkShowsTheSurchargeMarkOfItsTargetBesideItsIcon)
+{
+    StartClient();
+    const zOID article = myIDs.at("top/10-news/10-storms.article");
+    const zOID held = myIDs.at("top/10-news/20-rivers.infobase");
+    const zOID elsewhere = myIDs.at("top/10-news/30-week.highlights");
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    {
+        zItemLocker inbox(kInboxFolderzOID);
+        auto* folder = inbox.GetPtrAs<zFolder>();
+        ASSERT_NE(folder, nullptr);
+        ASSERT_TRUE(folder->AddChild(held, zOID()));
+    }
+    WriteBody(article, "\x01 \x01 \x01 \x01\r", [&](zDocumentSecondary& theBody) {
+        return std::vector<zElement*>{MakeLink(theBody, held, "Held", 5), MakeLink(theBody, elsewhere, "Due", 5),
+                                      MakeLink(theBody, elsewhere, "Free", -1), MakeLink(theBody, held, "Plain")};
+    });
+    StoreEditableDesign();
+    zVWItem& top = OpenEditable(article);
+    const std::vector<zVWLinkDocElem*> links = ViewersOf<zVWLinkDocElem>(top);
+    ASSERT_EQ(links.size(), 4u);
+    const struct {
+        std::string_view myText;
+        uint16_t myMark;
+    } cases[] = {{"Held", zVWLinkDocElem::kSurchargeHeldMark},
+                 {"Due", zVWLinkDocElem::kSurchargeMark},
+                 {"Free", zVWLinkDocElem::kFreeMark},
+                 {"Plain", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.myText));
+        auto link = std::find_if(links.begin(), links.end(), [&](zVWLinkDocElem* l) { return l->GetLinkText().View() == c.myText; });
+        ASSERT_NE(link, links.end());
+        const zLinkPane* pane = (*link)->GetLinkPane();
+        ASSERT_NE(pane, nullptr);
+        const cBitmap* mark = pane->GetSurchargeMark();
+        EXPECT_EQ(mark, c.myMark ? GetSharedViewerBitmap(c.myMark) : nullptr);
+        // The mark is drawn right of the icon: the pane is wide enough for icon, read mark and it.
+        if (mark)
+            EXPECT_GE(pane->GetClientRect().GetWidth(), pane->GetIconWidth() + mark->GetWidth());
+    }
+    ASSERT_TRUE(cUiDriver::SavePicture(*zInspectorDirector::FindForItem(article)->GetViewerWindow(),
+                                       myHome.GetPath() / "marks.png"));
+    EXPECT_TRUE(zInspectorDirector::FindForItem(article)->CloseAll(true, 0));
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+}
+
+TEST_F(DocumentWindowEndToEndTest, AnArticlesLinkStandsInItsTextFollowsItWhenItScrollsAndOpensItsTarget)
+{
+    StartClient();
+    const zOID article = myIDs.at("top/10-news/40-long.article");
+    const zOID target = myIDs.at("top/10-news/20-rivers.infobase");
+    OpenFromLink(article, 8);
+    ASSERT_TRUE(Eventually([&] {
+        zVWItem* viewer = ShownViewer(article);
+        return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+    })) << Notices() << myService.ReadLog();
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    zVWItem& top = *ShownViewer(article);
+    const std::vector<zVWTextAggregate*> bodies = ViewersOf<zVWTextAggregate>(top);
+    ASSERT_EQ(bodies.size(), 1u) << "the body is a text with objects";
+    const std::string characters(bodies[0]->GetCharacters());
+    EXPECT_NE(characters.find("At the end, see \x01 for more.\r"), std::string::npos);
+    // Far down the text: scrolled to the end with the keys, the link stands in the shown part,
+    // and a double click opens its target, which is not in the store yet.
+    zTextPanorama& text = *bodies[0]->GetTextPanorama();
+    cUiDriver::Click(text, cPoint(4, 4));
+    cUiDriver::SendKey(text, VK_END, MK_CONTROL);
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    const std::vector<zVWLinkDocElem*> links = ViewersOf<zVWLinkDocElem>(top);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0]->GetLinkText().View(), "Rivers");
+    EXPECT_EQ(*links[0]->GetTargetzOID(), target);
+    cPane& linkPane = *links[0]->GetOuterPaneVirtual();
+    // Where the link's pane shows in the text's window.
+    auto shownAt = [&] { return cPane::ConvertPoint(linkPane, text, cPoint(0, 0)); };
+    const cPoint atEnd = shownAt();
+    EXPECT_GE(atEnd.GetY(), 0);
+    EXPECT_LE(atEnd.GetY() + linkPane.GetFrameRect().GetHeight(), text.GetClientRect().GetBottom());
+
+    // A page up with the scroll bar: the link moves down with the text by as much as it moved.
+    const int32_t before = text.GetVisibleRect().GetTop();
+    ASSERT_NE(bodies[0]->GetScrollerPane(), nullptr);
+    cUiDriver::ClickScrollBar(*bodies[0]->GetScrollerPane(), SB_VERT, false);
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    const int32_t scrolled = before - text.GetVisibleRect().GetTop();
+    ASSERT_GT(scrolled, 0);
+    EXPECT_EQ(shownAt().GetY(), atEnd.GetY() + scrolled);
+    EXPECT_EQ(shownAt().GetX(), atEnd.GetX());
+    // And back at the end, where it was.
+    cUiDriver::SendKey(text, VK_END, MK_CONTROL);
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(shownAt().GetY(), atEnd.GetY());
+    ASSERT_TRUE(cUiDriver::SavePicture(*zInspectorDirector::FindForItem(article)->GetViewerWindow(),
+                                       myHome.GetPath() / "scrolled.png"));
+
+    cUiDriver::DoubleClick(linkPane, cPoint(4, 4));
+    ASSERT_TRUE(Eventually([&] {
+        zVWItem* shown = ShownViewer(target);
+        return shown && shown->IsState(zVWView::VW_LAID_OUT_STATE);
+    })) << Notices() << myService.ReadLog();
     EXPECT_TRUE(myDriver->RunUntilIdle());
 }

@@ -155,7 +155,8 @@ TEST_F(ContentServingTest, AHighlightsDocumentsLinksTravelInItsBodyRecordAndRead
     std::optional<lsWireClient::Arrival> pod = Next();
     ASSERT_TRUE(pod && pod->myBytes.size() > 22);
     EXPECT_EQ(pod->myBytes[0] | (pod->myBytes[1] << 8), zPodWire::kContentPod);
-    EXPECT_NE(std::string(pod->myBytes.begin() + 22, pod->myBytes.end()).find("Storms and rain.\r"), std::string::npos);
+    EXPECT_NE(std::string(pod->myBytes.begin() + 22, pod->myBytes.end()).find("\x01 and \x01.\r"), std::string::npos)
+        << "the links stand in the text";
     ExpectNothingMoreThanTheList();
 }
 

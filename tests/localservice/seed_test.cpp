@@ -18,6 +18,15 @@
 #include "documents/highlights_document.h"
 #include "documents/link_element.h"
 #include "documents/text_element.h"
+#include "store/decompressor.h"
+#include "text/embedded_styling.h"
+#include "text/linear_text.h"
+#include "text/paragraph_styling.h"
+#include "text/run.h"
+#include "text/styled_paragraph.h"
+#include "text/styling_set.h"
+#include "text/text_aggregate_element.h"
+#include "text/text_styling.h"
 #include "items/attribute_ids.h"
 #include "items/item_secondary.h"
 #include "localservice/folder_book.h"
@@ -471,6 +480,22 @@ TEST_F(SeedTest, AProductNamedByAnItemGivesItsFirstLegalDesignAsTheDefault)
 namespace {
 
 // The text of the root element of theDocument's body, read back from the store.
+std::string ContentOf(zElement* theElement)
+{
+    auto* bob = dynamic_cast<zBOBElement*>(theElement);
+    cStream* stream = bob ? bob->GetContentReader(nullptr, 0) : nullptr;
+    std::string bytes = stream ? std::string(stream->GetLength(), '\0') : "<no content>";
+    uint32_t count = uint32_t(bytes.size());
+    if (stream && count > 0) {
+        stream->Seek(0);
+        stream->Read(bytes.data(), count);
+    }
+    return bytes;
+}
+
+// The characters of theDocument's body as its root shows them: a root text as it is; a text
+// aggregate's text with each object character replaced by "[link text]" of the link element that
+// the object's run names there, runs and characters taken in the same order.
 std::string RootTextOf(const zOID& theDocument)
 {
     zItemLocker locker(theDocument);
@@ -480,13 +505,38 @@ std::string RootTextOf(const zOID& theDocument)
     zDocumentSecondary* body = document->OpenSecondary();
     std::string text = "<no body>";
     if (body && body->LoadElements()) {
-        auto* root = dynamic_cast<zTextElement*>(body->FindElement(body->GetRootElement()));
-        cStream* stream = root ? root->GetContentReader(nullptr, 0) : nullptr;
-        text = stream ? std::string(stream->GetLength(), '\0') : "<no root text>";
-        uint32_t count = uint32_t(text.size());
-        if (stream && count > 0) {
-            stream->Seek(0);
-            stream->Read(text.data(), count);
+        zElement* root = body->FindElement(body->GetRootElement());
+        if (dynamic_cast<zTextElement*>(root)) {
+            text = ContentOf(root);
+        } else if (auto* aggregate = dynamic_cast<zTextAggregateElement*>(root)) {
+            const std::string characters = ContentOf(body->FindElement(aggregate->GetTextElementId()));
+            const std::string runs = ContentOf(aggregate);
+            zParagraphStyling paragraphDefault;
+            zTextStyling textDefault;
+            zStylingSet set;
+            zParagraphList paragraphs;
+            zDecompressor source(reinterpret_cast<const uint8_t*>(runs.data()), uint32_t(runs.size()), 0);
+            ReadLinearText(source, paragraphs, set, false, &paragraphDefault, &textDefault);
+            std::vector<uint16_t> objects;
+            for (const auto& paragraph : paragraphs) {
+                auto& styled = static_cast<zStyledParagraph&>(*paragraph);
+                for (size_t i = 0; i < styled.GetRunCount(); ++i)
+                    if (styled.GetRun(i)->IsEmbedded())
+                        objects.push_back(static_cast<zEmbeddedStyling*>(styled.GetRun(i)->GetStyling())->GetObjectIndex());
+            }
+            paragraphs.clear();
+            text.clear();
+            size_t next = 0;
+            for (char c : characters) {
+                if (c != '\x01') {
+                    text += c;
+                    continue;
+                }
+                auto* link = next < objects.size() ? dynamic_cast<zLinkElement*>(body->FindElement(objects[next++])) : nullptr;
+                text += link ? "[" + std::string(link->GetLinkText()->View()) + "]" : std::string("<no link>");
+            }
+        } else {
+            text = "<no root text>";
         }
     }
     if (body)
@@ -506,8 +556,8 @@ TEST_F(SeedTest, AnArticlesBodyIsItsRootTextAndAFoldersSettingsGoToItsFlagsAndSe
     {
         lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
         const zOID storms(lsContentTree::HashNumber("top/10-news/10-storms.article"), lsContentTree::kHomeCatalog);
-        // Paragraphs on lines of their own, the link as its text, everything in Windows-1252.
-        EXPECT_EQ(RootTextOf(storms), "Rain at night, see the rail.\rCaf\xE9 closed.\r");
+        // Paragraphs on lines of their own, the link standing in the text, everything in Windows-1252.
+        EXPECT_EQ(RootTextOf(storms), "Rain at night, see [the rail].\rCaf\xE9 closed.\r");
         {
             zItemLocker article(storms);
             ASSERT_TRUE(article.GetPtrAs<zArticle>());
@@ -571,7 +621,7 @@ TEST_F(SeedTest, HighlightsLinkTheItemsTheirBodyNamesInOrderAndInfobasesAreArtic
         EXPECT_TRUE(highlights->IsDynamic());
         EXPECT_EQ(highlights->GetParentCount(), 1);
     }
-    EXPECT_EQ(RootTextOf(today), "Storms: Spring Storms, and Light Rail \xE0 la carte all news.\r");
+    EXPECT_EQ(RootTextOf(today), "Storms: [Spring Storms], and [Light Rail \xE0 la carte] [all news].\r");
     // An infobase is an article with the infobase design, unless it names its own.
     for (const auto& [path, design] : {std::pair("top/06-guide.infobase", 16), std::pair("top/07-own.infobase", 17)}) {
         zItemLocker infobase(zOID(lsContentTree::HashNumber(path), lsContentTree::kHomeCatalog));

@@ -1,0 +1,176 @@
+// The channel changer, the real client against the real local service: logged in through the
+// login dialog without [Preferences] UseTheService, the program opens the service's channel
+// changer in the built-in design that binds its buttons to the system folders; the first channel
+// shows in the port, and pressing a button with the mouse shows its folder there, with the arrow
+// beside the button.
+
+#include "itemviewers/channel_button.h"
+#include "itemviewers/channel_changer.h"
+#include "shell/login_dialog.h"
+#include "tests/e2e/e2e_fixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::map<std::string, std::string> kChannelTree{
+    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+    {"top/10-news/folder.txt", "Title: News\n"},
+    {"channels.item", "Id: CHANNELCHANGERZOID\nTitle: Channel Changer\nDesign: 33\nChannel: News, top/10-news\n"},
+};
+
+class ChannelChangerEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        Seed(kChannelTree);
+        StartService();
+    }
+
+    // Starts the program and logs in with the login dialog, as the user does; the service's home
+    // opens after it.
+    void StartAndLogIn()
+    {
+        myClosesLogin = false;
+        myBeforeInit = [&] {
+            myDriver->AnswerNextDialog([&](cDialogBox& d) {
+                cUiDriver::TypeText(*d.GetEditControl(zLoginDialog::kPasswordField), "orvane");
+                cUiDriver::PressButton(d, zLoginDialog::kConnectButton);
+            });
+        };
+        PressOkAfterFailure();
+        StartWith(ServiceProfile(myService.GetPort()) + "[Security]\nUSER=demo\n" + myMoreProfile);
+        ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0 && myApp->GetActiveDialog() == nullptr; }));
+        ASSERT_TRUE(IsConnected()) << Notices();
+    }
+
+    // The changer once its window is laid out and nothing is pending any more.
+    zVWChannelChanger* WaitForChanger()
+    {
+        zVWChannelChanger* changer = nullptr;
+        EXPECT_TRUE(Eventually([&] {
+            zInspectorDirector* director = zInspectorDirector::FindForItem(kChannelChangerzOID);
+            changer = director ? dynamic_cast<zVWChannelChanger*>(director->GetViewer(0)) : nullptr;
+            return changer && changer->IsState(zVWView::VW_LAID_OUT_STATE) && zReplicateWaiter::GetLiveCount() == 0
+                   && zItemNotifyee::GetPendingCount() == 0;
+        })) << Notices() << myService.ReadLog();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return changer;
+    }
+
+    static zVWLinkChannelButton* Button(zVWChannelChanger& theChanger, std::string_view theText)
+    {
+        zVWLinkChannelButton* found = nullptr;
+        theChanger.ForEachViewer([&](zVWView& theViewer) {
+            auto* button = dynamic_cast<zVWLinkChannelButton*>(&theViewer);
+            if (button && button->GetLinkText().View() == theText)
+                found = button;
+            return found ? 1 : 0;
+        });
+        return found;
+    }
+
+    static std::vector<std::string> Chosen(zVWChannelChanger& theChanger)
+    {
+        std::vector<std::string> chosen;
+        theChanger.ForEachViewer([&](zVWView& theViewer) {
+            auto* button = dynamic_cast<zVWLinkChannelButton*>(&theViewer);
+            if (button && button->IsState(zVWLinkChannelButton::kSelectedState))
+                chosen.emplace_back(button->GetLinkText().View());
+            return 0;
+        });
+        return chosen;
+    }
+
+    static zOID PortItem(zVWLinkChannelButton& theButton)
+    {
+        zVWItem* port = theButton.GetItemViewPort();
+        return port ? port->GetItemzOID() : zOID();
+    }
+
+    // The arrow stands 2 pixels right of the button's face, centred on it, in the changer's pane.
+    static void ExpectArrowBeside(zVWChannelChanger& theChanger, zVWLinkChannelButton& theButton)
+    {
+        zChannelChangerLinkPane* pane = theButton.GetChannelPane();
+        ASSERT_NE(pane, nullptr);
+        zChannelChangerArrowPane* arrow = pane->GetArrowPane();
+        ASSERT_NE(arrow, nullptr);
+        const cPoint face = cPane::ConvertPoint(*pane, *theChanger.GetOwnPane(), cPoint(0, 0));
+        const cRect at = arrow->GetFrameRect();
+        EXPECT_EQ(at.GetLeft(), face.GetX() + pane->GetFaceWidth() + 2);
+        EXPECT_EQ(at.GetTop(), face.GetY() + (pane->GetFaceHeight() - zChannelChangerArrowPane::kHeight) / 2);
+        EXPECT_EQ(at.GetWidth(), zChannelChangerArrowPane::kWidth);
+        EXPECT_EQ(at.GetHeight(), zChannelChangerArrowPane::kHeight);
+    }
+};
+
+}   // namespace
+
+TEST_F(ChannelChangerEndToEndTest, OpensAfterTheLoginWithTheFirstChannelAndTheMouseChoosesAnother)
+{
+    StartAndLogIn();
+    zVWChannelChanger* changer = WaitForChanger();
+    ASSERT_NE(changer, nullptr);
+    zVWLinkChannelButton* central = Button(*changer, "Orvane Central");
+    zVWLinkChannelButton* mail = Button(*changer, "Mail");
+    zVWLinkChannelButton* archive = Button(*changer, "Archive");
+    ASSERT_TRUE(central && mail && archive);
+
+    // Without FirstChannel the "Orvane Central" button is chosen: its folder is in the port.
+    EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"Orvane Central"});
+    EXPECT_EQ(PortItem(*central), kTopzOID);
+    ExpectArrowBeside(*changer, *central);
+    EXPECT_EQ(central->GetChannelPane()->GetFaceFrame(), 2);
+
+    // Pressed, moved off and let go outside: only shown pressed while over it, nothing chosen.
+    zChannelChangerLinkPane& mailPane = *mail->GetChannelPane();
+    cUiDriver::Drag(mailPane, cPoint(5, 5), {{&mailPane, cPoint(-40, -40)}});
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_FALSE(mail->IsPressed());
+    EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"Orvane Central"});
+    EXPECT_EQ(cPane::GetCapture(), nullptr) << "the capture goes with the button";
+
+    // Pressed, off and back on, let go over it: the Archives show in the port, the arrow moves.
+    cPane& archivePane = *archive->GetChannelPane();
+    cUiDriver::Drag(archivePane, cPoint(5, 5), {{&archivePane, cPoint(-40, 5)}, {&archivePane, cPoint(6, 6)}});
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(cPane::GetCapture(), nullptr);
+    EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"Archive"});
+    EXPECT_EQ(PortItem(*archive), kArchiveFolderzOID);
+    EXPECT_EQ(central->GetChannelPane()->GetArrowPane(), nullptr);
+    ExpectArrowBeside(*changer, *archive);
+    // The port's viewer is the one at the document's level.
+    ASSERT_NE(archive->GetItemViewPort(), nullptr);
+    EXPECT_TRUE(archive->GetItemViewPort()->IsDocumentLevel());
+
+    // The chosen button clicked again stays as it is.
+    cUiDriver::Click(archivePane, cPoint(5, 5));
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"Archive"});
+    EXPECT_EQ(PortItem(*archive), kArchiveFolderzOID);
+    ASSERT_TRUE(cUiDriver::SavePicture(*changer->GetViewerWindow(), myHome.GetPath() / "channels.png"));
+}
+
+TEST_F(ChannelChangerEndToEndTest, FirstChannelNamesTheChannelChosenAtTheOpen)
+{
+    struct Case {
+        const char* mySetting;
+        std::vector<std::string> myChosen;
+    };
+    const Case cases[] = {
+        {"Archive", {"Archive"}},
+        {"No Such Channel", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mySetting);
+        myMoreProfile = std::string("[Preferences]\nFirstChannel=") + c.mySetting + "\n";
+        StartAndLogIn();
+        zVWChannelChanger* changer = WaitForChanger();
+        ASSERT_NE(changer, nullptr);
+        EXPECT_EQ(Chosen(*changer), c.myChosen);
+        StopClient();
+    }
+}
