@@ -757,7 +757,7 @@ void BuildLibraryMessage(lsSeedContext& theContext, const lsContentEntry& theEnt
 
 const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Publication", "PubDate", "Copyright", "Surcharge"};
 
-const std::array<lsContentType, 12> theTypes{{
+const std::array<lsContentType, 13> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard", "QueryManager"}, true, BuildFolder},
     {"article", ".article", kArticleKeys, true, BuildArticle},
     {"infobase", ".infobase", kArticleKeys, true, BuildInfobase},
