@@ -51,6 +51,12 @@ struct lsContentType {
 // The table row for a file name; null when no kind of content has that name.
 const lsContentType* FindContentType(std::string_view theFileName);
 const lsContentType& FolderContentType();
+// A *.discussion or *.branch directory's description, discussion.txt.
+const lsContentType& DiscussionContentType();
+// A directory of the tree: a folder or a discussion.
+bool IsDirectoryContentType(const lsContentType& theType);
+// The catalog of the ids hashed for the kind: the discussion circuit's for discussions and notes.
+uint16_t ContentCatalog(const lsContentType& theType);
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" (UTC) as seconds since 1970; nothing when it is neither.
 std::optional<uint32_t> ParseContentDate(const std::string& theText);
 // The values of the content files, read without a store.

@@ -2,8 +2,10 @@
 
 #include "messaging/addr_book_entry.h"
 #include "messaging/address_book.h"
+#include "messaging/discussion_folder.h"
 #include "messaging/mail_msg.h"
 #include "messaging/member_dir_entry.h"
+#include "messaging/note_message.h"
 
 void RegisterMessagingClasses()
 {
@@ -12,4 +14,6 @@ void RegisterMessagingClasses()
     zPersonInfoEntry::RegisterAttributes();
     zAddrBookEntry::RegisterClass();
     zMemberDirEntry::RegisterClass();
+    zNoteMessage::RegisterClass();
+    zDiscussionFolder::RegisterClass();
 }

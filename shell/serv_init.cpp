@@ -125,7 +125,6 @@ void RegisterServiceLayerClasses()
     zQueryResultSM::RegisterClass();
     zAttributeResultSM::RegisterClass();
     zInboxFolder::RegisterClass();
-    zNoteMessage::RegisterClass();
     zMailBoxFolder::RegisterClass();
     zMailInboxFolder::RegisterClass();
     zMailOutboxFolder::RegisterClass();

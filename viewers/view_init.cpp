@@ -13,6 +13,7 @@
 #include "itemviewers/link_element_viewer.h"
 #include "itemviewers/name_value_list_box.h"
 #include "itemviewers/name_value_text_viewer.h"
+#include "itemviewers/note_viewer.h"
 #include "platform/ui/application.h"
 #include "viewers/collection.h"
 #include "viewers/item_viewer.h"
@@ -38,6 +39,7 @@ void zViewInit::RegisterViewerClasses()
     zVWItem::RegisterClass();
     zVWFolder::RegisterClass();
     zVWDocument::RegisterClass();
+    zVWNote::RegisterClass();
     zVWGalley::RegisterClass();
     zVWFlow::RegisterClass();
     zVWLinkDocElem::RegisterClass();

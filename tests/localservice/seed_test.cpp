@@ -153,6 +153,14 @@ TEST_F(SeedTest, BadTreesAreRefusedWithEveryErrorsFileAndLine)
         {"kind", {{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\n"}, {"top/notes.doc", "x"}},
          {"top/notes.doc: no kind of content is named like this"}},
         {"full", full, {"top/folder.txt: holds 401 children; a folder holds at most 400"}},
+        {"discussions", {{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\n"},
+                         {"top/a.note", "Title: A\nFrom: demo\n"},
+                         {"top/b.branch/discussion.txt", "Title: B\n"},
+                         {"top/c.discussion/discussion.txt", "Title: C\n"},
+                         {"top/c.discussion/d.note", "Title: D\n"}},
+         {"top/a.note: a note lies in a discussion or a branch",
+          "top/b.branch/discussion.txt: a branch lies in a discussion or another branch",
+          "top/c.discussion/d.note: has no From"}},
         {"large", large, {}},
     };
     for (const auto& theCase : theCases) {
