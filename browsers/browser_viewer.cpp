@@ -51,8 +51,8 @@ constexpr uint16_t kCommands[] = {
     zVWBrowser::kCmdDownload,   zVWBrowser::kCmdUpload,     zVWBrowser::kCmdExpandAll,  zVWBrowser::kCmdCollapseAll,
     zVWBrowser::kCmdRename,     zVWBrowser::kCmdSubscribe};
 // The commands whose items or tasks are not built yet: they say so when chosen.
-constexpr uint16_t kMissingCommands[] = {zVWBrowser::kCmdNewMessage, zVWBrowser::kCmdReply,    zVWBrowser::kCmdReplyAll,
-                                         zVWBrowser::kCmdForward,    zVWBrowser::kCmdDownload, zVWBrowser::kCmdUpload,
+constexpr uint16_t kMissingCommands[] = {zVWBrowser::kCmdNewMessage, zVWBrowser::kCmdReply, zVWBrowser::kCmdReplyAll,
+                                         zVWBrowser::kCmdForward,
                                          zVWBrowser::kCmdSubscribe};
 
 bool IsMissing(uint16_t theCommand)
@@ -339,6 +339,12 @@ int zVWBrowser::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_
         return 1;
     case kCmdMarkUnread:
         MarkSelectionUnread();
+        return 1;
+    case kCmdDownload:
+        DownloadSelection();
+        return 1;
+    case kCmdUpload:
+        ContributeToSelection();
         return 1;
     case kCmdExpandAll:
         if (zBrowserGrid* grid = GetGridWidget())

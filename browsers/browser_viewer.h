@@ -100,6 +100,12 @@ class zVWBrowser : public zVWCollection {
     void RenameSelection();
     void SelectAll();
     void SubscribeToSelection();
+    // Download: each selected library message's Download, in selection order; other rows are
+    // passed by (browsers/browser_library_commands.cpp).
+    void DownloadSelection();
+    // Upload: a new contribution for the one target folder (the selected row, else the browser's
+    // folder), a draft in Drafts, opened.
+    void ContributeToSelection();
     void MarkSelectionUnread();
 
 private:

@@ -3,6 +3,7 @@
 #include "messaging/addr_book_entry.h"
 #include "messaging/address_book.h"
 #include "messaging/discussion_folder.h"
+#include "messaging/library_msg.h"
 #include "messaging/mail_msg.h"
 #include "messaging/member_dir_entry.h"
 #include "messaging/note_message.h"
@@ -10,6 +11,7 @@
 void RegisterMessagingClasses()
 {
     zMailMsg::RegisterClass();
+    zLibraryMsg::RegisterClass();
     zAddressBook::RegisterClass();
     zPersonInfoEntry::RegisterAttributes();
     zAddrBookEntry::RegisterClass();

@@ -162,6 +162,9 @@ TEST_F(SeedTest, BadTreesAreRefusedWithEveryErrorsFileAndLine)
          {"top/a.note: a note lies in a discussion or a branch",
           "top/b.branch/discussion.txt: a branch lies in a discussion or another branch",
           "top/c.discussion/d.note: has no From"}},
+        {"package", {{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\n"}, {"files/ok.txt", "ok"},
+                     {"top/a.libmsg", "Title: A\nFile: ../top/folder.txt\nFile: none.txt\nFile: ok.txt\n"}},
+         {"top/a.libmsg:2: File is a plain file under files/", "top/a.libmsg:3: File is a plain file under files/"}},
         {"large", large, {}},
     };
     for (const auto& theCase : theCases) {
