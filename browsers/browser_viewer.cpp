@@ -15,6 +15,7 @@
 #include "items/cmd_id.h"
 #include "items/folder.h"
 #include "items/item.h"
+#include "items/item_creation_context.h"
 #include "items/item_locker.h"
 #include "items/item_services.h"
 #include "items/transferable.h"
@@ -28,6 +29,8 @@
 #include "platform/ui/pane.h"
 #include "protocol/circuit_manager.h"
 #include "shell/command_dict.h"
+#include "messaging/discussion_folder.h"
+#include "messaging/note_message.h"
 #include "viewers/item_viewer.h"
 #include "viewers/oid_collection.h"
 #include "viewers/viewer_factory.h"
@@ -49,11 +52,25 @@ constexpr uint16_t kCommands[] = {
     zVWBrowser::kCmdDownload,   zVWBrowser::kCmdUpload,     zVWBrowser::kCmdExpandAll,  zVWBrowser::kCmdCollapseAll,
     zVWBrowser::kCmdRename,     zVWBrowser::kCmdSubscribe};
 // The commands whose items or tasks are not built yet: they say so when chosen.
-constexpr uint16_t kMissingCommands[] = {zVWBrowser::kCmdNewSubject, zVWBrowser::kCmdReplyViaMail, zVWBrowser::kCmdSubscribe};
+constexpr uint16_t kMissingCommands[] = {zVWBrowser::kCmdSubscribe};
 
 bool IsMissing(uint16_t theCommand)
 {
     return std::find(std::begin(kMissingCommands), std::end(kMissingCommands), theCommand) != std::end(kMissingCommands);
+}
+
+bool IsNote(const zOID& theItem)
+{
+    zItemLocker locker(theItem);
+    return locker.GetPtrAs<zNoteMessage>() != nullptr;
+}
+
+// A new item opens for writing (mode 2); one that could not be made opens nothing.
+void OpenNewItem(const zOID& theItem)
+{
+    zItemLocker locker(theItem);
+    if (auto* item = locker.GetPtrAs<zItem>())
+        item->OpenDefault(2);
 }
 
 bool IsEditorialMode()
@@ -309,6 +326,12 @@ int zVWBrowser::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_
     case kCmdNewFolder:
         CreateNewFolder();
         return 1;
+    case kCmdNewSubject:
+        CreateNewDiscussion();
+        return 1;
+    case kCmdReplyViaMail:
+        ReplyViaMail();
+        return 1;
     case kCmdRename:
         RenameSelection();
         return 1;
@@ -467,6 +490,9 @@ void zVWBrowser::GetAvailableCommands(cObjectList& theList)
         if (rows.size() == 1)
             for (uint16_t command : {kCmdUpload, kCmdRename, kCmdReply, kCmdForward, kCmdReplyAll})
                 add(command);
+        // Only a note answers by mail; every other item would do nothing with it.
+        if (rows.size() == 1 && IsNote(rows.front()->GetzOID()))
+            add(kCmdReplyViaMail);
     }
     zBrowserGrid* grid = GetGridWidget();
     if (rows.empty()) {
@@ -835,6 +861,34 @@ void zVWBrowser::SelectAll()
     if (zBrowserGrid* grid = GetGridWidget())
         grid->Redraw(1);
     OnSelectionChanged();
+}
+
+void zVWBrowser::CreateNewDiscussion()
+{
+    const zOID folder = GetItemzOID();
+    const zOID discussion = zDiscussionFolder::Create(zOID());
+    if (discussion.IsNull())
+        return;
+    zItemCreationContext::Begin(discussion, folder, kEndPositionzOID);
+    const zOID note = zNoteMessage::Create();
+    if (note.IsNull())
+        return;
+    zItemCreationContext::Begin(note, discussion, zOID());
+    OpenNewItem(note);
+}
+
+void zVWBrowser::ReplyViaMail()
+{
+    const std::vector<zBrowserRow*> rows = GetSelectedRows();
+    if (rows.empty())
+        return;
+    zOID reply;
+    {
+        zItemLocker locker(rows.front()->GetzOID());
+        if (auto* note = locker.GetPtrAs<zNoteMessage>())
+            reply = note->ReplyByMail(note->GetzOID());
+    }
+    OpenNewItem(reply);
 }
 
 void zVWBrowser::SubscribeToSelection()

@@ -96,6 +96,10 @@ class zVWBrowser : public zVWCollection {
     void PasteLinks();
     bool PasteIntoLocalFolder(const std::vector<zOID>& theItems, const zOID& theTarget);
     void CreateNewFolder();
+    // New Discussion: a discussion in the browser's folder and its first note, opened for writing.
+    void CreateNewDiscussion();
+    // Reply via Mail on the first selected row's note: a mail draft to its author, opened.
+    void ReplyViaMail();
     void RenameSelection();
     void SelectAll();
     void SubscribeToSelection();

@@ -328,6 +328,19 @@ void zFolder::ForEachPresentChild(const std::function<void(zItem&)>& theVisit)
     }
 }
 
+void zFolder::AddDomainRules(cObject* theState, uint16_t theFirstKindRules)
+{
+    auto* rules = dynamic_cast<zDomainRulesParameters*>(theState);
+    if (!rules)
+        return;
+    if (rules->myRules == 1)
+        rules->myWord |= theFirstKindRules;
+    else if (rules->myRules == 2)
+        rules->myWord |= 0x01;
+    else if (rules->myRules == 4)
+        rules->myWord |= 0xC0;
+}
+
 uint16_t zFolder::DoItemCommand(uint16_t theCode, uint16_t theMode, cObject* theState)
 {
     const bool local = GetzOID().GetKind() == zOID::kLocalKind;
@@ -358,14 +371,7 @@ uint16_t zFolder::DoItemCommand(uint16_t theCode, uint16_t theMode, cObject* the
         }
     }
     if (theCode == 119) {
-        if (auto* rules = dynamic_cast<zDomainRulesParameters*>(theState)) {
-            if (rules->myRules == 1)
-                rules->myWord |= 0x0F;
-            else if (rules->myRules == 2)
-                rules->myWord |= 0x01;
-            else if (rules->myRules == 4)
-                rules->myWord |= 0xC0;
-        }
+        AddDomainRules(theState, 0x0F);
         return 1;
     }
     return zItem::DoItemCommand(theCode, theMode, theState);

@@ -189,6 +189,9 @@ class zFolder : public zItem {
     static constexpr uint16_t kNoDepthLimit = uint16_t(-100);
 
 protected:
+    // Item command 119's rules for a search from this folder, by the record's kind; kind 1 adds
+    // theFirstKindRules.
+    static void AddDomainRules(cObject* theState, uint16_t theFirstKindRules);
     uint16_t SendChildListRequest(std::unique_ptr<zListRequestSM> theRequest, zWaiter* theWaiter, int16_t theLevel);
     // The children present in the store, each locked while theVisit runs.
     void ForEachPresentChild(const std::function<void(zItem&)>& theVisit);

@@ -13,6 +13,7 @@
 #include "items/db_constructors.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
+#include "messaging/discussion_folder.h"
 #include "protocol/delete_requests.h"
 #include "protocol/folder_request.h"
 #include "protocol/item_request.h"
@@ -34,6 +35,7 @@ using Request = lsRequestHandler::Request;
 constexpr uint16_t kRecordExtent = 0x0040;
 constexpr uint16_t kSecondaryExtent = 0x0080;
 constexpr uint16_t kChildrenAttribute = 46;
+constexpr uint16_t kBranchesAttribute = 203;
 constexpr uint16_t kFolderFull = 41;
 
 uint16_t NumberOf(const Request& theRequest) { return theRequest.myMessage.GetMessageNumber(); }
@@ -219,11 +221,22 @@ Messages ServeItem(const Shared& theBooks, Request& theRequest)
 
 std::vector<zOID> ChildrenOf(const zFolder& theFolder)
 {
-    std::vector<zOID> children;
-    const zSimplezOIDList& list = theFolder.GetChildList();
-    for (uint16_t i = 0; i < list.GetCount(); ++i)
-        children.push_back(list[i]);
-    return children;
+    const std::span<const zOID> list = theFolder.GetChildList().GetIDs();
+    return {list.begin(), list.end()};
+}
+
+// A discussion's branches, for the list of attribute 203.
+std::vector<zOID> BranchesOf(const zDiscussionFolder& theDiscussion)
+{
+    const std::span<const zOID> list = theDiscussion.GetBranchList().GetIDs();
+    return {list.begin(), list.end()};
+}
+
+// Whether theChild stands in theFolder's branch list, so that its changes go into the branch log.
+bool IsBranchOf(const zFolder& theFolder, const zOID& theChild)
+{
+    auto* discussion = dynamic_cast<const zDiscussionFolder*>(&theFolder);
+    return discussion && discussion->GetBranchList().Contains(theChild);
 }
 
 // The bytes of a delta answer: header, folder, attribute, time, then three counted lists.
@@ -244,18 +257,21 @@ Messages ServeList(const Shared& theBooks, Request& theRequest)
     auto* folder = locker.GetPtrAs<zFolder>();
     if (!folder)
         return One(lsRequestHandler::Status(number, zStatusResponseSM::kNonexistentFolder, id));
-    if (request.GetAttribute() != kChildrenAttribute)
+    const uint16_t attribute = request.GetAttribute();
+    auto* discussion = dynamic_cast<zDiscussionFolder*>(folder);
+    const bool isBranches = attribute == kBranchesAttribute && discussion;
+    if (attribute != kChildrenAttribute && !isBranches)
         return One(lsRequestHandler::Status(number, zStatusResponseSM::kInvalidRequest, id));
     const lsFolderBook::Folder* kept = theBooks->myFolders->Find(id);
     if (kept && kept->myAccess == lsFolderBook::Access::Editors && !IsEditor(theRequest))
         return One(lsRequestHandler::Status(number, zStatusResponseSM::kReadPermissions, id));
     const cTimeStamp now(theRequest.myService.GetServiceTime());
-    const std::vector<zOID> children = ChildrenOf(*folder);
+    const std::vector<zOID> children = isBranches ? BranchesOf(*discussion) : ChildrenOf(*folder);
     if (auto* deltaRequest = dynamic_cast<zListDeltaRequestSR*>(&request)) {
         const std::optional<lsFolderBook::Delta> delta =
-            theBooks->myFolders->GetDelta(id, deltaRequest->GetSince().GetValue(), children);
+            theBooks->myFolders->GetDelta(id, deltaRequest->GetSince().GetValue(), children, isBranches);
         if (delta && DeltaSize(*delta) <= lsWireParts::kMaxMessage) {
-            zListDeltaContentsSM answer(id, kChildrenAttribute, number);
+            zListDeltaContentsSM answer(id, attribute, number);
             answer.SetTime(now);
             for (const auto& [position, child] : delta->myAdded) {
                 answer.GetPositionList().Append(position);
@@ -266,7 +282,7 @@ Messages ServeList(const Shared& theBooks, Request& theRequest)
             return One(lsRequestHandler::Encode(answer));
         }
     }
-    zListContentsSM answer(id, kChildrenAttribute, number);
+    zListContentsSM answer(id, attribute, number);
     answer.SetTime(now);
     for (const zOID& child : children)
         answer.GetIDs().Append(child);
@@ -362,7 +378,7 @@ Messages AddToFolder(const Shared& theBooks, Request& theRequest)
     WriteBack(folderID);
     WriteBack(item);
     if (!theBooks->myFolders->Record(folderID, lsFolderBook::Change::Added, item, theRequest.myService.GetServiceTime(),
-                         theRequest.mySession.GetMember()))
+                         theRequest.mySession.GetMember(), IsBranchOf(*folder, item)))
         trace("error: the folder log cannot be written");
     return status(zStatusResponseSM::kSuccess);
 }
@@ -390,12 +406,14 @@ Messages RemoveFromFolder(const Shared& theBooks, Request& theRequest)
                                              + std::to_string(number) + ": refused");
         return status(zStatusResponseSM::kRefused);
     }
+    const bool isBranch = IsBranchOf(*folder, item);
     if (child)
         child->RemoveParent(folderID);
     folder->RemoveChild(item);
     WriteBack(folderID);
     WriteBack(item);
-    theBooks->myFolders->Record(folderID, lsFolderBook::Change::Removed, item, theRequest.myService.GetServiceTime());
+    theBooks->myFolders->Record(folderID, lsFolderBook::Change::Removed, item, theRequest.myService.GetServiceTime(),
+                                {}, isBranch);
     return status(zStatusResponseSM::kSuccess);
 }
 
@@ -461,8 +479,10 @@ Messages Delete(const Shared& theBooks, Request& theRequest)
         const uint32_t now = theRequest.myService.GetServiceTime();
         for (const zOID& parent : parents) {
             zItemLocker folderLocker(parent, kPrimaryIndex);
-            if (auto* folder = folderLocker.GetPtrAs<zFolder>(); folder && folder->RemoveChild(id))
-                theBooks->myFolders->Record(parent, lsFolderBook::Change::Removed, id, now);
+            auto* folder = folderLocker.GetPtrAs<zFolder>();
+            const bool isBranch = folder && IsBranchOf(*folder, id);
+            if (folder && folder->RemoveChild(id))
+                theBooks->myFolders->Record(parent, lsFolderBook::Change::Removed, id, now, {}, isBranch);
         }
         id.DeleteFromStore(zOID::Removal::WithItem);
     }

@@ -132,7 +132,7 @@ struct Reader {
             const std::string& key = theKey;   // a lambda cannot capture a structured binding
             const auto& known = theEntry.myType->myKeys;
             const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* k) { return Lower(k) == key; })
-                                 || (key == "order" && theEntry.myType == &FolderContentType())
+                                 || (key == "order" && IsDirectoryContentType(*theEntry.myType))
                                  || (theEntry.myType->myIsItem && IsCommonContentKey(key));
             if (!isKnown)
                 Error(theEntry.myFile, values.front().myLine, "unknown key \"" + key + "\"");
@@ -163,10 +163,14 @@ struct Reader {
         for (const fs::directory_entry& each : fs::directory_iterator(theDirectory))
             names.push_back(each.path());
         std::sort(names.begin(), names.end());
-        const fs::path folderFile = theDirectory / FolderContentType().myFileName;
+        // A directory is a folder (folder.txt) or a discussion or branch (discussion.txt).
+        const lsContentType* directoryType = nullptr;
+        for (const lsContentType* type : {&FolderContentType(), &DiscussionContentType()})
+            if (!directoryType && fs::is_regular_file(theDirectory / type->myFileName))
+                directoryType = type;
         std::optional<size_t> folder;
-        if (fs::is_regular_file(folderFile))
-            folder = ReadEntry(folderFile, Relative(myRoot, theDirectory), FolderContentType());
+        if (directoryType)
+            folder = ReadEntry(theDirectory / directoryType->myFileName, Relative(myRoot, theDirectory), *directoryType);
         std::vector<std::pair<std::string, size_t>> children;   // by file name
         for (const fs::path& path : names) {
             const std::string name = path.filename().string();
@@ -177,7 +181,7 @@ struct Reader {
                     children.emplace_back(name, *child);
                 continue;
             }
-            if (name == FolderContentType().myFileName)
+            if (directoryType && name == directoryType->myFileName)
                 continue;
             const lsContentType* type = FindContentType(name);
             if (!type) {
@@ -317,7 +321,7 @@ lsContentTree lsContentTree::Read(const fs::path& theRoot, std::vector<lsContent
     for (size_t i = 0; i < tree.myEntries.size(); ++i) {
         lsContentEntry& entry = tree.myEntries[i];
         tree.myIndex[entry.myPath] = i;
-        if (!entry.myType->myIsItem && entry.myType != &FolderContentType())
+        if (!entry.myType->myIsItem && !IsDirectoryContentType(*entry.myType))
             continue;
         if (const lsContentValue* given = entry.Find("id")) {
             const std::optional<zOID> id = ParseID(given->myText);

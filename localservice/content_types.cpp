@@ -19,9 +19,12 @@
 #include "items/item_locker.h"
 #include "items/item_secondary.h"
 #include "localservice/item_pods.h"
+#include "messaging/discussion_folder.h"
 #include "messaging/library_msg.h"
 #include "messaging/library_msg_secondary.h"
 #include "messaging/member_dir_entry.h"
+#include "messaging/note_message.h"
+#include "messaging/service_info.h"
 #include "platform/core/confined_name.h"
 #include "platform/frame/chore_scheduler.h"
 #include "store/pod.h"
@@ -317,6 +320,75 @@ void BuildHighlights(lsSeedContext& theContext, const lsContentEntry& theEntry)
         SetCommon(theContext, theEntry, *locker.GetPtrAs<zItem>());
     }
     MakePermanentWithBody(theContext, theEntry, made);
+}
+
+// The entry of the directory that holds theEntry; null for the tree's top.
+const lsContentEntry* ParentEntry(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const size_t slash = theEntry.myPath.rfind('/');
+    return slash == std::string::npos ? nullptr : theContext.myTree.Find(theEntry.myPath.substr(0, slash));
+}
+
+// A member name or "All" as a note's address: the member's address on the network service, or
+// the empty address of a note for every reader.
+zAddress NoteAddress(const std::string& theText)
+{
+    if (theText.empty() || theText == "All" || theText == "all")
+        return zAddress();
+    return zAddress(zServiceInfo::kNetwork, Utf8ToCp1252(theText));
+}
+
+// A discussion (a *.discussion directory, in a folder) or a branch (a *.branch directory, in a
+// discussion or branch), described by its discussion.txt: made as the client makes one, under a
+// temporary id that the translator replaces by the entry's. A discussion takes notes and
+// branches from members; a branch hangs from its discussion (attribute 70).
+void BuildDiscussion(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const lsContentEntry* parent = ParentEntry(theContext, theEntry);
+    const bool isBranch = theEntry.myPath.ends_with(".branch");
+    if (!isBranch && !theEntry.myPath.ends_with(".discussion"))
+        Error(theContext, theEntry, "", "discussion.txt describes a *.discussion or *.branch directory");
+    else if (isBranch && (!parent || parent->myType != &DiscussionContentType()))
+        Error(theContext, theEntry, "", "a branch lies in a discussion or another branch");
+    else if (!isBranch && (!parent || parent->myType != &FolderContentType()))
+        Error(theContext, theEntry, "", "a discussion lies in a folder");
+    const zOID made = zDiscussionFolder::Create(isBranch && parent ? parent->myID : zOID());
+    zOIDTranslator* translator = GetStoreTranslator();
+    if (!translator || !translator->ApplyNewzOID(made, theEntry.myID)) {
+        theContext.myErrors.push_back({theEntry.myFile, 0, "its temporary id could not be made permanent"});
+        return;
+    }
+    zItemLocker locker(theEntry.myID);
+    auto* discussion = locker.GetPtrAs<zDiscussionFolder>();
+    SetCommon(theContext, theEntry, *discussion);
+    discussion->SetFromDisplay(Utf8ToCp1252(theEntry.Get("from")));
+    discussion->SetDaysBeforeDiscard(uint16_t(NumberOf(theContext, theEntry, "daysbeforediscard", 0, 0x7FFF)));
+    const std::optional<lsFolderBook::Access> access = lsFolderBook::ParseAccess(theEntry.Get("access", "contribute"));
+    if (!access)
+        Error(theContext, theEntry, "access", "Access is members, contribute or editors");
+    theContext.myFolders.AddFolder(theEntry.myID, access.value_or(lsFolderBook::Access::Contribute),
+                                   theContext.mySeedTime);
+}
+
+// A note of a discussion or branch: its author (From, a member) and addressee (To, a member or
+// All), its text as its body.
+void BuildNote(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const lsContentEntry* parent = ParentEntry(theContext, theEntry);
+    if (!parent || parent->myType != &DiscussionContentType())
+        Error(theContext, theEntry, "", "a note lies in a discussion or a branch");
+    if (theEntry.Get("from").empty())
+        Error(theContext, theEntry, "from", "has no From");
+    const zOID made = zNoteMessage::Create();
+    {
+        zItemLocker locker(made);
+        auto* note = locker.GetPtrAs<zNoteMessage>();
+        SetCommon(theContext, theEntry, *note);
+        note->SetFromAddress(NoteAddress(theEntry.Get("from")));
+        note->SetToAddress(NoteAddress(theEntry.Get("to")));
+        note->SetDesignID(zNoteMessage::kPostedNoteDesign);
+    }
+    MakePermanentWithBody(theContext, theEntry, made, false);
 }
 
 // A picture: an article shown with the "Logo" design unless it names another, whose body is one
@@ -759,6 +831,9 @@ const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Public
 
 const std::array<lsContentType, 13> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard", "QueryManager"}, true, BuildFolder},
+    {"discussion", "discussion.txt", {"From", "Access", "DaysBeforeDiscard"}, true, BuildDiscussion,
+     zDiscussionFolder::kDiscussionCatalog},
+    {"note", ".note", {"From", "To"}, true, BuildNote, zDiscussionFolder::kDiscussionCatalog},
     {"article", ".article", kArticleKeys, true, BuildArticle},
     {"infobase", ".infobase", kArticleKeys, true, BuildInfobase},
     {"member", ".member", {"Name", "Password", "PasswordDigest", "Editor", "FirstName", "LastName", "Organization", "State", "Country"},
@@ -927,6 +1002,14 @@ const lsContentType* FindContentType(std::string_view theFileName)
 }
 
 const lsContentType& FolderContentType() { return theTypes[0]; }
+
+const lsContentType& DiscussionContentType() { return theTypes[1]; }
+
+bool IsDirectoryContentType(const lsContentType& theType)
+{
+    return &theType == &FolderContentType() || &theType == &DiscussionContentType();
+}
+
 
 bool IsCommonContentKey(std::string_view theKey)
 {

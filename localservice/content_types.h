@@ -46,14 +46,18 @@ struct lsContentType {
     bool myIsItem;                          // an item of the store, which must lie in a folder
     // Builds the entry's objects under the entry's id (given) in the open store.
     void (*myBuild)(lsSeedContext& theContext, const lsContentEntry& theEntry);
-    // The catalog of the entry's id when the entry names none: the home catalog, library
-    // messages their own.
+    // The catalog of the entry's id when the entry names none: the home catalog; library
+    // messages, discussions and notes their own.
     uint16_t myCatalog = 4101;
 };
 
 // The table row for a file name; null when no kind of content has that name.
 const lsContentType* FindContentType(std::string_view theFileName);
 const lsContentType& FolderContentType();
+// A *.discussion or *.branch directory's description, discussion.txt.
+const lsContentType& DiscussionContentType();
+// A directory of the tree: a folder or a discussion.
+bool IsDirectoryContentType(const lsContentType& theType);
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" (UTC) as seconds since 1970; nothing when it is neither.
 std::optional<uint32_t> ParseContentDate(const std::string& theText);
 // The values of the content files, read without a store.

@@ -79,8 +79,9 @@ std::optional<lsFaultCommand> lsFaultCommand::Parse(std::string_view theLine, st
         command.myKind = K::DropAfter;
         if (!ToNumber(words[2], command.myNumber, 0, 1'000'000))
             return fail("drop after needs a count");
-    } else if (verb == "drop" && n == 3 && words[1] == "on") {
+    } else if (verb == "drop" && (n == 3 || (n == 4 && words[3] == "once")) && words[1] == "on") {
         command.myKind = K::DropOn;
+        command.myIsOnce = n == 4;
         if (!ToNumber(words[2], command.myNumber, 0, 0xFFFF))
             return fail("drop on needs a class id");
     } else if (verb == "bye" && n == 2) {

@@ -21,6 +21,7 @@ struct lsFaultState {
     std::map<uint16_t, uint16_t> myMap;      // catalog -> application id answered to 2052
     std::optional<uint64_t> myDropAfter;     // messages sent, counted from when it was set
     std::set<uint16_t> myDropOn;             // class ids whose arrival drops the connection
+    std::set<uint16_t> myDropOnOnce;         // the same, for the next arrival only
     std::map<uint32_t, uint32_t> myDelayMs;  // channel (or kAllChannels) -> hold
     std::set<uint32_t> myStalled;            // channel (or kAllChannels)
     uint32_t myThrottleBps = 0;              // 0: no limit
@@ -39,6 +40,11 @@ struct lsFaultState {
     bool IsStalled(uint16_t theChannel) const
     {
         return myStalled.count(theChannel) || myStalled.count(lsFaultCommand::kAllChannels);
+    }
+    // Whether the arrival of theClassID drops the connection; a drop for once is used up.
+    bool TakeDropOn(uint16_t theClassID)
+    {
+        return myDropOn.count(theClassID) != 0 || myDropOnOnce.erase(theClassID) != 0;
     }
     // The forced status for a request of theClassID, used up when it was for once.
     std::optional<uint16_t> TakeStatus(uint16_t theClassID)

@@ -67,7 +67,7 @@ lsFolderBook lsFolderBook::Load(const std::filesystem::path& theRoot)
         if (kind == "F" && fields >> access >> time) {
             if (const std::optional<Access> parsed = ParseAccess(access))
                 book.myFolders[folder] = Folder{*parsed, time, {}, {}};
-        } else if (kind == "E" && fields >> time >> change >> std::hex >> child >> std::dec) {
+        } else if ((kind == "E" || kind == "B") && fields >> time >> change >> std::hex >> child >> std::dec) {
             fields >> member;
             const auto found = book.myFolders.find(folder);
             const std::optional<Change> parsed = change == "added"     ? std::optional(Change::Added)
@@ -75,7 +75,7 @@ lsFolderBook lsFolderBook::Load(const std::filesystem::path& theRoot)
                                                  : change == "moved"   ? std::optional(Change::Moved)
                                                                        : std::nullopt;
             if (found != book.myFolders.end() && parsed)
-                found->second.myLog.push_back({time, *parsed, IDOf(child), member});
+                found->second.myLog.push_back({time, *parsed, IDOf(child), member, kind == "B"});
         } else if (kind == "K" && fields >> std::hex >> child >> std::dec) {
             if (const auto found = book.myFolders.find(folder); found != book.myFolders.end())
                 found->second.myKnown.push_back(IDOf(child));
@@ -90,7 +90,7 @@ bool lsFolderBook::Save() const
     for (const auto& [key, folder] : myFolders) {
         out << "F " << std::hex << key << std::dec << ' ' << NameOf(folder.myAccess) << ' ' << folder.myHorizon << '\n';
         for (const Entry& entry : folder.myLog)
-            out << "E " << std::hex << key << std::dec << ' ' << entry.myTime << ' ' << NameOf(entry.myChange) << ' '
+            out << (entry.myIsBranch ? "B " : "E ") << std::hex << key << std::dec << ' ' << entry.myTime << ' ' << NameOf(entry.myChange) << ' '
                 << std::hex << KeyOf(entry.myChild) << std::dec << (entry.myMember.empty() ? "" : " ")
                 << entry.myMember << '\n';
         for (const zOID& child : folder.myKnown)
@@ -111,13 +111,13 @@ const lsFolderBook::Folder* lsFolderBook::Find(const zOID& theFolder) const
 }
 
 bool lsFolderBook::Record(const zOID& theFolder, Change theChange, const zOID& theChild, uint32_t theTime,
-                          const std::string& theMember)
+                          const std::string& theMember, bool theIsBranch)
 {
     const auto found = myFolders.find(KeyOf(theFolder));
     if (found == myFolders.end())
         return false;
     Folder& folder = found->second;
-    folder.myLog.push_back({theTime, theChange, theChild, theMember});
+    folder.myLog.push_back({theTime, theChange, theChild, theMember, theIsBranch});
     std::erase(folder.myKnown, theChild);
     if (theChange != Change::Removed)
         folder.myKnown.push_back(theChild);
@@ -198,7 +198,7 @@ bool lsFolderBook::IsAddedBy(const zOID& theFolder, const zOID& theChild, const 
 }
 
 std::optional<lsFolderBook::Delta> lsFolderBook::GetDelta(const zOID& theFolder, uint32_t theSince,
-                                                         const std::vector<zOID>& theChildren) const
+                                                         const std::vector<zOID>& theChildren, bool theBranches) const
 {
     const Folder* folder = Find(theFolder);
     if (!folder || theSince < folder->myHorizon)
@@ -207,7 +207,7 @@ std::optional<lsFolderBook::Delta> lsFolderBook::GetDelta(const zOID& theFolder,
     std::set<uint64_t> added;
     std::set<uint64_t> removed;
     for (const Entry& entry : folder->myLog) {
-        if (entry.myTime < theSince)
+        if (entry.myTime < theSince || (theBranches && !entry.myIsBranch))
             continue;
         (entry.myChange == Change::Removed ? removed : added).insert(KeyOf(entry.myChild));
     }

@@ -8,6 +8,8 @@
 // from the store's child list (a crash between the two writes) is logged as a change made then.
 // Entries older than the history kept are pruned, and the horizon moves up to the oldest kept.
 //
+// The log of a discussion also serves its branch list: a change of a branch is flagged.
+//
 // The book lives in folders.txt in the root, one line a folder, a change or a known child,
 // rewritten durably on every change before the change is answered.
 
@@ -29,6 +31,7 @@ public:
         Change myChange = Change::Added;
         zOID myChild;
         std::string myMember;   // who made an add
+        bool myIsBranch = false;   // a discussion's branch: the entry serves its branch list too
     };
     struct Folder {
         Access myAccess = Access::Read;
@@ -59,12 +62,14 @@ public:
     const Folder* Find(const zOID& theFolder) const;
     // Appends a change and writes the book back; false when it could not be written.
     bool Record(const zOID& theFolder, Change theChange, const zOID& theChild, uint32_t theTime,
-                const std::string& theMember = {});
+                const std::string& theMember = {}, bool theIsBranch = false);
     // Whether theMember made the newest add of theChild to theFolder.
     bool IsAddedBy(const zOID& theFolder, const zOID& theChild, const std::string& theMember) const;
-    // The delta since theSince against the current children; nothing when the log does not reach
+    // The delta since theSince against the current children (with theBranches, against a
+    // discussion's branches, from the branch entries alone); nothing when the log does not reach
     // back that far.
-    std::optional<Delta> GetDelta(const zOID& theFolder, uint32_t theSince, const std::vector<zOID>& theChildren) const;
+    std::optional<Delta> GetDelta(const zOID& theFolder, uint32_t theSince, const std::vector<zOID>& theChildren,
+                                  bool theBranches = false) const;
 
 private:
     std::filesystem::path myFile;

@@ -306,7 +306,7 @@ void lsRequestHandler::OnData(lsService& theService, lsSession& theSession, uint
     }
     const uint16_t priority = std::min<uint16_t>(head->myRequestCode.value_or(4), 7);
     const std::string what = who + " class " + std::to_string(head->myClassID) + " #" + std::to_string(head->myNumber);
-    if (theService.GetFaults().myDropOn.count(head->myClassID)) {
+    if (theService.GetFaults().TakeDropOn(head->myClassID)) {
         trace.Line(what + " (drop on class fault)");
         theSession.Drop("drop on class " + std::to_string(head->myClassID));
         return;

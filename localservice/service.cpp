@@ -375,7 +375,7 @@ std::vector<std::string> lsService::RunCommand(std::string_view theLine, uint64_
         ForEachSession([](lsSession& s) { s.Drop("drop fault"); });
         break;
     case K::DropAfter: myFaults.myDropAfter = uint64_t(command.myNumber); break;
-    case K::DropOn: myFaults.myDropOn.insert(uint16_t(command.myNumber)); break;
+    case K::DropOn: (command.myIsOnce ? myFaults.myDropOnOnce : myFaults.myDropOn).insert(uint16_t(command.myNumber)); break;
     case K::Bye:
         ForEachSession([&](lsSession& s) { s.Bye(uint16_t(command.myNumber), "The service ended the session."); });
         break;

@@ -9,9 +9,11 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "messaging/discussion_folder.h"
 #include "messaging/library_msg.h"
 #include "messaging/library_msg_secondary.h"
 #include "messaging/mail_msg.h"
+#include "messaging/note_message.h"
 #include "store/pod.h"
 #include "messaging/service_info.h"
 #include "platform/frame/time_stamp.h"
@@ -31,6 +33,8 @@ constexpr uint16_t kDiscussionClassID = 69;
 constexpr uint16_t kNoteClassID = 59;
 constexpr uint16_t kLibraryMessageClassID = 65;
 constexpr uint16_t kMailMessageClassID = 61;
+// The answer to a note that the service has already.
+constexpr uint16_t kAlreadyPosted = 12;
 constexpr uint16_t kOverLimit = 41;   // a full folder, a group too large
 
 // The fields of a pod message up to its content, read from a copy of the bytes: staging never
@@ -253,6 +257,16 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
     // the send that follows delivers it once.
     if (!isEditor && isExisting && classID == kMailMessageClassID && theService.IsIssuedTo(id, group->myMember))
         return {zStatusResponseSM::kSuccess, "mail stored already"};
+    // A note or discussion posted again after a dropped line is filed once: the note is answered
+    // as posted already, the discussion as taken.
+    if (!isEditor && isExisting && (classID == kNoteClassID || classID == kDiscussionClassID) && group->myAdd
+        && theService.IsIssuedTo(id, group->myMember)) {
+        zItemLocker folderLocker(group->myAdd->myFolder, kPrimaryIndex);
+        auto* folder = folderLocker.GetPtrAs<zFolder>();
+        if (folder && folder->HasChild(id))
+            return classID == kNoteClassID ? Outcome{kAlreadyPosted, "note posted already"}
+                                           : Outcome{zStatusResponseSM::kSuccess, "discussion filed already"};
+    }
     if (!isEditor && (isExisting || !theService.IsIssuedTo(id, group->myMember)))
         return {zStatusResponseSM::kRefused, "the id was not issued to " + group->myMember};
     if (group->myAdd) {
@@ -286,9 +300,15 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
                 throw std::runtime_error("a part of the stored item is in use");
         }
         auto& record = static_cast<zItem&>(*group->myRecord);
-        // Mail is from the member who uploads it, whatever its record claims.
+        // Mail and notes are from the member who uploads them, and a discussion is started by
+        // that member, whatever the record claims.
         if (auto* mail = dynamic_cast<zMailMsg*>(&record))
             mail->SetFromAddress(zAddress(zServiceInfo::kNetwork, group->myMember));
+        if (auto* note = dynamic_cast<zNoteMessage*>(&record))
+            note->SetFromAddress(zAddress(zServiceInfo::kNetwork, group->myMember));
+        auto* discussion = dynamic_cast<zDiscussionFolder*>(&record);
+        if (discussion && !isExisting)
+            discussion->SetFromDisplay(group->myMember);
         uint32_t time = now;
         if (isExisting) {
             zItemLocker stored(id, kPrimaryIndex);
@@ -321,9 +341,17 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
             auto* folder = folderLocker.GetPtrAs<zFolder>();
             if (!folder->HasChild(id)) {
                 folder->AdoptChild(id, group->myAdd->myPosition);
-                if (!myBook->Record(group->myAdd->myFolder, lsFolderBook::Change::Added, id, now, group->myMember))
+                const auto* parent = dynamic_cast<zDiscussionFolder*>(folder);
+                const bool isBranch = parent && parent->GetBranchList().Contains(id);
+                if (!myBook->Record(group->myAdd->myFolder, lsFolderBook::Change::Added, id, now, group->myMember, isBranch))
                     theService.GetTrace().Line("error: the folder log cannot be written");
             }
+        }
+        // A new discussion or branch takes notes and branches from members.
+        if (discussion && !isExisting) {
+            myBook->AddFolder(id, lsFolderBook::Access::Contribute, now);
+            if (!myBook->Save())
+                theService.GetTrace().Line("error: the folder log cannot be written");
         }
         table->WriteBackChanged();
     } catch (const std::exception& failure) {

@@ -2,9 +2,11 @@
 
 #include "messaging/addr_book_entry.h"
 #include "messaging/address_book.h"
+#include "messaging/discussion_folder.h"
 #include "messaging/library_msg.h"
 #include "messaging/mail_msg.h"
 #include "messaging/member_dir_entry.h"
+#include "messaging/note_message.h"
 
 void RegisterMessagingClasses()
 {
@@ -14,4 +16,6 @@ void RegisterMessagingClasses()
     zPersonInfoEntry::RegisterAttributes();
     zAddrBookEntry::RegisterClass();
     zMemberDirEntry::RegisterClass();
+    zNoteMessage::RegisterClass();
+    zDiscussionFolder::RegisterClass();
 }

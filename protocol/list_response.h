@@ -36,6 +36,8 @@ class zListResponse : public zServiceMessage {
     // Hands the response to the folder's list (the folder locked meanwhile); answers kApplied.
     virtual uint16_t ApplyToFolder();
     virtual bool IsApplied() const { return myApplied != 0; }
+    // What applying does to a list of the folder (the child list, or a discussion's branches).
+    virtual void ApplyTo(zSimplezOIDList& theChildren) = 0;
 
     const zOID& GetFolder() const { return myFolderzOID; }
     uint16_t GetAttribute() const { return myAttribute; }
@@ -47,8 +49,6 @@ protected:
     explicit zListResponse(zDecompressor& theSource);
     // The message part, folder, attribute and time.
     void Linearize(zLinearizer& theLinearizer) override;
-    // What applying does to the folder's child list.
-    virtual void ApplyTo(zSimplezOIDList& theChildren) = 0;
 
     // The program-wide empty lists that the answers hand out where they have none.
     static const zSimplezOIDList& EmptyRemoved();

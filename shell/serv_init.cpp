@@ -87,35 +87,6 @@ void AddChild(const zOID& theFolder, const zOID& theChild, const zOID& thePositi
         theParent->AddChild(theChild, thePosition, 1);
 }
 
-// Classes of the service layer that may arrive from the service but are not built yet: each is
-// refused by name, never read as something else. A class that has been built is registered by its
-// own RegisterClass and is left alone here.
-struct cUnbuiltClass {
-    uint16_t myID;
-    const char* myName;
-};
-constexpr cUnbuiltClass kUnbuiltClasses[] = {
-    {69, "a discussion"}, {70, "a discussion's secondary record"},
-};
-
-std::unique_ptr<zTransferable> RefuseUnbuiltClass(zDecompressor& theSource)
-{
-    const uint16_t theID = theSource.GetClassID();
-    std::string theName = "an object";
-    for (const cUnbuiltClass& theClass : kUnbuiltClasses)
-        if (theClass.myID == theID)
-            theName = theClass.myName;
-    zDecompressor::RaiseMalformed("class id " + std::to_string(theID) + " (" + theName
-                                  + ") cannot be read: this program does not have that class yet");
-}
-
-void RefuseUnbuiltClasses()
-{
-    for (const cUnbuiltClass& theClass : kUnbuiltClasses)
-        if (!zDBConstructors::Find(theClass.myID))
-            RegisterStorableClass(RefuseUnbuiltClass, theClass.myID, zDBConstructors::Origin::FromService);
-}
-
 void RegisterServiceLayerClasses()
 {
     zQueryResultsFolder::RegisterAttributes();
@@ -124,7 +95,6 @@ void RegisterServiceLayerClasses()
     zQueryResultSM::RegisterClass();
     zAttributeResultSM::RegisterClass();
     zInboxFolder::RegisterClass();
-    zNoteMessage::RegisterClass();
     zMailBoxFolder::RegisterClass();
     zMailInboxFolder::RegisterClass();
     zMailOutboxFolder::RegisterClass();
@@ -137,7 +107,6 @@ void RegisterServiceLayerClasses()
     zSMTaskManager::RegisterClass();
     RegisterSubscriptionClasses();
     zNullItem::RegisterClass();
-    RefuseUnbuiltClasses();
 }
 
 // Drafts, outgoing and sent mail and the address book in the mail top folder, which goes with

@@ -15,6 +15,7 @@
 #include "tasks/replicate_task.h"
 #include "tasks/subscribe_task.h"
 #include "tasks/task_manager.h"
+#include "tasks/post_note_task.h"
 #include "tasks/upload_to_folder_task.h"
 #include "tasks/yield_task.h"
 
@@ -226,6 +227,7 @@ void RegisterTaskClasses()
     RegisterStorableClass(zReadTransferable<zSMCheckMailTask>, zSMCheckMailTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMSubscribeTask>, zSMSubscribeTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMUploadToFolderTask>, zSMUploadToFolderTask::kClassID);
+    RegisterStorableClass(zReadTransferable<zSMPostNoteTask>, zSMPostNoteTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMReplicateTask>, zSMReplicateTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMAddItemTask>, zSMAddItemTask::kClassID);
     RegisterStorableClass(zReadTransferable<zSMRemoveItemTask>, zSMRemoveItemTask::kClassID);

@@ -59,10 +59,16 @@ zSMUploadToFolderTask::zSMUploadToFolderTask(zDecompressor& theSource) : zSMTask
 
 zOID zSMUploadToFolderTask::Create(const zOID& theItem, const zOID& theFolder, const zOID& thePosition)
 {
-    const zOID made = AddNewObject(std::make_unique<zSMUploadToFolderTask>(theItem, theFolder, thePosition));
+    return Enter(std::make_unique<zSMUploadToFolderTask>(theItem, theFolder, thePosition));
+}
+
+zOID zSMUploadToFolderTask::Enter(std::unique_ptr<zSMUploadToFolderTask> theTask)
+{
+    const zOID item = theTask->GetChildzOID();
+    const zOID made = AddNewObject(std::move(theTask));
     // A library message files itself into Outgoing Mail when it is sent.
-    if (!made.IsNull() && !IsLibraryMessage(theItem))
-        ChangeOutgoingMail(theItem, true);
+    if (!made.IsNull() && !IsLibraryMessage(item))
+        ChangeOutgoingMail(item, true);
     return made;
 }
 

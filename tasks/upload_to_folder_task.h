@@ -8,6 +8,8 @@
 
 #include "tasks/task.h"
 
+#include <memory>
+
 class zSMUploadToFolderTask : public zSMTask {
     OV_CLASS(zSMUploadToFolderTask, zSMTask)
 
@@ -42,6 +44,10 @@ class zSMUploadToFolderTask : public zSMTask {
     const zOID& GetChildzOID() const { return myChildzOID; }
     const zOID& GetFolderzOID() const { return myFolderzOID; }
     const zOID& GetPositionzOID() const { return myPositionzOID; }
+
+protected:
+    // Enters theTask into the store and its item into Outgoing Mail; the task's id, or the null id.
+    static zOID Enter(std::unique_ptr<zSMUploadToFolderTask> theTask);
 
 private:
     bool IsLibraryUpload() const;

@@ -19,6 +19,7 @@
 #include "itemviewers/metafile_viewer.h"
 #include "itemviewers/name_value_list_box.h"
 #include "itemviewers/name_value_text_viewer.h"
+#include "itemviewers/note_viewer.h"
 #include "platform/ui/application.h"
 #include "viewers/collection.h"
 #include "viewers/item_viewer.h"
@@ -46,6 +47,7 @@ void zViewInit::RegisterViewerClasses()
     zVWPersonInfoBrowser::RegisterClasses();
     zVWDocument::RegisterClass();
     zVWMessage::RegisterClass();
+    zVWNote::RegisterClass();
     zVWLibrary::RegisterClass();
     zVWGalley::RegisterClass();
     zVWFlow::RegisterClass();

@@ -139,8 +139,13 @@ int zVWView::AccessObject(Search theSearch, zBDKey theKey, std::unique_ptr<T>& t
 {
     zBDValue found;
     if (theKey.GetCType() == kObjectCType<T> && RunSearch(theSearch, theKey, found, theStyle)) {
-        theValue.reset(found.Release().template GetPointer<T>());
-        return 1;
+        // An attribute-bound key without its item resolves to the bare attribute id, which is no
+        // object: there is no value then.
+        if (T* object = found.template GetPointer<T>()) {
+            found.Release();
+            theValue.reset(object);
+            return 1;
+        }
     }
     if (theStoreDefault)
         theValue.reset();

@@ -564,7 +564,7 @@ TEST_F(FetchFailureEndToEndTest, AnAnswerAfterItsWindowWentTellsNobodyAndLeavesN
 
 // A class of the service's that this program does not have yet is refused by name, not read as
 // something else; nothing is stored, and the session goes on.
-TEST_F(FetchFailureEndToEndTest, AnItemOfAClassNotBuiltYetIsRefusedByName)
+TEST_F(FetchFailureEndToEndTest, AnItemOfAClassNobodyRegistersIsRefusedByItsId)
 {
     StartService();
     StartClient();
@@ -572,7 +572,7 @@ TEST_F(FetchFailureEndToEndTest, AnItemOfAClassNotBuiltYetIsRefusedByName)
         const char* myHex;
         const char* myTrace;
     } kCases[] = {
-        {"45000000000000000000", "class id 69 (a discussion) cannot be read: this program does not have that class yet"},
+        {"e7030000000000000000", "no class is registered under class id 999"},
         {"76000000000000000000", "class id 118 (a query manager) cannot be read: this program does not have that class yet"},
         {"14080500000000000000", "class id 2068 (a query result) cannot be read: this program does not have that class yet"},
     };

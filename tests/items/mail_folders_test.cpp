@@ -168,7 +168,7 @@ TEST_F(MailFoldersTest, ANewMailListPutsNewMailInDateOrderAfterTheFixedChildren)
     ASSERT_TRUE(Add(kMailTopFolderzOID, old));
     const zOID later = NewMessage<zMailMsg>(300);
     const zOID earlier = NewMessage<zMailMsg>(50);
-    const zOID note = NewMessage<zNoteMessage>(10, uint16_t(4101), true);
+    const zOID note = zNoteMessage::Create();
     const zOID absent = ServiceID(0x999);
     zNewMailMessageListResponseSM answer(kMailTopFolderzOID, aidChildren);
     for (const zOID& id : {later, earlier, note, absent})

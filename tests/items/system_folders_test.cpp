@@ -114,9 +114,7 @@ TEST_F(SystemFoldersTest, AMailBoxRefusesNotesAndChildrenItHolds)
     ASSERT_TRUE(Add(box, message));
     EXPECT_FALSE(Add(box, message));
 
-    zItem* note = zItem::AddNew(std::make_unique<zNoteMessage>(4101, true), zItem::Secondary::With);
-    const zOID noteID = note->GetzOID();
-    note->PostCreate();
+    const zOID noteID = zNoteMessage::Create();
     EXPECT_FALSE(Add(box, noteID));
     EXPECT_EQ(ChildrenOf(box), std::vector<zOID>{message});
 

@@ -398,7 +398,8 @@ TEST_F(HostileContentTest, AMembersUploadOfAClassWithNoReaderIsRefusedAtTheAdd)
     StartService();
     lsWireClient member;
     LogIn(member);
-    constexpr uint16_t kClassesWithoutReader[] = {59, 69};
+    // A class id that no class of the service is registered under.
+    constexpr uint16_t kClassesWithoutReader[] = {999};
     for (const uint16_t classID : kClassesWithoutReader) {
         SCOPED_TRACE(classID);
         zNewzOIDRequestSR request(zOID(4101, zOID::kTemporaryOrigin, 1), classID);

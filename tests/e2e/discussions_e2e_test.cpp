@@ -1,0 +1,344 @@
+// Discussions end to end against the real local service: a topic folder opened from the service
+// in its window, a discussion in it fetched with its notes and its branch list, a note opened in
+// the note window and so read; a new discussion started from the menu bar, its first note typed
+// and sent, posted by the task lists at the next connection and there after a restart in both
+// lists; a reply written into a branch the same way; and a line dropped in the middle of the
+// posting, which loses no note and posts none twice.
+
+#include "bookdesign/book_design_id.h"
+#include "browsers/browser_grid.h"
+#include "browsers/browser_navigator.h"
+#include "browsers/browser_row.h"
+#include "browsers/browser_viewer.h"
+#include "browsers/folder_viewer.h"
+#include "itemviewers/button_viewer.h"
+#include "itemviewers/name_value_text_viewer.h"
+#include "itemviewers/note_viewer.h"
+#include "items/item_creation_context.h"
+#include "messaging/discussion_folder.h"
+#include "messaging/note_message.h"
+#include "shell/kes_app.h"
+#include "tasks/post_note_task.h"
+#include "tasks/task_manager.h"
+#include "tasks/task_token.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/fixtures/ui/ui_driver.h"
+#include "viewers/inspector_director.h"
+#include "viewers/viewer_window.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::map<std::string, std::string> kTree{
+    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+    {"top/10-talk/folder.txt", "Title: Talk\nFlags: topic\nAccess: contribute\n"},
+    {"top/10-talk/10-tides.discussion/discussion.txt", "Title: Tides\nFrom: second\n"},
+    {"top/10-talk/10-tides.discussion/10-first.note", "Title: Spring tides\nFrom: second\n\nHigh water.\n"},
+    {"top/10-talk/10-tides.discussion/20-low.branch/discussion.txt", "Title: Low water\nFrom: second\n"},
+    {"top/10-talk/10-tides.discussion/20-low.branch/10-mud.note", "Title: Mud\nFrom: second\n\nSoft.\n"},
+    {"top/10-talk/10-tides.discussion/30-neap.note", "Title: Neap\nFrom: second\nTo: demo\n\nLow.\n"},
+};
+
+class DiscussionsEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        myIDs = Seed(kTree);
+        StartService();
+        // The store keeps what the service sent, the designs of discussions among it, when the
+        // line goes down.
+        myMoreProfile = "[Preferences]\nUseTheService=1\n[SERVICES]\nNOPRUNE=1\n";
+    }
+
+    static zVWFolder* FolderViewerOf(const zOID& theFolder)
+    {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(theFolder);
+        return director ? dynamic_cast<zVWFolder*>(director->GetViewer(0)) : nullptr;
+    }
+    static zBrowserGrid* GridOf(const zOID& theFolder)
+    {
+        zVWFolder* viewer = FolderViewerOf(theFolder);
+        zVWBrowser* browser = viewer ? viewer->FindActiveBrowser() : nullptr;
+        return browser ? browser->GetGridWidget() : nullptr;
+    }
+    static std::vector<std::string> Rows(const zOID& theFolder)
+    {
+        std::vector<std::string> titles;
+        zBrowserGrid* grid = GridOf(theFolder);
+        if (!grid || !grid->GetNavigator())
+            return titles;
+        for (const zBrowserRow* row : grid->GetNavigator()->GetRows())
+            titles.push_back(TitleOf(row->GetzOID()));
+        return titles;
+    }
+    static std::string TitleOf(const zOID& theItem)
+    {
+        zItemLocker locker(theItem);
+        auto* item = locker.GetPtrAs<zItem>();
+        return item ? std::string(item->GetTitle().View()) : "?";
+    }
+    static cPoint RowPoint(const zOID& theFolder, int32_t theRow)
+    {
+        const cRect rect = GridOf(theFolder)->GetCellRect(0, theRow);
+        return cPoint(100, rect.GetTop() + rect.GetHeight() / 2);
+    }
+    // The service's home, then the topic folder from its row, in their windows.
+    void OpenTalk()
+    {
+        myApp->HandleCommand(zzKesApp::kServiceHomeCommand, nullptr, 1);
+        ASSERT_TRUE(Eventually([] { return IsStored(kSuperFolderzOID); })) << Notices() << myService.ReadLog();
+        myApp->HandleCommand(zzKesApp::kServiceHomeCommand, nullptr, 1);
+        ASSERT_TRUE(Eventually([&] { return Rows(kSuperFolderzOID) == std::vector<std::string>{"Talk"}; }))
+            << Notices() << myService.ReadLog();
+        cUiDriver::Click(*GridOf(kSuperFolderzOID), RowPoint(kSuperFolderzOID, 0));
+        cUiDriver::DoubleClick(*GridOf(kSuperFolderzOID), RowPoint(kSuperFolderzOID, 0));
+        ASSERT_TRUE(Eventually([&] { return GridOf(Talk()) && !Rows(Talk()).empty(); })) << Notices() << myService.ReadLog();
+        cUiDriver::Click(*GridOf(Talk()), RowPoint(Talk(), 0));
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    cMenu& Popup(std::string_view theTitle) { return *myApp->GetDesktop()->GetMenuBar()->FindSubMenu(theTitle); }
+    // Options > New > Discussion, as the user chooses it; whether it was enabled.
+    bool ChooseNewDiscussion()
+    {
+        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup("Options"));
+        cMenu* newMenu = Popup("Options").FindSubMenu("New");
+        EXPECT_NE(newMenu, nullptr);
+        if (!newMenu)
+            return false;
+        cUiDriver::OpenSubMenu(*newMenu);
+        const bool isEnabled = cUiDriver::ClickMenuItem(*newMenu, zVWBrowser::kCmdNewSubject);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return isEnabled;
+    }
+    // The note window that shows theNote, laid out.
+    zVWNote* NoteWindow(const zOID& theNote)
+    {
+        zVWNote* shown = nullptr;
+        EXPECT_TRUE(Eventually([&] {
+            zInspectorDirector* director = zInspectorDirector::FindForItem(theNote);
+            shown = director ? dynamic_cast<zVWNote*>(director->GetViewer(0)) : nullptr;
+            return shown && shown->IsState(zVWView::VW_LAID_OUT_STATE);
+        })) << Notices();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return shown;
+    }
+    bool IsNoteWindowOpen()
+    {
+        for (cDocWindow* window : myApp->GetDocWindows())
+            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
+                if (director->GetViewerCount() > 0 && dynamic_cast<zVWNote*>(director->GetViewer(0)))
+                    return true;
+        return false;
+    }
+    // Types theText into the first field of theNote's window, its subject.
+    void TypeSubject(zVWNote& theNote, std::string_view theText)
+    {
+        cView* field = nullptr;
+        theNote.ForEachViewer([&](zVWView& theViewer) {
+            if (auto* named = dynamic_cast<zVWNameValueText*>(&theViewer); named && !field)
+                field = named->GetValuePane();
+            return 0;
+        });
+        ASSERT_NE(field, nullptr);
+        cUiDriver::Click(*field);
+        field->SetFocus();
+        cUiDriver::TypeText(*field, theText);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    // Presses the window's Send button, the first of its buttons.
+    void PressSend(zVWNote& theNote)
+    {
+        cView* send = nullptr;
+        theNote.ForEachViewer([&](zVWView& theViewer) {
+            if (dynamic_cast<zVWButton*>(&theViewer) && !send)
+                send = theViewer.GetPane();
+            return 0;
+        });
+        ASSERT_NE(send, nullptr);
+        cUiDriver::Click(*send);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    static std::vector<zOID> Branches(const zOID& theDiscussion)
+    {
+        zItemLocker locker(theDiscussion);
+        auto* discussion = locker.GetPtrAs<zDiscussionFolder>();
+        if (!discussion)
+            return {};
+        const std::span<const zOID> ids = discussion->GetBranchList().GetIDs();
+        return {ids.begin(), ids.end()};
+    }
+    // The child in theFolder titled theTitle; null when none is.
+    static zOID ChildTitled(const zOID& theFolder, std::string_view theTitle)
+    {
+        for (const zOID& child : ChildrenOf(theFolder))
+            if (TitleOf(child) == theTitle)
+                return child;
+        return zOID();
+    }
+    // Whether no upload or post of a note waits in either task list any more.
+    static bool IsPostedEverywhere()
+    {
+        for (const zOID& list : {kSystemTaskManagerzOID, kTaskManagerzOID}) {
+            zItemLocker locker(list);
+            auto* tasks = locker.GetPtrAs<zSMTaskManager>();
+            for (uint16_t at = 0; tasks && at < tasks->GetTaskCount(); ++at) {
+                zItemLocker task(tasks->GetToken(at).GetTaskzOID());
+                auto* upload = task.GetPtrAs<zSMUploadToFolderTask>();
+                if (upload && upload->GetStatus() != zSMTask::kCompleted)
+                    return false;
+            }
+        }
+        return true;
+    }
+    zOID Talk() const { return myIDs.at("top/10-talk"); }
+    zOID Tides() const { return myIDs.at("top/10-talk/10-tides.discussion"); }
+    zOID Low() const { return myIDs.at("top/10-talk/10-tides.discussion/20-low.branch"); }
+
+    std::map<std::string, zOID> myIDs;
+};
+
+}   // namespace
+
+TEST_F(DiscussionsEndToEndTest, ADiscussionFromTheServiceListsItsNotesAndANoteOpenedIsRead)
+{
+    StartClient();
+    OpenTalk();
+    EXPECT_EQ(Rows(Talk()), std::vector<std::string>{"Tides"});
+    ASSERT_EQ(Fetch(Tides()), 0) << Notices() << myService.ReadLog();
+    const zOID neap = myIDs.at("top/10-talk/10-tides.discussion/30-neap.note");
+    EXPECT_EQ(ChildrenOf(Tides()),
+              (std::vector<zOID>{myIDs.at("top/10-talk/10-tides.discussion/10-first.note"), Low(), neap}));
+    EXPECT_EQ(Branches(Tides()), std::vector<zOID>{Low()});
+    {
+        zItemLocker locker(Tides());
+        auto* tides = locker.GetPtrAs<zDiscussionFolder>();
+        ASSERT_NE(tides, nullptr);
+        EXPECT_EQ(tides->GetNoteCount(), 2);
+        EXPECT_EQ(tides->GetNewNoteCount(), 2) << "new notes arrive unread";
+        EXPECT_EQ(tides->GetReadStatus(), 2) << "one is for the user";
+    }
+
+    // Opened, the note addressed to the user is read.
+    {
+        zItemLocker locker(neap);
+        ASSERT_NE(locker.GetPtrAs<zItem>(), nullptr);
+        locker.GetPtrAs<zItem>()->OpenDefault(0);
+    }
+    zVWNote* window = NoteWindow(neap);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetKind(), zVWNote::kReadOnly);
+    {
+        zItemLocker locker(neap);
+        EXPECT_FALSE(locker.GetPtrAs<zNoteMessage>()->IsUnread());
+    }
+    StopClient();
+
+    StartClient(false);
+    zItemLocker locker(Tides());
+    auto* tides = locker.GetPtrAs<zDiscussionFolder>();
+    ASSERT_NE(tides, nullptr);
+    EXPECT_EQ(tides->GetNewNoteCount(), 1) << "after a restart";
+    EXPECT_EQ(tides->GetReadStatus(), 1);
+}
+
+TEST_F(DiscussionsEndToEndTest, ANewDiscussionSentFromItsNoteWindowIsPostedAndInBothListsAfterARestart)
+{
+    // From the topic folder's window: the menu's New Discussion, a subject, Send.
+    StartClient();
+    OpenTalk();
+    ASSERT_TRUE(ChooseNewDiscussion()) << "New Discussion is offered in a topic folder";
+    zOID note;
+    ASSERT_TRUE(Eventually([&] {
+        for (cDocWindow* window : myApp->GetDocWindows())
+            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
+                if (auto* viewer = dynamic_cast<zVWNote*>(director->GetViewer(0)))
+                    note = viewer->GetItemzOID();
+        return !note.IsNull();
+    })) << Notices();
+    zVWNote* window = NoteWindow(note);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetKind(), zVWNote::kDiscussion);
+    const zOID discussion = zItemCreationContextCollection::Find(note).GetFolder();
+    TypeSubject(*window, "Storm surge");
+    myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep it updated? No
+    PressSend(*window);
+    ASSERT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
+    EXPECT_EQ(TitleOf(discussion), "Storm surge") << "the discussion takes its first note's title";
+    EXPECT_FALSE(zItemCreationContextCollection::IsBeingCreated(note));
+    EXPECT_FALSE(zItemCreationContextCollection::IsBeingCreated(discussion));
+    // Connected, the note may have its permanent id already.
+    EXPECT_EQ(ChildrenOf(discussion), std::vector<zOID>{Permanent(note)});
+    // The system task list posts both, the discussion before its note.
+    ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
+    const zOID posted = Permanent(discussion);
+    const zOID postedNote = Permanent(note);
+    EXPECT_EQ(posted.GetKind(), zOID::kServiceKind);
+    EXPECT_EQ(postedNote.GetKind(), zOID::kServiceKind);
+    StopClient();
+
+    // After a restart the store holds both where they were filed.
+    StartClient(false);
+    std::vector<zOID> filed = ChildrenOf(Talk());
+    EXPECT_NE(std::find(filed.begin(), filed.end(), posted), filed.end());
+    EXPECT_EQ(ChildrenOf(posted), std::vector<zOID>{postedNote});
+    StopClient();
+
+    // A fresh store fetches them from the service: in the topic folder's list and the
+    // discussion's.
+    ForgetStore();
+    StartClient();
+    ASSERT_EQ(Fetch(Talk()), 0) << Notices() << myService.ReadLog();
+    ASSERT_EQ(Fetch(posted), 0) << Notices() << myService.ReadLog();
+    const std::vector<zOID> inTalk = ChildrenOf(Talk());
+    EXPECT_NE(std::find(inTalk.begin(), inTalk.end(), posted), inTalk.end());
+    EXPECT_EQ(ChildrenOf(posted), std::vector<zOID>{postedNote});
+    zItemLocker locker(postedNote);
+    auto* fetched = locker.GetPtrAs<zNoteMessage>();
+    ASSERT_NE(fetched, nullptr);
+    EXPECT_EQ(fetched->GetTitle().View(), "Storm surge");
+    EXPECT_EQ(fetched->GetFromAddress().GetAddress().View(), "demo");
+}
+
+// A reply written into the seeded branch goes up through the Task List; a line dropped at the end
+// of its upload group leaves it queued, and the next connection posts it once.
+TEST_F(DiscussionsEndToEndTest, AReplyIntoABranchSurvivesADroppedLineAndIsPostedOnce)
+{
+    StartClient();
+    ASSERT_EQ(Fetch(Tides()), 0) << Notices() << myService.ReadLog();
+    ASSERT_EQ(Fetch(Low()), 0) << Notices() << myService.ReadLog();
+    ASSERT_EQ(myService.Control("drop on 2081 once").back(), "ok");
+    // A note for the branch, as the discussion window's Add Note leaves it, committed as sending
+    // it does; connected, it goes into the system task list.
+    const zOID reply = zNoteMessage::Create();
+    zItemCreationContext::Begin(reply, Low(), kEndPositionzOID);
+    {
+        zItemLocker locker(reply);
+        auto* note = locker.GetPtrAs<zNoteMessage>();
+        ASSERT_NE(note, nullptr);
+        note->SetTitle("Firm sand");
+        ASSERT_EQ(note->Commit(kSystemTaskManagerzOID), 1);
+    }
+    ASSERT_TRUE(Eventually([&] { return !IsConnected(); })) << myService.ReadLog();
+    const zOID kept = Permanent(reply);
+    EXPECT_TRUE(IsStored(kept)) << "never lost";
+    EXPECT_EQ(ChildTitled(Low(), "Firm sand"), kept);
+    StopClient();
+
+    // The next connection posts it.
+    StartClient();
+    ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
+    StopClient();
+
+    // The service's branch holds the reply once.
+    ForgetStore();
+    StartClient();
+    ASSERT_EQ(Fetch(Low()), 0) << Notices() << myService.ReadLog();
+    size_t replies = 0;
+    for (const zOID& child : ChildrenOf(Low()))
+        replies += TitleOf(child) == "Firm sand" ? 1 : 0;
+    EXPECT_EQ(replies, 1u) << myService.ReadLog();
+    EXPECT_EQ(ChildrenOf(Low()).size(), 2u);
+}
