@@ -829,7 +829,7 @@ void BuildLibraryMessage(lsSeedContext& theContext, const lsContentEntry& theEnt
 
 const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Publication", "PubDate", "Copyright", "Surcharge"};
 
-const std::array<lsContentType, 13> theTypes{{
+const std::array<lsContentType, 15> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard", "QueryManager"}, true, BuildFolder},
     {"discussion", "discussion.txt", {"From", "Access", "DaysBeforeDiscard"}, true, BuildDiscussion,
      zDiscussionFolder::kDiscussionCatalog},
