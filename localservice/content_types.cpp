@@ -388,7 +388,7 @@ void BuildNote(lsSeedContext& theContext, const lsContentEntry& theEntry)
         note->SetToAddress(NoteAddress(theEntry.Get("to")));
         note->SetDesignID(zNoteMessage::kPostedNoteDesign);
     }
-    MakePermanentWithBody(theContext, theEntry, made, false);
+    MakePermanentWithBody(theContext, theEntry, made);
 }
 
 // A picture: an article shown with the "Logo" design unless it names another, whose body is one
