@@ -13,14 +13,15 @@ class zSMReplicateTask : public zSMTask {
     static constexpr uint16_t kClassID = 2100;
     static constexpr uint16_t kItemExtent = 0x0040;
 
-    // The flags always ask for the item itself (0x40).
+    // The flags always ask for the item itself (0x40); theLevelCount says how many folder levels
+    // below the item come with it (-100 all of them).
     zSMReplicateTask(const zOID& theItem, uint16_t theFlags, uint16_t thePriority, bool theRepeating,
-                     uint16_t theSurcharge);
+                     uint16_t theSurcharge, int16_t theLevelCount = -100);
     explicit zSMReplicateTask(zDecompressor& theSource);
 
     // The task in the store; its id, or the null id when it could not be made.
     static zOID Create(const zOID& theItem, uint16_t theFlags, uint16_t thePriority, bool theRepeating,
-                       uint16_t theSurcharge);
+                       uint16_t theSurcharge, int16_t theLevelCount = -100);
 
     uint32_t GetSize() const override { return sizeof(zSMReplicateTask); }
     uint16_t GetClassID() const override { return kClassID; }
@@ -39,10 +40,12 @@ class zSMReplicateTask : public zSMTask {
     uint16_t GetReplicateFlags() const { return myReplicateFlags; }
     uint16_t GetPriority() const { return myPriority; }
     uint16_t GetSurcharge() const { return mySurcharge; }
+    int16_t GetLevelCount() const { return myLevelCount; }
 
 private:
     zOID myReplicatezOID;
     uint16_t myReplicateFlags = 0;
     uint16_t myPriority = 0;
     uint16_t mySurcharge = 0;
+    int16_t myLevelCount = -100;
 };

@@ -3,13 +3,16 @@
 // terms typed into its rows, Count, Add Term and Find send the query and the results come into
 // the results folder, which keeps them after a restart; a malformed date is refused with the
 // date field's message and the dialog stays; the Attribute Search dialog lists the service's
-// values and writes the chosen ones into the row, and says when nothing matched.
+// values and writes the chosen ones into the row, and says when nothing matched; a check-box
+// term's values are chosen in their own dialog, which its "..." button opens again.
 
 #include "platform/ui/edit_control.h"
 #include "platform/ui/entry_list_box.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/push_button.h"
 #include "platform/ui/win_constants.h"
+#include "platform/ui/check_box.h"
+#include "query/check_box_dialog.h"
 #include "query/query_results_folder.h"
 #include "query/search_dialog.h"
 #include "query/subquery_dialog.h"
@@ -233,6 +236,56 @@ TEST_F(FindDialogEndToEndTest, TheAttributeSearchListsTheServicesValuesAndSaysWh
     EXPECT_EQ(theField, "\"City Desk\"");
     ASSERT_TRUE(Eventually([&] { return ChildrenOf(myResults).size() == 1; })) << Notices() << myService.ReadLog();
     EXPECT_EQ(ChildrenOf(myResults), std::vector<zOID>{myIDs.at("top/10-news/20-rail.article")});
+}
+
+TEST_F(FindDialogEndToEndTest, ACheckBoxTermsValuesAreChosenInTheirDialogAndSearchedFor)
+{
+    // Ticks the boxes of theLabels and presses theButton, in the CheckBoxes dialog.
+    const auto tick = [](std::vector<std::string> theLabels, uint16_t theButton) {
+        return [theLabels, theButton](cDialogBox& theBoxes) {
+            auto* theDialog = dynamic_cast<zCheckBoxDialogDirector*>(&theBoxes);
+            ASSERT_NE(theDialog, nullptr) << theBoxes.GetTitle().Std();
+            EXPECT_EQ(theBoxes.GetTitle().Std(), "CheckBoxes");
+            for (cCheckBox* theBox : theDialog->GetCheckBoxes())
+                for (const std::string& theLabel : theLabels)
+                    if (theBox->GetText().Std() == theLabel)
+                        cUiDriver::Click(*theBox);
+            cUiDriver::PressButton(theBoxes, theButton);
+        };
+    };
+    std::vector<std::vector<bool>> theChecks;
+    std::vector<std::string> theLabels;
+    FindWith([&](zSearchDialogDir& theDialog) {
+        zTerm& theRow = Row(theDialog, 0);
+        // Choosing the entry opens its dialog at once.
+        myDriver->AnswerNextDialog(tick({"City Desk"}, zCheckBoxDialogDirector::kOk));
+        ChooseAttribute(theRow, "Desk");
+        theLabels.push_back(Text(theRow, zTerm::kChosenText));
+        auto* theButton = theRow.GetPushButton(zTerm::kCheckBoxButton);
+        ASSERT_NE(theButton, nullptr);
+        ASSERT_TRUE(theButton->IsVisible());
+        // Opened again, it shows the choice; both ticked and then cancelled, nothing changes.
+        myDriver->AnswerNextDialog([&](cDialogBox& theBoxes) {
+            std::vector<bool> theChecked;
+            for (cCheckBox* theBox : dynamic_cast<zCheckBoxDialogDirector&>(theBoxes).GetCheckBoxes())
+                theChecked.push_back(theBox->IsChecked());
+            theChecks.push_back(theChecked);
+            tick({"Weather Desk"}, zCheckBoxDialogDirector::kCancel)(theBoxes);
+        });
+        cUiDriver::Click(*theButton);
+        theLabels.push_back(Text(theRow, zTerm::kChosenText));
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+    });
+    EXPECT_EQ(theLabels, (std::vector<std::string>{"City Desk", "City Desk"}));
+    EXPECT_EQ(theChecks, (std::vector<std::vector<bool>>{{false, true}}));
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(myResults).size() == 1; })) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildrenOf(myResults), std::vector<zOID>{myIDs.at("top/10-news/20-rail.article")});
+    zItemLocker locker(myResults);
+    auto* folder = locker.GetPtrAs<zQueryResultsFolder>();
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->GetAttributeStates().GetCount(), 1);
+    // The second value chosen: bit 1.
+    EXPECT_EQ(folder->GetAttributeStates().Get(0)->GetState(), 2);
 }
 
 } // namespace
