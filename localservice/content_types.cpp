@@ -1,6 +1,7 @@
 #include "localservice/content_types.h"
 
 #include "localservice/content_tree.h"
+#include "localservice/document_picture.h"
 #include "localservice/document_text.h"
 #include "localservice/folder_book.h"
 #include "localservice/member_table.h"
@@ -307,6 +308,29 @@ void BuildHighlights(lsSeedContext& theContext, const lsContentEntry& theEntry)
     MakePermanentWithBody(theContext, theEntry, made, true);
 }
 
+// A picture: an article shown with the "Logo" design unless it names another, whose body is one
+// metafile element, its root, holding the bytes the file gives.
+void BuildPicture(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    constexpr int32_t kLogoDesign = 32;
+    const std::optional<std::vector<uint8_t>> bytes = ReadContentPicture(theEntry.myBody);
+    if (!bytes || bytes->empty()) {
+        theContext.myErrors.push_back({theEntry.myFile, 0, "a picture's body is its bytes in hexadecimal, two digits each"});
+        return;
+    }
+    const zOID made = zArticle::CreateNew(true, zArticle::kClassID, theEntry.myID.GetType());
+    {
+        zItemLocker locker(made);
+        auto& picture = *locker.GetPtrAs<zItem>();
+        SetCommon(theContext, theEntry, picture);
+        if (!theEntry.Find("design"))
+            picture.SetDesignID(kLogoDesign);
+    }
+    zOIDTranslator* translator = GetStoreTranslator();
+    if (!translator || !translator->ApplyNewzOID(made, theEntry.myID) || !lsWriteDocumentPicture(theEntry.myID, *bytes))
+        theContext.myErrors.push_back({theEntry.myFile, 0, "its picture could not be written"});
+}
+
 // Any other item, by its class; so far the folders that are not directories of the tree, such as
 // the channel changer, whose children are the channels it names ("title, path").
 void BuildItem(lsSeedContext& theContext, const lsContentEntry& theEntry)
@@ -557,13 +581,14 @@ void BuildQueryManager(lsSeedContext& theContext, const lsContentEntry& theEntry
 
 const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Publication", "PubDate", "Copyright", "Surcharge"};
 
-const std::array<lsContentType, 9> theTypes{{
+const std::array<lsContentType, 10> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard", "QueryManager"}, true, BuildFolder},
     {"article", ".article", kArticleKeys, true, BuildArticle},
     {"infobase", ".infobase", kArticleKeys, true, BuildInfobase},
     {"member", ".member", {"Name", "Password", "PasswordDigest", "Editor", "FirstName", "LastName", "Organization", "State", "Country"},
      false, BuildMember},
     {"highlights", ".highlights", {}, true, BuildHighlights},
+    {"picture", ".picture", {}, true, BuildPicture},
     {"item", ".item", {"Class", "Channel"}, true, BuildItem},
     {"service", "service.txt", {"MinClientVersion", "CurrentClientVersion", "Motd", "Catalog"}, false, BuildService},
     {"products", "products.txt", {"Product"}, false, BuildProducts},
@@ -604,6 +629,23 @@ lsContentBody ReadContentBody(const std::string& theBody)
     flush();
     body.myText = Utf8ToCp1252(body.myText);
     return body;
+}
+
+std::optional<std::vector<uint8_t>> ReadContentPicture(const std::string& theBody)
+{
+    std::vector<uint8_t> bytes;
+    std::stringstream lines(theBody);
+    for (std::string line; std::getline(lines, line);) {
+        line = line.substr(0, line.find('#'));
+        std::stringstream pairs(line);
+        for (std::string pair; pairs >> pair;) {
+            if (pair.size() != 2 || !std::isxdigit(static_cast<unsigned char>(pair[0]))
+                || !std::isxdigit(static_cast<unsigned char>(pair[1])))
+                return std::nullopt;
+            bytes.push_back(uint8_t(std::stoi(pair, nullptr, 16)));
+        }
+    }
+    return bytes;
 }
 
 std::optional<lsFolderFlags> ParseFolderFlags(const std::string& theText)

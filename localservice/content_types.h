@@ -66,6 +66,9 @@ struct lsContentBody {
     std::vector<Link> myLinks;
 };
 lsContentBody ReadContentBody(const std::string& theBody);
+// A picture's body: its bytes as pairs of hexadecimal digits, blanks and line ends between the
+// pairs, "#" starting a comment to the end of its line. Nothing when it holds anything else.
+std::optional<std::vector<uint8_t>> ReadContentPicture(const std::string& theBody);
 // Flags: topic, upload, modifiable, childlistless, separated by commas; nothing when one is none.
 struct lsFolderFlags {
     bool myIsTopic = false;

@@ -864,24 +864,6 @@ bool zVWTextAggregate::CanPasteAny() const
     return CanPaste();
 }
 
-namespace {
-
-// A copy of the clipboard's block in theFormat; empty when there is none.
-std::vector<uint8_t> ClipboardBytes(cClipboard& theClipboard, uint16_t theFormat)
-{
-    std::vector<uint8_t> theBytes;
-    HGLOBAL theBlock = theClipboard.GetData(theFormat);
-    if (!theBlock)
-        return theBytes;
-    if (const auto* theData = static_cast<const uint8_t*>(GlobalLock(theBlock))) {
-        theBytes.assign(theData, theData + GlobalSize(theBlock));
-        GlobalUnlock(theBlock);
-    }
-    return theBytes;
-}
-
-}   // namespace
-
 int zVWTextAggregate::Paste()
 {
     if (!IsEditable() || !CanPasteAny())
@@ -897,11 +879,11 @@ int zVWTextAggregate::Paste()
         cClipboard& theClipboard = cClipboard::Get();
         cClipboardOpener theOpener(theClipboard);
         if (theTag) {
-            theScrap.ReadTagImage(ClipboardBytes(theClipboard, GetProgramClipboardFormat(kTAGClipboardFormat)));
+            theScrap.ReadTagImage(theClipboard.CopyData(GetProgramClipboardFormat(kTAGClipboardFormat)));
             // The block was sound: its text is read again into this viewer's set.
             theScrap.RebindTo(Stylings());
         } else if (theMetafile) {
-            const std::vector<uint8_t> theBytes = ClipboardBytes(theClipboard, GetProgramClipboardFormat(kMetafileClipboardFormat));
+            const std::vector<uint8_t> theBytes = theClipboard.CopyData(GetProgramClipboardFormat(kMetafileClipboardFormat));
             auto thePicture = std::make_unique<zMetafileElement>();
             auto* theStream = static_cast<zTextStream*>(thePicture->GetContentStream());
             uint32_t theCount = uint32_t(theBytes.size());
@@ -909,8 +891,8 @@ int zVWTextAggregate::Paste()
                 theStream->WriteAt(theBytes.data(), theCount, 0);
             theScrap.myElements.push_back(std::move(thePicture));
         } else {
-            theScrap.ReadElementBlock(ClipboardBytes(
-                theClipboard, GetProgramClipboardFormat(theElements ? kElementsClipboardFormat : kLinksClipboardFormat)));
+            theScrap.ReadElementBlock(theClipboard.CopyData(
+                GetProgramClipboardFormat(theElements ? kElementsClipboardFormat : kLinksClipboardFormat)));
         }
         theRead = true;
     } catch (const xKesGeneral&) {

@@ -11,6 +11,7 @@
 #include "itemviewers/flow_viewer.h"
 #include "itemviewers/galley_viewer.h"
 #include "itemviewers/link_element_viewer.h"
+#include "itemviewers/metafile_viewer.h"
 #include "itemviewers/name_value_list_box.h"
 #include "itemviewers/name_value_text_viewer.h"
 #include "platform/ui/application.h"
@@ -49,6 +50,7 @@ void zViewInit::RegisterViewerClasses()
     zVWCheckBox::RegisterClass();
     zVWBitmap::RegisterClass();
     zVWBox::RegisterClass();
+    zVWZMeta::RegisterClass();
 }
 
 void zViewInit::Start()

@@ -299,6 +299,20 @@ int cClipboard::SetData(uint16_t theFormat, HGLOBAL theBlock)
     return 1;
 }
 
+std::vector<uint8_t> cClipboard::CopyData(uint16_t theFormat)
+{
+    cClipboardOpener theOpener(*this);
+    std::vector<uint8_t> theBytes;
+    HGLOBAL theBlock = GetData(theFormat);
+    if (!theBlock)
+        return theBytes;
+    if (const auto* theData = static_cast<const uint8_t*>(GlobalLock(theBlock))) {
+        theBytes.assign(theData, theData + GlobalSize(theBlock));
+        GlobalUnlock(theBlock);
+    }
+    return theBytes;
+}
+
 HGLOBAL cClipboard::GetData(uint16_t theFormat)
 {
     QString theMime = MimeOf(theFormat);

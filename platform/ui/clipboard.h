@@ -68,6 +68,9 @@ class cClipboard : public cObject {
     // A block holding theFormat, owned by the clipboard until the close; null when the format is
     // not there. Data longer than kMaxDataBytes throws xCantGetClipboardData.
     HGLOBAL GetData(uint16_t theFormat);
+    // A copy of the bytes GetData hands out, taken while the clipboard is open (this opens and
+    // closes it when it is not); empty when the format is not there.
+    std::vector<uint8_t> CopyData(uint16_t theFormat);
 
     // Delayed rendering: empties the clipboard and offers the converters' formats for theScrap,
     // which the clipboard keeps (until the clipboard changes).

@@ -8,6 +8,7 @@
 #include "itemviewers/document_viewer.h"
 #include "itemviewers/galley_viewer.h"
 #include "itemviewers/link_element_viewer.h"
+#include "itemviewers/metafile_viewer.h"
 #include "itemviewers/name_value_text_viewer.h"
 #include "items/item_surrogate.h"
 #include "documents/aggregate_element.h"
@@ -383,7 +384,7 @@ TEST_F(DocumentEditEndToEndTest, ABodyWithALinkAndAPictureLaysOutAndPaintsAndThe
     ASSERT_EQ(Fetch(target), 0) << Notices();
     WriteBodyWithObjects(article, target);
     StoreEditableDesign();
-    // The registry's box about the picture, answered with OK.
+    // The picture element holds nothing: its viewer's box about it, answered with OK.
     const size_t before = myDriver->GetSeen().size();
     myDriver->AnswerNextMessageBox(IDOK);
     zVWItem& top = OpenEditable(article);
@@ -391,15 +392,18 @@ TEST_F(DocumentEditEndToEndTest, ABodyWithALinkAndAPictureLaysOutAndPaintsAndThe
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(std::string(body->GetCharacters()), std::string("See \x01 and \x01\r"));
 
-    // Painted whole: the picture, whose viewer is not built, is an empty place with one report.
+    // Painted whole: the empty picture is an empty place in its line, with one report.
     zViewerWindow* window = zInspectorDirector::FindForItem(article)->GetViewerWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(cUiDriver::SavePicture(*window, myHome.GetPath() / "objects.png"));
+    ASSERT_TRUE(cUiDriver::SavePicture(*window, myHome.GetPath() / "objects-again.png"));
     EXPECT_TRUE(myDriver->RunUntilIdle());
     const auto& seen = myDriver->GetSeen();
-    ASSERT_EQ(seen.size(), before + 1) << "one report";
-    EXPECT_EQ(seen.back().myTitle.View(), "Error!");
-    EXPECT_NE(seen.back().myText.View().find("#389"), std::string_view::npos) << seen.back().myText.Std();
+    ASSERT_EQ(seen.size(), before + 1) << "one report, however often it paints";
+    EXPECT_EQ(seen.back().myTitle.View(), "zMetafile");
+    EXPECT_NE(seen.back().myText.View().find("Was 0 should be at least 8"), std::string_view::npos)
+        << seen.back().myText.Std();
+    EXPECT_EQ(ViewersOf<zVWZMeta>(top).size(), 1u);
 
     // The link shows its element's text in the line, and a double click opens its target.
     const std::vector<zVWLinkDocElem*> links = ViewersOf<zVWLinkDocElem>(top);

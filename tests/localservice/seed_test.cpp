@@ -27,6 +27,7 @@
 #include "messaging/member_dir_entry.h"
 #include "tests/fixtures/core/temp_home.h"
 #include "tests/store/store_check.h"
+#include "documents/metafile_element.h"
 
 #include <gtest/gtest.h>
 
@@ -525,6 +526,41 @@ TEST_F(SeedTest, HighlightsLinkTheItemsTheirBodyNamesInOrderAndInfobasesAreArtic
         const zLinkElement* link = body->GetLinks().Get(uint16_t(i));
         EXPECT_EQ(*link->GetTargetzOID(), zOID(lsContentTree::HashNumber(theLinks[i].myPath), lsContentTree::kHomeCatalog));
         EXPECT_EQ(std::string(link->GetLinkText()->View()), theLinks[i].myText);
+    }
+}
+
+TEST_F(SeedTest, APictureIsAnArticleOfTheLogoDesignWhoseRootIsAMetafileOfItsBytes)
+{
+    Files files = SmallTree();
+    files["top/10-news/30-logo.picture"] = "Title: Logo\n\n# a picture of 10 x 11\n08 0A 00   # the version and width\n 0b 00 06\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
+    {
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+        const zOID logo(lsContentTree::HashNumber("top/10-news/30-logo.picture"), lsContentTree::kHomeCatalog);
+        zItemLocker locker(logo);
+        auto* article = locker.GetPtrAs<zArticle>();
+        ASSERT_NE(article, nullptr);
+        EXPECT_EQ(article->GetDesignID(), 32);
+        zDocumentSecondary* body = article->OpenSecondary();
+        ASSERT_NE(body, nullptr);
+        ASSERT_TRUE(body->LoadElements());
+        auto* picture = dynamic_cast<zMetafileElement*>(body->FindElement(body->GetRootElement()));
+        ASSERT_NE(picture, nullptr);
+        cStream* content = picture->GetContentReader(nullptr, 0);
+        ASSERT_NE(content, nullptr);
+        std::vector<uint8_t> bytes(content->GetLength());
+        uint32_t count = uint32_t(bytes.size());
+        content->Read(bytes.data(), count);
+        EXPECT_EQ(bytes, (std::vector<uint8_t>{8, 10, 0, 11, 0, 6}));
+        article->CloseSecondary();
+    }
+    int attempt = 0;
+    for (const char* bad : {"Title: Logo\n\n08 0A 0\n", "Title: Logo\n\n08 0A zz\n", "Title: Logo\n\n# nothing\n"}) {
+        SCOPED_TRACE(bad);
+        files["top/10-news/30-logo.picture"] = bad;
+        const std::string root = "bad" + std::to_string(++attempt);
+        EXPECT_EQ(Seed(WriteTree(root, files), root),
+                  std::vector<std::string>{"top/10-news/30-logo.picture: a picture's body is its bytes in hexadecimal, two digits each"});
     }
 }
 

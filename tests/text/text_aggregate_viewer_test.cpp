@@ -10,6 +10,7 @@
 #include "platform/ui/clipboard_opener.h"
 #include "platform/ui/command_status.h"
 #include "platform/ui/win_constants.h"
+#include "tests/fixtures/ui/clipboard_data.h"
 #include "tests/text/linear_text_support.h"
 #include "tests/text/text_viewer_fixture.h"
 #include "text/embedded_styling.h"
@@ -323,17 +324,6 @@ TEST_F(TextAggregateViewer, ADamagedTagImageIsRefusedAndLeavesTheScrapEmpty)
         EXPECT_TRUE(theScrap.myElements.empty());
         EXPECT_TRUE(theScrap.GetCharacters().empty());
     }
-}
-
-void PutOnClipboard(uint16_t theFormat, const std::vector<uint8_t>& theBytes)
-{
-    cClipboardOpener theOpener;
-    cClipboard& theClipboard = cClipboard::Get();
-    theClipboard.Empty();
-    HGLOBAL theBlock = GlobalAlloc(GMEM_MOVEABLE, uint32_t(std::max<size_t>(theBytes.size(), 1)));
-    std::memcpy(GlobalLock(theBlock), theBytes.data(), theBytes.size());
-    GlobalUnlock(theBlock);
-    ASSERT_TRUE(theClipboard.SetData(theFormat, theBlock));
 }
 
 // The element ids the text's object runs name, in text order.
