@@ -17,6 +17,7 @@
 #include "query/search_dialog.h"
 #include "query/subquery_dialog.h"
 #include "query/term_row.h"
+#include "shell/toolbar.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace {
@@ -36,8 +37,9 @@ protected:
         myWindow = myApp->GetMDIFrame()->GetActiveChild();
     }
 
-    // Ctrl+F in the folder's window; theAnswer works the Find dialog while it runs.
-    void FindWith(std::function<void(zSearchDialogDir&)> theAnswer)
+    // Ctrl+F in the folder's window (or theOpen, as the user opens it otherwise); theAnswer works
+    // the Find dialog while it runs.
+    void FindWith(std::function<void(zSearchDialogDir&)> theAnswer, std::function<void()> theOpen = {})
     {
         myDriver->AnswerNextDialog([this, theAnswer](cDialogBox& theDialog) {
             auto* theFind = dynamic_cast<zSearchDialogDir*>(&theDialog);
@@ -48,7 +50,10 @@ protected:
                 theDialog.EndDialog(3);
         });
         ASSERT_NE(myWindow, nullptr);
-        cUiDriver::SendKey(*myWindow, 'F', MK_CONTROL);
+        if (theOpen)
+            theOpen();
+        else
+            cUiDriver::SendKey(*myWindow, 'F', MK_CONTROL);
         EXPECT_TRUE(myDriver->RunUntilIdle());
         EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u) << "the Find dialog did not open: " << Notices();
     }
@@ -286,6 +291,27 @@ TEST_F(FindDialogEndToEndTest, ACheckBoxTermsValuesAreChosenInTheirDialogAndSear
     ASSERT_EQ(folder->GetAttributeStates().GetCount(), 1);
     // The second value chosen: bit 1.
     EXPECT_EQ(folder->GetAttributeStates().Get(0)->GetState(), 2);
+}
+
+TEST_F(FindDialogEndToEndTest, TheToolbarsFindSearchesTheActiveFolderWindowsFolder)
+{
+    std::string theDomain;
+    FindWith(
+        [&](zSearchDialogDir& theDialog) {
+            cEntryListBox* theDomains = theDialog.GetEntryList(zSearchDialogDir::kDomainList);
+            ASSERT_NE(theDomains, nullptr);
+            theDomain = theDomains->GetEntryText(theDomains->GetSelectedIndex()).Std();
+            Type(Row(theDialog, 0), zTerm::kValueText, "rail");
+            cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+        },
+        [&] {
+            cView* theButton = myApp->GetMainWindow()->FindSubview(zKesToolbar::kFindButton);
+            ASSERT_NE(theButton, nullptr);
+            cUiDriver::Click(*theButton);
+        });
+    EXPECT_EQ(theDomain, "News");
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(myResults).size() == 1; })) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildrenOf(myResults), std::vector<zOID>{myIDs.at("top/10-news/20-rail.article")});
 }
 
 } // namespace
