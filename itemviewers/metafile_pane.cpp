@@ -52,7 +52,8 @@ private:
 
 zMetaFile::zMetaFile(cView* theEnclosure, zVWView& theOwner, const cPaneGeometry& theGeometry, zReader& theReader,
                      const zColorTable& theTable)
-    : zMetaFileBase(theEnclosure, &theOwner, theGeometry), myOwner(&theOwner), myReader(&theReader), myTable(&theTable)
+    : zMetaFileBase(theEnclosure, &theOwner, theGeometry), myOwner(&theOwner), myReader(&theReader), myTable(&theTable),
+      myIsCaching(ReadAppProfileInt("DISPLAY", "CacheZMF", 0) != 0)
 {
     const zMetaFilePlayer::Header theHeader = zMetaFilePlayer::ReadHeader(theReader);
     myVersion = theHeader.myVersion;
@@ -71,11 +72,6 @@ zMetaFile::zMetaFile(cView* theEnclosure, zVWView& theOwner, const cPaneGeometry
 }
 
 zMetaFile::~zMetaFile() = default;
-
-bool zMetaFile::IsCaching() const
-{
-    return ReadAppProfileInt("DISPLAY", "CacheZMF", 0) != 0;
-}
 
 void zMetaFile::Draw(cDeviceContext& theDC, const cRect& theUpdateRect)
 {

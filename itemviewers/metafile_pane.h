@@ -40,7 +40,8 @@ class zMetaFile : public zMetaFileBase {
     uint16_t GetPictureWidth() const { return myWidth; }
     uint16_t GetPictureHeight() const { return myHeight; }
     uint8_t GetVersion() const { return myVersion; }
-    bool IsCaching() const;
+    // [DISPLAY] CacheZMF, read when the pane is made.
+    bool IsCaching() const { return myIsCaching; }
     const cPicture* GetCachedPicture() const { return myCache.get(); }
 
     void Draw(cDeviceContext& theDC, const cRect& theUpdateRect) override;
@@ -75,6 +76,7 @@ private:
     uint16_t myWidth = 0;
     uint16_t myHeight = 0;
     std::unique_ptr<cPicture> myCache;
+    bool myIsCaching = false;
     bool myHasReported = false;
     // A replay's notice must not start another replay of the same pane.
     bool myIsPlaying = false;

@@ -10,6 +10,7 @@
 #include "itemviewers/metafile_pane.h"
 #include "itemviewers/metafile_viewer.h"
 #include "items/item_surrogate.h"
+#include "localservice/content_tree.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/menu.h"
 #include "store/object_cache.h"
@@ -20,6 +21,7 @@
 #include "viewers/inspector_director.h"
 #include "viewers/viewer_window.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -32,11 +34,13 @@ const std::map<std::string, std::string> kPictureTree{
     {"top/10-news/folder.txt", "Title: News\n"},
     {"top/10-news/10-logo.picture", "Title: Logo\n\n08 28 00 1E 00   # version 8, 40 x 30\n"
                                     "07 13 41 00 00 27 1D\n1B 01 02 03 04 06\n"},
+    {"top/10-news/20-storms.article", "Title: Spring Storms\n\nRain all week.\n"},
 };
 
 // An editable document design of the client's own store that shows the body's picture.
-constexpr int32_t kEditableDesign = 61;
-constexpr uint16_t kVWDOCUMENT = 406, kZMETA = 389, kRECTANGLE = 291, kISEDITABLE = 280, kXPOS = 299, kYPOS = 300;
+constexpr int32_t kEditableDesign = 61, kNamedPicturesDesign = 62;
+constexpr uint16_t kVWDOCUMENT = 406, kZMETA = 389, kRECTANGLE = 291, kISEDITABLE = 280, kXPOS = 299, kYPOS = 300,
+                   kZOIDPROP = 352;
 constexpr uint16_t kPaste = 515, kCloseAllWindows = 8487;
 
 class PictureEndToEndTest : public EndToEndTest {
@@ -88,13 +92,10 @@ protected:
     std::map<std::string, zOID> myIDs;
 };
 
-void StoreEditableDesign()
+void StoreDesign(int32_t theNumber, std::initializer_list<ElementSpec> theElements)
 {
-    auto design = std::make_unique<zBDItem>(zBookDesignID(kEditableDesign).GetzOID());
-    design->AppendLayout(Layout(1, 1, {
-        {kVWDOCUMENT, 1, {{kRECTANGLE, cRect(0, 0, 300, 200)}, {kISEDITABLE, 1u}}},
-        {kZMETA, 2, {{kXPOS, 10u}, {kYPOS, 10u}}},
-    }));
+    auto design = std::make_unique<zBDItem>(zBookDesignID(theNumber).GetzOID());
+    design->AppendLayout(Layout(1, 1, theElements));
     const zOID id = design->GetzOID();
     auto* item = static_cast<zItem*>(zStorable::AddToStore(std::move(design)));
     item->PostCreate();
@@ -154,7 +155,10 @@ TEST_F(PictureEndToEndTest, APicturePastedFromTheEditMenuIsThePicturesAfterARest
     StartClient();
     const zOID picture = myIDs.at("top/10-news/10-logo.picture");
     ASSERT_EQ(Fetch(picture), 0) << Notices();
-    StoreEditableDesign();
+    StoreDesign(kEditableDesign, {
+        {kVWDOCUMENT, 1, {{kRECTANGLE, cRect(0, 0, 300, 200)}, {kISEDITABLE, 1u}}},
+        {kZMETA, 2, {{kXPOS, 10u}, {kYPOS, 10u}}},
+    });
     zVWItem& top = Open(picture, kEditableDesign);
     std::vector<zVWZMeta*> pictures = PicturesOf(top);
     ASSERT_EQ(pictures.size(), 1u) << Notices();
@@ -183,4 +187,39 @@ TEST_F(PictureEndToEndTest, APicturePastedFromTheEditMenuIsThePicturesAfterARest
     const std::vector<uint8_t> stored = StoredPicture(picture);
     ASSERT_GE(stored.size(), pasted.size());
     EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.begin() + long(pasted.size())), pasted);
+}
+
+TEST_F(PictureEndToEndTest, PicturesADesignNamesAreFetchedIntoTheGraphicsFolderOrReportedOnceWhenRefused)
+{
+    StartClient();
+    const zOID article = myIDs.at("top/10-news/20-storms.article");
+    const zOID picture = myIDs.at("top/10-news/10-logo.picture");
+    const zOID gone(lsContentTree::HashNumber("top/10-news/99-gone.picture"), lsContentTree::kHomeCatalog);
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    ASSERT_FALSE(picture.IsInStore());
+    StoreDesign(kNamedPicturesDesign, {
+        {kVWDOCUMENT, 1, {{kRECTANGLE, cRect(0, 0, 300, 200)}}},
+        {kZMETA, 2, {{kXPOS, 5u}, {kYPOS, 5u}, {kZOIDPROP, picture}}},
+        {kZMETA, 2, {{kXPOS, 5u}, {kYPOS, 100u}, {kZOIDPROP, gone}}},
+    });
+    zVWItem& top = Open(article, kNamedPicturesDesign);
+    const std::vector<zVWZMeta*> pictures = PicturesOf(top);
+    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_TRUE(Eventually([&] { return pictures[0]->HasPicture(); })) << Notices() << myService.ReadLog();
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(pictures[0]->GetDocument(), picture);
+    EXPECT_EQ(pictures[0]->GetOwnPane()->GetFrameRect(), cRect(5, 5, 45, 35)) << "sized to the picture once it came";
+    {
+        zItemLocker graphics(kGraphicsFolderzOID);
+        ASSERT_NE(graphics.GetPtrAs<zFolder>(), nullptr);
+        EXPECT_TRUE(graphics.GetPtrAs<zFolder>()->HasChild(picture));
+    }
+    // The service has no such item: one notice, and the placeholder stays.
+    EXPECT_FALSE(pictures[1]->HasPicture());
+    EXPECT_EQ(pictures[1]->GetOwnPane()->GetFrameRect(), cRect(5, 100, 105, 200));
+    const auto& records = myRecorder->GetRecords();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const cLogPresenter::Record& r) { return r.myNumber == zVWZMeta::kNotRetrievedNotice; }),
+              1)
+        << Notices();
 }
