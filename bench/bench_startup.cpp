@@ -12,6 +12,7 @@
 #include "bookdesign/book_design_id.h"
 #include "browsers/browser_viewer.h"
 #include "browsers/folder_viewer.h"
+#include "items/db_constructors.h"
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
@@ -127,6 +128,8 @@ void StopProgram(std::unique_ptr<zzKesApp> theApp)
     theApp->SetModalObserver({});
 }
 
+void FillHomeBase();
+
 // Home Base with its folders and their items, written to the store by a first run of the program.
 void MakeHome()
 {
@@ -138,6 +141,12 @@ void MakeHome()
     // The folder design in the store, as the installed core store holds it: Home Base opens off
     // line without asking for it.
     zBDCompiler().CompileDesign(zBookDesignID(kFolderDesign));
+    FillHomeBase();
+    StopProgram(std::move(app));
+}
+
+void FillHomeBase()
+{
     zItemLocker home(kTopzOID);
     auto* top = home.GetPtrAs<zFolder>();
     if (!top) {
@@ -161,7 +170,6 @@ void MakeHome()
         top->AddChild(folderID, kEndPositionzOID, 1);
     }
     top->SetDesignID(kFolderDesign);
-    StopProgram(std::move(app));
 }
 
 void BM_StartOurs(benchmark::State& theState)
@@ -214,6 +222,8 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     InstallProgramResources();
     RegisterBDLCompilerModule();
+    // The store's items are plain items, read back through the base item's constructor.
+    RegisterStorableClass(zReadTransferable<zItem>, kPlainItemClass, zDBConstructors::Origin::FromService);
     MakeHome();
     benchmark::Initialize(&argc, argv);
     cRatioReporter theReporter;
@@ -223,5 +233,6 @@ int main(int argc, char** argv)
     std::error_code ignored;
     fs::remove_all(theHome, ignored);
     std::printf("ratio: %.3f\n", ratio);
+    std::fflush(stdout);
     return 0;
 }
