@@ -1,16 +1,18 @@
-// The client's download of a 1 MB file pod against a plain loopback transfer of the same bytes:
+// The client's download of a library message's 1 MB file against a plain loopback transfer of the
+// same bytes:
 //   ours: the real client in this process (offscreen), logged in to the real ovservice over
-//         loopback TCP, fetches the file pod of an item it uploaded there first, through a
-//         replicate waiter: the pod comes in 2048-byte parts, each in its own message, and is
-//         written into the client's store; between fetches (untimed) the pod is checked and
-//         deleted again;
+//         loopback TCP, downloads the file of a library message the service was seeded with
+//         through the retrieve task of the Task List: the compressed file pod comes in 2048-byte
+//         parts, each in its own message, is written into the client's store, expanded by the
+//         pod chores and saved into a directory; between downloads (untimed) the saved file is
+//         checked and deleted, and the file pod dropped again;
 //   raw:  a thread writes the same 1 MB to a plain loopback socket; the reader reads it all.
 // The last line is "ratio: <ours / raw>", of the best of 5 runs of each side; the goal is at most 4.
 
 #include "bench/local_service_run.h"
 #include "bench/loopback_socket.h"
 #include "bench/ratio_reporter.h"
-#include "documents/article.h"
+#include "messaging/library_msg.h"
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "platform/core/process.h"
@@ -74,32 +76,38 @@ std::vector<uint8_t> Pattern()
     return bytes;
 }
 
-// The service: a root seeded with an uploads folder and an editor who may upload there, served
-// on a free loopback port.
+// The service: a root seeded with a library whose one message carries the 1 MB file, served on a
+// free loopback port.
 class Service {
 public:
     explicit Service(const fs::path& theDirectory) : myRun(WriteContent(theDirectory), theDirectory / "root", Fail)
     {
-        myUploads = myRun.ManifestID("top/10-uploads");
+        myMessage = myRun.ManifestID("top/10-library/10-bench.libmsg");
     }
 
     uint16_t GetPort() const { return myRun.GetPort(); }
-    const zOID& GetUploads() const { return myUploads; }
+    const zOID& GetMessage() const { return myMessage; }
 
 private:
     static fs::path WriteContent(const fs::path& theDirectory)
     {
         const fs::path content = theDirectory / "content";
-        fs::create_directories(content / "top/10-uploads");
+        fs::create_directories(content / "top/10-library");
+        fs::create_directories(content / "files/bench");
         fs::create_directories(content / "members");
         std::ofstream(content / "top/folder.txt") << "Id: SUPERFOLDER\nTitle: Orvane Central\n";
-        std::ofstream(content / "top/10-uploads/folder.txt") << "Title: New Uploads\nAccess: contribute\n";
+        std::ofstream(content / "top/10-library/folder.txt") << "Title: Library\n";
+        std::ofstream(content / "top/10-library/10-bench.libmsg")
+            << "Title: Benchmark file\nDownloadName: BENCH\nFile: bench/bench.bin\n\nOne file of 1 MB.\n";
+        const std::vector<uint8_t> bytes = Pattern();
+        std::ofstream(content / "files/bench/bench.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         std::ofstream(content / "members/bench.member") << "Password: bench-pw\nEditor: yes\n";
         return content;
     }
 
     cBenchServiceRun myRun;
-    zOID myUploads;
+    zOID myMessage;
 };
 
 // Ends a dialog from inside its own loop: the login (the bench connects by itself) and any notice.
@@ -167,7 +175,9 @@ public:
             zCircuitKeeper* home = manager ? manager->FindCircuitByIDAny(kHome, true) : nullptr;
             return home && home->HasFlag(zCircuitKeeper::kOpen) && home->HasFlag(zCircuitKeeper::kPendArmed);
         }, "the home circuit did not open");
-        Upload(theService.GetUploads());
+        mySaved = theHome / "saved";
+        fs::create_directories(mySaved);
+        FetchRecord(theService.GetMessage());
     }
     ~Client()
     {
@@ -176,26 +186,42 @@ public:
         cNoticePresenter::Install(myBefore);
     }
 
-    // Deletes the stored pod, so that the next fetch brings it again.
-    void Forget() { myItem.DeletePod(myPart); }
-
-    // One fetch of the pod into the store, from the request until the pod is whole.
-    void Fetch()
+    // Deletes the saved file and the file pod, so that the next download brings both again.
+    void Forget()
     {
-        uint16_t status = 0;
-        if (!zReplicateWaiter::StartFor(myItem, zReplicateParameters(0x0FC0, 6), 6, status))
-            Fail("no fetch was started (status " + std::to_string(status) + ")");
-        RunUntil([] { return zReplicateWaiter::GetLiveCount() == 0; }, "the fetch did not end");
+        std::error_code error;
+        fs::remove(mySaved / "bench.bin", error);
+        zItemLocker locker(myItem);
+        if (auto* message = locker.GetPtrAs<zLibraryMsg>())
+            message->PurgeFilePods();
     }
 
-    // The size of the fetched pod in the store, measured on its file; fails unless it is whole.
+    // One download through the Task List's retrieve task, from the queueing until the file is
+    // saved.
+    void Fetch()
+    {
+        {
+            zItemLocker locker(myItem);
+            auto* message = locker.GetPtrAs<zLibraryMsg>();
+            if (!message || message->QueueDownload(mySaved.string(), true).IsNull())
+                Fail("the download was not queued");
+        }
+        RunUntil([&] {
+            zItemLocker locker(myItem);
+            auto* message = locker.GetPtrAs<zLibraryMsg>();
+            return message && message->HasLibFlag(zLibraryMsg::kSaved | zLibraryMsg::kNotAllSaved);
+        }, "the download did not end");
+    }
+
+    // The size of the saved file; fails unless the message saved it.
     uint32_t GetFetchedSize()
     {
-        zItemLocker locker(myItem, myPart);
-        const auto* pod = locker.GetPtrAs<zPod>();
-        if (!pod || (pod->GetFlags() & zPod::kIncomplete))
-            Fail("the pod did not arrive whole");
-        return const_cast<zPod*>(pod)->RefreshSize();
+        zItemLocker locker(myItem);
+        auto* message = locker.GetPtrAs<zLibraryMsg>();
+        if (!message || !message->HasLibFlag(zLibraryMsg::kSaved))
+            Fail("the file was not saved");
+        std::error_code error;
+        return uint32_t(fs::file_size(mySaved / "bench.bin", error));
     }
 
 private:
@@ -209,41 +235,16 @@ private:
         }
     }
 
-    // A new article with the 1 MB file pod, sent into the uploads folder; waits for the service's
-    // end of group.
-    void Upload(const zOID& theFolder)
+    // The message's record and body, as its library's window would show them.
+    void FetchRecord(const zOID& theMessage)
     {
-        const std::vector<uint8_t> bytes = Pattern();
-        const zOID made = zArticle::CreateNew(true, zArticle::kClassID, kHome);
-        {
-            zItemLocker locker(made);
-            auto* item = locker.GetPtrAs<zItem>();
-            if (!item)
-                Fail("the article could not be made");
-            item->SetTitle("Benchmark file");
-            zPodInfo info;
-            zPod* pod = CreatePod(made, zPod::kPlainContent, info);
-            myPart = pod->GetPartNumber();
-            {
-                zPodWriter writer(made, myPart);
-                uint32_t count = uint32_t(bytes.size());
-                if (!writer.Open() || !writer.WriteAt(bytes.data(), count, 0))
-                    Fail("the pod could not be written");
-            }
-            pod->ChangeFlags(zPod::kFileKind);
-            item->SetContentKind(zPod::kFileKind);
-            if (!item->SendAddToFolderNow(theFolder, kNullzOID))
-                Fail("the upload did not start");
-        }
-        myItem = made;
-        RunUntil([&] {
-            if (zObjectStore* store = zObjectStore::Get())
-                if (zOIDTranslator* translator = store->GetTranslator())
-                    translator->Translate(myItem);
-            zItemLocker locker(myItem);
-            auto* item = locker.GetPtrAs<zItem>();
-            return item && item->HasState(zStorable::kFromService);
-        }, "the upload was not taken");
+        myItem = theMessage;
+        uint16_t status = 0;
+        if (zReplicateWaiter::StartFor(myItem, zReplicateParameters(0x02C0, 6), 6, status))
+            RunUntil([] { return zReplicateWaiter::GetLiveCount() == 0; }, "the message did not arrive");
+        zItemLocker locker(myItem);
+        if (!locker.GetPtrAs<zLibraryMsg>())
+            Fail("the library message is not in the store");
     }
 
     cLogPresenter myPresenter;
@@ -251,7 +252,7 @@ private:
     std::unique_ptr<zzKesApp> myApp;
     int myDialogsEnded = 0;
     zOID myItem;
-    uint16_t myPart = 0;
+    fs::path mySaved;
 };
 
 // The raw end: a thread that writes the bytes to a plain loopback socket for each request.
@@ -319,13 +320,13 @@ Client* theClient = nullptr;
 
 // Only the fetch is timed: deleting the last copy and checking the new one are the benchmark's
 // own work, which the raw transfer has no counterpart of.
-void BM_ClientPodDownload(benchmark::State& theState)
+void BM_ClientLibraryDownload(benchmark::State& theState)
 {
     for (auto _ : theState) {
         theClient->Fetch();
         theState.PauseTiming();
         if (theClient->GetFetchedSize() != kPodSize)
-            Fail("the pod arrived with another size");
+            Fail("the file was saved with another size");
         theClient->Forget();
         theState.ResumeTiming();
     }
@@ -341,7 +342,7 @@ void BM_RawLoopbackTransfer(benchmark::State& theState)
 }
 
 // Real time: the service's part of the work is done in its own process.
-BENCHMARK(BM_ClientPodDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClientLibraryDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoopbackTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -369,11 +370,11 @@ int main(int argc, char** argv)
         theClient = &client;
         client.Forget();
         client.Fetch();
-        std::printf("pod: %u bytes\n", client.GetFetchedSize());
+        std::printf("saved: %u bytes\n", client.GetFetchedSize());
         client.Forget();
         cRatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        const double ratio = reporter.TimeRatio("BM_ClientPodDownload/real_time", "BM_RawLoopbackTransfer/real_time");
+        const double ratio = reporter.TimeRatio("BM_ClientLibraryDownload/real_time", "BM_RawLoopbackTransfer/real_time");
         std::printf("ratio: %.2f\n", ratio);
         std::fflush(stdout);
         result = ratio > 0 ? 0 : 1;

@@ -64,8 +64,7 @@ constexpr uint16_t kCommands[] = {
     zVWBrowser::kCmdRename,     zVWBrowser::kCmdSubscribe};
 // The commands whose items or tasks are not built yet: they say so when chosen.
 constexpr uint16_t kMissingCommands[] = {zVWBrowser::kCmdNewMessage, zVWBrowser::kCmdNewSubject, zVWBrowser::kCmdReply,
-                                         zVWBrowser::kCmdReplyAll,   zVWBrowser::kCmdForward,    zVWBrowser::kCmdReplyViaMail,
-                                         zVWBrowser::kCmdDownload,   zVWBrowser::kCmdUpload};
+                                         zVWBrowser::kCmdReplyAll,   zVWBrowser::kCmdForward,    zVWBrowser::kCmdReplyViaMail};
 
 bool IsMissing(uint16_t theCommand)
 {
@@ -344,6 +343,12 @@ int zVWBrowser::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_
         return 1;
     case kCmdMarkUnread:
         MarkSelectionUnread();
+        return 1;
+    case kCmdDownload:
+        DownloadSelection();
+        return 1;
+    case kCmdUpload:
+        ContributeToSelection();
         return 1;
     case kCmdExpandAll:
         if (zBrowserGrid* grid = GetGridWidget())

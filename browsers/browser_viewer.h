@@ -96,6 +96,12 @@ class zVWBrowser : public zVWCollection {
     void RenameSelection();
     void SelectAll();
     void SubscribeToSelection();
+    // Download: each selected library message's Download, in selection order; other rows are
+    // passed by (browsers/browser_library_commands.cpp).
+    void DownloadSelection();
+    // Upload: a new contribution for the one target folder (the selected row, else the browser's
+    // folder), a draft in Drafts, opened.
+    void ContributeToSelection();
     void MarkSelectionUnread();
     // Copies each selected row's item into its folder, after it, titled "<title> (copy)". Items
     // that lack their first content are fetched first, in a folder of their own that goes to the

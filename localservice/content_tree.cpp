@@ -305,6 +305,7 @@ const lsContentEntry* lsContentTree::Find(const std::string& thePath) const
 lsContentTree lsContentTree::Read(const fs::path& theRoot, std::vector<lsContentError>& theErrors)
 {
     lsContentTree tree;
+    tree.myRoot = theRoot;
     if (!fs::is_directory(theRoot)) {
         theErrors.push_back({theRoot.string(), 0, "is not a directory"});
         return tree;
@@ -326,7 +327,7 @@ lsContentTree lsContentTree::Read(const fs::path& theRoot, std::vector<lsContent
             }
             entry.myID = *id;
         } else {
-            entry.myID = zOID(HashNumber(entry.myPath), kHomeCatalog);
+            entry.myID = zOID(HashNumber(entry.myPath), entry.myType->myCatalog);
         }
         const uint64_t key = (uint64_t(entry.myID.GetFirstHalf()) << 32) | entry.myID.GetSecondHalf();
         const auto [other, isNew] = ids.emplace(key, entry.myFile);

@@ -57,6 +57,8 @@ public:
     static lsContentTree Read(const std::filesystem::path& theRoot, std::vector<lsContentError>& theErrors);
 
     const std::vector<lsContentEntry>& GetEntries() const { return myEntries; }
+    // The tree's directory; its files/ holds the files that items carry (library packages).
+    const std::filesystem::path& GetRoot() const { return myRoot; }
     const lsContentEntry* Find(const std::string& thePath) const;
     // The number of a path's id when none is given: FNV-1a of the path, reduced into the hashed range.
     static uint32_t HashNumber(const std::string& thePath);
@@ -64,6 +66,7 @@ public:
     static std::optional<zOID> ParseID(const std::string& theText);
 
 private:
+    std::filesystem::path myRoot;
     std::vector<lsContentEntry> myEntries;   // parents before their children
     std::map<std::string, size_t> myIndex;
 };

@@ -15,7 +15,13 @@
 #include "items/attribute_ids.h"
 #include "items/item_locker.h"
 #include "items/item_secondary.h"
+#include "localservice/item_pods.h"
+#include "messaging/library_msg.h"
+#include "messaging/library_msg_secondary.h"
 #include "messaging/member_dir_entry.h"
+#include "platform/core/confined_name.h"
+#include "platform/frame/chore_scheduler.h"
+#include "store/pod.h"
 #include "platform/core/codepage.h"
 #include "platform/frame/time_stamp.h"
 #include "store/oid_translator.h"
@@ -579,9 +585,94 @@ void BuildQueryManager(lsSeedContext& theContext, const lsContentEntry& theEntry
     theContext.myNamedChildren.push_back({folderID, id, theEntry.myFile, 0});
 }
 
+// A library message: its description, its body text, and its package files, each a path under the
+// tree's files/ directory, imported into a file pod and compressed by the client's own chores.
+void BuildLibraryMessage(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const zOID made = zLibraryMsg::Create(theEntry.myID.GetType(), zOID(), true);
+    {
+        zItemLocker locker(made);
+        auto& message = *locker.GetPtrAs<zLibraryMsg>();
+        SetCommon(theContext, theEntry, message);
+        message.SetLibFlag(zLibraryMsg::kDraft, false);
+        const auto text = [&](const char* theKey) { return Utf8ToCp1252(theEntry.Get(theKey)); };
+        message.SetVersion(text("version"));
+        message.SetAuthor(text("author"));
+        message.SetSource(text("source"));
+        message.SetFileFormat(text("fileformat"));
+        message.SetFileType(text("filetype"));
+        message.SetSynopsis(text("synopsis"));
+        message.SetFileDate(cTimeStamp(DateOf(theContext, theEntry)));
+        // Raw units, as the record carries them, like an article's surcharge.
+        message.SetDownloadPrice(int16_t(NumberOf(theContext, theEntry, "price", 0, 0x7FFF)));
+    }
+    {
+        zItemLocker body(made, kSecondaryIndex);
+        if (auto* secondary = body.GetPtrAs<zLibraryMsgSecondary>()) {
+            secondary->SetRunFileName(Utf8ToCp1252(theEntry.Get("runfile")));
+            secondary->SetReadFileName(Utf8ToCp1252(theEntry.Get("readfile")));
+            secondary->SetDownloadName(Utf8ToCp1252(theEntry.Get("downloadname")));
+            if (const lsContentValue* requirements = theEntry.Find("requirements")) {
+                const cDynString value(Utf8ToCp1252(requirements->myText));
+                secondary->SetProperty(zAttributeValue(const_cast<cDynString*>(&value)), aidLibMsgRequirements);
+            }
+        }
+    }
+    if (!MakePermanentWithBody(theContext, theEntry, made, false))
+        return;
+    const auto files = theEntry.myKeys.find("file");
+    if (files == theEntry.myKeys.end())
+        return;
+    zItemLocker locker(theEntry.myID);
+    auto* message = locker.GetPtrAs<zLibraryMsg>();
+    if (!message)
+        return;
+    message->SetAttribute(zAttributeValue(0), aidFileNames);
+    auto list = message->GetAttribute(aidFileNames).TakeObject<zPointerListIterator>();
+    uint32_t compressed = 0;
+    uint32_t uncompressed = 0;
+    for (const lsContentValue& file : files->second) {
+        const std::filesystem::path relative = std::filesystem::path(file.myText).lexically_normal();
+        const std::filesystem::path path = theContext.myTree.GetRoot() / "files" / relative;
+        std::error_code error;
+        if (relative.empty() || relative.is_absolute() || *relative.begin() == ".."
+            || !std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))
+            || !IsConfinedName(Utf8ToCp1252(relative.filename().string()))) {
+            theContext.myErrors.push_back({theEntry.myFile, file.myLine, "File is a plain file under files/"});
+            continue;
+        }
+        zAttachmentFileSpec spec(path.string(), 0, 0, 0u, 0);
+        if (!message->AttachFileSpec(spec)) {
+            theContext.myErrors.push_back({theEntry.myFile, file.myLine, "File could not be read"});
+            continue;
+        }
+        while (GetChoreScheduler().RunStep() == cChoreScheduler::Step::Ran) {
+        }
+        if (spec.GetPodPart() > message->GetLastPart())
+            message->SetLastPart(spec.GetPodPart());
+        // The service's own path stays here: the message names the file by its name alone.
+        spec.SetPath(relative.filename().string());
+        {
+            zItemLocker pod(theEntry.myID, spec.GetPodPart());
+            if (auto* content = pod.GetPtrAs<zPod>())
+                compressed += content->RefreshSize();
+        }
+        uncompressed += uint32_t(std::filesystem::file_size(path, error));
+        list->ToEnd();
+        list->Insert(std::make_unique<zAttachmentFileSpec>(spec));
+    }
+    zItemLocker body(theEntry.myID, kSecondaryIndex);
+    if (auto* secondary = body.GetPtrAs<zLibraryMsgSecondary>()) {
+        secondary->SetCompressedSize(compressed);
+        secondary->SetUncompressedSize(uncompressed);
+    }
+    message->SetStateFlags(zStorable::kMarkChanged, true);
+    lsItemPods::NormalizeHeldFlags(theEntry.myID);
+}
+
 const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Publication", "PubDate", "Copyright", "Surcharge"};
 
-const std::array<lsContentType, 10> theTypes{{
+const std::array<lsContentType, 11> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard", "QueryManager"}, true, BuildFolder},
     {"article", ".article", kArticleKeys, true, BuildArticle},
     {"infobase", ".infobase", kArticleKeys, true, BuildInfobase},
@@ -593,6 +684,10 @@ const std::array<lsContentType, 10> theTypes{{
     {"service", "service.txt", {"MinClientVersion", "CurrentClientVersion", "Motd", "Catalog"}, false, BuildService},
     {"products", "products.txt", {"Product"}, false, BuildProducts},
     {"querymanager", ".qm", {"Id", "Title", "Date", "Attribute", "Sort"}, false, BuildQueryManager},
+    {"library message", ".libmsg",
+     {"Version", "Author", "Source", "FileFormat", "FileType", "Synopsis", "Price", "RunFile", "ReadFile", "DownloadName",
+      "Requirements", "File"},
+     true, BuildLibraryMessage, zLibraryMsg::kContributionCatalog},
 }};
 
 } // namespace

@@ -46,6 +46,9 @@ struct lsContentType {
     bool myIsItem;                          // an item of the store, which must lie in a folder
     // Builds the entry's objects under the entry's id (given) in the open store.
     void (*myBuild)(lsSeedContext& theContext, const lsContentEntry& theEntry);
+    // The catalog of the entry's id when the entry names none: the home catalog, library
+    // messages their own.
+    uint16_t myCatalog = 4101;
 };
 
 // The table row for a file name; null when no kind of content has that name.

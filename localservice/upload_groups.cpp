@@ -9,7 +9,10 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "messaging/library_msg.h"
+#include "messaging/library_msg_secondary.h"
 #include "messaging/mail_msg.h"
+#include "store/pod.h"
 #include "messaging/service_info.h"
 #include "platform/frame/time_stamp.h"
 #include "protocol/status_response.h"
@@ -68,6 +71,28 @@ bool IsAllowedClass(const zFolder& theFolder, uint16_t theClassID)
     if (theFolder.IsTopicFolder())
         return theClassID == kDiscussionClassID;
     return theClassID == kLibraryMessageClassID;
+}
+
+// The fields the service keeps of a contributed library message: its size on the wire (the
+// file pods' compressed content), no downloads yet, and a rating when the member gave none.
+void FillContributionFields(const zOID& theMessage)
+{
+    zItemLocker locker(theMessage, kPrimaryIndex);
+    auto* message = locker.GetPtrAs<zLibraryMsg>();
+    if (!message)
+        return;
+    uint32_t compressed = 0;
+    for (const uint16_t part : lsItemPods::Parts(theMessage)) {
+        zItemLocker pod(theMessage, part);
+        if (auto* content = pod.GetPtrAs<zPod>(); content && content->GetFileForm() == zPod::kCompressedFile)
+            compressed += content->RefreshSize();
+    }
+    message->SetDownloads(0);
+    if (message->GetRating().IsEmpty())
+        message->SetRating(cDynString::FromResource(zLibraryMsg::kTexts, 0).View());
+    zItemLocker body(theMessage, kSecondaryIndex);
+    if (auto* secondary = body.GetPtrAs<zLibraryMsgSecondary>())
+        secondary->SetCompressedSize(compressed);
 }
 
 } // namespace
@@ -286,6 +311,8 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
                     throw std::runtime_error("pod " + std::to_string(part) + ": " + decoded.myError);
             }
         lsItemPods::NormalizeHeldFlags(id);
+        if (classID == kLibraryMessageClassID)
+            FillContributionFields(id);
         // The item with every part it brought, in one change, before the folder names it and
         // before the answer says it is stored.
         table->WriteVersion(id);

@@ -13,6 +13,8 @@
 #include "store/object_store.h"
 #include "store/oid_translator.h"
 #include "store/pod.h"
+#include "store/pod_chores.h"
+#include "store/pod_streams.h"
 #include "store/pod_transfer.h"
 
 namespace {
@@ -157,13 +159,39 @@ void zUploadWaiter::Continue()
     for (; myNextPart <= myLastPart; ++myNextPart) {
         myPartLocker.Unlock();
         myPartLocker.Lock(id, myNextPart);
-        if (myPartLocker.GetPtrAs<zPod>()) {
+        if (auto* pod = myPartLocker.GetPtrAs<zPod>()) {
+            // A file still being compressed into its pod goes once its last block is in.
+            if ((pod->GetFlags() & zPod::kIncomplete) != 0) {
+                ContinueAfterCompression(*pod);
+                return;
+            }
             ++myNextPart;
             myPodInProgress = SendPodMessage(true);
             return;
         }
     }
     SendEndOfGroup();
+}
+
+void zUploadWaiter::ContinueAfterCompression(zPod& thePod)
+{
+    auto* stream = dynamic_cast<zCompressPodStream*>(thePod.GetHookedStream());
+    zCompressChore* chore = stream ? stream->GetCompressChore() : nullptr;
+    if (!chore || !myItemCircuit) {
+        // Nothing will complete the pod: the upload cannot send it.
+        SetStatus(1);
+        Cancel();
+        PassItemTurn();
+        return;
+    }
+    // The waiter may have gone when the compression ends: it is asked for on its circuit.
+    const uint32_t circuitID = myItemCircuit->GetCircuitID();
+    chore->SetUploadNotice([this, circuitID] {
+        zCircuitManager* manager = zCircuitManager::Get();
+        zCircuitKeeper* circuit = manager ? manager->FindCircuitByIDAny(circuitID, true) : nullptr;
+        if (circuit && circuit->IndexOfWaiter(this) >= 0)
+            Continue();
+    });
 }
 
 bool zUploadWaiter::SendPodMessage(bool theFirst)

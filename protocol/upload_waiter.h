@@ -17,6 +17,7 @@
 #include <memory>
 
 class zCircuitKeeper;
+class zPod;
 class zServiceMessage;
 
 class zUploadWaiter : public zResponseWaiter {
@@ -51,6 +52,8 @@ private:
     void PassItemTurn();
     // Sends the pod in the part locker's first message or its next part; true while more follow.
     bool SendPodMessage(bool theFirst);
+    // Goes on with the upload once thePod's compression has put its last block in.
+    void ContinueAfterCompression(zPod& thePod);
     void MarkUploaded();
 
     zOID myItem;

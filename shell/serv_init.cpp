@@ -95,8 +95,7 @@ struct cUnbuiltClass {
     const char* myName;
 };
 constexpr cUnbuiltClass kUnbuiltClasses[] = {
-    {65, "a library message"}, {66, "a library message's secondary record"}, {69, "a discussion"},
-    {70, "a discussion's secondary record"},
+    {69, "a discussion"}, {70, "a discussion's secondary record"},
 };
 
 std::unique_ptr<zTransferable> RefuseUnbuiltClass(zDecompressor& theSource)

@@ -1,9 +1,12 @@
 #include "tasks/replicate_task.h"
 
+#include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "messaging/library_msg.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
+#include "protocol/waiter.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "tasks/new_object_p.h"
@@ -50,18 +53,88 @@ void zSMReplicateTask::Linearize(zLinearizer& theLinearizer)
     theLinearizer.WriteUShort(uint16_t(myLevelCount));
 }
 
+zLibraryMsg* zSMReplicateTask::GetDownload(zItemLocker& theLocker) const
+{
+    if ((myReplicateFlags & kWholeContent) == 0)
+        return nullptr;
+    theLocker.Lock(myReplicatezOID, kPrimaryIndex);
+    return theLocker.GetPtrAs<zLibraryMsg>();
+}
+
 void zSMReplicateTask::Run()
 {
+    {
+        zItemLocker locker;
+        if (zLibraryMsg* message = GetDownload(locker); message && message->TestFlag200()) {
+            if (message->GetFilesPending() != 0) {
+                OnWaitDone(kFailedInRun, nullptr);
+                return;
+            }
+            if (message->HasLibFlag(zLibraryMsg::kSaved | zLibraryMsg::kNotAllSaved)) {
+                message->SetLibFlag(zLibraryMsg::kSaved, false);
+                message->SetLibFlag(zLibraryMsg::kNotAllSaved, false);
+            }
+        }
+    }
     zReplicateParameters parameters(myReplicateFlags, myPriority);
     if (mySurcharge != 0)
         parameters.SetSurcharge(mySurcharge);
     parameters.SetLevelCount(myLevelCount);
     uint16_t status = 0;
     zWaiter* waiter = zReplicateWaiter::ReplicateWithParameters(myReplicatezOID, parameters, myPriority, status);
-    if (waiter)
+    if (waiter) {
         WaitFor(*waiter, kWaitCode);
-    else
-        FinishInRun(status);
+        return;
+    }
+    // A library message that is here whole already still has its files to save: the task ends
+    // when the message reports the save, as after a fetch.
+    zItemLocker locker;
+    if (zLibraryMsg* message = GetDownload(locker);
+        message && IsSuccessCode(status, 0) && message->HasLibFlag(zLibraryMsg::kSaveFiles)
+        && message->GetMissingContent(myReplicateFlags) == 0) {
+        // A save that ends at once (nothing to write) ends the task inside Run.
+        myIsSavingInRun = true;
+        message->SaveDownloadedFiles(GetzOID());
+        myIsSavingInRun = false;
+        return;
+    }
+    FinishInRun(status);
+}
+
+void zSMReplicateTask::OnWaitDone(uint16_t theCode, zWaiter* theWaiter)
+{
+    zItemLocker locker;
+    if (GetDownload(locker)) {
+        if (!theWaiter && theCode == zLibraryMsg::kFileNotWritten) {
+            theCode = myIsSavingInRun ? kFailedInRun : kFailedLater;
+        } else if (!theWaiter && theCode == zLibraryMsg::kFileWritten) {
+            theCode = myIsSavingInRun ? kDoneInRun : kDoneLater;
+        } else if (theWaiter && GetStatus() == kRunning && !theWaiter->GetTarget() && !theWaiter->HasPending()
+                   && !theWaiter->IsCancelled() && IsSuccessCode(theWaiter->GetStatus(), 0)) {
+            // Arrived: the task goes on running until the message reports its save.
+            locker.GetPtrAs<zLibraryMsg>()->SaveDownloadedFiles(GetzOID());
+            return;
+        }
+    }
+    zSMTask::OnWaitDone(theCode, theWaiter);
+}
+
+void zSMReplicateTask::SetStatus(uint16_t theStatus)
+{
+    if (theStatus == kNew && !HasCompleted()) {
+        zItemLocker locker(myReplicatezOID);
+        if (auto* message = locker.GetPtrAs<zLibraryMsg>()) {
+            message->CancelPendingTask(true);
+            zItemLocker downloads(kDownloadsFolderzOID);
+            if (auto* folder = downloads.GetPtrAs<zFolder>()) {
+                const bool isChanging = folder->SetBusy();
+                folder->RemoveChild(myReplicatezOID);
+                if (isChanging)
+                    folder->ClearBusy();
+            }
+        }
+    }
+    zSMTask::SetStatus(theStatus);
 }
 
 cDynString zSMReplicateTask::GetDescription() const
@@ -69,11 +142,15 @@ cDynString zSMReplicateTask::GetDescription() const
     constexpr uint16_t kWords = 12840;
     constexpr uint16_t kUpdate = 0;
     constexpr uint16_t kUpdating = 2;
+    constexpr uint16_t kDownload = 4;
+    constexpr uint16_t kDownloading = 6;
     const bool isRunning = GetStatus() == kRunning;
     cDynString text = GetName();
     zItemLocker locker(myReplicatezOID);
     if (auto* item = locker.GetPtrAs<zItem>()) {
-        text.ReplaceArgument(1, cDynString::FromResource(kWords, isRunning ? kUpdating : kUpdate).View());
+        const bool isDownload = (myReplicateFlags & kWholeContent) != 0 && dynamic_cast<zLibraryMsg*>(item);
+        const uint16_t word = isDownload ? (isRunning ? kDownloading : kDownload) : (isRunning ? kUpdating : kUpdate);
+        text.ReplaceArgument(1, cDynString::FromResource(kWords, word).View());
         const cDynString& title = item->GetTitle();
         text.Append(title.GetLength() != 0 ? "\"" + title.Std() + "\"" : std::string("\"No Title\""));
         return text;

@@ -7,11 +7,16 @@
 
 #include "tasks/task.h"
 
+class zItemLocker;
+class zLibraryMsg;
+
 class zSMReplicateTask : public zSMTask {
     OV_CLASS(zSMReplicateTask, zSMTask)
 
     static constexpr uint16_t kClassID = 2100;
     static constexpr uint16_t kItemExtent = 0x0040;
+    // Every content part: a library message asked for so downloads its files.
+    static constexpr uint16_t kWholeContent = 0x0800;
 
     // The flags always ask for the item itself (0x40); theLevelCount says how many folder levels
     // below the item come with it (-100 all of them).
@@ -27,9 +32,16 @@ class zSMReplicateTask : public zSMTask {
     uint16_t GetClassID() const override { return kClassID; }
     void Linearize(zLinearizer& theLinearizer) override;
 
-    // Asks for the item; an item that needs nothing completes the task at once.
+    // Asks for the item; an item that needs nothing completes the task at once. A library message
+    // fetched whole that is still saving the files of a download fails at once.
     void Run() override;
-    // "Update" (or "Updating" while running) and the item's title in double quotes; for an item not
+    // A library message fetched whole saves its files when it has arrived, and the task ends when
+    // the message reports the save (9047 written, 9048 not).
+    void OnWaitDone(uint16_t theCode, zWaiter* theWaiter) override;
+    // A download that leaves its list before it completed takes its message out of Downloads.
+    void SetStatus(uint16_t theStatus) override;
+    // "Update" (or "Updating" while running; "Download", "Downloading" for a library message
+    // fetched whole) and the item's title in double quotes; for an item not
     // in the store "Retrieve" (or "Retrieving"), "zOID " and its id.
     cDynString GetDescription() const override;
     zOID GetTargetzOID() const override { return myReplicatezOID; }
@@ -43,9 +55,13 @@ class zSMReplicateTask : public zSMTask {
     int16_t GetLevelCount() const { return myLevelCount; }
 
 private:
+    // The library message this task downloads whole, when it is in the store.
+    zLibraryMsg* GetDownload(zItemLocker& theLocker) const;
+
     zOID myReplicatezOID;
     uint16_t myReplicateFlags = 0;
     uint16_t myPriority = 0;
     uint16_t mySurcharge = 0;
     int16_t myLevelCount = -100;
+    bool myIsSavingInRun = false;   // not stored
 };

@@ -24,13 +24,16 @@ class zSMUploadToFolderTask : public zSMTask {
     uint16_t GetClassID() const override { return kClassID; }
     void Linearize(zLinearizer& theLinearizer) override;
 
+    // The code under which the task waits for its folder's record.
+    static constexpr uint16_t kFolderRecordCode = 8860;
+
     // Sends the item's changed parts with the add to the folder; an item with nothing to send and
-    // no folder to go to is done at once.
+    // no folder to go to is done at once. A library message (outside editorial mode) goes to its
+    // folder's upload folder, fetching the folder's record first when it is not here.
     void Run() override;
-    // A library message goes to its folder's upload folder, which comes with the libraries; until
-    // then its upload stays queued.
-    bool IsRunnable() const override;
-    // The item leaves Outgoing Mail and joins the local folder.
+    // The folder's record arrived: the task runs again.
+    void OnWaitDone(uint16_t theCode, zWaiter* theWaiter) override;
+    // The item leaves Outgoing Mail and joins the local folder; a library message is told.
     bool OnSucceeded() override;
     // Leaving the list takes the item out of Outgoing Mail (a library message back to Drafts).
     void SetStatus(uint16_t theStatus) override;
@@ -42,6 +45,12 @@ class zSMUploadToFolderTask : public zSMTask {
 
 private:
     bool IsLibraryUpload() const;
+    // The upload folder of the library folder, or null.
+    zOID GetUploadFolder() const;
+    // Ends the task: inside the run loop, or later after the folder's record came.
+    void Finish(bool theIsDone);
+    // Set while the task runs again after its folder's record arrived, outside the run loop.
+    bool myIsRunAgain = false;
 
     zOID myChildzOID;
     zOID myFolderzOID;

@@ -7,6 +7,7 @@
 #include "itemviewers/check_box_viewer.h"
 #include "itemviewers/color_table.h"
 #include "itemviewers/document_viewer.h"
+#include "itemviewers/library_viewer.h"
 #include "itemviewers/dummy_viewer.h"
 #include "itemviewers/flow_viewer.h"
 #include "itemviewers/galley_viewer.h"
@@ -39,6 +40,7 @@ void zViewInit::RegisterViewerClasses()
     zVWItem::RegisterClass();
     zVWFolder::RegisterClass();
     zVWDocument::RegisterClass();
+    zVWLibrary::RegisterClass();
     zVWGalley::RegisterClass();
     zVWFlow::RegisterClass();
     zVWLinkDocElem::RegisterClass();

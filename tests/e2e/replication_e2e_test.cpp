@@ -572,7 +572,7 @@ TEST_F(FetchFailureEndToEndTest, AnItemOfAClassNotBuiltYetIsRefusedByName)
         const char* myHex;
         const char* myTrace;
     } kCases[] = {
-        {"41000000000000000000", "class id 65 (a library message) cannot be read: this program does not have that class yet"},
+        {"45000000000000000000", "class id 69 (a discussion) cannot be read: this program does not have that class yet"},
         {"76000000000000000000", "class id 118 (a query manager) cannot be read: this program does not have that class yet"},
         {"14080500000000000000", "class id 2068 (a query result) cannot be read: this program does not have that class yet"},
     };

@@ -398,7 +398,7 @@ TEST_F(HostileContentTest, AMembersUploadOfAClassWithNoReaderIsRefusedAtTheAdd)
     StartService();
     lsWireClient member;
     LogIn(member);
-    constexpr uint16_t kClassesWithoutReader[] = {59, 65, 69};
+    constexpr uint16_t kClassesWithoutReader[] = {59, 69};
     for (const uint16_t classID : kClassesWithoutReader) {
         SCOPED_TRACE(classID);
         zNewzOIDRequestSR request(zOID(4101, zOID::kTemporaryOrigin, 1), classID);

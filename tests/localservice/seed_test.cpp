@@ -154,6 +154,9 @@ TEST_F(SeedTest, BadTreesAreRefusedWithEveryErrorsFileAndLine)
         {"kind", {{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\n"}, {"top/notes.doc", "x"}},
          {"top/notes.doc: no kind of content is named like this"}},
         {"full", full, {"top/folder.txt: holds 401 children; a folder holds at most 400"}},
+        {"package", {{"top/folder.txt", "Id: SUPERFOLDER\nTitle: Top\n"}, {"files/ok.txt", "ok"},
+                     {"top/a.libmsg", "Title: A\nFile: ../top/folder.txt\nFile: none.txt\nFile: ok.txt\n"}},
+         {"top/a.libmsg:2: File is a plain file under files/", "top/a.libmsg:3: File is a plain file under files/"}},
         {"large", large, {}},
     };
     for (const auto& theCase : theCases) {
