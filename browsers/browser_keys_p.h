@@ -5,7 +5,7 @@
 #include <cstdint>
 
 namespace zBrowserKeys {
-inline constexpr uint16_t kFONTFAMILY = 267, kHAS_HSCROLL = 274, kHAS_VSCROLL = 275, kRECTANGLE = 291, kWIDTH = 295,
+inline constexpr uint16_t kACTION = 261, kFONTFAMILY = 267, kHAS_HSCROLL = 274, kHAS_VSCROLL = 275, kRECTANGLE = 291, kWIDTH = 295,
                           kRESID = 306, kTRUERESID = 307, kFALSERESID = 308, kFORGROUNDCOLOR = 311,
                           kBACKGROUNDCOLOR = 312, kCRITERIA = 329, kFIRSTFOCUS = 331, kVALJUST = 332,
                           kITEMTYPEPROP = 334, kCELLINDENTACTIONPROP = 335, kINVERTONSELECTION = 336,

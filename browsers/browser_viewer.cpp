@@ -14,6 +14,7 @@
 #include "items/attribute_ids.h"
 #include "items/cmd_id.h"
 #include "items/folder.h"
+#include "items/inbox_folder.h"
 #include "items/item.h"
 #include "items/item_creation_context.h"
 #include "items/item_locker.h"
@@ -27,10 +28,18 @@
 #include "platform/ui/dialog_box.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/pane.h"
+#include "platform/ui/show_message.h"
+#include "platform/ui/win_constants.h"
 #include "protocol/circuit_manager.h"
+#include "protocol/replicate_parameters.h"
+#include "protocol/replicate_waiter.h"
+#include "protocol/waiter_notifyee.h"
 #include "shell/command_dict.h"
 #include "messaging/discussion_folder.h"
 #include "messaging/note_message.h"
+#include "store/to_be_deleted_list.h"
+#include "tasks/replicate_task.h"
+#include "tasks/task_manager.h"
 #include "viewers/item_viewer.h"
 #include "viewers/oid_collection.h"
 #include "viewers/viewer_factory.h"
@@ -45,20 +54,18 @@ using namespace zBrowserKeys;
 namespace {
 
 constexpr uint16_t kRowTarget = 399;
+// A subscription brings the item with its secondary and first content, one level deep, and keeps
+// it live; the browsers ask the service at this priority.
+constexpr uint16_t kSubscriptionFlags = 0x12C0;
+constexpr uint16_t kBrowserPriority = 6;
+// A duplicate needs the item with its secondary and first content.
+constexpr uint16_t kDuplicateExtent = 0x2C0;
 constexpr uint16_t kCommands[] = {
     zVWBrowser::kCmdDelete,     zVWBrowser::kCmdCut,        zVWBrowser::kCmdPaste,      zVWBrowser::kCmdSelectAll,
     zVWBrowser::kCmdNewMessage, zVWBrowser::kCmdNewSubject, zVWBrowser::kCmdReply,      zVWBrowser::kCmdReplyAll,
     zVWBrowser::kCmdForward,    zVWBrowser::kCmdMarkUnread, zVWBrowser::kCmdNewFolder,  zVWBrowser::kCmdReplyViaMail,
     zVWBrowser::kCmdDownload,   zVWBrowser::kCmdUpload,     zVWBrowser::kCmdExpandAll,  zVWBrowser::kCmdCollapseAll,
     zVWBrowser::kCmdRename,     zVWBrowser::kCmdSubscribe};
-// The commands whose items or tasks are not built yet: they say so when chosen.
-constexpr uint16_t kMissingCommands[] = {zVWBrowser::kCmdSubscribe};
-
-bool IsMissing(uint16_t theCommand)
-{
-    return std::find(std::begin(kMissingCommands), std::end(kMissingCommands), theCommand) != std::end(kMissingCommands);
-}
-
 bool IsNote(const zOID& theItem)
 {
     zItemLocker locker(theItem);
@@ -101,6 +108,13 @@ void CommitTitle(zItem& theItem, std::string_view theTitle)
     theItem.Commit(kSystemTaskManagerzOID);
     if (marked)
         theItem.ClearBusy();
+}
+
+void PutOnRemoveList(const zOID& theID)
+{
+    zItemLocker locker(kRemoveListzOID);
+    if (auto* list = locker.GetPtrAs<zToBeDeletedList>())
+        list->Add(theID, 0);
 }
 
 // 9059 for a selected row: its item and the folder it is in join the collection; 1 lets the
@@ -149,9 +163,12 @@ zVWBrowser::~zVWBrowser()
         zBrowserNavigator* navigator = std::exchange(myNavigator, nullptr);
         navigator->DeleteCursor(myCursor);
     }
-    if (IsConnected())
-        if (zCircuitManager* manager = zCircuitManager::Get())
-            manager->ForgetBureaucrat(this);
+    // Asked always, not only while connected: a waiter that outlived the connection must not
+    // tell a browser that has gone.
+    if (zCircuitManager* manager = zCircuitManager::Get())
+        manager->ForgetBureaucrat(this);
+    for (const zOID& folder : std::exchange(myDuplicateFolders, {}))
+        PutOnRemoveList(folder);
 }
 
 void zVWBrowser::RegisterClass()
@@ -335,6 +352,9 @@ int zVWBrowser::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_
     case kCmdRename:
         RenameSelection();
         return 1;
+    case kCmdSubscribe:
+        SubscribeToSelection();
+        return 1;
     case kCmdMarkUnread:
         MarkSelectionUnread();
         return 1;
@@ -360,11 +380,10 @@ int zVWBrowser::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_
     case kCmdForward:
         ReplyToSelection(theCommand);
         return 1;
+    case kCmdDuplicatesArrived:
+        OnDuplicatesArrived(theArgument);
+        return 1;
     default:
-        if (IsMissing(theCommand)) {
-            cErrorMessage notice(kNotAvailableNotice);
-            return 1;
-        }
         break;
     }
     return zVWView::HandleCommand(theCommand, theArgument, theWord);
@@ -560,6 +579,18 @@ void zVWBrowser::UpdateToolbar()
     for (uint16_t command : known)
         if (cView* button = window->FindSubview(command))
             button->Enable(isAvailable(command) ? 1 : 0);
+    // A button of the window's design for the browser's commands sits in a pane of its own,
+    // which the window's command states enable: it follows the selection as well. Subscribe,
+    // which is not among the known commands, needs rows.
+    known.push_back(kCmdSubscribe);
+    itemViewer->ForEachViewer([&](zVWView& theViewer) {
+        uint16_t command = 0;
+        cPane* pane = theViewer.GetOwnPane();
+        if (pane && theViewer.GetElement() && theViewer.GetUShort(zBDKey(kACTION), command)
+            && std::find(known.begin(), known.end(), command) != known.end())
+            pane->Enable(isAvailable(command) ? 1 : 0);
+        return 0;
+    });
     available.DeleteAll();
 }
 
@@ -825,7 +856,10 @@ void zVWBrowser::CreateNewFolder()
     if (!folder || zVWBrowserNestingDepth(parent) > kMaxNestingForNewFolder)
         return;
     const bool localOnly = IsLocalzOID(parent) || !IsEditorialMode();
-    const zOID made = zFolder::CreateNew(zItem::Secondary::Without, zBrowserRow::kFolderType, localOnly);
+    // A folder made in an inbox folder is an inbox folder too, which keeps its items in The List.
+    const zOID made = dynamic_cast<zInboxFolder*>(folder)
+                          ? zInboxFolder::CreateNew()
+                          : zFolder::CreateNew(zItem::Secondary::Without, zBrowserRow::kFolderType, localOnly);
     zItemLocker madeLocker(made);
     auto* newFolder = made.IsNull() ? nullptr : madeLocker.GetPtrAs<zFolder>();
     if (!newFolder)
@@ -893,7 +927,22 @@ void zVWBrowser::ReplyViaMail()
 
 void zVWBrowser::SubscribeToSelection()
 {
-    cErrorMessage notice(kNotAvailableNotice);
+    const bool isDeep = ShowMessage("Do you want a deep subscription?", "Hidden Subscription",
+                                    MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const std::vector<zBrowserRow*> rows = GetSelectedRows();
+    zItemLocker taskList(kSystemTaskManagerzOID);
+    auto* manager = taskList.GetPtrAs<zSMTaskManager>();
+    if (!manager)
+        return;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        const zOID id = (*row)->GetzOID();
+        if (!zItemLocker(id).GetPtrAs<zItem>())
+            continue;
+        const zOID task = zSMReplicateTask::Create(id, kSubscriptionFlags, kBrowserPriority, true, 0,
+                                                   isDeep ? zReplicateParameters::kNoLevelLimit : 1);
+        if (!task.IsNull())
+            manager->AddTask(task, false, true);
+    }
 }
 
 void zVWBrowser::MarkSelectionUnread()
@@ -902,4 +951,98 @@ void zVWBrowser::MarkSelectionUnread()
         row->MarkItem(false);
     if (zBrowserGrid* grid = GetGridWidget())
         grid->RepaintSelection();
+}
+
+// -- duplicates and stationery
+
+void zVWBrowser::DuplicateSelection()
+{
+    const std::vector<zBrowserRow*> rows = GetSelectedRows();
+    zOID fetch;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        const zOID id = (*row)->GetzOID();
+        bool isMissing = false;
+        {
+            zItemLocker locker(id);
+            auto* item = locker.GetPtrAs<zItem>();
+            if (!item)
+                continue;
+            isMissing = item->GetMissingContent(kDuplicateExtent) != 0;
+        }
+        if (!isMissing) {
+            DuplicateRow(**row);
+            continue;
+        }
+        if (fetch.IsNull())
+            fetch = zFolder::CreateNew(zItem::Secondary::Without, zBrowserRow::kFolderType, true);
+        zItemLocker folder(fetch);
+        if (auto* holder = fetch.IsNull() ? nullptr : folder.GetPtrAs<zFolder>())
+            holder->AddChild(id, kEndPositionzOID, 1);
+    }
+    if (fetch.IsNull())
+        return;
+    zWaiter* waiter = nullptr;
+    {
+        zItemLocker folder(fetch);
+        if (auto* holder = folder.GetPtrAs<zFolder>())
+            waiter = holder->Replicate(kDuplicateExtent, 1, kBrowserPriority);
+    }
+    // Without a waiter nothing will come: the folder goes at once rather than stay for ever.
+    if (!waiter) {
+        PutOnRemoveList(fetch);
+        return;
+    }
+    myDuplicateFolders.push_back(fetch);
+    waiter->AddBureaucratNotifyee(this, kCmdDuplicatesArrived, zWaiterNotifyee::kWhenDone);
+}
+
+void zVWBrowser::OnDuplicatesArrived(cObject* theWaiter)
+{
+    auto* waiter = dynamic_cast<zReplicateWaiter*>(theWaiter);
+    if (!waiter)
+        return;
+    const zOID fetched = waiter->GetItem();
+    const auto pending = std::find(myDuplicateFolders.begin(), myDuplicateFolders.end(), fetched);
+    if (pending == myDuplicateFolders.end())
+        return;
+    myDuplicateFolders.erase(pending);
+    std::vector<zOID> children;
+    {
+        zItemLocker locker(fetched);
+        if (auto* folder = locker.GetPtrAs<zFolder>())
+            children = folder->GetChildIDs();
+    }
+    for (const zOID& child : children)
+        if (zBrowserRow* row = myNavigator ? myNavigator->FindRowByzOID(child) : nullptr)
+            DuplicateRow(*row);
+    PutOnRemoveList(fetched);
+}
+
+void zVWBrowser::DuplicateRow(zBrowserRow& theRow)
+{
+    const zOID parent = theRow.GetParentzOID();
+    zItemLocker locker(theRow.GetzOID());
+    auto* item = locker.GetPtrAs<zItem>();
+    if (!item)
+        return;
+    zOID copy;
+    item->Duplicate(copy, parent, item->GetzOID(), IsLocalzOID(parent), 0);
+    zItemLocker made(copy);
+    auto* copied = copy.IsNull() ? nullptr : made.GetPtrAs<zItem>();
+    // A copy whose edit is taken keeps the copied title and is not committed.
+    if (!copied || !copied->SetBusy())
+        return;
+    copied->SetTitle(item->GetTitle().Std() + " (copy)");
+    copied->Commit(kSystemTaskManagerzOID);
+    copied->ClearBusy();
+}
+
+void zVWBrowser::ToggleStationery()
+{
+    const std::vector<zBrowserRow*> rows = GetSelectedRows();
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        zItemLocker locker((*row)->GetzOID());
+        if (auto* item = locker.GetPtrAs<zItem>())
+            item->SetStationery(!item->IsStationery());
+    }
 }

@@ -5,8 +5,8 @@
 // keeps the framework's selection count in step with the grid's selection, says which commands
 // the selection (or, without one, the folder) allows, routes other commands to the selected
 // rows, and carries out the browser commands: delete, cut, copy and paste as links, new folder,
-// rename, select all, expand and collapse all, subscribe, mark unread. The commands whose items
-// are not built yet (mail, discussions, uploads, downloads) say so.
+// rename, select all, expand and collapse all, subscribe, mark unread, duplicate and stationery.
+// The commands whose items are not built yet (mail, discussions, uploads, downloads) say so.
 
 #include "viewers/collection.h"
 
@@ -110,6 +110,16 @@ class zVWBrowser : public zVWCollection {
     // folder), a draft in Drafts, opened.
     void ContributeToSelection();
     void MarkSelectionUnread();
+    // Copies each selected row's item into its folder, after it, titled "<title> (copy)". Items
+    // that lack their first content are fetched first, in a folder of their own that goes to the
+    // removal list once they are copied (or when nothing can be fetched, or the browser goes).
+    void DuplicateSelection();
+    void DuplicateRow(zBrowserRow& theRow);
+    // 8302: theWaiter has fetched the items of a duplicate's folder.
+    void OnDuplicatesArrived(cObject* theWaiter);
+    // Turns the Stationery flag of each selected item over.
+    void ToggleStationery();
+
     // A new mail message, opened for writing.
     void CreateNewMessage();
     // A reply, reply to all or forwarded copy of the first selected row's mail message, opened for
@@ -135,6 +145,8 @@ private:
     // A dialog of the name template with theText; false when declined.
     bool AskForName(uint16_t theTextIndex, const std::string& theInitial, std::string& theName);
 
+    // The folders of duplicates whose items are being fetched.
+    std::vector<zOID> myDuplicateFolders;
     zBrowserNavigator* myNavigator = nullptr;   // not owned: its last cursor deletes it
     bool myHasOwnCursor = false;
     int32_t myCursor = -1;

@@ -6,8 +6,10 @@
 #include "browsers/item_place_p.h"
 #include "items/item.h"
 #include "items/folder.h"
+#include "items/inbox_folder.h"
 #include "items/item_locker.h"
 #include "items/item_services.h"
+#include "items/mail_box_folder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/mdi_frame.h"
@@ -483,6 +485,34 @@ int zFolderGrid::Drop(const cPoint& thePoint, cDragDrop& theDrag)
     return added > 0 ? 1 : 0;
 }
 
+namespace {
+
+// An inbox folder takes an item from another inbox folder over (it stays in The List) and takes
+// one out of a mail box; from anywhere else it adds it. Added before it leaves its source, the
+// item is never in no folder, where the store would queue it for deletion.
+bool TakeIntoInbox(zInboxFolder& theInbox, const zOID& theItem, const zOID& theSource, const zOID& theNeighbour)
+{
+    zItemLocker source(theSource);
+    if (theSource == theInbox.GetzOID()) {
+        // A reorder in place: the item is put back at the end when its new place refuses it.
+        if (!theInbox.BaseRemoveChild(theItem))
+            return false;
+        if (theInbox.BaseAddChild(theItem, theNeighbour))
+            return true;
+        theInbox.BaseAddChild(theItem, kEndPositionzOID);
+        return false;
+    }
+    if (source.GetPtrAs<zInboxFolder>())
+        return theInbox.MoveChild(source, theNeighbour, theItem);
+    if (!theInbox.AddChild(theItem, theNeighbour, 1))
+        return false;
+    if (auto* box = source.GetPtrAs<zMailBoxFolder>())
+        box->RemoveChild(theItem);
+    return true;
+}
+
+}   // namespace
+
 int32_t zFolderGrid::AddItemsToFolder(const std::vector<std::pair<zOID, zOID>>& theItems, const zOID& theTarget,
                                       zOID theNeighbour, bool theMove)
 {
@@ -500,7 +530,9 @@ int32_t zFolderGrid::AddItemsToFolder(const std::vector<std::pair<zOID, zOID>>& 
                 return true;
         return false;
     };
-    if (theMove && !theNeighbour.IsNull() && isMoved(theNeighbour)) {
+    // An inbox folder moves what it takes within itself, also without Shift.
+    const bool moves = theMove || targetClass == zInboxFolder::kClassID;
+    if (moves && !theNeighbour.IsNull() && isMoved(theNeighbour)) {
         const auto& children = folder->GetChildList().GetIDs();
         zOID before;
         for (const zOID& child : children) {
@@ -515,6 +547,13 @@ int32_t zFolderGrid::AddItemsToFolder(const std::vector<std::pair<zOID, zOID>>& 
     for (const auto& [item, source] : theItems) {
         if (targetClass == kListFolderClass && ClassOf(source) == kListFolderClass)
             continue;
+        if (auto* inbox = dynamic_cast<zInboxFolder*>(folder); inbox && targetClass == zInboxFolder::kClassID) {
+            if (TakeIntoInbox(*inbox, item, source, theNeighbour)) {
+                ++added;
+                theNeighbour = item;
+            }
+            continue;
+        }
         zOID filed = item;
         bool ok = false;
         const bool reorder = theMove && source == theTarget;

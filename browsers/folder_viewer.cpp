@@ -114,6 +114,14 @@ zVWBrowser* zVWFolder::FindActiveBrowser()
     return found;
 }
 
+int zVWFolder::QueryCommand(uint16_t theCommand)
+{
+    if (zVWBrowser::IsBrowserCommand(theCommand))
+        if (zVWBrowser* browser = FindActiveBrowser())
+            return browser->QueryCommand(theCommand);
+    return zVWItem::QueryCommand(theCommand);
+}
+
 int zVWFolder::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {
     switch (theCommand) {
@@ -125,8 +133,16 @@ int zVWFolder::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t
             browser->Activate();
         return 1;
     default:
-        return zVWItem::HandleCommand(theCommand, theArgument, theWord);
+        break;
     }
+    // A button of the folder's design gives its browser's command here, as the menu gives it to
+    // the browser.
+    if (zVWBrowser::IsBrowserCommand(theCommand))
+        if (zVWBrowser* browser = FindActiveBrowser()) {
+            browser->DoBrowserCommand(theCommand, theArgument, 0, nullptr);
+            return 1;
+        }
+    return zVWItem::HandleCommand(theCommand, theArgument, theWord);
 }
 
 // The browser's commands reach it also while nothing in it is selected, when the framework

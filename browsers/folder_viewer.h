@@ -31,6 +31,9 @@ class zVWFolder : public zVWItem {
     void ConstructPane() override;
     void Update() override;
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
+    // The buttons of the folder's design that give a browser command are enabled as the browser
+    // says.
+    int QueryCommand(uint16_t theCommand) override;
     uint16_t HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16_t thePhase, uint16_t* theOut) override;
     uint16_t HandleOwnCommandLast(uint16_t theCommand, cObject* theArgument, uint16_t thePhase,
                                   uint16_t* theOut) override;

@@ -24,6 +24,7 @@
 
 class cObjectList;
 class zItemRequestSM;
+class zNavigator;
 class zOIDPairCollection;
 class zReplicateParameters;
 class zReplicateWaiter;
@@ -318,6 +319,10 @@ class zItem : public zStorable {
     // sent (with theFlags 0x2 or 0x4).
     virtual void Open(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags);
     virtual void OpenDefault(uint16_t theFlags) { Open(-1, -1, 0, theFlags); }
+    // The open of an item chosen in a browser: as OpenDefault, and a viewer window that opens at
+    // once steps through theNavigator's rows (previous and next item). One that opens only after
+    // a wait does not, since the browser and its rows may be gone by then.
+    void OpenFromViewer(zNavigator* theNavigator);
     // Opens the item in a viewer window of its own on the desktop (the viewer framework's open).
     virtual void Inspect(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags);
     bool IsInOutgoingMail() const;

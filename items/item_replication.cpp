@@ -154,6 +154,12 @@ void zItem::Open(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlag
     zItemServices::Get().OpenOnDesktop(*this, Replicate(0x2FC0, 0, 6), theDesign, theFlags);
 }
 
+void zItem::OpenFromViewer(zNavigator* theNavigator)
+{
+    zItemServices::OpeningNavigator opening(theNavigator);
+    OpenDefault(0);
+}
+
 void zItem::Inspect(int16_t, int16_t, int32_t theDesign, uint16_t theFlags)
 {
     zItemServices::Get().OpenOnDesktop(*this, nullptr, theDesign, theFlags);

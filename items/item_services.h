@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class zNavigator;
+
 class zItemServices : public cInstallable<zItemServices> {
 public:
     virtual ~zItemServices() = default;
@@ -19,4 +21,18 @@ public:
     // Whether theItem may go into the Inbox: false when the user declines its surcharge.
     virtual bool ConfirmSurcharge(const zOID& theItem);
     virtual bool IsEditorialMode() const;
+
+    // The list of rows that an open from a browser is made from, while that open runs: a viewer
+    // window the open makes at once steps through its rows. Null outside such an open.
+    class OpeningNavigator {
+    public:
+        explicit OpeningNavigator(zNavigator* theNavigator);
+        ~OpeningNavigator();
+        OpeningNavigator(const OpeningNavigator&) = delete;
+        OpeningNavigator& operator=(const OpeningNavigator&) = delete;
+        static zNavigator* Get();
+
+    private:
+        zNavigator* myPrevious;
+    };
 };

@@ -3,7 +3,7 @@
 #include "items/item_locker.h"
 #include "items/transferable.h"
 #include "platform/core/resource_templates.h"
-#include "platform/frame/error_message.h"
+#include "platform/ui/cursor.h"
 #include "platform/frame/time_stamp.h"
 #include "platform/ui/draw_text.h"
 #include "platform/ui/edit_control.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/show_message.h"
 #include "query/attribute_manager.h"
 #include "query/attribute_state_manager.h"
+#include "query/check_box_dialog.h"
 #include "query/date_widget_manager.h"
 #include "query/list_box_widget_manager.h"
 #include "query/query_manager.h"
@@ -33,26 +34,9 @@ constexpr uint16_t kValueControls[] = {
 };
 
 constexpr const char* kUnits[] = {"Days", "Hours"};
-constexpr uint16_t kNotAvailableYet = 13258;
+constexpr const char* kNothingChosen = "Nothing Chosen.";
 
-// The chosen values of a check-box entry as its label shows them: joined by ", ", cut with "..."
-// once they pass 25 characters.
-std::string ChosenLabel(const zCheckBoxWidgetManager& theManager)
-{
-    constexpr size_t kLabelLimit = 25;
-    std::string theLabel;
-    const uint32_t theMask = theManager.GetChoiceMask();
-    for (uint16_t i = 0; i < theManager.GetValues().GetCount(); ++i) {
-        if (!(theMask & (1u << i)))
-            continue;
-        const std::string_view theValue = theManager.GetValues().Get(i)->View();
-        const size_t theNext = theLabel.size() + (theLabel.empty() ? 0 : 2) + theValue.size();
-        if (!theLabel.empty() && theNext > kLabelLimit)
-            return theLabel + "...";
-        theLabel += (theLabel.empty() ? "" : ", ") + std::string(theValue);
-    }
-    return theLabel.empty() ? "Nothing Chosen." : theLabel;
-}
+std::string LabelOrNothing(const std::string& theLabel) { return theLabel.empty() ? kNothingChosen : theLabel; }
 
 } // namespace
 
@@ -117,6 +101,9 @@ void zTerm::RestoreControls(zItemLocker theQueryManager, const zAttributeStateMa
                 zWidgetManager::Values theValues;
                 theWidget.InitValues(theValues, uint32_t(std::time(nullptr)));
                 theWidget.RestoreValues(theState, theValues);
+                // The label says what the restored choices are, also when the dialog is cancelled.
+                if (auto* theChoices = dynamic_cast<zCheckBoxWidgetManager*>(&theWidget))
+                    SetControlText(kChosenText, LabelOrNothing(zCheckBoxDialogDirector::LabelOf(*theChoices)));
                 ShowValues(theWidget, theValues);
                 break;
             }
@@ -223,9 +210,15 @@ void zTerm::OperatorChanged()
 
 void zTerm::ShowChosenValues(zWidgetManager& theManager)
 {
-    SetControlText(kChosenText, ChosenLabel(static_cast<zCheckBoxWidgetManager&>(theManager)));
-    ShowControl(kChosenText);
     ShowControl(kCheckBoxButton);
+    {
+        cWaitCursor theWait;
+        zCheckBoxDialogDirector theDialog(this, static_cast<zCheckBoxWidgetManager&>(theManager));
+        // Cancel keeps the label as it was.
+        if (theDialog.GetEndCode() == zCheckBoxDialogDirector::kOk)
+            SetControlText(kChosenText, LabelOrNothing(theDialog.GetChosenText()));
+    }
+    ShowControl(kChosenText);
 }
 
 zWidgetManager::Values zTerm::ReadValues() const
@@ -286,10 +279,9 @@ int zTerm::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t the
         return 1;
     }
     if (theCommand == kCheckBoxButton) {
-        // The dialog that picks a check-box entry's values is not built; say so rather than
-        // leave the button doing nothing.
-        cErrorMessage theNotice(kNotAvailableYet);
-        ShowControls();
+        if (zAttributeManager* theManager = GetSelectedAttributeManager();
+            theManager && theManager->GetWidgetManager().GetKindControlID() == zWidgetManager::kCheckBox)
+            ShowChosenValues(theManager->GetWidgetManager());
         return 1;
     }
     return cPane::HandleCommand(theCommand, theArgument, theWord);

@@ -123,7 +123,7 @@ uint16_t zCtrlAppDesktop::OnOpenSelection(cObject* theTarget, cObject*, uint16_t
         try {
             zItemLocker theLocker(theID);
             if (auto* theItem = theLocker.GetPtrAs<zItem>())
-                theItem->OpenDefault(0);
+                theItem->OpenFromViewer(theBrowser->GetNavigator());
         } catch (...) {
         }
     }

@@ -22,7 +22,7 @@ class zShellItemServices : public zItemServices {
 public:
     void OpenOnDesktop(zItem& theItem, zWaiter* theWaiter, int32_t theDesign, uint32_t theFlags) override
     {
-        OpenItemOnDesktopAfter(theItem, theWaiter, theDesign, theFlags);
+        OpenItemOnDesktopAfter(theItem, theWaiter, theDesign, theFlags, OpeningNavigator::Get());
     }
 
     bool ConfirmSurcharge(const zOID& theItem) override

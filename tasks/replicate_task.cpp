@@ -12,12 +12,13 @@
 #include "tasks/new_object_p.h"
 
 zSMReplicateTask::zSMReplicateTask(const zOID& theItem, uint16_t theFlags, uint16_t thePriority, bool theRepeating,
-                                   uint16_t theSurcharge)
+                                   uint16_t theSurcharge, int16_t theLevelCount)
     : zSMTask("%%1 ", theItem, {theRepeating, true, true}),
       myReplicatezOID(theItem),
       myReplicateFlags(uint16_t(theFlags | kItemExtent)),
       myPriority(thePriority),
-      mySurcharge(theSurcharge)
+      mySurcharge(theSurcharge),
+      myLevelCount(theLevelCount)
 {
 }
 
@@ -29,12 +30,17 @@ zSMReplicateTask::zSMReplicateTask(zDecompressor& theSource) : zSMTask(theSource
     // Records written before the surcharge was kept end here.
     if (theSource.GetVersion() >= 1)
         mySurcharge = theSource.ReadUShort();
+    // The level count follows at the end of the record; older records end before it and bring
+    // every level, as they always did.
+    if (theSource.GetRemaining() >= 2)
+        myLevelCount = int16_t(theSource.ReadUShort());
 }
 
 zOID zSMReplicateTask::Create(const zOID& theItem, uint16_t theFlags, uint16_t thePriority, bool theRepeating,
-                              uint16_t theSurcharge)
+                              uint16_t theSurcharge, int16_t theLevelCount)
 {
-    return AddNewObject(std::make_unique<zSMReplicateTask>(theItem, theFlags, thePriority, theRepeating, theSurcharge));
+    return AddNewObject(
+        std::make_unique<zSMReplicateTask>(theItem, theFlags, thePriority, theRepeating, theSurcharge, theLevelCount));
 }
 
 void zSMReplicateTask::Linearize(zLinearizer& theLinearizer)
@@ -44,6 +50,7 @@ void zSMReplicateTask::Linearize(zLinearizer& theLinearizer)
     theLinearizer.WriteUShort(myReplicateFlags);
     theLinearizer.WriteUShort(myPriority);
     theLinearizer.WriteUShort(mySurcharge);
+    theLinearizer.WriteUShort(uint16_t(myLevelCount));
 }
 
 zLibraryMsg* zSMReplicateTask::GetDownload(zItemLocker& theLocker) const
@@ -72,6 +79,7 @@ void zSMReplicateTask::Run()
     zReplicateParameters parameters(myReplicateFlags, myPriority);
     if (mySurcharge != 0)
         parameters.SetSurcharge(mySurcharge);
+    parameters.SetLevelCount(myLevelCount);
     uint16_t status = 0;
     zWaiter* waiter = zReplicateWaiter::ReplicateWithParameters(myReplicatezOID, parameters, myPriority, status);
     if (waiter) {

@@ -18,14 +18,15 @@ class zSMReplicateTask : public zSMTask {
     // Every content part: a library message asked for so downloads its files.
     static constexpr uint16_t kWholeContent = 0x0800;
 
-    // The flags always ask for the item itself (0x40).
+    // The flags always ask for the item itself (0x40); theLevelCount says how many folder levels
+    // below the item come with it (-100 all of them).
     zSMReplicateTask(const zOID& theItem, uint16_t theFlags, uint16_t thePriority, bool theRepeating,
-                     uint16_t theSurcharge);
+                     uint16_t theSurcharge, int16_t theLevelCount = -100);
     explicit zSMReplicateTask(zDecompressor& theSource);
 
     // The task in the store; its id, or the null id when it could not be made.
     static zOID Create(const zOID& theItem, uint16_t theFlags, uint16_t thePriority, bool theRepeating,
-                       uint16_t theSurcharge);
+                       uint16_t theSurcharge, int16_t theLevelCount = -100);
 
     uint32_t GetSize() const override { return sizeof(zSMReplicateTask); }
     uint16_t GetClassID() const override { return kClassID; }
@@ -51,6 +52,7 @@ class zSMReplicateTask : public zSMTask {
     uint16_t GetReplicateFlags() const { return myReplicateFlags; }
     uint16_t GetPriority() const { return myPriority; }
     uint16_t GetSurcharge() const { return mySurcharge; }
+    int16_t GetLevelCount() const { return myLevelCount; }
 
 private:
     // The library message this task downloads whole, when it is in the store.
@@ -60,5 +62,6 @@ private:
     uint16_t myReplicateFlags = 0;
     uint16_t myPriority = 0;
     uint16_t mySurcharge = 0;
+    int16_t myLevelCount = -100;
     bool myIsSavingInRun = false;   // not stored
 };

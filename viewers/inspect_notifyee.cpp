@@ -309,16 +309,19 @@ zInspectArguments DesktopArguments(int32_t theDesign, uint32_t theFlags)
 
 }   // namespace
 
-void OpenItemOnDesktop(zItem& theItem, int32_t theDesign, uint32_t theFlags)
+void OpenItemOnDesktop(zItem& theItem, int32_t theDesign, uint32_t theFlags, zNavigator* theNavigator)
 {
     // The item viewer fetches what the store lacks of the item, and the open a surrogate's item.
-    InspectItem(theItem, DesktopArguments(theDesign, theFlags));
+    zInspectArguments arguments = DesktopArguments(theDesign, theFlags);
+    arguments.myNavigator = theNavigator;
+    InspectItem(theItem, arguments);
 }
 
-void OpenItemOnDesktopAfter(zItem& theItem, zWaiter* theWaiter, int32_t theDesign, uint32_t theFlags)
+void OpenItemOnDesktopAfter(zItem& theItem, zWaiter* theWaiter, int32_t theDesign, uint32_t theFlags,
+                            zNavigator* theNavigator)
 {
     if (!theWaiter) {
-        OpenItemOnDesktop(theItem, theDesign, theFlags);
+        OpenItemOnDesktop(theItem, theDesign, theFlags, theNavigator);
         return;
     }
     zInspectNotifyee* notifyee = zInspectNotifyee::Create(theItem.GetzOID(), DesktopArguments(theDesign, theFlags));

@@ -76,7 +76,9 @@ private:
 void OpenItemInViewer(zItem& theItem, const zInspectArguments& theArguments);
 
 // The inspect of an item for the user on the desktop: a top-level open with theDesign (0 the
-// item's own) and theFlags as criteria (0 counts as 1, the layout for reading).
-void OpenItemOnDesktop(zItem& theItem, int32_t theDesign, uint32_t theFlags);
-// The same open once theWaiter's wait is over (at once without a waiter).
-void OpenItemOnDesktopAfter(zItem& theItem, zWaiter* theWaiter, int32_t theDesign, uint32_t theFlags);
+// item's own) and theFlags as criteria (0 counts as 1, the layout for reading); a new window
+// steps through theNavigator's rows when one is given.
+void OpenItemOnDesktop(zItem& theItem, int32_t theDesign, uint32_t theFlags, zNavigator* theNavigator = nullptr);
+// The same open once theWaiter's wait is over (at once, with theNavigator, without a waiter).
+void OpenItemOnDesktopAfter(zItem& theItem, zWaiter* theWaiter, int32_t theDesign, uint32_t theFlags,
+                            zNavigator* theNavigator = nullptr);

@@ -14,6 +14,8 @@
 #include "browsers/text_cell.h"
 #include "items/attribute_ids.h"
 #include "items/folder.h"
+#include "items/inbox_folder.h"
+#include "items/mail_box_folder.h"
 #include "items/item_locker.h"
 #include "store/object_store.h"
 #include "tests/bookdesign/design_builder.h"
@@ -339,6 +341,66 @@ TEST_F(FolderWindowTest, RowsDraggedToAnotherFoldersWindowAreAddedOrWithShiftMov
     Restart();
     EXPECT_EQ(Children(bills), (std::vector<std::string>{"Postcards", "Gas", "Stamps"}));
     EXPECT_EQ(Children(letters), std::vector<std::string>{"Stamps"});
+}
+
+// An inbox folder takes over what is dragged to it from another inbox folder or a mail box: the
+// item leaves where it was, also without Shift, and an item kept in The List stays there.
+TEST_F(FolderWindowTest, AnInboxFolderTakesOverRowsDraggedFromAnotherInboxFolderOrAMailBox)
+{
+    MakeHomeBase();
+    const auto newInboxFolder = [](std::string_view theTitle) {
+        const zOID id = zInboxFolder::CreateNew();
+        Retitle(id, theTitle);
+        File(id, kTopzOID);
+        return id;
+    };
+    const zOID letters = newInboxFolder("Letters");
+    const zOID bills = newInboxFolder("Bills");
+    const zOID box = zOID::Local(4101, 300);
+    ASSERT_FALSE(zMailBoxFolder::CreateWithzOID(box).IsNull());
+    Retitle(box, "Box");
+    File(box, kTopzOID);
+    NewFolder("Stamps", letters);
+    NewFolder("Gas", bills);
+    NewFolder("Receipt", box);
+    const std::vector<std::string> listed = Children(kListFolderzOID);
+
+    OpenHomeBase();
+    for (int32_t row = 0; row < 3; ++row) {
+        cUiDriver::DoubleClick(GridOf(kTopzOID), RowPoint(kTopzOID, row));
+        myDriver->RunUntilIdle();
+    }
+    ASSERT_TRUE(IsOpen(letters) && IsOpen(bills) && IsOpen(box));
+    zInspectorDirector::FindForItem(letters)->GetViewerWindow()->Move(0, 0, 300, 200);
+    zInspectorDirector::FindForItem(bills)->GetViewerWindow()->Move(320, 0, 300, 200);
+    zInspectorDirector::FindForItem(box)->GetViewerWindow()->Move(0, 220, 300, 200);
+    myDriver->RunUntilIdle();
+
+    zFolderGrid& target = GridOf(bills);
+    ClickRow(letters, 0);
+    cUiDriver::Drag(GridOf(letters), IconPoint(letters, 0),
+                    {{&GridOf(letters), IconPoint(letters, 0, 13)}, {&target, RowPoint(bills, 0, 14)}});
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(Children(bills), (std::vector<std::string>{"Gas", "Stamps"}));
+    EXPECT_EQ(Children(letters), std::vector<std::string>{});
+    EXPECT_EQ(Children(kListFolderzOID), listed);
+
+    ClickRow(box, 0);
+    cUiDriver::Drag(GridOf(box), IconPoint(box, 0), {{&GridOf(box), IconPoint(box, 0, 13)}, {&target, RowPoint(bills, 0, 1)}});
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(Children(bills), (std::vector<std::string>{"Receipt", "Gas", "Stamps"}));
+    EXPECT_EQ(Children(box), std::vector<std::string>{});
+
+    // Within Bills a plain drag moves the row: Stamps dropped on the upper band of the first row.
+    ClickRow(bills, 2);
+    cUiDriver::Drag(target, IconPoint(bills, 2), {{&target, IconPoint(bills, 2, 13)}, {&target, RowPoint(bills, 0, 1)}});
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(Children(bills), (std::vector<std::string>{"Stamps", "Receipt", "Gas"}));
+
+    Restart();
+    EXPECT_EQ(Children(bills), (std::vector<std::string>{"Stamps", "Receipt", "Gas"}));
+    EXPECT_EQ(Children(letters), std::vector<std::string>{});
+    EXPECT_EQ(Children(box), std::vector<std::string>{});
 }
 
 // The decision tables, at the corners the user meets most: between plain folders a drag adds,

@@ -52,7 +52,7 @@ inline const std::map<std::string, std::string> kNewsTree{
 
 // A service to search: news by two desks, a production folder for editors only, and the search
 // form that the news folder names: the title, the author (with a look-up of its values on the
-// service) and the date changed.
+// service), the date changed, and the author again as a choice of desks.
 inline const std::map<std::string, std::string> kSearchTree{
     {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
     {"top/10-news/folder.txt", "Title: News\nQueryManager: default\n"},
@@ -63,7 +63,7 @@ inline const std::map<std::string, std::string> kSearchTree{
     {"top/20-production/10-plans.article", "Title: Storm Coverage Plans\n\nInternal.\n"},
     {"querymanagers/default.qm", "Id: DEFAULTQUERYMANAGER\nTitle: Search Orvane\nAttribute: Title, 4, text\n"
                                  "Attribute: Author, 137, subquery\nAttribute: Modified, 7, date\n"
-                                 "Sort: 4 ascending\n"},
+                                 "Attribute: Desk, 137, checkbox: Weather Desk, City Desk\nSort: 4 ascending\n"},
 };
 
 // theCount bytes of letters, in a pattern that repeats only after 26 bytes.

@@ -3,17 +3,21 @@
 // terms typed into its rows, Count, Add Term and Find send the query and the results come into
 // the results folder, which keeps them after a restart; a malformed date is refused with the
 // date field's message and the dialog stays; the Attribute Search dialog lists the service's
-// values and writes the chosen ones into the row, and says when nothing matched.
+// values and writes the chosen ones into the row, and says when nothing matched; a check-box
+// term's values are chosen in their own dialog, which its "..." button opens again.
 
 #include "platform/ui/edit_control.h"
 #include "platform/ui/entry_list_box.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/push_button.h"
 #include "platform/ui/win_constants.h"
+#include "platform/ui/check_box.h"
+#include "query/check_box_dialog.h"
 #include "query/query_results_folder.h"
 #include "query/search_dialog.h"
 #include "query/subquery_dialog.h"
 #include "query/term_row.h"
+#include "shell/toolbar.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace {
@@ -33,8 +37,9 @@ protected:
         myWindow = myApp->GetMDIFrame()->GetActiveChild();
     }
 
-    // Ctrl+F in the folder's window; theAnswer works the Find dialog while it runs.
-    void FindWith(std::function<void(zSearchDialogDir&)> theAnswer)
+    // Ctrl+F in the folder's window (or theOpen, as the user opens it otherwise); theAnswer works
+    // the Find dialog while it runs.
+    void FindWith(std::function<void(zSearchDialogDir&)> theAnswer, std::function<void()> theOpen = {})
     {
         myDriver->AnswerNextDialog([this, theAnswer](cDialogBox& theDialog) {
             auto* theFind = dynamic_cast<zSearchDialogDir*>(&theDialog);
@@ -45,7 +50,10 @@ protected:
                 theDialog.EndDialog(3);
         });
         ASSERT_NE(myWindow, nullptr);
-        cUiDriver::SendKey(*myWindow, 'F', MK_CONTROL);
+        if (theOpen)
+            theOpen();
+        else
+            cUiDriver::SendKey(*myWindow, 'F', MK_CONTROL);
         EXPECT_TRUE(myDriver->RunUntilIdle());
         EXPECT_EQ(myDriver->GetPendingAnswerCount(), 0u) << "the Find dialog did not open: " << Notices();
     }
@@ -231,6 +239,77 @@ TEST_F(FindDialogEndToEndTest, TheAttributeSearchListsTheServicesValuesAndSaysWh
         cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
     });
     EXPECT_EQ(theField, "\"City Desk\"");
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(myResults).size() == 1; })) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildrenOf(myResults), std::vector<zOID>{myIDs.at("top/10-news/20-rail.article")});
+}
+
+TEST_F(FindDialogEndToEndTest, ACheckBoxTermsValuesAreChosenInTheirDialogAndSearchedFor)
+{
+    // Ticks the boxes of theLabels and presses theButton, in the CheckBoxes dialog.
+    const auto tick = [](std::vector<std::string> theLabels, uint16_t theButton) {
+        return [theLabels, theButton](cDialogBox& theBoxes) {
+            auto* theDialog = dynamic_cast<zCheckBoxDialogDirector*>(&theBoxes);
+            ASSERT_NE(theDialog, nullptr) << theBoxes.GetTitle().Std();
+            EXPECT_EQ(theBoxes.GetTitle().Std(), "CheckBoxes");
+            for (cCheckBox* theBox : theDialog->GetCheckBoxes())
+                for (const std::string& theLabel : theLabels)
+                    if (theBox->GetText().Std() == theLabel)
+                        cUiDriver::Click(*theBox);
+            cUiDriver::PressButton(theBoxes, theButton);
+        };
+    };
+    std::vector<std::vector<bool>> theChecks;
+    std::vector<std::string> theLabels;
+    FindWith([&](zSearchDialogDir& theDialog) {
+        zTerm& theRow = Row(theDialog, 0);
+        // Choosing the entry opens its dialog at once.
+        myDriver->AnswerNextDialog(tick({"City Desk"}, zCheckBoxDialogDirector::kOk));
+        ChooseAttribute(theRow, "Desk");
+        theLabels.push_back(Text(theRow, zTerm::kChosenText));
+        auto* theButton = theRow.GetPushButton(zTerm::kCheckBoxButton);
+        ASSERT_NE(theButton, nullptr);
+        ASSERT_TRUE(theButton->IsVisible());
+        // Opened again, it shows the choice; both ticked and then cancelled, nothing changes.
+        myDriver->AnswerNextDialog([&](cDialogBox& theBoxes) {
+            std::vector<bool> theChecked;
+            for (cCheckBox* theBox : dynamic_cast<zCheckBoxDialogDirector&>(theBoxes).GetCheckBoxes())
+                theChecked.push_back(theBox->IsChecked());
+            theChecks.push_back(theChecked);
+            tick({"Weather Desk"}, zCheckBoxDialogDirector::kCancel)(theBoxes);
+        });
+        cUiDriver::Click(*theButton);
+        theLabels.push_back(Text(theRow, zTerm::kChosenText));
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+    });
+    EXPECT_EQ(theLabels, (std::vector<std::string>{"City Desk", "City Desk"}));
+    EXPECT_EQ(theChecks, (std::vector<std::vector<bool>>{{false, true}}));
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(myResults).size() == 1; })) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildrenOf(myResults), std::vector<zOID>{myIDs.at("top/10-news/20-rail.article")});
+    zItemLocker locker(myResults);
+    auto* folder = locker.GetPtrAs<zQueryResultsFolder>();
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->GetAttributeStates().GetCount(), 1);
+    // The second value chosen: bit 1.
+    EXPECT_EQ(folder->GetAttributeStates().Get(0)->GetState(), 2);
+}
+
+TEST_F(FindDialogEndToEndTest, TheToolbarsFindSearchesTheActiveFolderWindowsFolder)
+{
+    std::string theDomain;
+    FindWith(
+        [&](zSearchDialogDir& theDialog) {
+            cEntryListBox* theDomains = theDialog.GetEntryList(zSearchDialogDir::kDomainList);
+            ASSERT_NE(theDomains, nullptr);
+            theDomain = theDomains->GetEntryText(theDomains->GetSelectedIndex()).Std();
+            Type(Row(theDialog, 0), zTerm::kValueText, "rail");
+            cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+        },
+        [&] {
+            cView* theButton = myApp->GetMainWindow()->FindSubview(zKesToolbar::kFindButton);
+            ASSERT_NE(theButton, nullptr);
+            cUiDriver::Click(*theButton);
+        });
+    EXPECT_EQ(theDomain, "News");
     ASSERT_TRUE(Eventually([&] { return ChildrenOf(myResults).size() == 1; })) << Notices() << myService.ReadLog();
     EXPECT_EQ(ChildrenOf(myResults), std::vector<zOID>{myIDs.at("top/10-news/20-rail.article")});
 }

@@ -9,8 +9,13 @@
 #include "browsers/browser_viewer.h"
 #include "browsers/folder_grid.h"
 #include "browsers/folder_viewer.h"
+#include "items/folder.h"
+#include "items/item_locker.h"
 #include "shell/kes_app.h"
 #include "shell/toolbar.h"
+#include "tasks/replicate_task.h"
+#include "tasks/task_manager.h"
+#include "tasks/task_token.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/fixtures/ui/ui_driver.h"
 #include "viewers/inspector_director.h"
@@ -28,6 +33,8 @@ const std::map<std::string, std::string> kTree{
     {"top/10-news/20-rail.article", "Title: Light Rail\n\nThe line opens.\n"},
     {"top/20-sports/folder.txt", "Title: Sports\n"},
 };
+
+constexpr uint16_t kHomeBaseCommand = 8483;
 
 class FoldersEndToEndTest : public EndToEndTest {
 protected:
@@ -76,10 +83,68 @@ protected:
         myApp->HandleCommand(zzKesApp::kServiceHomeCommand, nullptr, 1);
     }
 
+    // The service's home with its two folders.
+    void OpenHomeRows()
+    {
+        OpenServiceHome();
+        ASSERT_TRUE(Eventually([&] { return Rows(kSuperFolderzOID).size() == 2; })) << Notices();
+    }
+    // News opened from its row in the home with Return, its two rows shown.
+    void OpenNews()
+    {
+        OpenHomeRows();
+        cUiDriver::Click(*GridOf(kSuperFolderzOID), RowPoint(kSuperFolderzOID, 0));
+        cUiDriver::SendKey(*GridOf(kSuperFolderzOID), VK_RETURN);
+        const zOID news = myIDs.at("top/10-news");
+        ASSERT_TRUE(Eventually([&] { return Rows(news).size() == 2; })) << Notices() << myService.ReadLog();
+    }
+    // The item shown in the active desktop window.
+    zOID ShownItem() const
+    {
+        cView* child = myApp->GetMDIFrame()->GetActiveChild();
+        auto* director = child ? dynamic_cast<zInspectorDirector*>(child->GetDocWindow()) : nullptr;
+        auto* viewer = director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
+        return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE) ? viewer->GetItemzOID() : zOID();
+    }
+    void ClickButton(uint16_t theCommand)
+    {
+        cView* child = myApp->GetMDIFrame()->GetActiveChild();
+        cView* button = child ? child->FindSubview(theCommand) : nullptr;
+        ASSERT_NE(button, nullptr) << theCommand;
+        cUiDriver::Click(*button);
+    }
+
     std::map<std::string, zOID> myIDs;
 };
 
 }   // namespace
+
+TEST_F(FoldersEndToEndTest, AnArticleOpenedFromAFolderPagesThroughTheFoldersRows)
+{
+    const zOID news = myIDs.at("top/10-news");
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    const zOID rail = myIDs.at("top/10-news/20-rail.article");
+    StartClient();
+    OpenNews();
+
+    // The first row opened with Return: its window steps to the second row and back; before the
+    // first there is nothing to step to.
+    cUiDriver::Click(*GridOf(news), RowPoint(news, 0));
+    cUiDriver::SendKey(*GridOf(news), VK_RETURN);
+    ASSERT_TRUE(Eventually([&] { return ShownItem() == storms; })) << Notices() << myService.ReadLog();
+    ClickButton(zVWItem::kCmdNextItem);
+    ASSERT_TRUE(Eventually([&] { return ShownItem() == rail; })) << Notices() << myService.ReadLog();
+    ClickButton(zVWItem::kCmdPreviousItem);
+    ASSERT_TRUE(Eventually([&] { return ShownItem() == storms; })) << Notices();
+    ClickButton(zVWItem::kCmdPreviousItem);
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(ShownItem(), storms);
+    // The rows stay with the item's window once the folder's window has closed.
+    EXPECT_TRUE(zInspectorDirector::FindForItem(news)->CloseAll(true, 0));
+    ASSERT_TRUE(Eventually([&] { return ViewerOf(news) == nullptr; }));
+    ClickButton(zVWItem::kCmdNextItem);
+    ASSERT_TRUE(Eventually([&] { return ShownItem() == rail; })) << Notices();
+}
 
 TEST_F(FoldersEndToEndTest, ServiceFoldersOpenFromTheirRowsFetchTheirListsAndComeBackOffLine)
 {
@@ -127,4 +192,105 @@ TEST_F(FoldersEndToEndTest, ServiceFoldersOpenFromTheirRowsFetchTheirListsAndCom
     ASSERT_TRUE(Eventually([&] { return Rows(news) == std::vector<std::string>{"Spring Storms", "Light Rail"}; }))
         << Notices();
     EXPECT_EQ(ChildrenOf(kArchiveFolderzOID).size(), 1u);
+}
+
+TEST_F(FoldersEndToEndTest, SubscribeQueuesARetrieveTaskPerSelectedRowDeepOnlyWhenTheUserSaysSo)
+{
+    const zOID news = myIDs.at("top/10-news");
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    const zOID rail = myIDs.at("top/10-news/20-rail.article");
+    struct Queued {
+        zOID myItem;
+        int16_t myLevels;
+        bool operator==(const Queued&) const = default;
+    };
+    // The subscriptions in the system task list: repeating retrieve tasks for the item with its
+    // first content.
+    const auto queued = [] {
+        std::vector<Queued> found;
+        zItemLocker list(kSystemTaskManagerzOID);
+        auto* manager = list.GetPtrAs<zSMTaskManager>();
+        for (uint16_t i = 0; manager && i < manager->GetTaskCount(); ++i) {
+            zItemLocker held(manager->GetToken(i).GetTaskzOID());
+            auto* task = held.GetPtrAs<zSMReplicateTask>();
+            if (task && task->IsRepeating() && task->GetReplicateFlags() == 0x12C0)
+                found.push_back({task->GetReplicatezOID(), task->GetLevelCount()});
+        }
+        return found;
+    };
+    StartClient();
+    OpenHomeRows();
+    cUiDriver::Click(*GridOf(kSuperFolderzOID), RowPoint(kSuperFolderzOID, 0));
+    myDriver->AnswerNextMessageBox(IDYES);
+    ClickButton(zVWBrowser::kCmdSubscribe);
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(queued(), (std::vector<Queued>{{news, -100}}));
+    cUiDriver::SendKey(*GridOf(kSuperFolderzOID), VK_RETURN);
+    ASSERT_TRUE(Eventually([&] { return Rows(news).size() == 2; })) << Notices();
+    cUiDriver::Click(*GridOf(news), RowPoint(news, 0));
+    cUiDriver::Click(*GridOf(news), RowPoint(news, 1), MK_CONTROL);
+    myDriver->AnswerNextMessageBox(IDNO);
+    ClickButton(zVWBrowser::kCmdSubscribe);
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    // The last selected row first; only the answer Yes goes below the item.
+    const std::vector<Queued> expected{{news, -100}, {rail, 1}, {storms, 1}};
+    EXPECT_EQ(queued(), expected);
+    StopClient();
+
+    // They are still there after a restart.
+    StartClient(false);
+    EXPECT_EQ(queued(), expected);
+}
+
+// No command of the program duplicates rows yet; the browser's duplicate is run on the rows the
+// user selected. Items that the store holds only as rows are fetched first.
+TEST_F(FoldersEndToEndTest, DuplicatesOfItemsNotYetHeldWholeAreMadeAfterEachOnceTheyHaveCome)
+{
+    const zOID news = myIDs.at("top/10-news");
+    const zOID storms = myIDs.at("top/10-news/10-storms.article");
+    const zOID rail = myIDs.at("top/10-news/20-rail.article");
+    StartClient();
+    OpenNews();
+    const zOID clippings = zFolder::CreateNew(zItem::Secondary::Without, 4101, true);
+    {
+        zItemLocker locker(clippings);
+        auto* folder = locker.GetPtrAs<zFolder>();
+        ASSERT_NE(folder, nullptr);
+        folder->SetTitle("Clippings");
+        ASSERT_TRUE(folder->AddChild(storms, kEndPositionzOID, 1));
+        ASSERT_TRUE(folder->AddChild(rail, kEndPositionzOID, 1));
+    }
+    {
+        // Filed in Home Base, which its command makes.
+        myApp->HandleCommand(kHomeBaseCommand, nullptr, 1);
+        zItemLocker home(kTopzOID);
+        ASSERT_NE(home.GetPtrAs<zFolder>(), nullptr);
+        home.GetPtrAs<zFolder>()->AddChild(clippings, kEndPositionzOID, 1);
+    }
+    {
+        zItemLocker item(storms);
+        ASSERT_NE(item.GetPtrAs<zItem>(), nullptr);
+        ASSERT_NE(item.GetPtrAs<zItem>()->GetMissingContent(0x2C0), 0);
+        zItemLocker locker(clippings);
+        locker.GetPtrAs<zItem>()->OpenDefault(1);
+    }
+    ASSERT_TRUE(Eventually([&] { return Rows(clippings).size() == 2; })) << Notices();
+    cUiDriver::Click(*GridOf(clippings), RowPoint(clippings, 0));
+    cUiDriver::Click(*GridOf(clippings), RowPoint(clippings, 1), MK_CONTROL);
+    ViewerOf(clippings)->FindActiveBrowser()->DuplicateSelection();
+    const std::vector<std::string> expected{"Spring Storms", "Spring Storms (copy)", "Light Rail", "Light Rail (copy)"};
+    const auto titles = [&] {
+        std::vector<std::string> shown;
+        for (const zOID& id : ChildrenOf(clippings)) {
+            zItemLocker locker(id);
+            shown.emplace_back(locker.GetPtrAs<zItem>() ? locker.GetPtrAs<zItem>()->GetTitle().Std() : "?");
+        }
+        return shown;
+    };
+    ASSERT_TRUE(Eventually([&] { return titles() == expected; })) << Notices() << myService.ReadLog();
+    // The copies are the program's own.
+    EXPECT_EQ(ChildrenOf(clippings)[1].GetKind(), zOID::kLocalKind);
+    StopClient();
+    StartClient(false);
+    EXPECT_EQ(titles(), expected);
 }
