@@ -1,7 +1,6 @@
 #include "items/registrar.h"
 
 #include "items/post_do_command.h"
-#include "platform/ui/application.h"
 #include "platform/ui/bureaucrat.h"
 #include "platform/ui/doc_window.h"
 #include "documents/drag_object.h"
@@ -221,9 +220,7 @@ bool zRegistration::PostCommand(cObject* theArgument)
         if (AreEqualArguments(command->GetArgument(), theArgument))
             return false;
     auto* target = dynamic_cast<cBureaucrat*>(const_cast<cObject*>(myObject));
-    // Without a running application nothing would run the command or free its argument (a store
-    // written back after the program's loop has ended): nothing is posted.
-    if (!target || !cApplication::GetCurrent())
+    if (!target)
         return false;
     // The command queues itself and belongs to the queue from here.
     myPending.push_back(new zPostDoCommand(this, target, myCommand, theArgument, 0));
