@@ -6,6 +6,7 @@
 #include "items/folder.h"
 #include "items/item_creation_context.h"
 #include "items/item_locker.h"
+#include "itemviewers/discussion_viewer.h"
 #include "messaging/discussion_folder.h"
 #include "messaging/note_message.h"
 #include "platform/core/dyn_string.h"
@@ -45,6 +46,54 @@ zVWNote::zVWNote(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const 
     const Kind kind = FindKind();
     SetState(kKindBits, false);
     SetState(uint32_t(kind) << 28, true);
+}
+
+zVWNote::~zVWNote()
+{
+    if (zVWDiscussion* discussion = GetDiscussionViewer()) {
+        discussion->RemovePendingNoteViewer(this);
+        if (GetKind() == kNote && IsNewNote())
+            discussion->ClearAddingNote();
+    }
+    myDiscussion = nullptr;
+}
+
+zVWDiscussion* zVWNote::GetDiscussionViewer() const
+{
+    return myDiscussion && myDiscussionAlive && *myDiscussionAlive ? myDiscussion : nullptr;
+}
+
+zVWDiscussion* zVWNote::FindDiscussionViewer(const zOID& theNote, Kind theKind)
+{
+    const zOID container = ContainerOf(theNote);
+    return zVWDiscussion::FindFor(theKind == kBranch ? ContainerOf(container) : container);
+}
+
+void zVWNote::ConstructPane()
+{
+    const Kind kind = GetKind();
+    if (!GetEnclosure() && (kind == kNote || kind == kBranch) && !GetDiscussionViewer()) {
+        if (zVWDiscussion* discussion = FindDiscussionViewer(GetItemzOID(), kind)) {
+            myDiscussion = discussion;
+            myDiscussionAlive = discussion->GetAliveToken();
+            discussion->AddPendingNoteViewer(this);
+            if (kind == kNote && !IsNewNote() && !myHasCloseCallback)
+                if (zInspectorDirector* director = GetInspectorDirector()) {
+                    director->AddCloseCallback(&zVWNote::ShowNoteAfterClose, nullptr);
+                    myHasCloseCallback = true;
+                }
+        }
+    }
+    zVWDocument::ConstructPane();
+}
+
+void zVWNote::ShowNoteAfterClose(void*, const zOID& theNote)
+{
+    // The discussion is looked up again: it may have closed since the note was opened.
+    if (!theNote.IsInStore())
+        return;
+    if (zVWDiscussion* discussion = FindDiscussionViewer(theNote, kNote))
+        discussion->ShowNoteInGalley(theNote);
 }
 
 void zVWNote::RegisterClass()
@@ -139,16 +188,26 @@ int zVWNote::Send()
     HandleCommand(kCmdSaveDraft, nullptr, 0);
     if (kind == kDiscussion || kind == kBranch)
         CopyTitleToContainer();
+    zVWDiscussion* discussion = GetDiscussionViewer();
     if (IsNewNote() && kind != kReadOnly) {
-        // A new discussion is saved into its folder and the note into it. A note or branch note
-        // would wait for the discussion's window to commit it; none holds it, so it goes now.
-        const zOID discussion = kind == kDiscussion ? ContainerOf(GetItemzOID()) : zOID();
-        CommitNote();
-        if (isKept) {
-            zItemLocker locker(discussion);
-            if (auto* made = locker.GetPtrAs<zItem>())
-                made->SetExplicitProtection(true, false);
+        if (discussion && kind == kNote) {
+            // The discussion viewer commits it when it closes.
+            discussion->OnNoteSent(GetItemzOID());
+        } else if (discussion && kind == kBranch) {
+            discussion->AddNewBranchNote(GetItemzOID());
+        } else {
+            // A new discussion is saved into its folder and the note into it. A note whose
+            // discussion has no window open would be held by nobody: it goes now.
+            const zOID made = kind == kDiscussion ? ContainerOf(GetItemzOID()) : zOID();
+            CommitNote();
+            if (isKept) {
+                zItemLocker locker(made);
+                if (auto* item = locker.GetPtrAs<zItem>())
+                    item->SetExplicitProtection(true, false);
+            }
         }
+    } else if (kind == kBranch && discussion) {
+        discussion->RefreshNoteRow(GetItemzOID());
     }
     // The window goes after this message; nothing of this viewer is used afterwards.
     HandleCommand(kCmdClose, nullptr, 0);
@@ -193,6 +252,14 @@ int zVWNote::Delete(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
     // The window closes first; the note goes back to what was stored (a new one is dropped).
     const zOID id = GetItemzOID();
     const bool isNew = IsNewNote();
+    // The discussion viewer forgets the note whether or not it was sent, so that it never
+    // commits a note dropped here.
+    if (zVWDiscussion* discussion = GetDiscussionViewer()) {
+        if (GetKind() == kBranch)
+            discussion->RemoveNewBranchNote(id);
+        else
+            discussion->OnNoteDeleted(id);
+    }
     int answer = 1;
     if (zInspectorDirector* director = GetInspectorDirector())
         answer = director->HandleCommand(kCmdClose, this, 1);

@@ -8,6 +8,9 @@
 #include "itemviewers/document_viewer.h"
 
 #include <cstdint>
+#include <memory>
+
+class zVWDiscussion;
 
 class zVWNote : public zVWDocument {
     OV_CLASS(zVWNote, zVWDocument)
@@ -23,11 +26,16 @@ class zVWNote : public zVWDocument {
 
     zVWNote(zVWCollection* theEnclosure, cBureaucrat* theSupervisor, const zBDElem* theElement, uint16_t* theIndex,
             uint16_t theViewerType, const zInspectParameters& theRecord);
+    // A note or branch note being written leaves the discussion viewer that holds it.
+    ~zVWNote() override;
 
     static void RegisterClass();
 
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
     int QueryCommand(uint16_t theCommand) override;
+    // A note or branch note finds the discussion viewer it is written for and joins its pending
+    // note viewers.
+    void ConstructPane() override;
     void SetWindowTitle() override;
     // Discard (2) or Cancel (0) for a note being written or changed; the item viewer's question
     // for a note only read.
@@ -35,6 +43,11 @@ class zVWNote : public zVWDocument {
 
     Kind GetKind() const { return Kind((GetState() & kKindBits) >> 28); }
     bool IsNewNote() const { return IsState(kNewNote); }
+    // The discussion viewer that holds this note until it closes; null when none is open.
+    zVWDiscussion* GetDiscussionViewer() const;
+    // The discussion viewer at the top of a window that shows the discussion theNote is written
+    // for (theKind 0: the note's container; 1: the container's container).
+    static zVWDiscussion* FindDiscussionViewer(const zOID& theNote, Kind theKind);
 
 private:
     Kind FindKind();
@@ -47,4 +60,10 @@ private:
     // queues the posting.
     void CommitNote();
     cDynString KindText() const;
+    // After the window of a posted note closed: the note goes into the discussion's galley.
+    static void ShowNoteAfterClose(void* theData, const zOID& theNote);
+
+    zVWDiscussion* myDiscussion = nullptr;   // not owned
+    std::shared_ptr<const bool> myDiscussionAlive;
+    bool myHasCloseCallback = false;
 };

@@ -358,7 +358,9 @@ lsContentTree lsContentTree::Read(const fs::path& theRoot, std::vector<lsContent
                     break;
                 }
                 const std::string inner = line.substr(at + 2, end - at - 2);
-                const std::string path = Trim(inner.substr(0, inner.find('|')));
+                // [[picture:path]] shows the picture of a .picture entry where it stands.
+                const bool isPicture = inner.rfind("picture:", 0) == 0 && inner.find('|') == std::string::npos;
+                const std::string path = Trim(isPicture ? inner.substr(8) : inner.substr(0, inner.find('|')));
                 if (!tree.Find(path))
                     theErrors.push_back({entry.myFile, number, "links to \"" + path + "\", which is not in the tree"});
             }

@@ -225,8 +225,13 @@ void BuildFolder(lsSeedContext& theContext, const lsContentEntry& theEntry)
 bool WriteBody(lsSeedContext& theContext, const zOID& theDocument, const lsContentBody& theBody)
 {
     std::vector<lsBodyLink> links;
-    for (const lsContentBody::Link& link : theBody.myLinks)   // each checked to be an item
-        links.push_back({theContext.myTree.Find(link.myPath)->myID, link.myText, link.myAt, link.myText.size()});
+    for (const lsContentBody::Link& link : theBody.myLinks) {   // each checked to be an item
+        const lsContentEntry* target = theContext.myTree.Find(link.myPath);
+        lsBodyLink made{target->myID, link.myText, link.myAt, link.myText.size(), {}};
+        if (link.myIsPicture)
+            made.myPicture = ReadContentPicture(target->myBody).value_or(std::vector<uint8_t>());
+        links.push_back(std::move(made));
+    }
     return lsWriteDocumentText(theDocument, theBody.myText, links);
 }
 
@@ -245,6 +250,10 @@ bool MakePermanentWithBody(lsSeedContext& theContext, const lsContentEntry& theE
         const lsContentEntry* target = theContext.myTree.Find(link.myPath);
         if (!target || !target->myType->myIsItem) {
             theContext.myErrors.push_back({theEntry.myFile, 0, "links to \"" + link.myPath + "\", which is no item"});
+            isLinkable = false;
+        } else if (link.myIsPicture && (std::string_view(target->myType->myName) != "picture"
+                                        || !ReadContentPicture(target->myBody) || ReadContentPicture(target->myBody)->empty())) {
+            theContext.myErrors.push_back({theEntry.myFile, 0, "shows \"" + link.myPath + "\", which is no picture"});
             isLinkable = false;
         }
     }
@@ -368,6 +377,8 @@ void BuildDiscussion(lsSeedContext& theContext, const lsContentEntry& theEntry)
         Error(theContext, theEntry, "access", "Access is members, contribute or editors");
     theContext.myFolders.AddFolder(theEntry.myID, access.value_or(lsFolderBook::Access::Contribute),
                                    theContext.mySeedTime);
+    // The client offers Add Note and Add Branch where the folder says that members contribute.
+    discussion->SetTopicFolder(access.value_or(lsFolderBook::Access::Contribute) == lsFolderBook::Access::Contribute);
 }
 
 // A note of a discussion or branch: its author (From, a member) and addressee (To, a member or
@@ -854,6 +865,20 @@ const std::array<lsContentType, 15> theTypes{{
 
 } // namespace
 
+namespace {
+
+constexpr std::string_view kPicturePrefix = "picture:";
+
+std::string TrimBlanks(const std::string& theText)
+{
+    const size_t first = theText.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return theText.substr(first, theText.find_last_not_of(" \t") + 1 - first);
+}
+
+}   // namespace
+
 lsContentBody ReadContentBody(const std::string& theBody)
 {
     lsContentBody body;
@@ -878,8 +903,19 @@ lsContentBody ReadContentBody(const std::string& theBody)
         for (size_t at = line.find("[["); at != std::string::npos; at = line.find("[[", at)) {
             const size_t bar = line.find('|', at);
             const size_t end = line.find("]]", at);
-            if (bar == std::string::npos || end == std::string::npos || bar > end)
+            if (end == std::string::npos)
                 break;   // the tree's reader refused such a link already
+            if (line.compare(at + 2, kPicturePrefix.size(), kPicturePrefix) == 0 && (bar == std::string::npos || bar > end)) {
+                if (!lineStart)
+                    lineStart = Utf8ToCp1252(body.myText + paragraph).size();
+                const size_t place = *lineStart + Utf8ToCp1252(line.substr(first, at - first)).size();
+                const size_t from = at + 2 + kPicturePrefix.size();
+                body.myLinks.push_back({TrimBlanks(line.substr(from, end - from)), "", place, true});
+                line.erase(at, end + 2 - at);
+                continue;
+            }
+            if (bar == std::string::npos || bar > end)
+                break;
             const std::string text = line.substr(bar + 1, end - bar - 1);
             if (!lineStart)
                 lineStart = Utf8ToCp1252(body.myText + paragraph).size();
@@ -888,8 +924,10 @@ lsContentBody ReadContentBody(const std::string& theBody)
             line.replace(at, end + 2 - at, text);
             at += text.size();
         }
+        // A line that held only a picture keeps nothing of its own: the picture stands before what follows.
         const size_t last = line.find_last_not_of(" \t");
-        paragraph += line.substr(first, last + 1 - first);
+        if (last != std::string::npos && last >= first)
+            paragraph += line.substr(first, last + 1 - first);
     }
     flush();
     body.myText = Utf8ToCp1252(body.myText);

@@ -69,6 +69,8 @@ struct lsContentBody {
         std::string myPath;
         std::string myText;
         size_t myAt = 0;        // where its text starts in the body's text
+        // [[picture:path]]: the picture of a .picture entry stands there itself, taking no text.
+        bool myIsPicture = false;
     };
     std::string myText;
     std::vector<Link> myLinks;

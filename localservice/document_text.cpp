@@ -4,6 +4,7 @@
 #include "documents/document.h"
 #include "documents/document_secondary.h"
 #include "documents/link_element.h"
+#include "documents/metafile_element.h"
 #include "documents/text_element.h"
 #include "items/item_locker.h"
 #include "localservice/item_pods.h"
@@ -86,9 +87,19 @@ bool WriteAggregate(zDocumentSecondary& theBody, std::string_view theText, const
     auto* objects = zElement::CreateIn<zAggregateElement>(theBody);
     std::vector<uint16_t> ids;
     for (const lsBodyLink& link : theLinks) {
-        auto* element = zElement::CreateIn<zLinkElement>(theBody);
-        element->SetTargetzOID(link.myTarget);
-        element->SetLinkText(link.myText);
+        zElement* element = nullptr;
+        if (!link.myPicture.empty()) {
+            auto* picture = zElement::CreateIn<zMetafileElement>(theBody);
+            if (!WriteContent(*picture, std::string_view(reinterpret_cast<const char*>(link.myPicture.data()),
+                                                         link.myPicture.size())))
+                return false;
+            element = picture;
+        } else {
+            auto* made = zElement::CreateIn<zLinkElement>(theBody);
+            made->SetTargetzOID(link.myTarget);
+            made->SetLinkText(link.myText);
+            element = made;
+        }
         objects->AddChild(element->GetElementID());
         ids.push_back(element->GetElementID());
     }

@@ -6,10 +6,12 @@
 //   With links: element 1 is a text aggregate, the root, whose text holds one object character
 //     where each link stands and whose runs name the link elements there; the aggregate's text
 //     element and its objects aggregate hold the characters and the links.
+//   A picture stands in the text the same way, as a metafile element of the objects aggregate.
 
 #include "items/oid.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,8 @@ struct lsBodyLink {
     // many it replaces (its words, as the text without objects shows them).
     size_t myAt = 0;
     size_t myLength = 0;
+    // Not empty: a picture stands there (a metafile element of these bytes), not a link.
+    std::vector<uint8_t> myPicture;
 };
 
 // False when the body cannot be had or written, or a link lies outside the text.

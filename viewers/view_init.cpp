@@ -9,11 +9,13 @@
 #include "itemviewers/button_viewer.h"
 #include "itemviewers/check_box_viewer.h"
 #include "itemviewers/color_table.h"
+#include "itemviewers/discussion_viewer.h"
 #include "itemviewers/document_viewer.h"
 #include "itemviewers/library_viewer.h"
 #include "itemviewers/dummy_viewer.h"
 #include "itemviewers/flow_viewer.h"
 #include "itemviewers/galley_viewer.h"
+#include "itemviewers/item_galley.h"
 #include "itemviewers/link_element_viewer.h"
 #include "itemviewers/message_viewer.h"
 #include "itemviewers/metafile_viewer.h"
@@ -48,8 +50,10 @@ void zViewInit::RegisterViewerClasses()
     zVWDocument::RegisterClass();
     zVWMessage::RegisterClass();
     zVWNote::RegisterClass();
+    zVWDiscussion::RegisterClass();
     zVWLibrary::RegisterClass();
     zVWGalley::RegisterClass();
+    zVWItemGalley::RegisterClass();
     zVWFlow::RegisterClass();
     zVWLinkDocElem::RegisterClass();
     zVWNameVal::RegisterClass();

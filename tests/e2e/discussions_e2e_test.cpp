@@ -12,11 +12,16 @@
 #include "browsers/browser_viewer.h"
 #include "browsers/folder_viewer.h"
 #include "itemviewers/button_viewer.h"
+#include "itemviewers/discussion_viewer.h"
+#include "itemviewers/item_galley.h"
 #include "itemviewers/name_value_text_viewer.h"
 #include "itemviewers/note_viewer.h"
 #include "items/item_creation_context.h"
 #include "messaging/discussion_folder.h"
 #include "messaging/note_message.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/panorama.h"
+#include "platform/ui/scroller_pane.h"
 #include "shell/kes_app.h"
 #include "tasks/post_note_task.h"
 #include "tasks/task_manager.h"
@@ -193,6 +198,72 @@ protected:
         }
         return true;
     }
+    // The discussion window of theDiscussion, laid out, with its galley showing theCount items.
+    static zVWDiscussion* DiscussionWindow(const zOID& theDiscussion)
+    {
+        for (cDocWindow* window : cApplication::GetCurrent()->GetDocWindows())
+            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
+                for (uint32_t i = 0; i < director->GetViewerCount(); ++i)
+                    if (auto* shown = dynamic_cast<zVWDiscussion*>(director->GetViewer(int16_t(i)));
+                        shown && shown->GetItemzOID() == theDiscussion && shown->IsState(zVWView::VW_LAID_OUT_STATE))
+                        return shown;
+        return nullptr;
+    }
+    // A new note's window (one whose note is still being written).
+    static zVWNote* NewNoteWindow()
+    {
+        for (cDocWindow* window : cApplication::GetCurrent()->GetDocWindows())
+            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
+                if (auto* note = dynamic_cast<zVWNote*>(director->GetViewer(0));
+                    note && note->IsNewNote() && note->IsState(zVWView::VW_LAID_OUT_STATE))
+                    return note;
+        return nullptr;
+    }
+    void CloseAllWindows()
+    {
+        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup("Window"));
+        EXPECT_TRUE(cUiDriver::ClickMenuItem(Popup("Window"), zzKesApp::ID_CMD_CLOSE_ALL_WINDOWS));
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    // Tides opened from its row in Talk's window; its galley once it shows the three children.
+    zVWItemGalley* OpenTides()
+    {
+        OpenTalk();
+        cUiDriver::DoubleClick(*GridOf(Talk()), RowPoint(Talk(), 0));
+        zVWItemGalley* galley = nullptr;
+        EXPECT_TRUE(Eventually([&] {
+            zVWDiscussion* shown = DiscussionWindow(Tides());
+            galley = shown ? shown->FindNoteGalley() : nullptr;
+            return galley && !galley->HasPending() && galley->GetSubviewerCount() == 3
+                   && zReplicateWaiter::GetLiveCount() == 0;
+        })) << Notices() << myService.ReadLog();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return galley;
+    }
+    // Pages theGalley down with its scroll bar until theViewer is in sight.
+    void PageUntilInView(zVWItemGalley& theGalley, zVWView& theViewer)
+    {
+        auto* frame = dynamic_cast<cScrollerPane*>(theGalley.GetOwnPane());
+        ASSERT_NE(frame, nullptr);
+        for (int page = 0; page < 20 && !theGalley.IsSubviewerInView(theViewer); ++page) {
+            cUiDriver::ClickScrollBar(*frame, SB_VERT, true);
+            EXPECT_TRUE(myDriver->RunUntilIdle());
+        }
+        ASSERT_TRUE(theGalley.IsSubviewerInView(theViewer));
+    }
+    // A click on the first field of theViewer, a viewer of the galley.
+    void ClickField(zVWView& theViewer)
+    {
+        cView* field = nullptr;
+        static_cast<zVWCollection&>(theViewer).ForEachViewer([&](zVWView& theSub) {
+            if (auto* named = dynamic_cast<zVWNameValueText*>(&theSub); named && !field)
+                field = named->GetValuePane();
+            return 0;
+        });
+        ASSERT_NE(field, nullptr);
+        cUiDriver::Click(*field);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
     zOID Talk() const { return myIDs.at("top/10-talk"); }
     zOID Tides() const { return myIDs.at("top/10-talk/10-tides.discussion"); }
     zOID Low() const { return myIDs.at("top/10-talk/10-tides.discussion/20-low.branch"); }
@@ -341,4 +412,146 @@ TEST_F(DiscussionsEndToEndTest, AReplyIntoABranchSurvivesADroppedLineAndIsPosted
         replies += TitleOf(child) == "Firm sand" ? 1 : 0;
     EXPECT_EQ(replies, 1u) << myService.ReadLog();
     EXPECT_EQ(ChildrenOf(Low()).size(), 2u);
+}
+
+// The discussion opened from its topic folder shows its notes and its branch in the galley; a note
+// added there through the discussion's Add Note waits, sent, until the discussion's window closes,
+// and is then posted: there after a restart and in a fresh store.
+TEST_F(DiscussionsEndToEndTest, ANoteAddedInTheDiscussionWindowIsPostedWhenTheWindowCloses)
+{
+    StartClient();
+    const zOID first = myIDs.at("top/10-talk/10-tides.discussion/10-first.note");
+    const zOID neap = myIDs.at("top/10-talk/10-tides.discussion/30-neap.note");
+    zVWItemGalley* galley = OpenTides();
+    ASSERT_NE(galley, nullptr);
+    ASSERT_NE(DiscussionWindow(Tides()), nullptr) << Notices();
+    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    // The notes in note viewers, the branch in a discussion viewer of its own, in the list's order.
+    ASSERT_EQ(galley->GetSubviewerAt(0)->GetItemzOID(), first);
+    EXPECT_NE(dynamic_cast<zVWNote*>(galley->GetSubviewerAt(0)), nullptr);
+    EXPECT_EQ(galley->GetSubviewerAt(1)->GetItemzOID(), Low());
+    EXPECT_NE(dynamic_cast<zVWDiscussion*>(galley->GetSubviewerAt(1)), nullptr);
+    EXPECT_EQ(galley->GetSubviewerAt(2)->GetItemzOID(), neap);
+
+    // The neap note's row clicked in the discussion's list: the galley follows with its note.
+    zBrowserGrid* list = nullptr;
+    discussion.ForEachViewer([&](zVWView& theViewer) {
+        if (auto* browser = dynamic_cast<zVWBrowser*>(&theViewer); browser && !list)
+            list = browser->GetGridWidget();
+        return 0;
+    });
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetNavigator(), nullptr);
+    const int32_t row = list->GetNavigator()->IndexOfzOID(neap);
+    ASSERT_GE(row, 0);
+    const cRect rect = list->GetCellRect(0, row);
+    cUiDriver::Click(*list, cPoint(100, rect.GetTop() + rect.GetHeight() / 2));
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    zVWView& neapViewer = *galley->GetSubviewerAt(2);
+    ASSERT_EQ(galley->GetCurrent(), &neapViewer);
+    EXPECT_TRUE(galley->IsSubviewerInView(neapViewer)) << "scrolled to it";
+    EXPECT_EQ(discussion.QueryCommand(zVWDiscussion::kCmdContribute), 1) << "members contribute to Tides";
+    EXPECT_EQ(discussion.QueryCommand(zVWDiscussion::kCmdNewSubject), 0);
+    ClickDesignButton(discussion, "Add Note");
+    zVWNote* window = nullptr;
+    ASSERT_TRUE(Eventually([&] { return (window = NewNoteWindow()) != nullptr; })) << Notices();
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(window->GetKind(), zVWNote::kNote);
+    const zOID reply = window->GetItemzOID();
+    EXPECT_EQ(window->GetDiscussionViewer(), &discussion);
+    EXPECT_EQ(discussion.GetPendingNoteViewerCount(), 1u);
+    EXPECT_EQ(discussion.QueryCommand(zVWDiscussion::kCmdContribute), 0) << "one new note at a time";
+    TypeSubject(*window, "Rip current");
+    PressSend(*window);
+    ASSERT_TRUE(Eventually([&] { return NewNoteWindow() == nullptr; })) << Notices();
+
+    // Sent, not posted: the discussion holds it until its window closes.
+    EXPECT_EQ(discussion.GetPostedNote(), reply);
+    EXPECT_EQ(discussion.GetPendingNoteViewerCount(), 0u);
+    EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(reply));
+    EXPECT_EQ(std::string(DesignButton(discussion, "Edit Note") ? "Edit Note" : ""), "Edit Note");
+    myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep Tides updated? No
+    CloseAllWindows();
+    ASSERT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0; })) << Notices();
+    EXPECT_FALSE(zItemCreationContextCollection::IsBeingCreated(reply));
+    ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
+    const zOID posted = Permanent(reply);
+    EXPECT_EQ(posted.GetKind(), zOID::kServiceKind);
+    StopClient();
+
+    StartClient(false);
+    EXPECT_EQ(ChildTitled(Tides(), "Rip current"), posted) << "after a restart";
+    StopClient();
+
+    ForgetStore();
+    StartClient();
+    ASSERT_EQ(Fetch(Tides()), 0) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildTitled(Tides(), "Rip current"), posted) << "from the service";
+    zItemLocker locker(posted);
+    auto* fetched = locker.GetPtrAs<zNoteMessage>();
+    ASSERT_NE(fetched, nullptr);
+    EXPECT_EQ(fetched->GetFromAddress().GetAddress().View(), "demo");
+}
+
+// Add Branch after the selected note: the branch goes after that note's own branches, its first
+// note is written in a window titled "Add Branch", and closing the discussion asks whether to keep
+// the new branch updated before both are posted.
+TEST_F(DiscussionsEndToEndTest, ABranchStartedFromTheSelectedNoteIsPostedWithItsFirstNoteWhenTheWindowCloses)
+{
+    StartClient();
+    zVWItemGalley* galley = OpenTides();
+    ASSERT_NE(galley, nullptr);
+    ASSERT_NE(DiscussionWindow(Tides()), nullptr) << Notices() << [&] {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(Tides());
+        zVWView* viewer = director ? director->GetViewer(0) : nullptr;
+        return std::string(director ? "director " : "no director ") + (viewer ? viewer->GetClassName() : "none") + " "
+               + std::to_string(viewer ? viewer->GetState() : 0) + " windows " + std::to_string(myApp->GetDocWindowCount());
+    }();
+    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    ClickField(*galley->GetSubviewerAt(0));
+    ASSERT_EQ(galley->GetCurrent(), galley->GetSubviewerAt(0));
+    EXPECT_EQ(discussion.QueryCommand(zVWDiscussion::kCmdDigress), 1);
+    ClickDesignButton(discussion, "Add Branch");
+    zVWNote* window = nullptr;
+    ASSERT_TRUE(Eventually([&] { return (window = NewNoteWindow()) != nullptr; })) << Notices();
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(window->GetKind(), zVWNote::kBranch);
+    EXPECT_EQ(window->GetViewerWindow()->GetTitle().View(), "Add Branch");
+    const zOID note = window->GetItemzOID();
+    const zOID branch = zItemCreationContextCollection::Find(note).GetFolder();
+    EXPECT_EQ(zItemCreationContextCollection::Find(branch).GetFolder(), Tides());
+    EXPECT_EQ(zItemCreationContextCollection::Find(branch).GetPosition(), Low()) << "after the note's own branch";
+    TypeSubject(*window, "Sand bars");
+    PressSend(*window);
+    ASSERT_TRUE(Eventually([&] { return NewNoteWindow() == nullptr; })) << Notices();
+    EXPECT_EQ(discussion.GetNewBranchNotes(), std::vector<zOID>{note});
+    EXPECT_EQ(TitleOf(branch), "Sand bars") << "the branch takes its first note's title";
+    EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(note)) << "held until the discussion closes";
+
+    myRecorder->AnswerNextBox(zVWItem::kYesButton);   // keep the new branch updated? Yes
+    CloseAllWindows();
+    ASSERT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0; })) << Notices();
+    const auto& records = myRecorder->GetRecords();
+    const auto asked = std::find_if(records.begin(), records.end(), [](const cLogPresenter::Record& theRecord) {
+        return theRecord.myKind == cLogPresenter::Record::Kind::MessageBox && theRecord.myNumber == zVWNote::kKeepUpdatedBox;
+    });
+    ASSERT_NE(asked, records.end()) << Notices();
+    EXPECT_EQ(asked->myText.View(), "Since you are starting the branch \"Sand bars\", do you want to keep it updated?");
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const cLogPresenter::Record& theRecord) {
+                  return theRecord.myNumber == zVWNote::kKeepUpdatedBox;
+              }),
+              1) << "nothing was asked about the discussion, to which no note was added";
+    ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
+    const zOID postedBranch = Permanent(branch);
+    {
+        zItemLocker locker(postedBranch);
+        ASSERT_NE(locker.GetPtrAs<zItem>(), nullptr);
+        EXPECT_TRUE(locker.GetPtrAs<zItem>()->IsExplicitProtection()) << "kept updated";
+    }
+    const std::vector<zOID> children = ChildrenOf(Tides());
+    const auto low = std::find(children.begin(), children.end(), Low());
+    ASSERT_NE(low, children.end());
+    ASSERT_NE(low + 1, children.end());
+    EXPECT_EQ(*(low + 1), postedBranch);
+    EXPECT_EQ(ChildrenOf(postedBranch), std::vector<zOID>{Permanent(note)});
 }

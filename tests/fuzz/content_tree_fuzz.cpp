@@ -68,4 +68,5 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     seeds.push_back("Title: News\nFlags: topic, upload\nUploadFolder: 90-new\nDaysBeforeDiscard: 30\n\0"
                     "Title: Report\nSurcharge: 20\nProduct: Orvane Weather, 6, 40\nCatalog: 4200 4101\n"
                     "MinClientVersion: 1.2\n\n  First\nparagraph [[top|x]] and [[broken\n\n\nSecond.\n"s);
+    seeds.push_back("Title: Pictures\n\0Title: Logo\n\n  [[picture:top/a.article]]\n[[picture: top ]] text [[picture:|x]]\n"s);
 }

@@ -540,8 +540,13 @@ std::string RootTextOf(const zOID& theDocument)
                     text += c;
                     continue;
                 }
-                auto* link = next < objects.size() ? dynamic_cast<zLinkElement*>(body->FindElement(objects[next++])) : nullptr;
-                text += link ? "[" + std::string(link->GetLinkText()->View()) + "]" : std::string("<no link>");
+                zElement* object = next < objects.size() ? body->FindElement(objects[next++]) : nullptr;
+                if (auto* picture = dynamic_cast<zMetafileElement*>(object))
+                    text += "<picture of " + std::to_string(ContentOf(picture).size()) + " bytes>";
+                else if (auto* link = dynamic_cast<zLinkElement*>(object))
+                    text += "[" + std::string(link->GetLinkText()->View()) + "]";
+                else
+                    text += "<no link>";
             }
         } else {
             text = "<no root text>";
@@ -679,6 +684,22 @@ TEST_F(SeedTest, APictureIsAnArticleOfTheLogoDesignWhoseRootIsAMetafileOfItsByte
         EXPECT_EQ(bytes, (std::vector<uint8_t>{8, 10, 0, 11, 0, 6}));
         article->CloseSecondary();
     }
+    // Shown in an article's text, the picture stands where it is named, as a metafile element of
+    // its bytes beside the links.
+    files["top/10-news/40-weather.article"] = "Title: Weather\n\nThe logo [[picture:top/10-news/30-logo.picture]] and "
+                                             "[[top/10-news/30-logo.picture|its page]].\n";
+    ASSERT_EQ(Seed(WriteTree("text", files), "text"), std::vector<std::string>{});
+    {
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "text"));
+        const zOID weather(lsContentTree::HashNumber("top/10-news/40-weather.article"), lsContentTree::kHomeCatalog);
+        EXPECT_EQ(RootTextOf(weather), "The logo <picture of 6 bytes> and [its page].\r");
+    }
+    files.erase("top/10-news/40-weather.article");
+    files["top/10-news/50-wrong.article"] = "Title: Wrong\n\nSee [[picture:top/10-news/20-rail.article]].\n";
+    EXPECT_EQ(Seed(WriteTree("wrong", files), "wrong"),
+              std::vector<std::string>{"top/10-news/50-wrong.article: shows \"top/10-news/20-rail.article\", which is no picture"});
+    files.erase("top/10-news/50-wrong.article");
+
     int attempt = 0;
     for (const char* bad : {"Title: Logo\n\n08 0A 0\n", "Title: Logo\n\n08 0A zz\n", "Title: Logo\n\n# nothing\n"}) {
         SCOPED_TRACE(bad);
