@@ -276,8 +276,8 @@ TEST_F(LibraryEndToEndTest, DownloadFromTheWindowSavesThePackageIntoItsOwnSubdir
 }
 
 // The library's folder window: Upload from the menu bar starts a contribution to the library; a
-// row's Download button asks for the directory and the price, and the toolbar's panel shows the
-// download going until the file is saved.
+// row opened from it downloads from its window's Download, which asks for the directory and the
+// price, and the toolbar's panel shows the download going until the file is saved.
 TEST_F(LibraryEndToEndTest, TheLibrarysWindowContributesFromTheMenuAndDownloadsTheSelectedRowWithItsProgressShown)
 {
     myMoreProfile = "[Preferences]\nUseTheService=1\n";
@@ -306,15 +306,20 @@ TEST_F(LibraryEndToEndTest, TheLibrarysWindowContributesFromTheMenuAndDownloadsT
     ASSERT_TRUE(form->CloseAll(true, 0));
     myDriver->RunUntilIdle();
 
-    // The big file's row, then its Download.
+    // The big file's row opens its window (a double-click), and its Download button starts it.
     const std::vector<zOID> rows = RowsOf(library);
     const int32_t row = int32_t(std::find(rows.begin(), rows.end(), big) - rows.begin());
     ASSERT_LT(size_t(row), rows.size());
     cUiDriver::Click(*GridOf(library), RowPoint(library, row));
+    cUiDriver::DoubleClick(*GridOf(library), RowPoint(library, row));
+    zVWLibrary* viewer = nullptr;
+    ASSERT_TRUE(Eventually([&] {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(big);
+        viewer = director ? dynamic_cast<zVWLibrary*>(director->GetViewer(0)) : nullptr;
+        return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+    })) << Notices() << myService.ReadLog();
     myDriver->RunUntilIdle();
-    zInspectorDirector* folderWindow = zInspectorDirector::FindForItem(library);
-    ASSERT_NE(folderWindow, nullptr);
-    cView* download = folderWindow->GetViewerWindow()->FindSubview(zVWBrowser::kCmdDownload);
+    cPushButton* download = Button(*viewer->GetViewerWindow(), "Download");
     ASSERT_NE(download, nullptr);
     ASSERT_EQ(myService.Control("throttle 300000").back(), "ok");
     ChooseDirectoryNext(myTarget);
