@@ -9,47 +9,22 @@
 //   raw:  a thread writes the same 1 MB to a plain loopback socket; the reader reads it all.
 // The last line is "ratio: <ours / raw>", of the best of 5 runs of each side; the goal is at most 4.
 
+#include "bench/bench_client.h"
 #include "bench/local_service_run.h"
 #include "bench/loopback_socket.h"
 #include "bench/ratio_reporter.h"
-#include "messaging/library_msg.h"
-#include "items/item.h"
 #include "items/item_locker.h"
-#include "platform/core/process.h"
-#include "platform/core/program_exit.h"
-#include "platform/frame/log_presenter.h"
-#include "platform/ui/dialog_box.h"
-#include "platform/ui/postable.h"
-#include "protocol/circuit_keeper.h"
-#include "protocol/circuit_manager.h"
-#include "protocol/connection_message.h"
+#include "messaging/library_msg.h"
 #include "protocol/replicate_parameters.h"
-#include "protocol/replicate_waiter.h"
-#include "resources/program_resources.h"
-#include "shell/callback.h"
-#include "shell/kes_app.h"
-#include "store/object_store.h"
-#include "store/oid_translator.h"
-#include "store/pod.h"
-#include "store/pod_info.h"
-#include "store/pod_writer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -60,9 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kPodSize = 1024 * 1024;
-constexpr uint16_t kHome = 4101;
 
-// Ends the run: main reports it, after the client and the service have been taken down.
+// Ends the run: RunClientBenchmark reports it, after the client and the service have been taken
+// down.
 [[noreturn]] void Fail(const std::string& theWhat)
 {
     throw std::runtime_error(theWhat);
@@ -110,80 +85,19 @@ private:
     zOID myMessage;
 };
 
-// Ends a dialog from inside its own loop: the login (the bench connects by itself) and any notice.
-class cEndDialog : public cPostable {
-public:
-    explicit cEndDialog(cDialogBox& theDialog) : myDialog(&theDialog) {}
-    int HandlePosted() override
-    {
-        myDialog->EndDialog(3);
-        return 1;
-    }
-
-private:
-    cDialogBox* myDialog;
-};
-
-class cCodeKeeper : public zCallback {
-public:
-    explicit cCodeKeeper(uint16_t& theCode) : myCode(theCode) {}
-    void Invoke(uint16_t theCode) override { myCode = theCode; }
-
-private:
-    uint16_t& myCode;
-};
-
-// The client in this process, logged in; it holds the uploaded item whose pod it fetches.
+// The client in this process, logged in; it holds the library message whose file it downloads.
 class Client {
 public:
     Client(const fs::path& theHome, const Service& theService)
+        : myClient(theHome, theService.GetPort(), "bench", "bench-pw", Fail), myItem(theService.GetMessage()),
+          mySaved(theHome / "saved")
     {
-        fs::create_directories(theHome);
-        ::setenv("ORVANE_HOME", theHome.c_str(), 1);
-        std::ofstream(theHome / "orvane.ini") << "[COMM]\nServicePort=" << theService.GetPort() << "\n[Security]\nUSER=bench\n";
-        InstallProgramResources();
-        myApp = std::make_unique<zzKesApp>();
-        // Notices are logged, not shown; a box (the connection's progress among them) runs the
-        // whole loop, so that the line is served while it is up.
-        myBefore = cNoticePresenter::Install(&myPresenter);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        myPresenter.SetModalStep([this, deadline] {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            myApp->RunOneStep(myApp->GetMainLoop(), 20);
-            return true;
-        });
-        // The connection's progress box ends by itself once the line is up.
-        myApp->SetModalObserver([this](cDialogBox& theDialog) {
-            if (dynamic_cast<zConnectionMessage*>(&theDialog))
-                return;
-            ++myDialogsEnded;
-            myApp->PostLater(std::make_unique<cEndDialog>(theDialog));
-        });
-        if (!myApp->InitInstance())
-            Fail("the client did not start");
-        myApp->ParseCommandLine();
-        // The login comes up from the loop after start-up.
-        RunUntil([&] { return myDialogsEnded > 0 && myApp->GetActiveDialog() == nullptr; }, "the login dialog did not close");
-        uint16_t code = 0;
-        myApp->Connect("bench", "bench-pw", std::make_unique<cCodeKeeper>(code));
-        RunUntil([&] { return code != 0; }, "no answer to the login");
-        if (code != zzKesApp::ID_CMD_CONNECTED)
-            Fail("the login failed with " + std::to_string(code));
-        RunUntil([] {
-            zCircuitManager* manager = zCircuitManager::Get();
-            zCircuitKeeper* home = manager ? manager->FindCircuitByIDAny(kHome, true) : nullptr;
-            return home && home->HasFlag(zCircuitKeeper::kOpen) && home->HasFlag(zCircuitKeeper::kPendArmed);
-        }, "the home circuit did not open");
-        mySaved = theHome / "saved";
         fs::create_directories(mySaved);
-        FetchRecord(theService.GetMessage());
-    }
-    ~Client()
-    {
-        myApp->ExitInstance();
-        myApp.reset();
-        cNoticePresenter::Install(myBefore);
+        // The message's record and body, as its library's window would show them.
+        myClient.Fetch(myItem, zReplicateParameters(0x02C0, 6), 6);
+        zItemLocker locker(myItem);
+        if (!locker.GetPtrAs<zLibraryMsg>())
+            Fail("the library message is not in the store");
     }
 
     // Deletes the saved file and the file pod, so that the next download brings both again.
@@ -206,7 +120,7 @@ public:
             if (!message || message->QueueDownload(mySaved.string(), true).IsNull())
                 Fail("the download was not queued");
         }
-        RunUntil([&] {
+        myClient.RunUntil([&] {
             zItemLocker locker(myItem);
             auto* message = locker.GetPtrAs<zLibraryMsg>();
             return message && message->HasLibFlag(zLibraryMsg::kSaved | zLibraryMsg::kNotAllSaved);
@@ -225,32 +139,7 @@ public:
     }
 
 private:
-    void RunUntil(const std::function<bool()>& theCondition, const char* theFailure)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!theCondition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                Fail(theFailure);
-            myApp->RunOneStep(myApp->GetMainLoop(), 20);
-        }
-    }
-
-    // The message's record and body, as its library's window would show them.
-    void FetchRecord(const zOID& theMessage)
-    {
-        myItem = theMessage;
-        uint16_t status = 0;
-        if (zReplicateWaiter::StartFor(myItem, zReplicateParameters(0x02C0, 6), 6, status))
-            RunUntil([] { return zReplicateWaiter::GetLiveCount() == 0; }, "the message did not arrive");
-        zItemLocker locker(myItem);
-        if (!locker.GetPtrAs<zLibraryMsg>())
-            Fail("the library message is not in the store");
-    }
-
-    cLogPresenter myPresenter;
-    cNoticePresenter* myBefore = nullptr;
-    std::unique_ptr<zzKesApp> myApp;
-    int myDialogsEnded = 0;
+    cBenchClient myClient;
     zOID myItem;
     fs::path mySaved;
 };
@@ -349,41 +238,16 @@ BENCHMARK(BM_RawLoopbackTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    cProgramExit::Guard theExitSteps;   // the exit steps (the store's close) run before the statics go
-    // Both sides run 5 times and each side's best is compared: on a busy machine one run of
-    // either can be slowed down, never sped up. A repetitions flag given on the line wins.
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), repetitions);
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char pattern[] = "/tmp/bench-download-XXXXXX";
-    if (!::mkdtemp(pattern))
-        Fail("no temporary directory");
-    const fs::path directory = pattern;
-    int result = 0;
-    try {
-        Service service(directory / "service");
-        Client client(directory / "home", service);
+    return RunClientBenchmark(argc, argv, "bench-download", [](const fs::path& theDirectory, cRatioReporter& theReporter) {
+        Service service(theDirectory / "service");
+        Client client(theDirectory / "home", service);
         theClient = &client;
         client.Forget();
         client.Fetch();
         std::printf("saved: %u bytes\n", client.GetFetchedSize());
         client.Forget();
-        cRatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        const double ratio = reporter.TimeRatio("BM_ClientLibraryDownload/real_time", "BM_RawLoopbackTransfer/real_time");
-        std::printf("ratio: %.2f\n", ratio);
-        std::fflush(stdout);
-        result = ratio > 0 ? 0 : 1;
+        benchmark::RunSpecifiedBenchmarks(&theReporter);
         theClient = nullptr;
-    } catch (const std::exception& theFailure) {
-        std::fprintf(stderr, "bench_download: %s (kept: %s)\n", theFailure.what(), directory.c_str());
-        return 1;
-    }
-    std::error_code error;
-    fs::remove_all(directory, error);
-    return result;
+        return theReporter.TimeRatio("BM_ClientLibraryDownload/real_time", "BM_RawLoopbackTransfer/real_time");
+    });
 }

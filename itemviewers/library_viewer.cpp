@@ -76,6 +76,7 @@ int zVWLibrary::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_
     case kCmdReadMe: return RunPosted(theCommand, theArgument);
     case kCmdSend: Send(); return 1;
     case kCmdItemChanged:
+        RelocateSavedFiles();
         UpdateCommandStates();
         return zVWDocument::HandleCommand(theCommand, theArgument, theWord);
     default: return zVWDocument::HandleCommand(theCommand, theArgument, theWord);
@@ -93,6 +94,19 @@ int zVWLibrary::RunPosted(uint16_t theCommand, cObject* theArgument)
     if (!message)
         return 0;
     return theCommand == kCmdRun ? message->RunFile() : message->ReadFile();
+}
+
+void zVWLibrary::RelocateSavedFiles()
+{
+    zItemLocker locker(GetItemzOID());
+    auto* message = locker.GetPtrAs<zLibraryMsg>();
+    if (!message || !message->HasLibFlag(zLibraryMsg::kSaved) || message->GetFilesPending() != 0)
+        return;
+    // Once relocated, the list as received is kept: that ends it, and the relocation's own change
+    // notice finds nothing left to do.
+    auto files = message->GetAttribute(aidFileNames).TakeObject<zPointerListIterator>();
+    if (files && files->GetCount() != 0 && message->GetOriginalFiles().GetCount() == 0)
+        message->RelocateAttachments();
 }
 
 bool zVWLibrary::HasTitle()

@@ -33,6 +33,8 @@ class zVWLibrary : public zVWDocument {
 
 private:
     void Send();
+    // Once the package files are saved, the message's attached files name the saved copies.
+    void RelocateSavedFiles();
     // Run and Read Me run once the command that chose them has returned.
     int RunPosted(uint16_t theCommand, cObject* theArgument);
 };

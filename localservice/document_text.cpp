@@ -22,15 +22,15 @@
 #include <memory>
 #include <optional>
 
-namespace {
-
-bool WriteContent(zBOBElement& theElement, std::string_view theBytes)
+bool lsWriteElementContent(zBOBElement& theElement, std::string_view theBytes)
 {
     // An attached element's editable content is a text stream of the body.
     auto* stream = dynamic_cast<zTextStream*>(theElement.GetContentStream());
     uint32_t count = uint32_t(theBytes.size());
     return stream && stream->WriteAt(theBytes.data(), count, 0) && count == theBytes.size();
 }
+
+namespace {
 
 // The linear form of theText, one paragraph per CR, with an embedded run naming theObjects[i] at
 // the i-th object character; nothing when a paragraph is longer than a paragraph can be.
@@ -107,7 +107,7 @@ bool WriteAggregate(zDocumentSecondary& theBody, std::string_view theText, const
     aggregate->SetObjectsElement(*objects);
     theBody.SetRootElement(aggregate->GetElementID());
     const std::optional<std::string> runs = LinearTextWithObjects(characters, ids);
-    return runs && WriteContent(*text, characters) && WriteContent(*aggregate, *runs);
+    return runs && lsWriteElementContent(*text, characters) && lsWriteElementContent(*aggregate, *runs);
 }
 
 }   // namespace
@@ -125,7 +125,7 @@ bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, cons
         if (theLinks.empty()) {
             auto* root = zElement::CreateIn<zTextElement>(*body, 1);
             body->SetRootElement(root->GetElementID());
-            isWritten = WriteContent(*root, theText);
+            isWritten = lsWriteElementContent(*root, theText);
         } else {
             isWritten = WriteAggregate(*body, theText, theLinks);
         }

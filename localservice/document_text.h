@@ -10,6 +10,8 @@
 
 #include "items/oid.h"
 
+class zBOBElement;
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,3 +31,7 @@ struct lsBodyLink {
 
 // False when the body cannot be had or written, or a link lies outside the text.
 bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, const std::vector<lsBodyLink>& theLinks = {});
+
+// Writes theBytes as theElement's content, which must be an attached element of an open body;
+// false when it has no content stream or the stream took fewer bytes.
+bool lsWriteElementContent(zBOBElement& theElement, std::string_view theBytes);

@@ -68,6 +68,8 @@ void zLibraryMsg::SetOpener(Opener theOpener) { TheOpener() = theOpener ? theOpe
 
 zOID zLibraryMsg::QueueDownload(std::string_view theDirectory, bool theSaveFiles)
 {
+    // The save goes by the files as the service lists them, not by the last download's copies.
+    RestoreAttachments();
     myDownloadDirectory = theDirectory;
     myLibFlags = uint16_t((myLibFlags & ~(kSaved | kNotAllSaved | kSaveFiles)) | (theSaveFiles ? kSaveFiles : 0));
     SetStateFlags(kChanged, true);
@@ -188,6 +190,9 @@ void zLibraryMsg::DeleteDownloadedFiles()
         return;
     const fs::path directory(myDownloadDirectory.Std());
     myDownloadDirectory = cDynString();
+    // The saved copies go: the list names the package files again, by the names they were saved
+    // under.
+    RestoreAttachments();
     if (auto list = GetAttribute(aidFileNames).TakeObject<zPointerListIterator>())
         for (list->First(); !list->IsDone(); list->Next()) {
             const fs::path file = PlainFileIn(directory, static_cast<zAttachmentFileSpec*>(list->GetCurrent())->GetNameString().View());

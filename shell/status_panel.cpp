@@ -81,6 +81,10 @@ cRect zStatusPanel::GetTextRect(std::string_view theText)
 
 void zStatusPanel::SetText(std::string_view theText)
 {
+    // The same text again (each arriving part of a download tells its task's line) measures and
+    // repaints nothing.
+    if (theText == myText.View())
+        return;
     // Only what the old and the new text cover is repainted.
     const cRect theOld = GetTextRect(myText.View());
     myText = cDynString(theText);
@@ -93,6 +97,10 @@ int32_t zStatusPanel::SetFill(int32_t theValue)
 {
     const int32_t theOld = myFill;
     myFill = std::clamp<int32_t>(theValue, 0, std::max<int32_t>(myGaugeWidth, 0));
+    // A bar of the same length is drawn already: a download's parts mostly move it by less than a
+    // pixel.
+    if (myFill == theOld && myFill != 0 && !myAnimation)
+        return myFill;
     // A bar that shrinks leaves its old end behind unless the inner box is painted afresh.
     DrawGauge(myFill == 0 || myFill < theOld);
     return myFill;

@@ -584,6 +584,19 @@ void cDeviceContext::LineTo(int32_t theX, int32_t theY)
     }
     // One-pixel lines as Windows draws them: every pixel from the start, without the end point,
     // so that a polyline drawn with R2_XORPEN touches each pixel once.
+    if (theFrom.GetX() == theX || theFrom.GetY() == theY) {
+        // A straight run is one rectangle of those pixels: the frames of boxes and gauges are
+        // drawn at the cost of one fill each, not of one per pixel.
+        if (theFrom == cPoint(theX, theY))
+            return;
+        const bool isForward = theFrom.GetX() < theX || theFrom.GetY() < theY;
+        const int32_t theLeft = isForward ? theFrom.GetX() : (theFrom.GetX() == theX ? theX : theX + 1);
+        const int32_t theTop = isForward ? theFrom.GetY() : (theFrom.GetY() == theY ? theY : theY + 1);
+        const int32_t theWidth = std::max(1, std::abs(theX - theFrom.GetX()));
+        const int32_t theHeight = std::max(1, std::abs(theY - theFrom.GetY()));
+        theOp->fillRect(QRect(theLeft, theTop, theWidth, theHeight), thePen.color());
+        return;
+    }
     std::vector<QPoint> thePixels;
     int32_t x = theFrom.GetX(), y = theFrom.GetY();
     int32_t dx = std::abs(theX - x), dy = -std::abs(theY - y);

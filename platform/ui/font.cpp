@@ -169,14 +169,34 @@ int32_t cFont::GetTextWidth(std::string_view theText) const
     return myPeer->GetTextWidth(theText);
 }
 
+namespace {
+
+// The advance tables by font: every device context selects a font of its own, and measuring 256
+// characters again for each would cost more than the text it measures.
+std::map<QString, std::array<int32_t, 256>>& TheWidthTables()
+{
+    static std::map<QString, std::array<int32_t, 256>> theTables;
+    return theTables;
+}
+
+}   // namespace
+
 void cFontPeer::MeasureCharacters() const
 {
+    std::map<QString, std::array<int32_t, 256>>& theTables = TheWidthTables();
+    const QString theKey = myFont.key();
+    if (auto theAt = theTables.find(theKey); theAt != theTables.end()) {
+        myWidths = theAt->second;
+        myHasWidths = true;
+        return;
+    }
     for (int theByte = 0; theByte < 256; ++theByte) {
         const char theChar = char(theByte);
         myWidths[size_t(theByte)] =
             myMetrics.horizontalAdvance(QString::fromStdString(Cp1252ToUtf8(std::string_view(&theChar, 1))));
     }
     myHasWidths = true;
+    theTables.emplace(theKey, myWidths);
 }
 
 int32_t cFontPeer::GetTextWidth(std::string_view theText) const
@@ -206,6 +226,9 @@ int InstallProgramFonts(const std::string& theDirectory)
     for (const QString& theName : theDir.entryList({"*.ttf", "*.otf", "*.TTF", "*.OTF"}, QDir::Files, QDir::Name))
         if (QFontDatabase::addApplicationFont(theDir.filePath(theName)) >= 0)
             ++theCount;
+    // A family may now resolve to another face.
+    if (theCount > 0)
+        TheWidthTables().clear();
     return theCount;
 }
 

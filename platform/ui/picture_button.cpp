@@ -49,13 +49,16 @@ cPictureButton::cPictureButton(const cTemplateItem& theItem) : cPushButton(theIt
 
 void cPictureButton::SetBitmap(uint16_t theBitmapId)
 {
+    std::shared_ptr<QImage> theFrames;
     if (theBitmapId) {
         cImageResource theImage = cImageResource::LoadBitmap(theBitmapId);
-        QImage theDecoded;
-        if (!theDecoded.loadFromData(theImage.myImage.data(), static_cast<int>(theImage.myImage.size())))
+        theFrames = std::make_shared<QImage>();
+        if (!theFrames->loadFromData(theImage.myImage.data(), static_cast<int>(theImage.myImage.size())))
             throw xResourceNotLoaded(cResourceStore::Describe(cResourceStore::Bitmap, theBitmapId) + ": the image cannot be read");
     }
     myBitmapId = theBitmapId;
+    myFrames = std::move(theFrames);
+    myIsFaceShown = false;
     UpdateFace();
 }
 
@@ -90,16 +93,17 @@ void cPictureButton::UpdateFace()
         theState |= HasTheFocus;
     if (myIsChecked)
         theState |= IsCheckedState;
-    myShownFrame = std::min<uint16_t>(GetFrame(theState), kFrameCount - 1);
-    if (!myBitmapId) {
+    const uint16_t theFrame = std::min<uint16_t>(GetFrame(theState), kFrameCount - 1);
+    if (myIsFaceShown && theFrame == myShownFrame)
+        return;
+    myShownFrame = theFrame;
+    if (!myBitmapId || !myFrames) {
         theWidget->setIcon(QIcon());
         return;
     }
-    cImageResource theImage = cImageResource::LoadBitmap(myBitmapId);
-    QImage theDecoded;
-    theDecoded.loadFromData(theImage.myImage.data(), static_cast<int>(theImage.myImage.size()));
-    int theFrameWidth = theDecoded.width() / kFrameCount;
-    QPixmap theFace = QPixmap::fromImage(theDecoded.copy(theFrameWidth * myShownFrame, 0, theFrameWidth, theDecoded.height()));
+    const int theFrameWidth = myFrames->width() / kFrameCount;
+    QPixmap theFace = QPixmap::fromImage(myFrames->copy(theFrameWidth * myShownFrame, 0, theFrameWidth, myFrames->height()));
     theWidget->setIcon(QIcon(theFace));
     theWidget->setIconSize(theFace.size());
+    myIsFaceShown = true;
 }

@@ -5,6 +5,10 @@
 
 #include "platform/ui/push_button.h"
 
+#include <memory>
+
+class QImage;
+
 class cPictureButton : public cPushButton {
     OV_CLASS(cPictureButton, cPushButton)
 
@@ -36,6 +40,10 @@ protected:
 
 private:
     uint16_t myBitmapId = 0;
+    // The bitmap, decoded once: every change of state (each enabling by a command pass) shows
+    // another frame of it.
+    std::shared_ptr<const QImage> myFrames;
     uint16_t myShownFrame = Normal;
+    bool myIsFaceShown = false;
     bool myIsChecked = false;
 };

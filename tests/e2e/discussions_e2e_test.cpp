@@ -104,20 +104,8 @@ protected:
         cUiDriver::Click(*GridOf(Talk()), RowPoint(Talk(), 0));
         EXPECT_TRUE(myDriver->RunUntilIdle());
     }
-    cMenu& Popup(std::string_view theTitle) { return *myApp->GetDesktop()->GetMenuBar()->FindSubMenu(theTitle); }
     // Options > New > Discussion, as the user chooses it; whether it was enabled.
-    bool ChooseNewDiscussion()
-    {
-        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup("Options"));
-        cMenu* newMenu = Popup("Options").FindSubMenu("New");
-        EXPECT_NE(newMenu, nullptr);
-        if (!newMenu)
-            return false;
-        cUiDriver::OpenSubMenu(*newMenu);
-        const bool isEnabled = cUiDriver::ClickMenuItem(*newMenu, zVWBrowser::kCmdNewSubject);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return isEnabled;
-    }
+    bool ChooseNewDiscussion() { return ChooseFromNewMenu(zVWBrowser::kCmdNewSubject); }
     // The note window that shows theNote, laid out.
     zVWNote* NoteWindow(const zOID& theNote)
     {

@@ -14,6 +14,7 @@
 #include "platform/core/process.h"
 #include "platform/ui/control.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/pane.h"
 #include "platform/ui/bureaucrat.h"
 #include "platform/ui/edit_control.h"
@@ -22,6 +23,7 @@
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
 #include "shell/login_dialog.h"
+#include "shell/mdi_app_desktop.h"
 #include "store/object_store.h"
 #include "store/oid_translator.h"
 #include "tasks/task.h"
@@ -291,6 +293,21 @@ protected:
     {
         for (const char* directory : {"data", "backup"})
             std::filesystem::remove_all(myHome.GetPath() / directory);
+    }
+
+    // Options > New > theCommand from the menu bar, as the user chooses it; whether it was enabled.
+    bool ChooseFromNewMenu(uint16_t theCommand)
+    {
+        cMenu& options = *myApp->GetDesktop()->GetMenuBar()->FindSubMenu("Options");
+        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), options);
+        cMenu* newMenu = options.FindSubMenu("New");
+        EXPECT_NE(newMenu, nullptr);
+        if (!newMenu)
+            return false;
+        cUiDriver::OpenSubMenu(*newMenu);
+        const bool isEnabled = cUiDriver::ClickMenuItem(*newMenu, theCommand);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return isEnabled;
     }
 
     static std::vector<zOID> ChildrenOf(const zOID& theFolder)

@@ -5,16 +5,31 @@
 // the middle of a download leaves no file and the download goes through at the next connection.
 // A contribution goes up into the library's upload folder with the fields the service fills.
 
+#include "browsers/browser_grid.h"
+#include "browsers/browser_navigator.h"
+#include "browsers/browser_row.h"
+#include "browsers/browser_viewer.h"
+#include "browsers/folder_viewer.h"
 #include "items/attribute_ids.h"
 #include "messaging/library_msg.h"
 #include "messaging/library_msg_secondary.h"
 #include "itemviewers/library_viewer.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/static_text.h"
+#include "shell/kes_app.h"
+#include "shell/status_panel.h"
+#include "shell/toolbar.h"
 #include "messaging/mail_msg.h"
 #include "tasks/replicate_task.h"
 #include "text/plain_text_viewer.h"
 #include "text/text_panorama.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/messaging/attached_paths.h"
+#include "tests/fixtures/ui/ui_driver.h"
+#include "viewers/inspector_director.h"
+
+#include <set>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +45,9 @@ uint32_t RecordingOpener(const fs::path& theFile)
     theOpened.push_back(theFile);
     return 33;
 }
+
+// The List Files dialog's directory text, file list and Delete All.
+constexpr uint16_t kDirectoryText = 9013, kFileList = 9014, kDeleteAll = 9015;
 
 const std::string kReadMe = "Read me first.\n";
 const std::string kNotes = "Notes for the road.\n";
@@ -150,6 +168,41 @@ protected:
         return message ? message->GetLibFlags() : 0xFFFF;
     }
 
+    static zBrowserGrid* GridOf(const zOID& theFolder)
+    {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(theFolder);
+        auto* viewer = director ? dynamic_cast<zVWFolder*>(director->GetViewer(0)) : nullptr;
+        zVWBrowser* browser = viewer ? viewer->FindActiveBrowser() : nullptr;
+        return browser ? browser->GetGridWidget() : nullptr;
+    }
+    static std::vector<zOID> RowsOf(const zOID& theFolder)
+    {
+        std::vector<zOID> rows;
+        zBrowserGrid* grid = GridOf(theFolder);
+        if (grid && grid->GetNavigator())
+            for (const zBrowserRow* row : grid->GetNavigator()->GetRows())
+                rows.push_back(row->GetzOID());
+        return rows;
+    }
+    static cPoint RowPoint(const zOID& theFolder, int32_t theRow)
+    {
+        const cRect rect = GridOf(theFolder)->GetCellRect(0, theRow);
+        return cPoint(100, rect.GetTop() + rect.GetHeight() / 2);
+    }
+    // The service's home, then the library from its row, in their windows, nothing selected.
+    void OpenLibraryFolder(const zOID& theLibrary)
+    {
+        myApp->HandleCommand(zzKesApp::kServiceHomeCommand, nullptr, 1);
+        ASSERT_TRUE(Eventually([] { return IsStored(kSuperFolderzOID); })) << Notices() << myService.ReadLog();
+        myApp->HandleCommand(zzKesApp::kServiceHomeCommand, nullptr, 1);
+        ASSERT_TRUE(Eventually([&] { return RowsOf(kSuperFolderzOID) == std::vector<zOID>{theLibrary}; }))
+            << Notices() << myService.ReadLog();
+        cUiDriver::Click(*GridOf(kSuperFolderzOID), RowPoint(kSuperFolderzOID, 0));
+        cUiDriver::DoubleClick(*GridOf(kSuperFolderzOID), RowPoint(kSuperFolderzOID, 0));
+        ASSERT_TRUE(Eventually([&] { return GridOf(theLibrary) && RowsOf(theLibrary).size() == 3; }))
+            << Notices() << myService.ReadLog();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
     std::map<std::string, zOID> myIDs;
     fs::path myTarget;
 };
@@ -160,6 +213,8 @@ TEST_F(LibraryEndToEndTest, DownloadFromTheWindowSavesThePackageIntoItsOwnSubdir
     const zOID id = myIDs.at("top/30-library/10-notepad.libmsg");
     zVWLibrary* viewer = OpenLibraryMessage(id);
     ASSERT_NE(viewer, nullptr);
+    const std::vector<std::string> received = AttachedPaths(id);
+    ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(viewer->QueryCommand(zVWLibrary::kCmdReadMe), 0) << "nothing is saved yet";
     cPushButton* download = Button(*viewer->GetViewerWindow(), "Download");
     ASSERT_NE(download, nullptr);
@@ -174,6 +229,10 @@ TEST_F(LibraryEndToEndTest, DownloadFromTheWindowSavesThePackageIntoItsOwnSubdir
     EXPECT_EQ(Read(myTarget / "NOTEPAD" / "notes.txt"), kNotes);
     EXPECT_TRUE(ChildrenOf(kDownloadsFolderzOID).size() == 1 && ChildrenOf(kDownloadsFolderzOID)[0] == id);
     EXPECT_TRUE(theOpened.empty()) << "nothing is opened on its own";
+    // The open window made the attached files name the saved copies.
+    const std::vector<std::string> saved = {(myTarget / "NOTEPAD" / "readme.txt").string(),
+                                            (myTarget / "NOTEPAD" / "notes.txt").string()};
+    EXPECT_TRUE(Eventually([&] { return AttachedPaths(id) == saved; }));
     StopClient();
 
     // After a restart the message still knows where its files went; Read Me opens the read-me.
@@ -190,6 +249,97 @@ TEST_F(LibraryEndToEndTest, DownloadFromTheWindowSavesThePackageIntoItsOwnSubdir
     cUiDriver::Click(*readMe);
     ASSERT_TRUE(Eventually([&] { return !theOpened.empty(); }));
     EXPECT_EQ(theOpened, (std::vector<fs::path>{myTarget / "NOTEPAD" / "readme.txt"}));
+
+    // Files lists the saved copies; its Delete All takes them and the package's subdirectory.
+    cPushButton* files = Button(*viewer->GetViewerWindow(), "Files");
+    ASSERT_NE(files, nullptr);
+    std::vector<std::string> listed;
+    std::string shownDirectory;
+    myDriver->AnswerNextDialog([&](cDialogBox& theDialog) {
+        if (auto* list = dynamic_cast<cListBox*>(theDialog.FindSubview(kFileList)))
+            for (int32_t row = 0; row < list->GetCount(); ++row)
+                listed.push_back(list->GetTextAt(row).Std());
+        if (auto* text = dynamic_cast<cStaticText*>(theDialog.FindSubview(kDirectoryText)))
+            shownDirectory = text->GetText().Std();
+        cUiDriver::PressButton(theDialog, kDeleteAll);
+        cUiDriver::PressButton(theDialog, 3);
+    });
+    cUiDriver::Click(*files);
+    ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0; }));
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(listed, saved);
+    EXPECT_EQ(shownDirectory, (myTarget / "NOTEPAD").string());
+    EXPECT_TRUE(Names(myTarget).empty());
+    EXPECT_EQ(FlagsOf(id) & zLibraryMsg::kSaved, 0);
+    EXPECT_EQ(AttachedPaths(id), received) << "as received";
+    EXPECT_EQ(viewer->QueryCommand(zVWLibrary::kCmdReadMe), 0);
+}
+
+// The library's folder window: Upload from the menu bar starts a contribution to the library; a
+// row opened from it downloads from its window's Download, which asks for the directory and the
+// price, and the toolbar's panel shows the download going until the file is saved.
+TEST_F(LibraryEndToEndTest, TheLibrarysWindowContributesFromTheMenuAndDownloadsTheSelectedRowWithItsProgressShown)
+{
+    myMoreProfile = "[Preferences]\nUseTheService=1\n";
+    StartClient();
+    const zOID library = myIDs.at("top/30-library");
+    const zOID big = myIDs.at("top/30-library/20-big.libmsg");
+    OpenLibraryFolder(library);
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_TRUE(ChooseFromNewMenu(zVWBrowser::kCmdUpload));
+    ASSERT_EQ(ChildrenOf(kMailDraftsFolderzOID).size(), 1u);
+    const zOID draft = ChildrenOf(kMailDraftsFolderzOID)[0];
+    zInspectorDirector* form = nullptr;
+    ASSERT_TRUE(Eventually([&] {
+        form = zInspectorDirector::FindForItem(draft);
+        return form && dynamic_cast<zVWLibrary*>(form->GetViewer(0));
+    })) << Notices();
+    {
+        zItemLocker locker(draft);
+        auto* message = locker.GetPtrAs<zLibraryMsg>();
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->IsDraft());
+        EXPECT_EQ(message->GetTargetFolderzOID(), library);
+    }
+    ASSERT_TRUE(form->CloseAll(true, 0));
+    myDriver->RunUntilIdle();
+
+    // The big file's row opens its window (a double-click), and its Download button starts it.
+    const std::vector<zOID> rows = RowsOf(library);
+    const int32_t row = int32_t(std::find(rows.begin(), rows.end(), big) - rows.begin());
+    ASSERT_LT(size_t(row), rows.size());
+    cUiDriver::Click(*GridOf(library), RowPoint(library, row));
+    cUiDriver::DoubleClick(*GridOf(library), RowPoint(library, row));
+    zVWLibrary* viewer = nullptr;
+    ASSERT_TRUE(Eventually([&] {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(big);
+        viewer = director ? dynamic_cast<zVWLibrary*>(director->GetViewer(0)) : nullptr;
+        return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
+    })) << Notices() << myService.ReadLog();
+    myDriver->RunUntilIdle();
+    cPushButton* download = Button(*viewer->GetViewerWindow(), "Download");
+    ASSERT_NE(download, nullptr);
+    ASSERT_EQ(myService.Control("throttle 300000").back(), "ok");
+    ChooseDirectoryNext(myTarget);
+    myRecorder->AnswerNextBox(2);
+    cUiDriver::Click(*download);
+    ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0; }));
+    EXPECT_NE(Notices().find("Big will cost"), std::string::npos) << Notices();
+
+    zStatusPanel& panel = *myApp->GetToolbar()->GetStatusPanel();
+    std::set<int32_t> fills;
+    ASSERT_TRUE(Eventually([&] {
+        if (panel.GetText().find("Downloading \"Big\"") != std::string::npos)
+            fills.insert(panel.GetFill());
+        return (FlagsOf(big) & (zLibraryMsg::kSaved | zLibraryMsg::kNotAllSaved)) != 0;
+    })) << Notices() << myService.ReadLog();
+    ASSERT_EQ(myService.Control("throttle 0").back(), "ok");
+    EXPECT_EQ(FlagsOf(big) & zLibraryMsg::kSaved, zLibraryMsg::kSaved);
+    EXPECT_EQ(Read(myTarget / "big.bin"), kBigFile);
+    const auto between = std::count_if(fills.begin(), fills.end(), [&](int32_t f) { return f > 0 && f < panel.GetGaugeWidth(); });
+    EXPECT_GE(between, 10) << fills.size();
 }
 
 TEST_F(LibraryEndToEndTest, ALineDroppedInTheMiddleLeavesNoFileAndTheNextConnectionCompletesTheDownloadOnce)

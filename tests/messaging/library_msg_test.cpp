@@ -14,6 +14,7 @@
 #include "tasks/replicate_task.h"
 #include "tasks/upload_to_folder_task.h"
 #include "tests/fixtures/frame/chore_driver.h"
+#include "tests/messaging/attached_paths.h"
 #include "tests/messaging/mail_fixture.h"
 
 #include <filesystem>
@@ -401,6 +402,40 @@ TEST_F(LibraryMessageTest, DeleteAllRemovesOnlyThePackageFilesAndFollowsNoLink)
     }
     EXPECT_EQ(Read(own / "mine.txt"), "keep");
     EXPECT_EQ(Names(second), (std::vector<std::string>{"c.txt"}));
+}
+
+TEST_F(LibraryMessageTest, RelocatedFilesNameTheSavedCopiesUntilTheyAreDeletedOrDownloadedAgain)
+{
+    const zOID id = WithFiles({{"a.txt", "one"}, {"b.txt", "two"}});
+    const std::vector<std::string> received = AttachedPaths(id);
+    Save(id, myDownloads);
+    const fs::path own = myDownloads / "PKG";
+    {
+        zItemLocker locker;
+        Message(locker, id).RelocateAttachments();
+    }
+    const std::vector<std::string> saved = {(own / "a.txt").string(), (own / "b.txt").string()};
+    EXPECT_EQ(AttachedPaths(id), saved);
+    Reopen();
+    EXPECT_EQ(AttachedPaths(id), saved) << "the relocation was committed";
+    {
+        zItemLocker locker;
+        EXPECT_EQ(Message(locker, id).GetOriginalFiles().GetCount(), 2);
+    }
+
+    // Downloading again saves by the files as received: nothing of the copies' paths is taken.
+    Save(id, myDownloads);
+    EXPECT_EQ(Read(myDownloads / "PKG1" / "b.txt"), "two");
+    EXPECT_EQ(AttachedPaths(id), received);
+    {
+        zItemLocker locker;
+        Message(locker, id).RelocateAttachments();
+        Message(locker, id).DeleteDownloadedFiles();
+        EXPECT_EQ(Message(locker, id).GetOriginalFiles().GetCount(), 0);
+    }
+    // Delete All takes the copies and gives the list back as received.
+    EXPECT_FALSE(fs::exists(myDownloads / "PKG1"));
+    EXPECT_EQ(AttachedPaths(id), received);
 }
 
 TEST_F(LibraryMessageTest, RunAndReadMeOpenOnlyAPlainFileOfTheDownloadDirectory)
