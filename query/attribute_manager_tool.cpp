@@ -155,7 +155,7 @@ void zAttributeManagerToolDlgDir::OnAttributeChosen()
 {
     // The kind stays as chosen: the widget manager that Ok keeps is the one its button shows.
     if (const auto* theRecord = dynamic_cast<const zAidRecord*>(GetListBox(kAttributeList)->GetSelectedItem()))
-        SetControlText(kNameField, theRecord->GetAttributeID() != 0 ? theRecord->GetName().View() : std::string_view());
+        SetControlText(kNameField, theRecord->GetName().View());
     UpdateUpDown();
     UpdateOk();
 }
