@@ -31,6 +31,21 @@ void zListBoxWidgetManager::AddValue(std::string_view theValue)
     myValues.Append(std::make_unique<cDynString>(theValue));
 }
 
+std::vector<std::string> zListBoxWidgetManager::GetDesignValues() const
+{
+    std::vector<std::string> theValues;
+    for (uint16_t i = 0; i < myValues.GetCount(); ++i)
+        theValues.push_back(myValues.Get(i)->Std());
+    return theValues;
+}
+
+void zListBoxWidgetManager::SetDesignValues(const std::vector<std::string>& theValues)
+{
+    myValues.DeleteAll();
+    for (const std::string& theValue : theValues)
+        AddValue(theValue);
+}
+
 void zListBoxWidgetManager::InitValues(Values& theValues, uint32_t) const
 {
     theValues.mySelected = myValues.GetCount() != 0 ? 0 : -1;

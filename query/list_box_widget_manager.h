@@ -29,6 +29,11 @@ class zListBoxWidgetManager : public zWidgetManager {
                     cDynString& thePiece, zAttributeStateManager& theState) override;
     void RestoreValues(const zAttributeStateManager& theState, Values& theValues) override;
 
+    Design GetDesign() const override { return Design::ValueList; }
+    std::vector<std::string> GetDesignValues() const override;
+    // The values become theValues, as many as the kind holds.
+    void SetDesignValues(const std::vector<std::string>& theValues) override;
+
     const ListOfcDynString& GetValues() const { return myValues; }
     // Appends theValue unless the kind holds as many as it can.
     virtual void AddValue(std::string_view theValue);

@@ -2,12 +2,13 @@
 
 #include "items/db_constructors.h"
 #include "platform/frame/error_message.h"
+#include "query/search_dialog_opener.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 
 namespace {
 
-// The query-manager design tool is not built yet.
+// Without the application's windows there is no design tool.
 constexpr uint16_t kNotAvailableYet = 13258;
 
 } // namespace
@@ -61,7 +62,9 @@ zOID zQueryManager::CreateWithzOID(const zOID& theID)
 
 void zQueryManager::Inspect(int16_t, int16_t, int32_t, uint16_t)
 {
-    cErrorMessage theNotice(kNotAvailableYet);
+    zSearchDialogOpener* theOpener = zSearchDialogOpener::Get();
+    if (!theOpener || !theOpener->OpenQueryManagerTool(GetzOID()))
+        cErrorMessage theNotice(kNotAvailableYet);
 }
 
 const zAttributeManager* zQueryManager::FindAttributeManager(uint16_t theAttribute) const

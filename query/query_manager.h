@@ -35,7 +35,7 @@ class zQueryManager : public zItem {
     bool HasSecondary() const override { return false; }
     bool IsContentHeld() const override { return true; }
     uint16_t GetIconID() const override { return kIcon; }
-    // The design tool is not built: opening says so.
+    // Runs the query-manager design tool over it.
     void Inspect(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags) override;
 
     uint16_t GetAttributeManagerCount() const { return myAttributeManagers.GetCount(); }

@@ -10,6 +10,12 @@ zRadioButtonWidgetManager::zRadioButtonWidgetManager(zDecompressor& theSource)
     theSource.ReadString(mySecondChoice);
 }
 
+void zRadioButtonWidgetManager::SetDesignValues(const std::vector<std::string>& theValues)
+{
+    myFirstChoice = theValues.size() > 0 ? theValues[0] : std::string();
+    mySecondChoice = theValues.size() > 1 ? theValues[1] : std::string();
+}
+
 void zRadioButtonWidgetManager::Write(zLinearizer& theLinearizer) const
 {
     theLinearizer.WriteString(myFirstChoice.View());

@@ -16,6 +16,10 @@ class zRadioButtonWidgetManager : public zWidgetManager {
     uint16_t GetKindControlID() const override { return kRadioButtons; }
     void Write(zLinearizer& theLinearizer) const override;
     bool IsDesignComplete() const override { return !myFirstChoice.IsEmpty() && !mySecondChoice.IsEmpty(); }
+    Design GetDesign() const override { return Design::TwoValues; }
+    std::vector<std::string> GetDesignValues() const override { return {myFirstChoice.Std(), mySecondChoice.Std()}; }
+    // The first two of theValues (an empty text for one that is missing).
+    void SetDesignValues(const std::vector<std::string>& theValues) override;
     void BuildQuery(const Values& theValues, std::string_view theAttributePart, cDynString& theDisplayed,
                     cDynString& thePiece, zAttributeStateManager& theState) override;
     void RestoreValues(const zAttributeStateManager& theState, Values& theValues) override;

@@ -5,6 +5,7 @@
 #include "items/transferable.h"
 #include "platform/frame/app_holders.h"
 #include "platform/frame/error_message.h"
+#include "platform/ui/check_box.h"
 #include "platform/ui/command_status.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/date_field.h"
@@ -20,7 +21,10 @@
 #include "query/attribute_manager.h"
 #include "query/date_widget_manager.h"
 #include "query/domain.h"
+#include "query/editor_parse_override.h"
+#include "query/editor_sort_override.h"
 #include "query/query_manager.h"
+#include "query/query_manager_tool.h"
 #include "query/query_messages.h"
 #include "query/query_results_folder.h"
 #include "query/term_row.h"
@@ -54,9 +58,10 @@ std::unique_ptr<zAttributeStateManager> CopyOf(const zAttributeStateManager& the
 zSearchDialogDir::zSearchDialogDir(cBureaucrat* theOwner, const zOID& theQueryManager, const zOID& theResults,
                                    const zOID& theSource, const zDomainList& theDomains, int32_t theFirstDomain,
                                    bool theIsRefinement)
-    : cDialogBox(theOwner, kTemplateID), myResultsFolder(theResults), mySourcezOID(theSource),
-      myRefine(theIsRefinement)
+    : cDialogBox(theOwner, zItemServices::Get().IsEditorialMode() ? kEditorialTemplateID : kTemplateID),
+      myResultsFolder(theResults), mySourcezOID(theSource), myRefine(theIsRefinement)
 {
+    myEditorialMode = GetTemplateId() == kEditorialTemplateID;
     mySearchFull = uint16_t(ReadAppProfileInt(kSearch, "SearchFull", 0));
     myShowQueryManagerName = uint16_t(ReadAppProfileInt(kSearch, "ShowQueryManagerName", 0));
     if (auto* theLower = FindSubview(kLowerPane))
@@ -96,6 +101,11 @@ zSearchDialogDir::zSearchDialogDir(cBureaucrat* theOwner, const zOID& theQueryMa
     }
     if (!IsConnected())
         EnableCommand(kCountButton, 0);
+    if (myEditorialMode) {
+        // Once, not for every row added: the editor's own limit stays while rows come and go.
+        SetControlText(kLimitField, "100");
+        OnLimitChecked();
+    }
     RunModal();
 }
 
@@ -483,17 +493,56 @@ bool zSearchDialogDir::CheckDateFields()
     return true;
 }
 
+uint16_t zSearchDialogDir::GetLimit() const
+{
+    if (myEditorialMode)
+        if (const cCheckBox* theBox = GetCheckBox(kLimitBox); theBox && theBox->IsChecked()) {
+            // An empty field or 0 would ask for nothing: the service answers no items then.
+            cDynString theText;
+            GetControlText(kLimitField, theText);
+            const std::string theDigits = theText.Std();
+            if (!theDigits.empty() && theDigits.size() <= 5
+                && theDigits.find_first_not_of("0123456789") == std::string::npos) {
+                const int32_t theLimit = std::stoi(theDigits);
+                if (theLimit >= 1 && theLimit <= 0xFFFF)
+                    return uint16_t(theLimit);
+            }
+        }
+    int32_t theLimit = ReadAppProfileInt(kPreferences, "SearchLimit", kDefaultSearchLimit);
+    if (theLimit < 1 || theLimit > 0xFFFF)
+        theLimit = kDefaultSearchLimit;
+    return uint16_t(theLimit);
+}
+
+void zSearchDialogDir::OnSortBy()
+{
+    if (!IsReady())
+        return;
+    zEditorSortOverride theDialog(this, myQueryManagerLocker, myResultsFolderLocker);
+}
+
+void zSearchDialogDir::OnLimitChecked()
+{
+    const cCheckBox* theBox = GetCheckBox(kLimitBox);
+    const int theState = theBox && theBox->IsChecked() ? 1 : 0;
+    EnableCommand(kLimitField, theState);
+    EnableCommand(kItemsText, theState);
+}
+
 void zSearchDialogDir::OnFind()
 {
     BuildQuery();
     zQueryResultsFolder* theFolder = GetResults();
     if (!theFolder)
         return;
-    int32_t theLimit = ReadAppProfileInt(kPreferences, "SearchLimit", kDefaultSearchLimit);
-    if (theLimit < 1 || theLimit > 0xFFFF)
-        theLimit = kDefaultSearchLimit;
+    if (myEditorialMode && mySearchFull && IsKeyDown(VK_CONTROL)) {
+        std::string theQuery = theFolder->GetQueryString().Std();
+        zEditorParseOverride theParse(this, theQuery);
+        if (theParse.GetEndCode() == 2)
+            theFolder->SetQueryString(theQuery);
+    }
     if (!myAlwaysShowFind)
-        theFolder->SetMaxRequested(uint16_t(theLimit));
+        theFolder->SetMaxRequested(GetLimit());
     // Listed first, as opening does (extent 3, depth 2, priority 6): the listing sends the query,
     // and the results come into the store also where no window can show the folder.
     zItemServices::Get().OpenOnDesktop(*theFolder, theFolder->Replicate(0x2FC0, 0, 6), 0, 0);
@@ -562,6 +611,12 @@ int zSearchDialogDir::HandleCommand(uint16_t theCommand, cObject* theArgument, u
     case kDomainFolderArrived:
         OnDomainFolderArrived();
         return 1;
+    case kSortByButton:
+        OnSortBy();
+        return 1;
+    case kLimitBox:
+        OnLimitChecked();
+        return 1;
     default:
         return cDialogBox::HandleCommand(theCommand, theArgument, theWord);
     }
@@ -584,4 +639,10 @@ void zFindDialogOpener::Open(const zOID& theFolder, const zOID& theParent, const
     }
     zSearchDialogDir theDialog(cApplication::GetCurrent(), theQueryManager, theFolder, theParent, theDomains,
                                theFirstDomain, theIsRefinement);
+}
+
+bool zFindDialogOpener::OpenQueryManagerTool(const zOID& theQueryManager)
+{
+    zQueryManagerToolDlgDir theTool(cApplication::GetCurrent(), theQueryManager);
+    return true;
 }

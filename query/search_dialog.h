@@ -34,6 +34,8 @@ class zSearchDialogDir : public cDialogBox {
     OV_CLASS(zSearchDialogDir, cDialogBox)
 
     static constexpr uint16_t kTemplateID = 9710;
+    // Editorial mode's, with Sort By and the limit.
+    static constexpr uint16_t kEditorialTemplateID = 10020;
     enum Control : uint16_t {
         kMainPane = 9711,
         kTermPane = 9712,
@@ -43,6 +45,10 @@ class zSearchDialogDir : public cDialogBox {
         kDomainList = 9718,
         kStatusText = 9719,
         kLowerPane = 9720,
+        kSortByButton = 10029,
+        kLimitBox = 10031,
+        kLimitField = 10032,
+        kItemsText = 10046,
     };
     enum Command : uint16_t {
         kSelectionChanged = 17,
@@ -112,6 +118,11 @@ private:
     void OnCount();
     void OnCountAnswered(zWaiter* theWaiter);
     void OnCancel();
+    void OnSortBy();
+    void OnLimitChecked();
+    // The number of results to ask for: the editorial limit when its box is checked and it holds
+    // a number from 1 to 65535, else [Preferences] SearchLimit.
+    uint16_t GetLimit() const;
     // The date fields of the rows hold dates; false (after the field said so) when one does not.
     bool CheckDateFields();
     void ClearStatus();
@@ -131,6 +142,7 @@ private:
     bool myAlwaysShowFind = false;
     bool mySerf = false;
     bool myIsCounting = false;
+    bool myEditorialMode = false;
     uint16_t mySearchFull = 0;
     uint16_t myShowQueryManagerName = 0;
     int32_t myRowHeight = 0;
@@ -142,4 +154,5 @@ class zFindDialogOpener : public zSearchDialogOpener {
 public:
     void Open(const zOID& theFolder, const zOID& theParent, const zDomainList& theDomains, int32_t theFirstDomain,
               bool theIsRefinement) override;
+    bool OpenQueryManagerTool(const zOID& theQueryManager) override;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// zSearchDialogOpener: how a results folder opens the Find dialog over itself. The dialog is a
-// window, so the application installs the opener at start-up; without one the search says that
-// the dialog is not available.
+// zSearchDialogOpener: how the search items open their windows: a results folder the Find dialog
+// over itself, a query manager its design tool. Those are windows, so the application installs
+// the opener at start-up; without one the item says that the window is not available.
 
 #include "query/forward.h"
 
@@ -15,6 +15,8 @@ public:
     // theParent is the results folder being refined (null otherwise).
     virtual void Open(const zOID& theFolder, const zOID& theParent, const zDomainList& theDomains,
                       int32_t theFirstDomain, bool theIsRefinement) = 0;
+    // Runs the query-manager design tool over theQueryManager; false when there is none.
+    virtual bool OpenQueryManagerTool(const zOID&) { return false; }
 
     // Not owned; null removes it.
     static void Install(zSearchDialogOpener* theOpener);

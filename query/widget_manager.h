@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class zAttributeStateManager;
 
@@ -59,6 +60,12 @@ class zWidgetManager : public cObject {
     virtual void Write(zLinearizer&) const {}
     // Whether the kind holds enough values to be offered.
     virtual bool IsDesignComplete() const { return true; }
+    // What a designer sets up for the kind in the Add Attributes dialog: nothing, a list of values
+    // (list box, check box), or two texts (radio buttons); and those values, in order.
+    enum class Design { None, ValueList, TwoValues };
+    virtual Design GetDesign() const { return Design::None; }
+    virtual std::vector<std::string> GetDesignValues() const { return {}; }
+    virtual void SetDesignValues(const std::vector<std::string>&) {}
     // What a fresh row shows; theNow (seconds since 1970) is today for the date kind.
     virtual void InitValues(Values&, uint32_t /*theNow*/) const {}
     // theAttributePart is the attribute id in decimal and one blank. Fills thePiece (empty when

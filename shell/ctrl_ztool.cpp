@@ -203,6 +203,10 @@ int zCtrlzTool::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_
         }
         return 1;
     default:
+        // The application hands this tool every command of its range (Make Query Manager too,
+        // which the folder viewers carry out): one passed back up would come straight back here.
+        if (theCommand >= kFirstCommand && theCommand <= kLastCommand)
+            return 0;
         return cBureaucrat::HandleCommand(theCommand, theArgument, theWord);
     }
 }

@@ -25,6 +25,8 @@ class zCtrlzTool : public cBureaucrat {
         kCompileBookDesign = 8925, kMakeGraphicsDocument = 8926, kMakeQueryManager = 8927,
         kMakeHighlightsSample = 8928, kMakeArticleSample = 8929, kOpenHomeBase = 8930, kQueryManagerFolderArrived = 8933,
     };
+    // The commands that the application gives this tool.
+    static constexpr uint16_t kFirstCommand = 8912, kLastCommand = 8961;
     static constexpr uint16_t kNoDesignOnClipboard = 13210, kNoTestText = 13206, kEmptyTestTextPath = 13238,
                               kUnexpected = 13189;
 

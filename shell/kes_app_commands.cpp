@@ -36,6 +36,7 @@
 #include "shell/command_dict.h"
 #include "shell/about_box.h"
 #include "shell/companion_programs.h"
+#include "shell/ctrl_ztool.h"
 #include "shell/info_box.h"
 #include "shell/mdi_app_desktop.h"
 #include "shell/connection_settings_dialog.h"
@@ -45,6 +46,7 @@
 #include "tasks/task_manager.h"
 #include "store/object_store.h"
 #include "testharness/test_harness.h"
+#include "viewers/inspect_notifyee.h"
 #include "viewers/inspector_director.h"
 
 #include <string>
@@ -69,8 +71,8 @@ constexpr uint16_t kUpgradeNotStartedNotice = 13302;
 constexpr uint16_t kLoggingTestObject = 5;   // the logging controls, sixth of the test objects
 constexpr uint16_t kFirstLoggingCommand = 8322;
 constexpr uint16_t kLastLoggingCommand = 8361;
-constexpr uint16_t kFirstControlToolCommand = 8912;
-constexpr uint16_t kLastControlToolCommand = 8961;
+constexpr uint16_t kFirstControlToolCommand = zCtrlzTool::kFirstCommand;
+constexpr uint16_t kLastControlToolCommand = zCtrlzTool::kLastCommand;
 constexpr uint16_t kInboxButton = 8962;
 constexpr uint16_t kKeyF6 = 0x75;
 
@@ -640,6 +642,8 @@ void zzKesApp::Disconnect()
 
 void zzKesApp::OnLineDropped()
 {
+    // Their waiters went with the connection without a word.
+    zInspectNotifyee::DropAllWaiting();
     zObjectStore* theStore = zObjectStore::Get();
     if (theStore && !theStore->IsPaused())
         theStore->EndSession();

@@ -98,6 +98,14 @@ zInspectNotifyee::~zInspectNotifyee()
 
 size_t zInspectNotifyee::GetLiveCount() { return LiveInspectNotifyees().size(); }
 
+void zInspectNotifyee::DropAllWaiting()
+{
+    // Taken out first: each destructor looks for itself in the list.
+    LiveList doomed = std::move(LiveInspectNotifyees());
+    LiveInspectNotifyees().clear();
+    doomed.clear();
+}
+
 void zInspectNotifyee::Destroy()
 {
     LiveList& list = LiveInspectNotifyees();

@@ -8,7 +8,7 @@
 // shows it again in its open viewer instead).
 //
 // The notifyees that still wait are held in one program-wide list, which owns them; each one
-// leaves it when its chain ends.
+// leaves it when its chain ends, or when the connection that carried its wait goes.
 
 #include "items/oid.h"
 #include "platform/ui/bureaucrat.h"
@@ -49,6 +49,9 @@ class zInspectNotifyee : public cBureaucrat {
     const zOID& GetItem() const { return myItem; }
     const zInspectArguments& GetArguments() const { return myArguments; }
     static size_t GetLiveCount();
+    // The connection has gone, and with it every waiter: no notifyee still waiting will be told,
+    // so they all go.
+    static void DropAllWaiting();
 
 private:
     zInspectNotifyee(uint16_t theMode, const zOID& theItem, const zInspectArguments& theArguments, cBureaucrat* theOwner);

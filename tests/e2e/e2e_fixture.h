@@ -4,6 +4,9 @@
 // dialog, and the loop run until what the test waits for has come into the client's store. A
 // restart keeps the home, so the store is read back as the program left it.
 
+#include "browsers/browser_viewer.h"
+#include "browsers/folder_grid.h"
+#include "browsers/folder_viewer.h"
 #include "documents/article.h"
 #include "items/folder.h"
 #include "items/item.h"
@@ -149,6 +152,36 @@ protected:
         myIsStarted = false;
     }
 
+    // The folder window of theFolder: its viewer, its grid, and a point in a row of the grid.
+    static zVWFolder* ViewerOf(const zOID& theFolder)
+    {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(theFolder);
+        return director ? dynamic_cast<zVWFolder*>(director->GetViewer(0)) : nullptr;
+    }
+    static zFolderGrid* GridOf(const zOID& theFolder)
+    {
+        zVWFolder* viewer = ViewerOf(theFolder);
+        zVWBrowser* browser = viewer ? viewer->FindActiveBrowser() : nullptr;
+        return browser ? dynamic_cast<zFolderGrid*>(browser->GetGridWidget()) : nullptr;
+    }
+    static cPoint RowPoint(const zOID& theFolder, int32_t theRow, int32_t theX = 100)
+    {
+        const cRect rect = GridOf(theFolder)->GetCellRect(0, theRow);
+        return cPoint(theX, rect.GetTop() + rect.GetHeight() / 2);
+    }
+    // Opens theFolder in its own folder window, as Open does, and waits until its grid shows it.
+    void OpenFolderWindow(const zOID& theFolder)
+    {
+        {
+            zItemLocker locker(theFolder);
+            ASSERT_NE(locker.GetPtrAs<zItem>(), nullptr);
+            locker.GetPtrAs<zItem>()->Open(-1, -1, 0, 1);
+        }
+        ASSERT_TRUE(Eventually([&] {
+            return GridOf(theFolder) != nullptr && zInspectNotifyee::GetLiveCount() == 0 && zReplicateWaiter::GetLiveCount() == 0;
+        })) << Notices() << myService.ReadLog();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
     // Opens theItem with the generic design, as a link to it would, and waits until it is shown.
     void OpenInWindow(const zOID& theItem)
     {

@@ -18,6 +18,8 @@
 #include "query/subquery_dialog.h"
 #include "query/term_row.h"
 #include "shell/toolbar.h"
+#include "viewers/inspect_notifyee.h"
+#include "viewers/inspector_director.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace {
@@ -89,6 +91,35 @@ protected:
         cDynString theText;
         theView.GetControlText(theId, theText);
         return theText.Std();
+    }
+
+    // Waits until the results folder that Find opened shows in the active window, with its hits.
+    void WaitForResultsWindow(size_t theHits)
+    {
+        ASSERT_TRUE(Eventually([&] {
+            zInspectorDirector* theDirector = zInspectorDirector::FindForItem(myResults);
+            return theDirector && theDirector->GetViewer(0) && theDirector->GetViewer(0)->IsState(zVWView::VW_LAID_OUT_STATE)
+                   && ChildrenOf(myResults).size() == theHits && zInspectNotifyee::GetLiveCount() == 0
+                   && zReplicateWaiter::GetLiveCount() == 0;
+        })) << Notices() << myService.ReadLog();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        myWindow = myApp->GetMDIFrame()->GetActiveChild();
+        ASSERT_EQ(myWindow, zInspectorDirector::FindForItem(myResults)->GetViewerWindow());
+    }
+    // The number of queries the service has answered.
+    size_t QueriesAnswered() const
+    {
+        const std::string theLog = myService.ReadLog();
+        size_t theCount = 0;
+        for (size_t at = theLog.find(" query found "); at != std::string::npos; at = theLog.find(" query found ", at + 1))
+            ++theCount;
+        return theCount;
+    }
+    std::string QueryOf(const zOID& theResults)
+    {
+        zItemLocker theLocker(theResults);
+        auto* theFolder = theLocker.GetPtrAs<zQueryResultsFolder>();
+        return theFolder ? theFolder->GetBaseString().Std() + " | " + theFolder->GetQueryString().Std() : "<none>";
     }
 
     std::map<std::string, zOID> myIDs;
@@ -312,6 +343,75 @@ TEST_F(FindDialogEndToEndTest, TheToolbarsFindSearchesTheActiveFolderWindowsFold
     EXPECT_EQ(theDomain, "News");
     ASSERT_TRUE(Eventually([&] { return ChildrenOf(myResults).size() == 1; })) << Notices() << myService.ReadLog();
     EXPECT_EQ(ChildrenOf(myResults), std::vector<zOID>{myIDs.at("top/10-news/20-rail.article")});
+}
+
+TEST_F(FindDialogEndToEndTest, ASearchSavedInCustomRunsAgainWhenOpenedFromThereAfterARestart)
+{
+    FindWith([&](zSearchDialogDir& theDialog) {
+        Type(Row(theDialog, 0), zTerm::kValueText, "storm");
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+    });
+    WaitForResultsWindow(2);
+    ASSERT_TRUE(ChooseFromMenuBar(*MenuBar().FindSubMenu("Edit"), 8523)) << "Add to Custom Directory, in the results' window";
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(kCustomFolderzOID) == std::vector<zOID>{myResults}; })) << Notices();
+
+    StopClient();
+    StartClient();
+    const size_t theAnswered = QueriesAnswered();
+    OpenFolderWindow(kCustomFolderzOID);
+    cUiDriver::DoubleClick(*GridOf(kCustomFolderzOID), RowPoint(kCustomFolderzOID, 0));
+    WaitForResultsWindow(2);
+    // Asked again in this session, over the same query.
+    EXPECT_GT(QueriesAnswered(), theAnswered) << myService.ReadLog();
+    EXPECT_EQ(QueryOf(myResults), R"( | ( 4 = "storm" ))");
+    EXPECT_EQ(ChildrenOf(myResults), (std::vector<zOID>{myIDs.at("top/10-news/30-warning.article"),
+                                                        myIDs.at("top/10-news/10-storms.article")}));
+}
+
+TEST_F(FindDialogEndToEndTest, FindInResultsRefinesThemAndSwitchingDomainsBringsEachDomainsTermsBack)
+{
+    FindWith([&](zSearchDialogDir& theDialog) {
+        Type(Row(theDialog, 0), zTerm::kValueText, "storm");
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+    });
+    WaitForResultsWindow(2);
+    const zOID theEarlier = myResults;
+    std::vector<std::string> theDomainNames;
+    std::vector<std::string> theShown;
+    FindWith([&](zSearchDialogDir& theDialog) {
+        cEntryListBox* theDomains = theDialog.GetEntryList(zSearchDialogDir::kDomainList);
+        ASSERT_NE(theDomains, nullptr);
+        for (int32_t i = 0; i < theDomains->GetCount(); ++i)
+            theDomainNames.push_back(theDomains->GetEntryText(i).Std());
+        ASSERT_EQ(theDomains->GetCount(), 2);
+        Type(Row(theDialog, 0), zTerm::kValueText, "warning");
+        // The earlier search's own domain shows its terms; back in the results, the new ones.
+        cUiDriver::ClickRow(*theDomains, 1);
+        theShown.push_back(Text(Row(theDialog, 0), zTerm::kValueText));
+        cUiDriver::ClickRow(*theDomains, 0);
+        theShown.push_back(Text(Row(theDialog, 0), zTerm::kValueText));
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+    });
+    ASSERT_NE(myResults, theEarlier);
+    EXPECT_EQ(theDomainNames[1], "News");
+    EXPECT_EQ(theShown, (std::vector<std::string>{"storm", "warning"}));
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(myResults).size() == 1; })) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildrenOf(myResults), std::vector<zOID>{myIDs.at("top/10-news/30-warning.article")});
+    EXPECT_EQ(QueryOf(myResults), R"(( 4 = "storm" ) | ( 4 = "warning" ))");
+}
+
+// The results folder's window waits for the query's answer; a program that ends meanwhile takes the
+// wait with it, and nothing stays behind waiting to open the window.
+TEST_F(FindDialogEndToEndTest, AResultsWindowStillWaitingWhenTheProgramEndsLeavesNothingWaiting)
+{
+    ASSERT_EQ(myService.Control("delay * 3000").back(), "ok");
+    FindWith([&](zSearchDialogDir& theDialog) {
+        Type(Row(theDialog, 0), zTerm::kValueText, "storm");
+        cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+    });
+    ASSERT_EQ(zInspectNotifyee::GetLiveCount(), 1u) << "the window waits for the answer";
+    StopClient();
+    EXPECT_EQ(zInspectNotifyee::GetLiveCount(), 0u);
 }
 
 } // namespace

@@ -51,17 +51,6 @@ protected:
 
     virtual std::map<std::string, std::string> Content() const { return kTree; }
 
-    static zVWFolder* ViewerOf(const zOID& theFolder)
-    {
-        zInspectorDirector* director = zInspectorDirector::FindForItem(theFolder);
-        return director ? dynamic_cast<zVWFolder*>(director->GetViewer(0)) : nullptr;
-    }
-    static zFolderGrid* GridOf(const zOID& theFolder)
-    {
-        zVWFolder* viewer = ViewerOf(theFolder);
-        zVWBrowser* browser = viewer ? viewer->FindActiveBrowser() : nullptr;
-        return browser ? dynamic_cast<zFolderGrid*>(browser->GetGridWidget()) : nullptr;
-    }
     static std::vector<std::string> Rows(const zOID& theFolder)
     {
         std::vector<std::string> titles;
@@ -74,11 +63,6 @@ protected:
             titles.emplace_back(item ? std::string(item->GetTitle().View()) : "?");
         }
         return titles;
-    }
-    static cPoint RowPoint(const zOID& theFolder, int32_t theRow, int32_t theX = 100)
-    {
-        const cRect rect = GridOf(theFolder)->GetCellRect(0, theRow);
-        return cPoint(theX, rect.GetTop() + rect.GetHeight() / 2);
     }
     // The service's home, asked for as the login asks for it, then opened.
     void OpenServiceHome()
