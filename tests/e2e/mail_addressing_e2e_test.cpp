@@ -200,6 +200,12 @@ TEST_F(MailAddressingEndToEndTest, ANameThatSeveralEntriesMatchIsSettledWhenTheM
     });
     ClickDesignButton(*writing, "Send");
     ASSERT_NE(zInspectorDirector::FindForItem(draft), nullptr);
+    {
+        zItemLocker locker(draft);
+        ASSERT_NE(locker.GetPtrAs<zMailMsg>(), nullptr);
+        EXPECT_TRUE(locker.GetPtrAs<zMailMsg>()->IsDraft());
+        EXPECT_TRUE(locker.GetPtrAs<zMailMsg>()->GetSendTaskzOID().IsNull());
+    }
 
     // A double click on a line takes it.
     std::string chosen;
