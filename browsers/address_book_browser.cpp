@@ -2,10 +2,11 @@
 
 #include "items/cmd_id.h"
 #include "items/folder.h"
+#include "items/item_creation_context.h"
 #include "items/item_locker.h"
 #include "items/transferable.h"
+#include "messaging/addr_book_entry.h"
 #include "platform/core/object_list.h"
-#include "platform/frame/error_message.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
@@ -29,11 +30,9 @@ zVWAddressBookBrowser::~zVWAddressBookBrowser()
 int zVWAddressBookBrowser::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {
     switch (theCommand) {
-    case kNewEntry: {
-        // A new entry opens in the entry inspector, which is not built yet.
-        cErrorMessage notice(kNotAvailableNotice);
+    case kNewEntry:
+        NewEntry();
         return 1;
-    }
     case kSearchMemberDirectory:
         OpenMemberDirectorySearch();
         return 1;
@@ -66,6 +65,18 @@ void zVWAddressBookBrowser::GetAvailableCommands(cObjectList& theList)
     zVWPersonInfoBrowser::GetAvailableCommands(theList);
     theList.Add(new zCmdId(kNewEntry));
     theList.Add(new zCmdId(kSearchMemberDirectory));
+}
+
+void zVWAddressBookBrowser::NewEntry()
+{
+    const zOID made = zAddrBookEntry::Create(zAddrBookEntry::kCatalog, 0);
+    zItemLocker locker(made);
+    auto* entry = locker.GetPtrAs<zAddrBookEntry>();
+    if (!entry)
+        return;
+    // The entry joins the book when its inspector saves it; a discard leaves it nowhere.
+    zItemCreationContext::Begin(made, kPersonalAddressBookzOID, kEndPositionzOID);
+    entry->OpenFromViewer(nullptr);
 }
 
 void zVWAddressBookBrowser::OpenMemberDirectorySearch()

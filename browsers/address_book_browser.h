@@ -26,6 +26,8 @@ class zVWAddressBookBrowser : public zVWPersonInfoBrowser {
     void GetAvailableCommands(cObjectList& theList) override;
     bool IsOwnCommand(uint16_t theCommand) const override;
 
+    // A new address-book entry, opened in its inspector; it is filed in the book when saved.
+    void NewEntry();
     // Opens the member directory's search folder, or asks the service for it once.
     void OpenMemberDirectorySearch();
     bool IsRequestPending() const { return myRequestPending; }

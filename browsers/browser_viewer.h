@@ -70,6 +70,9 @@ class zVWBrowser : public zVWCollection {
     // The commands this browser takes before the selected rows: the browser commands, and what a
     // kind of browser adds.
     virtual bool IsOwnCommand(uint16_t theCommand) const { return IsBrowserCommand(theCommand); }
+    // The browser takes its own commands while it is active, from a button of the window's design
+    // as from the menu.
+    bool IsCommandTaker(uint16_t theCommand) const override { return myIsActive && IsOwnCommand(theCommand); }
 
     zBrowserNavigator* GetBrowserNavigator() const { return myNavigator; }
     bool IsActive() const { return myIsActive; }

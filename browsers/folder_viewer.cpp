@@ -136,12 +136,11 @@ int zVWFolder::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t
         break;
     }
     // A button of the folder's design gives its browser's command here, as the menu gives it to
-    // the browser.
-    if (zVWBrowser::IsBrowserCommand(theCommand))
-        if (zVWBrowser* browser = FindActiveBrowser()) {
-            browser->DoBrowserCommand(theCommand, theArgument, 0, nullptr);
-            return 1;
-        }
+    // the browser: the browser commands and those its kind adds.
+    if (zVWBrowser* browser = FindActiveBrowser(); browser && browser->IsOwnCommand(theCommand)) {
+        browser->DoBrowserCommand(theCommand, theArgument, 0, nullptr);
+        return 1;
+    }
     return zVWItem::HandleCommand(theCommand, theArgument, theWord);
 }
 

@@ -1,10 +1,8 @@
 #include "browsers/member_directory_browser.h"
 
-#include "browsers/person_info_browser_p.h"
+#include "browsers/browser_row.h"
 #include "items/cmd_id.h"
-#include "items/item_locker.h"
 #include "messaging/address_book.h"
-#include "messaging/person_info_entry.h"
 #include "platform/core/object_list.h"
 #include "platform/ui/cursor.h"
 
@@ -45,13 +43,8 @@ void zVWMemberDirectoryBrowser::GetAvailableCommands(cObjectList& theList)
 void zVWMemberDirectoryBrowser::AddSelectionToAddressBook()
 {
     cWaitCursor wait;
-    zItemLocker locker(kPersonalAddressBookzOID);
-    auto* book = locker.GetPtrAs<zAddressBook>();
-    if (!book)
-        return;
-    // Another editor's mark does not keep the members out; only a mark set here is cleared.
-    const bool isOwnMark = book->SetBusy();
-    ForEachSelectedEntry([&](zPersonInfoEntry& theEntry) { book->AddEntryFromItem(theEntry); });
-    if (isOwnMark)
-        book->ClearBusy();
+    std::vector<zOID> selected;
+    for (zBrowserRow* row : GetSelectedRows())
+        selected.push_back(row->GetzOID());
+    zAddressBook::AddCopiesOf(selected);
 }

@@ -30,7 +30,7 @@ set(platform_all platform_core platform_ui platform_frame platform_comm platform
 orvane_layer(windows
              FILES "^(shell|viewers|itemviewers|browsers|testharness)/"
                    "^tasks/(todo_doc|task_status_obj|toolbar_task_status_obj)\\."
-                   "^messaging/library_commands\\."
+                   "^messaging/(library_commands|entry_inspector)\\."
                    "^query/(search_dialog|term_row|subquery_dialog|check_box_dialog|list_helpers|editor_parse_override|editor_sort_override|query_manager_tool|attribute_manager_tool)\\."
                    "^text/(plain_text_|styled_text_viewer\\.|text_aggregate_viewer\\.|text_init\\.|style_commands\\.|named_style_commands\\.|text_panorama\\.|text_painting\\.|text_layout\\.|select_text\\.)"
              MAY_INCLUDE ${platform_all} model windows)

@@ -622,8 +622,13 @@ bool MakeFolderUnlessSeeded(lsSeedContext& theContext, const zOID& theFolder, st
 void ListInMemberDirectory(lsSeedContext& theContext, const lsContentEntry& theEntry, const std::string& theName)
 {
     const zOID folderID = kMemberDirectorySerfzOID;
-    if (MakeFolderUnlessSeeded(theContext, folderID, "Member Directory"))
+    constexpr int32_t kMemberDirectoryDesign = 23;
+    if (MakeFolderUnlessSeeded(theContext, folderID, "Member Directory")) {
+        // Shown through the member directory's own browser, which writes to and copies members.
+        zItemLocker folder(folderID);
+        folder.GetPtrAs<zFolder>()->SetDesignID(kMemberDirectoryDesign);
         theContext.myFolders.AddFolder(folderID, lsFolderBook::Access::Read, theContext.mySeedTime);
+    }
     const zOID id = zMemberDirEntry::Create();
     zItemLocker locker(id);
     auto* entry = locker.GetPtrAs<zMemberDirEntry>();

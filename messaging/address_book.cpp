@@ -152,6 +152,22 @@ zOID zAddressBook::AddAddressEntry(const zAddress& theAddress, cDynString* theNa
     return AddEntry(made, theName);
 }
 
+void zAddressBook::AddCopiesOf(const std::vector<zOID>& theEntries)
+{
+    zItemLocker locker(kPersonalAddressBookzOID);
+    auto* book = locker.GetPtrAs<zAddressBook>();
+    if (!book)
+        return;
+    const bool isOwnMark = book->SetBusy();
+    for (const zOID& id : theEntries) {
+        zItemLocker entry(id);
+        if (auto* person = entry.GetPtrAs<zPersonInfoEntry>())
+            book->AddEntryFromItem(*person);
+    }
+    if (isOwnMark)
+        book->ClearBusy();
+}
+
 zOID zAddressBook::AddEntryFromItem(const zPersonInfoEntry& theEntry, cDynString* theName)
 {
     const zOID made = zAddrBookEntry::Create();

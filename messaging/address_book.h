@@ -39,6 +39,10 @@ class zAddressBook : public zLocalOnlySystemFolder {
     // none was made.
     zOID AddAddressEntry(const zAddress& theAddress, cDynString* theName = nullptr);
     zOID AddEntryFromItem(const zPersonInfoEntry& theEntry, cDynString* theName = nullptr);
+    // A new entry in the personal address book from each person entry of theEntries that is in
+    // the store, in order. Another editor's busy mark on the book does not keep them out; only a
+    // mark set here is cleared. Nothing when the store has no address book.
+    static void AddCopiesOf(const std::vector<zOID>& theEntries);
     // Each entry's title, and each entry's address, in book order.
     void GetEntryNames(std::vector<cDynString>& theNames);
     void GetEntryAddresses(ListOfzAddress& theAddresses);

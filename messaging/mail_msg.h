@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+class cBureaucrat;
 class zWaiter;
 class zMailMsgSecondary;
 
@@ -152,9 +153,9 @@ class zMailMsg : public zDocument {
     bool CanCopyToAddressBook();
     // Whether the attachments have been made ready for an upload or came with the message.
     bool HasAttachmentState() const;
-    // Lets the user pick the recipients from the address book; 1 when the lists were changed.
-    // The Address dialog is not there yet: the user is told so, and nothing changes.
-    uint16_t EditAddresses(cObject* theOwner);
+    // Lets the user pick the recipients from the address book in the Address dialog; 1 when the
+    // user ended it with OK (the lists written back and the body marked changed), else 0.
+    uint16_t EditAddresses(cBureaucrat* theOwner);
 
 private:
     void SetState(uint16_t theBit, bool theOn);

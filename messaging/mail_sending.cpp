@@ -7,24 +7,25 @@
 #include "items/item_creation_context.h"
 #include "items/item_locker.h"
 #include "items/transferable.h"
+#include "messaging/addr_book_entry.h"
+#include "messaging/addr_resolution_dialog.h"
 #include "messaging/address_book.h"
+#include "messaging/addressing_dialog.h"
+#include "messaging/copy_addr_to_pab_dialog.h"
 #include "messaging/mail_msg_secondary.h"
 #include "messaging/person_info_entry.h"
 #include "messaging/service_info.h"
-#include "platform/frame/error_message.h"
 #include "protocol/send_mail_request.h"
 #include "protocol/upload_waiter.h"
 #include "tasks/send_mail_task.h"
 #include "tasks/task_manager.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
-
-// The Address Conflict dialog belongs to the mail windows: without it a name with several
-// address-book matches cannot be resolved, and the send stops as a cancelled one does.
-constexpr uint16_t kNotAvailableNotice = 13258;
 
 // Every address of both lists that still names a person to look up.
 std::vector<zAddress*> CollectUnresolved(ListOfzAddress* theTo, ListOfzAddress* theCc)
@@ -44,9 +45,65 @@ void DropRemovedAddresses(ListOfzAddress* theList)
             theList->RemoveAt(uint16_t(at));
 }
 
+// An entry's line in the Address Conflict dialog: its nickname, full name, organization, state
+// and country that are set, then its address.
+cDynString DescribeEntry(const zPersonInfoEntry& theEntry)
+{
+    const cDynString joiner = cDynString::FromResource(zMailMsg::kListTexts, 2);
+    std::string line;
+    const auto add = [&](std::string_view theText) {
+        if (theText.empty())
+            return;
+        if (!line.empty())
+            line += joiner.View();
+        line += theText;
+    };
+    if (const auto* entry = dynamic_cast<const zAddrBookEntry*>(&theEntry))
+        add(entry->GetNickname().View());
+    for (const cDynString* text : {&theEntry.GetFullName(), &theEntry.GetOrganization(), &theEntry.GetState(),
+                                   &theEntry.GetCountry(), &theEntry.GetAddress()})
+        add(text->View());
+    return cDynString(line);
+}
+
+// The address the user picks for theName among theEntries: that entry's, a removed copy of the
+// name when the user skips it, nothing when the user cancels (theIsCancelled).
+std::unique_ptr<zAddress> AskWhichEntry(std::unique_ptr<zAddrResolutionDlg>& theDialog, const zAddress& theName,
+                                        const std::vector<zOID>& theEntries, bool& theIsCancelled)
+{
+    std::vector<cDynString> lines;
+    for (const zOID& id : theEntries) {
+        zItemLocker locker(id);
+        auto* entry = locker.GetPtrAs<zPersonInfoEntry>();
+        lines.push_back(entry ? DescribeEntry(*entry) : cDynString());
+    }
+    if (!theDialog)
+        theDialog = std::make_unique<zAddrResolutionDlg>(nullptr);
+    theDialog->SetName(theName.GetAddress().View());
+    theDialog->SetChoices(lines, 0);
+    switch (theDialog->Run()) {
+    case zAddrResolutionDlg::kOk: {
+        const int32_t chosen = theDialog->GetSelection();
+        if (chosen < 0 || size_t(chosen) >= theEntries.size())
+            return nullptr;
+        zItemLocker locker(theEntries[size_t(chosen)]);
+        auto* entry = locker.GetPtrAs<zPersonInfoEntry>();
+        return entry ? entry->MakeAddress() : nullptr;
+    }
+    case zAddrResolutionDlg::kSkip: {
+        auto skipped = std::make_unique<zAddress>(theName);
+        skipped->SetType(zServiceInfo::kRemoved);
+        return skipped;
+    }
+    default:
+        theIsCancelled = true;
+        return nullptr;
+    }
+}
+
 // Looks each name up in the address book: no match leaves it to be sent as a member name, one
-// match gives that entry's address. Answers false when a name matched several entries, which
-// only the Address Conflict dialog can settle.
+// match gives that entry's address, several ask the user which is meant (one dialog for all the
+// names). Answers false when the user cancelled.
 bool ResolveNames(const std::vector<zAddress*>& theNames, std::vector<std::unique_ptr<zAddress>>& theFound)
 {
     std::vector<cDynString> names;
@@ -59,13 +116,16 @@ bool ResolveNames(const std::vector<zAddress*>& theNames, std::vector<std::uniqu
             matches = book->FindEntries(names);
     }
     theFound.clear();
-    for (const std::vector<zOID>& entries : matches) {
-        if (entries.size() > 1) {
-            cErrorMessage notice(kNotAvailableNotice);
-            return false;
-        }
+    std::unique_ptr<zAddrResolutionDlg> dialog;
+    for (size_t at = 0; at < matches.size(); ++at) {
+        const std::vector<zOID>& entries = matches[at];
         std::unique_ptr<zAddress> found;
-        if (entries.size() == 1) {
+        if (entries.size() > 1) {
+            bool isCancelled = false;
+            found = AskWhichEntry(dialog, *theNames[at], entries, isCancelled);
+            if (isCancelled)
+                return false;
+        } else if (entries.size() == 1) {
             zItemLocker locker(entries.front());
             if (auto* entry = locker.GetPtrAs<zPersonInfoEntry>())
                 found = entry->MakeAddress();
@@ -333,14 +393,31 @@ uint16_t zMailMsg::CopyAddressesToAddressBook()
         if (auto* book = locker.GetPtrAs<zAddressBook>())
             book->AddAddressEntry(*candidates.Get(0));
     } else if (candidates.GetCount() > 1) {
-        // The Save Addresses dialog, which lets the user pick, comes with the mail windows.
-        cErrorMessage notice(kNotAvailableNotice);
+        zCopyAddrToPABDlg dialog(nullptr, candidates);
+        dialog.RunModal();
     }
     return candidates.GetCount();
 }
 
-uint16_t zMailMsg::EditAddresses(cObject*)
+uint16_t zMailMsg::EditAddresses(cBureaucrat* theOwner)
 {
-    cErrorMessage notice(kNotAvailableNotice);
-    return 0;
+    zItemLocker locker;
+    zMailMsgSecondary* body = GetBody(locker);
+    if (!body)
+        return 0;
+    ListOfzAddress& to = body->GetToList();
+    // A message without a cc: list gets one only when the user ends with cc: lines.
+    ListOfzAddress* cc = body->GetCcList(false);
+    ListOfzAddress spare;
+    int code = 0;
+    {
+        zAddressingDialog dialog(theOwner, to, cc ? *cc : spare);
+        code = dialog.RunModal();
+    }
+    if (!cc && spare.GetCount() > 0)
+        AddCcRecipients(spare);
+    if (code != zAddressingDialog::kOk)
+        return 0;
+    body->MarkListsChanged();
+    return 1;
 }

@@ -2,6 +2,8 @@
 
 #include "items/attribute_ids.h"
 #include "items/attribute_list.h"
+#include "items/item_services.h"
+#include "messaging/entry_services.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 
@@ -198,4 +200,9 @@ void zPersonInfoEntry::RebuildFullName()
     } else {
         myFullName = myFirstName.IsEmpty() ? myLastName : myFirstName;
     }
+}
+
+void zPersonInfoEntry::Inspect(int16_t, int16_t, int32_t, uint16_t)
+{
+    zEntryServices::Get().OpenInspector(GetzOID(), zItemServices::OpeningNavigator::Get());
 }

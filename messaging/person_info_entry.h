@@ -42,6 +42,8 @@ class zPersonInfoEntry : public zItem {
     virtual void UpdateTitle();
     // Copies the eight fields from another entry, then the title.
     void CopyFrom(const zPersonInfoEntry& theOther);
+    // Opens the entry's inspector (the one of its kind), stepping through the list it was chosen in.
+    void Inspect(int16_t theX, int16_t theY, int32_t theDesign, uint16_t theFlags) override;
 
     const cDynString& GetFirstName() const { return myFirstName; }
     void SetFirstName(std::string_view theText);

@@ -8,6 +8,7 @@
 #include "items/list_folder.h"
 #include "items/item_locker.h"
 #include "items/transferable.h"
+#include "messaging/address_book.h"
 #include "messaging/mail_msg.h"
 #include "platform/core/profile.h"
 #include "platform/core/resource_templates.h"
@@ -190,6 +191,10 @@ int zzKesApp::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, uint16
         return 1;
     case 8485: {
         zItemLocker theBook(kPersonalAddressBookzOID);
+        if (!theBook.GetPtrAs<zItem>()) {
+            zAddressBook::Create(1, kPersonalAddressBookzOID);
+            theBook.Lock(kPersonalAddressBookzOID, kPrimaryIndex);
+        }
         if (auto* theItem = theBook.GetPtrAs<zItem>())
             theItem->OpenDefault(1);
         return 1;

@@ -1,6 +1,8 @@
 #include "shell/model_services.h"
 
 #include "items/item_services.h"
+#include "messaging/entry_inspector.h"
+#include "messaging/entry_services.h"
 #include "platform/frame/app_holders.h"
 #include "protocol/connection_services.h"
 #include "shell/bureaucrat_callback.h"
@@ -112,7 +114,16 @@ public:
     }
 };
 
+class zShellEntryServices : public zEntryServices {
+public:
+    void OpenInspector(const zOID& theEntry, zNavigator* theNavigator) override
+    {
+        zPersonInfoEntryInsp::Open(theEntry, theNavigator);
+    }
+};
+
 zShellItemServices theItemServices;
+zShellEntryServices theEntryServices;
 zShellConnectionServices theConnectionServices;
 zShellTaskServices theTaskServices;
 
@@ -123,6 +134,7 @@ void InstallModelServices()
     zItemServices::Install(&theItemServices);
     zConnectionServices::Install(&theConnectionServices);
     zTaskServices::Install(&theTaskServices);
+    zEntryServices::Install(&theEntryServices);
 }
 
 void UninstallModelServices()
@@ -130,4 +142,5 @@ void UninstallModelServices()
     zItemServices::Install(nullptr);
     zConnectionServices::Install(nullptr);
     zTaskServices::Install(nullptr);
+    zEntryServices::Install(nullptr);
 }

@@ -15,6 +15,7 @@
 #include "items/registrar.h"
 #include "items/simple_oid_list.h"
 #include "messaging/address_book.h"
+#include "messaging/address_item_helper.h"
 #include "messaging/messaging_classes.h"
 #include "messaging/note_message.h"
 #include "platform/core/profile.h"
@@ -397,5 +398,9 @@ cObject* zServInit::CreateControl(const cTemplateItem& theItem, uint16_t)
         return new zAttributeIDHelper;
     if (theItem.IsClass("zAttributeListHelper"))
         return new zAttributeListHelper;
+    if (theItem.IsClass("zAddressItemHelper"))
+        return new zAddressItemHelper;
+    if (theItem.IsClass("zAddressInvertedItemHelper"))
+        return new zAddressInvertedItemHelper;
     return nullptr;
 }

@@ -684,13 +684,25 @@ void zVWItem::HandleAction(uint16_t, cObject*)
 
 void zVWItem::UpdateCommandStates()
 {
-    ForEachViewer([](zVWView& theViewer) {
+    // A button's command goes to the viewer of the tree that takes it (a browser beside the
+    // button), else up through the button's supervisors: its state comes from the same place.
+    const auto taker = [this](uint16_t theCommand) {
+        zVWView* found = nullptr;
+        ForEachViewer([&](zVWView& theViewer) {
+            if (theViewer.IsCommandTaker(theCommand))
+                found = &theViewer;
+            return found ? 1 : 0;
+        });
+        return found;
+    };
+    ForEachViewer([&](zVWView& theViewer) {
         uint16_t command = 0;
         cPane* pane = theViewer.GetOwnPane();
         if (!pane || !theViewer.IsState(VW_LAID_OUT_STATE) || !theViewer.GetElement()
             || !theViewer.GetUShort(zBDKey(kACTION), command) || command == 0)
             return 0;
-        pane->Enable(theViewer.QueryCommand(command) ? 1 : 0);
+        zVWView* handler = taker(command);
+        pane->Enable((handler ? handler : &theViewer)->QueryCommand(command) ? 1 : 0);
         return 0;
     });
     if (auto* application = dynamic_cast<zzKesApp*>(cApplication::GetCurrent()))

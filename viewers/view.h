@@ -103,6 +103,9 @@ class zVWView : public cBureaucrat {
     // 0 for command 0; else the supervising viewer's answer (or that of the viewer supervising
     // the supervisor, a pane's owner); else 0.
     int QueryCommand(uint16_t theCommand) override;
+    // Whether this viewer carries theCommand out itself, wherever in the window the control that
+    // gives it sits (a browser's own commands); its QueryCommand then answers the command's state.
+    virtual bool IsCommandTaker(uint16_t theCommand) const { (void)theCommand; return false; }
 
     // -- building and updating
     virtual void ConstructPane() {}

@@ -47,6 +47,13 @@ class cDialogBox : public cView {
     int GetEndCode() const { return myEndCode; }
     void SetEndCode(int theCode) { myEndCode = theCode; }
     bool IsEnded() const { return myIsEnded; }
+    // Makes an ended dialog ready for another run (one dialog asked once for each of several
+    // things).
+    void Rearm()
+    {
+        myIsEnded = false;
+        myEndCode = kNoEndCode;
+    }
 
     // 2 (after every control validates) and 3 end the dialog with that code, after OnEnd. Others
     // go to the owner.

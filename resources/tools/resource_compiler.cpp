@@ -34,7 +34,8 @@ const std::map<std::string, uint32_t> kStyleNames = {
     {"WS_HSCROLL", 0x00100000u}, {"WS_SYSMENU", WS_SYSMENU}, {"WS_GROUP", 0x00020000u},
     {"WS_TABSTOP", 0x00010000u}, {"DS_MODALFRAME", DS_MODALFRAME}, {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
     {"ES_MULTILINE", 0x4u}, {"ES_PASSWORD", 0x20u}, {"ES_AUTOHSCROLL", 0x80u}, {"ES_READONLY", 0x800u},
-    {"SS_CENTER", 0x1u}, {"SS_RIGHT", 0x2u}, {"LBS_SORT", 0x2u},
+    {"SS_CENTER", 0x1u}, {"SS_RIGHT", 0x2u}, {"LBS_SORT", 0x2u}, {"LBS_MULTIPLESEL", 0x8u},
+    {"LBS_EXTENDEDSEL", 0x800u},
 };
 
 const std::map<std::string, uint16_t> kKeyNames = {

@@ -350,6 +350,15 @@ protected:
         return folder ? folder->GetChildIDs() : std::vector<zOID>{};
     }
 
+    // How often the service delivered mail to theMember since theMark.
+    size_t DeliveriesTo(uint64_t theMark, const std::string& theMember)
+    {
+        size_t count = 0;
+        for (const std::string& line : myService.TraceSince(theMark))
+            count += line.find("delivered to " + theMember) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
     // The trace lines since theMark that name a request of theClassID arriving at the service.
     size_t RequestsSince(uint64_t theMark, uint16_t theClassID)
     {

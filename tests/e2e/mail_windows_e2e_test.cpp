@@ -65,13 +65,6 @@ protected:
         EXPECT_TRUE(myDriver->RunUntilIdle());
         return isEnabled;
     }
-    size_t DeliveriesTo(uint64_t theMark, const std::string& theMember)
-    {
-        size_t count = 0;
-        for (const std::string& line : myService.TraceSince(theMark))
-            count += line.find("delivered to " + theMember) != std::string::npos ? 1 : 0;
-        return count;
-    }
 };
 
 }   // namespace

@@ -291,16 +291,6 @@ TEST_F(MailMessageTest, ANameIsResolvedByTheOneAddressBookEntryThatMatchesIt)
         EXPECT_EQ(resolved.GetAddress().Std(), "jane@example.org");
         EXPECT_EQ(resolved.GetDisplayName().GetSortName().Std(), "Roe, Jane");
     }
-
-    // Two entries answer "Pat": only the conflict dialog could choose, so nothing is sent.
-    const zOID two = Draft("Pat");
-    Message(locker, two).Send(zMailMsg::kUserSend, status);
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(Message(locker, two).IsDraft());
-    EXPECT_TRUE(Contains(kMailDraftsFolderzOID, two));
-    EXPECT_TRUE(Message(locker, two).GetSendTaskzOID().IsNull());
-    zItemLocker body;
-    EXPECT_EQ(Message(locker, two).GetToList(body)->Get(0)->GetType(), -2) << "no address changed";
 }
 
 TEST_F(MailMessageTest, GivingUpTheTaskPutsTheMessageBackIntoDraftsAndDeletingItTakesTheTaskOut)
