@@ -90,8 +90,8 @@ bool WriteAggregate(zDocumentSecondary& theBody, std::string_view theText, const
         zElement* element = nullptr;
         if (!link.myPicture.empty()) {
             auto* picture = zElement::CreateIn<zMetafileElement>(theBody);
-            if (!WriteContent(*picture, std::string_view(reinterpret_cast<const char*>(link.myPicture.data()),
-                                                         link.myPicture.size())))
+            if (!lsWriteElementContent(*picture, std::string_view(reinterpret_cast<const char*>(link.myPicture.data()),
+                                                                  link.myPicture.size())))
                 return false;
             element = picture;
         } else {
