@@ -378,9 +378,11 @@ void zBDItem::RegisterAttributes()
     if (!theAttributeList)
         return;
     theAttributeList->RegisterAttribute(aidSourceFileName, "SOURCEFILENAME", zAttributeDescriptor::kText,
-                                        zAttributeList::OnItem, GetSourceFileNameAttribute, nullptr);
+                                        zAttributeList::OnItem, GetSourceFileNameAttribute, nullptr,
+                                        &IsAccessorClass<zBDItem>);
     theAttributeList->RegisterAttribute(aidBDVersion, "BDVERSION", zAttributeDescriptor::kNumber,
-                                        zAttributeList::OnItem, GetBDVersionAttribute, nullptr);
+                                        zAttributeList::OnItem, GetBDVersionAttribute, nullptr,
+                                        &IsAccessorClass<zBDItem>);
 }
 
 zOID zBDItem::Create()

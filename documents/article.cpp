@@ -86,11 +86,15 @@ void zArticle::RegisterAttributes()
     zAttributeList& theList = *theAttributeList;
     const auto theItem = zAttributeList::OnItem;
     const auto theBody = zAttributeList::OnSecondary;
-    theList.RegisterAttribute(aidPublication, "aidPublication", Type::kText, theItem, AttrGetPublication, AttrSetPublication);
-    theList.RegisterAttribute(aidPubDate, "aidPubDate", Type::kDateTime, theItem, AttrGetPubDate, AttrSetPubDate);
-    theList.RegisterAttribute(aidWordCount, "aidWordCount", Type::kInteger, theItem, AttrGetWordCount, &zItem::ErrorSetAccessor);
-    theList.RegisterAttribute(aidAuthor, "aidAuthor", Type::kText, theItem, AttrGetAuthor, AttrSetAuthor);
-    theList.RegisterAttribute(aidCopyright, "aidCopyright", Type::kText, theBody, AttrGetCopyright, AttrSetCopyright);
+    const zAttributeClassTest theArticle = &IsAccessorClass<zArticle>;
+    theList.RegisterAttribute(aidPublication, "aidPublication", Type::kText, theItem, AttrGetPublication, AttrSetPublication,
+                              theArticle);
+    theList.RegisterAttribute(aidPubDate, "aidPubDate", Type::kDateTime, theItem, AttrGetPubDate, AttrSetPubDate, theArticle);
+    theList.RegisterAttribute(aidWordCount, "aidWordCount", Type::kInteger, theItem, AttrGetWordCount, &zItem::ErrorSetAccessor,
+                              theArticle);
+    theList.RegisterAttribute(aidAuthor, "aidAuthor", Type::kText, theItem, AttrGetAuthor, AttrSetAuthor, theArticle);
+    theList.RegisterAttribute(aidCopyright, "aidCopyright", Type::kText, theBody, AttrGetCopyright, AttrSetCopyright,
+                              &IsAccessorClass<zArticleSecondary>);
     theList.RegisterAttribute(146, "aidNum1", Type::kNumber, theBody, &zItemSecondary::PropertyGetter, &zItemSecondary::PropertySetter);
     theList.RegisterAttribute(147, "aidNum2", Type::kNumber, theBody, &zItemSecondary::PropertyGetter, &zItemSecondary::PropertySetter);
     theList.RegisterAttribute(148, "aidIndexNum1", Type::kNumber, theBody, &zItemSecondary::PropertyGetter,

@@ -34,10 +34,20 @@ zDocument::AttachDialog& DetachDialogHook()
 // say that they are not available.
 constexpr uint16_t kUnsupportedNotice = 13258;
 
-zAttributeValue GetDynamic(zStorable& theObject, uint16_t) { return static_cast<zDocument&>(theObject).IsDynamic(); }
+// Dynamic and free download are the item's own virtual operations: the rows take any item, so
+// that a folder still answers whether it is dynamic after documents register these ids.
+zAttributeValue GetDynamic(zStorable& theObject, uint16_t) { return static_cast<zItem&>(theObject).IsDynamic(); }
 void SetDynamicAttribute(zStorable& theObject, uint16_t, zAttributeValue theValue)
 {
-    static_cast<zDocument&>(theObject).SetDynamic(theValue.IsTrue());
+    static_cast<zItem&>(theObject).SetDynamic(theValue.IsTrue());
+}
+zAttributeValue GetFreeDownload(zStorable& theObject, uint16_t)
+{
+    return static_cast<zItem&>(theObject).IsFreeDownload();
+}
+void SetFreeDownload(zStorable& theObject, uint16_t, zAttributeValue theValue)
+{
+    static_cast<zItem&>(theObject).SetFreeDownload(theValue.IsTrue());
 }
 zAttributeValue GetSurchargeAttribute(zStorable& theObject, uint16_t)
 {
@@ -51,14 +61,6 @@ zAttributeValue GetHasAttachment(zStorable& theObject, uint16_t)
 {
     return static_cast<zDocument&>(theObject).HasAttachment();
 }
-zAttributeValue GetFreeDownload(zStorable& theObject, uint16_t)
-{
-    return static_cast<zDocument&>(theObject).IsFreeDownload();
-}
-void SetFreeDownload(zStorable& theObject, uint16_t, zAttributeValue theValue)
-{
-    static_cast<zDocument&>(theObject).SetFreeDownload(theValue.IsTrue());
-}
 zAttributeValue GetDiscardDate(zStorable& theObject, uint16_t)
 {
     return const_cast<cTimeStamp*>(static_cast<zDocumentSecondary&>(theObject).GetDiscardDate());
@@ -70,22 +72,29 @@ void SetDiscardDate(zStorable& theObject, uint16_t, zAttributeValue theValue)
 }
 
 struct Row {
-    uint16_t myID;
-    const char* myName;
-    uint16_t myType;
-    uint16_t myFlag;
-    zAttributeGetter myGetter;
-    zAttributeSetter mySetter;
+    zAttributeList::Row myRow;
+    zAttributeClassTest myClass;
 };
 
+constexpr zAttributeClassTest kAnyItem = &IsAccessorClass<zItem>;
+constexpr zAttributeClassTest kDocument = &IsAccessorClass<zDocument>;
+constexpr zAttributeClassTest kBody = &IsAccessorClass<zDocumentSecondary>;
+
 const Row kRows[] = {
-    {aidDynamic, "aidDynamic", Type::kBoolean, zAttributeList::OnItem, GetDynamic, SetDynamicAttribute},
-    {aidDocSurcharge, "aidDocSurcharge", Type::kInteger, zAttributeList::OnItem, GetSurchargeAttribute, SetSurchargeAttribute},
-    {aidHasAttachment, "aidHasAttachment", Type::kBoolean, zAttributeList::OnItem, GetHasAttachment, &zItem::ErrorSetAccessor},
-    {aidFreeDownload, "aidFreeDownload", Type::kBoolean, zAttributeList::OnItem, GetFreeDownload, SetFreeDownload},
-    {aidDiscardDate, "aidDiscardDate", Type::kDateTime, zAttributeList::OnSecondary, GetDiscardDate, SetDiscardDate},
-    {aidFileNames, "aidFileNames", Type::kAttachmentList, zAttributeList::OnSecondary, &zItemSecondary::PropertyGetter,
-     &zItemSecondary::PropertySetter},
+    {{aidDynamic, "aidDynamic", Type::kBoolean, zAttributeList::OnItem, GetDynamic, SetDynamicAttribute}, kAnyItem},
+    {{aidDocSurcharge, "aidDocSurcharge", Type::kInteger, zAttributeList::OnItem, GetSurchargeAttribute,
+      SetSurchargeAttribute},
+     kDocument},
+    {{aidHasAttachment, "aidHasAttachment", Type::kBoolean, zAttributeList::OnItem, GetHasAttachment,
+      &zItem::ErrorSetAccessor},
+     kDocument},
+    {{aidFreeDownload, "aidFreeDownload", Type::kBoolean, zAttributeList::OnItem, GetFreeDownload, SetFreeDownload},
+     kAnyItem},
+    {{aidDiscardDate, "aidDiscardDate", Type::kDateTime, zAttributeList::OnSecondary, GetDiscardDate, SetDiscardDate},
+     kBody},
+    {{aidFileNames, "aidFileNames", Type::kAttachmentList, zAttributeList::OnSecondary, &zItemSecondary::PropertyGetter,
+      &zItemSecondary::PropertySetter},
+     kBody},
 };
 
 // Whether a path names a directory itself, not through a symbolic link.
@@ -135,9 +144,9 @@ void zDocument::RegisterAttributes()
 {
     if (!theAttributeList)
         return;
-    for (const Row& theRow : kRows)
+    for (const auto& [theRow, theClass] : kRows)
         theAttributeList->RegisterAttribute(theRow.myID, theRow.myName, theRow.myType, theRow.myFlag, theRow.myGetter,
-                                            theRow.mySetter);
+                                            theRow.mySetter, theClass);
 }
 
 void zDocument::Linearize(zLinearizer& theLinearizer)

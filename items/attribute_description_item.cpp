@@ -76,7 +76,7 @@ zAttributeDescriptionItem::zAttributeDescriptionItem(zDecompressor& theSource) :
 void zAttributeDescriptionItem::RegisterClass()
 {
     RegisterStorableClass(zReadTransferable<zAttributeDescriptionItem>, kClassID, zDBConstructors::Origin::FromService);
-    zAttributeList::RegisterRows(kRows);
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zAttributeDescriptionItem>, nullptr);
 }
 
 zOID zAttributeDescriptionItem::CreateNew()

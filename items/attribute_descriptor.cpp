@@ -12,10 +12,12 @@ void zAttributeDescriptor::SetValueType(uint16_t theType)
         AddFlags(kIndexed);
 }
 
-void zAttributeDescriptor::SetAccessors(zAttributeGetter theGetter, zAttributeSetter theSetter)
+void zAttributeDescriptor::SetAccessors(zAttributeGetter theGetter, zAttributeSetter theSetter,
+                                        zAttributeClassTest theClass)
 {
     myGetter = theGetter;
     mySetter = theSetter;
+    myClassTest = theClass;
 }
 
 void zAttributeDescriptor::Read(zDecompressor& theSource)

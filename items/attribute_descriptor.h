@@ -16,6 +16,10 @@
 // the item, or its secondary record for the attributes that live there.
 using zAttributeGetter = zAttributeValue (*)(zStorable& theObject, uint16_t theID);
 using zAttributeSetter = void (*)(zStorable& theObject, uint16_t theID, zAttributeValue theValue);
+// Whether an object is of the class that an attribute's accessors were written for. The table is
+// process-wide and an attribute id is asked of items of every class (a grid column asks each of
+// its rows), so the accessors run only on objects that pass their class's test.
+using zAttributeClassTest = bool (*)(const zStorable& theObject);
 
 class zAttributeDescriptor {
 public:
@@ -66,7 +70,10 @@ public:
     void SetValueType(uint16_t theType);
     zAttributeGetter GetGetter() const { return myGetter; }
     zAttributeSetter GetSetter() const { return mySetter; }
-    void SetAccessors(zAttributeGetter theGetter, zAttributeSetter theSetter);
+    // A null class test takes any object (the property accessors check the record themselves).
+    void SetAccessors(zAttributeGetter theGetter, zAttributeSetter theSetter, zAttributeClassTest theClass = nullptr);
+    // Whether the accessors apply to the object; kept in memory only, like the accessors.
+    bool Accepts(const zStorable& theObject) const { return !myClassTest || myClassTest(theObject); }
     uint16_t GetFlags() const { return myFlags; }
     bool HasFlags(uint16_t theBits) const { return (myFlags & theBits) != 0; }
     void SetFlags(uint16_t theFlags) { myFlags = theFlags; }
@@ -96,6 +103,7 @@ private:
     uint16_t myValueType = kNoType;
     zAttributeGetter myGetter = nullptr;
     zAttributeSetter mySetter = nullptr;
+    zAttributeClassTest myClassTest = nullptr;
     uint16_t myFlags = 0;
     bool myIsBuiltIn = false;
 };

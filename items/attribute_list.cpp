@@ -31,14 +31,17 @@ void zAttributeList::DestroyGlobal()
 }
 
 bool zAttributeList::RegisterAttribute(uint16_t theID, std::string_view theName, uint16_t theValueType,
-                                       uint16_t theAccessorFlag, zAttributeGetter theGetter, zAttributeSetter theSetter)
+                                       uint16_t theAccessorFlag, zAttributeGetter theGetter, zAttributeSetter theSetter,
+                                       zAttributeClassTest theClass)
 {
     zAttributeDescriptor* descriptor = GetDescriptor(theID);
     if (!descriptor)
         return false;
     descriptor->SetName(theName);
     descriptor->SetValueType(theValueType);
-    descriptor->SetAccessors(theGetter, theSetter);
+    // The property accessors take any secondary record: a property is held under its id whatever
+    // class registered the id.
+    descriptor->SetAccessors(theGetter, theSetter, theGetter == &zItemSecondary::PropertyGetter ? nullptr : theClass);
     descriptor->AddFlags(zAttributeDescriptor::kRegistered);
     descriptor->SetBuiltIn(true);
     switch (theAccessorFlag) {
@@ -122,12 +125,14 @@ void zAttributeList::CheckID(uint32_t theID, std::string_view theWhere)
                                       ", outside 1..260");
 }
 
-void zAttributeList::RegisterRows(std::span<const Row> theRows)
+void zAttributeList::RegisterRows(std::span<const Row> theRows, zAttributeClassTest theItemClass,
+                                  zAttributeClassTest theSecondaryClass)
 {
     if (!theAttributeList)
         return;
     for (const Row& row : theRows)
-        theAttributeList->RegisterAttribute(row.myID, row.myName, row.myType, row.myFlag, row.myGetter, row.mySetter);
+        theAttributeList->RegisterAttribute(row.myID, row.myName, row.myType, row.myFlag, row.myGetter, row.mySetter,
+                                            row.myFlag == OnSecondary ? theSecondaryClass : theItemClass);
 }
 
 std::string_view AttributeText(zAttributeValue theValue)

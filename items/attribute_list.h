@@ -38,8 +38,12 @@ class zAttributeList : public cObject {
     // OnSecondary kSecondary, any other flag answers false there (the entry stays registered
     // without either accessor bit, so reads take the secondary record). A getter that is the
     // secondary record's property getter adds kExtended. Flags set earlier stay set.
+    // theClass is the test of the object the accessors take (the item, or its secondary record
+    // for OnSecondary): zItem::GetAttribute answers no value, and SetAttribute sets nothing, for
+    // an object of another class.
     bool RegisterAttribute(uint16_t theID, std::string_view theName, uint16_t theValueType,
-                           uint16_t theAccessorFlag, zAttributeGetter theGetter, zAttributeSetter theSetter);
+                           uint16_t theAccessorFlag, zAttributeGetter theGetter, zAttributeSetter theSetter,
+                           zAttributeClassTest theClass = nullptr);
     // One row of a class's attribute table, for RegisterRows.
     struct Row {
         uint16_t myID;
@@ -49,8 +53,10 @@ class zAttributeList : public cObject {
         zAttributeGetter myGetter;
         zAttributeSetter mySetter;
     };
-    // Registers a class's rows in the table, when there is one.
-    static void RegisterRows(std::span<const Row> theRows);
+    // Registers a class's rows in the table, when there is one: OnItem rows with theItemClass,
+    // OnSecondary rows with theSecondaryClass.
+    static void RegisterRows(std::span<const Row> theRows, zAttributeClassTest theItemClass,
+                             zAttributeClassTest theSecondaryClass);
     // Registers a descriptor that came from the store or the service (an extended attribute with
     // the property accessors): its name, type and flags, then kRegistered, kSecondary and
     // kExtended. Answers false, changing nothing, when a class has registered the id itself.
@@ -75,6 +81,13 @@ class zAttributeList : public cObject {
 private:
     std::array<zAttributeDescriptor, kDescriptorCount> myDescriptors;
 };
+
+// The class test of accessors written for Class, for RegisterAttribute and RegisterRows.
+template <class Class>
+bool IsAccessorClass(const zStorable& theObject)
+{
+    return dynamic_cast<const Class*>(&theObject) != nullptr;
+}
 
 // The table while the object store exists, else null.
 extern zAttributeList* theAttributeList;

@@ -488,4 +488,7 @@ const Row kRows[] = {
 
 } // namespace
 
-void zFolder::RegisterAttributes() { zAttributeList::RegisterRows(kRows); }
+void zFolder::RegisterAttributes()
+{
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zFolder>, &IsAccessorClass<zFolderSecondary>);
+}

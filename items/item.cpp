@@ -148,11 +148,11 @@ zAttributeValue zItem::GetAttribute(uint16_t theID)
         return 0;
     zAttributeGetter getter = descriptor->GetGetter() ? descriptor->GetGetter() : &ErrorGetAccessor;
     if (descriptor->HasFlags(zAttributeDescriptor::kPrimary))
-        return getter(*this, theID);
+        return descriptor->Accepts(*this) ? getter(*this, theID) : zAttributeValue();
     if (!HasSecondary() || !HasFlag(kSecondaryHeld))
         return 0;
     zItemLocker record(GetzOID(), kSecondaryIndex);
-    return record ? getter(*record.GetPtr(), theID) : zAttributeValue();
+    return record && descriptor->Accepts(*record.GetPtr()) ? getter(*record.GetPtr(), theID) : zAttributeValue();
 }
 
 void zItem::SetAttribute(zAttributeValue theValue, uint16_t theID)
@@ -162,11 +162,12 @@ void zItem::SetAttribute(zAttributeValue theValue, uint16_t theID)
         return;
     zAttributeSetter setter = descriptor->GetSetter() ? descriptor->GetSetter() : &ErrorSetAccessor;
     if (descriptor->HasFlags(zAttributeDescriptor::kPrimary)) {
-        setter(*this, theID, theValue);
+        if (descriptor->Accepts(*this))
+            setter(*this, theID, theValue);
         return;
     }
     zItemLocker record(GetzOID(), kSecondaryIndex);
-    if (record)
+    if (record && descriptor->Accepts(*record.GetPtr()))
         setter(*record.GetPtr(), theID, theValue);
 }
 

@@ -45,6 +45,10 @@ class zItem : public zStorable {
         kFreshCopy = 0x00020000,
         kDiscontinued = 0x00040000,
         kSubscribed = 0x00080000,        // also Explicit Protection
+        // Out of date: the service has newer content than the store holds. A bit that no stored
+        // form and no class's flag uses (0x00200000 is the read bit); in the high half, so it is
+        // kept in the record and never sent.
+        kOutOfDate = 0x00100000,
         kRead = 0x00200000,
         kBusy = 0x00400000,              // never stored
         kSecondaryHeld = 0x00800000,     // extent 0x80 held
@@ -154,6 +158,11 @@ class zItem : public zStorable {
     virtual uint16_t GetReadState();
     virtual bool IsUnread();
     virtual bool HasUnreadChildren() { return false; }
+
+    // The out-of-date mark: set until a copy from the service replaces the item. Setting it to
+    // another value marks the item changed.
+    bool IsOutOfDate() const { return HasFlag(kOutOfDate); }
+    void SetOutOfDate(bool theOn);
 
     // Flag pairs; each setter does nothing when the value does not change.
     virtual bool IsSubscribed() const { return HasFlag(kSubscribed); }

@@ -93,4 +93,7 @@ const Row kRows[] = {
 
 } // namespace
 
-void zItem::RegisterAttributes() { zAttributeList::RegisterRows(kRows); }
+void zItem::RegisterAttributes()
+{
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zItem>, &IsAccessorClass<zItemSecondary>);
+}

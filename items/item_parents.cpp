@@ -154,7 +154,16 @@ void zItem::CopyStateTo(zStorable& theOther) const
     other->myFlags |= myFlags & 0xFFFF0000u;
     if (!IsSurrogate())
         other->myFlags |= kFreshCopy;
-    other->myFlags &= ~uint32_t(kDiscontinued);
+    // The copy is the service's current one.
+    other->myFlags &= ~uint32_t(kDiscontinued | kOutOfDate);
+}
+
+void zItem::SetOutOfDate(bool theOn)
+{
+    if (HasFlag(kOutOfDate) == theOn)
+        return;
+    ChangeFlags(kOutOfDate, theOn);
+    SetStateFlags(kChanged, true);
 }
 
 void zItem::SetRead(bool theRead)

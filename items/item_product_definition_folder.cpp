@@ -40,7 +40,7 @@ void zItemProductDefinitionFolder::RegisterClass()
 {
     RegisterStorableClass(zReadTransferable<zItemProductDefinitionFolder>, kClassID,
                           zDBConstructors::Origin::FromService);
-    zAttributeList::RegisterRows(kRows);
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zItemProductDefinitionFolder>, nullptr);
 }
 
 zOID zItemProductDefinitionFolder::CreateNew()

@@ -35,7 +35,7 @@ zItemTypeDefinitionFolder::zItemTypeDefinitionFolder(zDecompressor& theSource)
 void zItemTypeDefinitionFolder::RegisterClass()
 {
     RegisterStorableClass(zReadTransferable<zItemTypeDefinitionFolder>, kClassID, zDBConstructors::Origin::FromService);
-    zAttributeList::RegisterRows(kRows);
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zItemTypeDefinitionFolder>, nullptr);
 }
 
 zOID zItemTypeDefinitionFolder::CreateNew()

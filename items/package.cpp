@@ -63,7 +63,7 @@ void zPackage::RegisterAttributes()
     RegisterClass();
     if (theAttributeList)
         theAttributeList->RegisterAttribute(aidPackageKeyItem, "Key Item", zAttributeDescriptor::ValueType::kzOID, 0,
-                                            GetKeyItemValue, SetKeyItemValue);
+                                            GetKeyItemValue, SetKeyItemValue, &IsAccessorClass<zPackage>);
 }
 
 zOID zPackage::CreateNew(Secondary theSecondary, uint16_t theCatalog, bool theLocalOnly)

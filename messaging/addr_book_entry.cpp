@@ -45,7 +45,7 @@ void zAddrBookEntry::RegisterClass()
 {
     // Address-book entries are the user's own: none comes from the service.
     RegisterStorableClass(zReadTransferable<zAddrBookEntry>, kClassID, zDBConstructors::Origin::StoreOnly);
-    zAttributeList::RegisterRows(kRows);
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zAddrBookEntry>, nullptr);
 }
 
 zOID zAddrBookEntry::Create(uint16_t theCatalog, uint16_t)

@@ -115,7 +115,8 @@ void zDiscussionFolder::RegisterClass()
     RegisterStorableClass(zReadTransferable<zDiscussionFolder>, kClassID, zDBConstructors::Origin::FromService);
     RegisterStorableClass(zReadTransferable<zDiscussionFolderSecondary>, zDiscussionFolderSecondary::kClassID,
                           zDBConstructors::Origin::FromService);
-    zAttributeList::RegisterRows(kRows);
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zDiscussionFolder>,
+                                 &IsAccessorClass<zDiscussionFolderSecondary>);
 }
 
 zOID zDiscussionFolder::Create(const zOID& theParentLink)

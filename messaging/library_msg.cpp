@@ -168,7 +168,7 @@ void zLibraryMsg::RegisterClass()
     RegisterStorableClass(zReadTransferable<zLibraryMsg>, kClassID, zDBConstructors::Origin::FromService);
     RegisterStorableClass(zReadTransferable<zLibraryMsgSecondary>, zLibraryMsgSecondary::kClassID,
                           zDBConstructors::Origin::FromService);
-    zAttributeList::RegisterRows(kRows);
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zLibraryMsg>, &IsAccessorClass<zLibraryMsgSecondary>);
 }
 
 zOID zLibraryMsg::Create(uint16_t theCatalog, const zOID& theTargetFolder, bool theWithBody)

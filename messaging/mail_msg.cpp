@@ -136,7 +136,7 @@ void zMailMsg::RegisterClass()
     RegisterStorableClass(zReadTransferable<zMailMsg>, kClassID, zDBConstructors::Origin::FromService);
     RegisterStorableClass(zReadTransferable<zMailMsgSecondary>, zMailMsgSecondary::kClassID,
                           zDBConstructors::Origin::FromService);
-    zAttributeList::RegisterRows(kRows);
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zMailMsg>, &IsAccessorClass<zMailMsgSecondary>);
 }
 
 zOID zMailMsg::Create(const zOID& theReplyTo)

@@ -106,7 +106,7 @@ void zNoteMessage::RegisterClass()
     RegisterStorableClass(zReadTransferable<zNoteMessage>, kClassID, zDBConstructors::Origin::FromService);
     RegisterStorableClass(zReadTransferable<zNoteMessageSecondary>, zNoteMessageSecondary::kClassID,
                           zDBConstructors::Origin::FromService);
-    zAttributeList::RegisterRows(kRows);
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zNoteMessage>, &IsAccessorClass<zNoteMessageSecondary>);
 }
 
 const cDynString& zNoteMessage::GetAllText()

@@ -83,7 +83,7 @@ zPersonInfoEntry::zPersonInfoEntry(zDecompressor& theSource) : zItem(theSource)
 
 void zPersonInfoEntry::RegisterAttributes()
 {
-    zAttributeList::RegisterRows(kRows);
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zPersonInfoEntry>, nullptr);
 }
 
 void zPersonInfoEntry::Linearize(zLinearizer& theLinearizer)

@@ -462,4 +462,7 @@ const Row kRows[] = {
 
 }   // namespace
 
-void zQueryResultsFolder::RegisterAttributes() { zAttributeList::RegisterRows(kRows); }
+void zQueryResultsFolder::RegisterAttributes()
+{
+    zAttributeList::RegisterRows(kRows, &IsAccessorClass<zQueryResultsFolder>, nullptr);
+}

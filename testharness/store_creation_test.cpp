@@ -5,6 +5,7 @@
 #include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
+#include "items/package.h"
 #include "platform/ui/show_message.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/win_constants.h"
@@ -52,6 +53,37 @@ void AddAtEnd(const zOID& theFolder, const zOID& theID)
     zItemLocker theLocker(theFolder);
     if (auto* theList = theLocker.GetPtrAs<zFolder>(); theList && !theList->HasChild(theID))
         theList->AddChild(theID, kEndPositionzOID, 1);
+}
+
+// Puts theID right after thePosition in theFolder unless it is a child already, under the
+// folder's busy mark so that the list is not written back half changed; a mark set already stays.
+void AddAfter(const zOID& theFolder, const zOID& theID, const zOID& thePosition)
+{
+    zItemLocker theLocker(theFolder);
+    auto* theList = theLocker.GetPtrAs<zFolder>();
+    if (!theList || theList->HasChild(theID))
+        return;
+    const bool isMadeBusy = theList->SetBusy();
+    theList->AddChild(theID, thePosition, 1);
+    if (isMadeBusy)
+        theList->ClearBusy();
+}
+
+// Marks theID out of date, and its key item too when theID is a package: a package stands for
+// its key item.
+void MarkOutOfDate(const zOID& theID)
+{
+    zItemLocker theLocker(theID);
+    auto* theItem = theLocker.GetPtrAs<zItem>();
+    if (!theItem)
+        return;
+    theItem->SetOutOfDate(true);
+    auto* thePackage = dynamic_cast<zPackage*>(theItem);
+    if (const zOID theKey = thePackage ? thePackage->GetKeyItem() : zOID(); !theKey.IsNull()) {
+        zItemLocker theKeyLocker(theKey);
+        if (auto* theKeyItem = theKeyLocker.GetPtrAs<zItem>())
+            theKeyItem->SetOutOfDate(true);
+    }
 }
 
 void ShowOutcome(const std::string& theText)
@@ -164,9 +196,8 @@ zzStoreCreationTest::Ready zzStoreCreationTest::RunStep(uint16_t theNumber)
         const zOID theDirectory = ServiceFolder(26);
         if (const Ready theAnswer = EnsureInHomeFolder(kCompleteFlags, theDirectory); theAnswer != Ready::Yes)
             return theAnswer;
-        zItemLocker theLocker(kMailTopFolderzOID);
-        if (auto* theFolder = theLocker.GetPtrAs<zFolder>(); theFolder && !theFolder->HasChild(theDirectory))
-            theFolder->AddChild(theDirectory, kPersonalAddressBookzOID, 1);
+        AddAfter(kMailTopFolderzOID, theDirectory, kPersonalAddressBookzOID);
+        MarkOutOfDate(theDirectory);
         return Ready::Yes;
     }
     case 17:

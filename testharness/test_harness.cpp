@@ -34,8 +34,6 @@ zzCommsTest::zzCommsTest(cBureaucrat* s) : zzTestObj(s, "Comms", 8234, {{8234, 8
 zzAggregateElementTest::zzAggregateElementTest(cBureaucrat* s)
     : zzLaterTest(s, "Aggregate Elements", 8240, {{8240, 8242}}) {}
 zzPlaceholderTestE::zzPlaceholderTestE(cBureaucrat* s) : zzTestObj(s, kInitials, 8249, {{8249, 8251}}) {}
-zzWebAndDiscussionTest::zzWebAndDiscussionTest(cBureaucrat* s)
-    : zzLaterTest(s, "Web and Discussions", 8252, {{8252, 8254}}) {}
 zzNamedSubtestsTest::zzNamedSubtestsTest(cBureaucrat* s) : zzLaterTest(s, kInitials, 8258, {{8258, 8260}}) {}
 
 int zzLaterTest::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)

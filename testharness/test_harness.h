@@ -4,6 +4,7 @@
 // that are not built yet have their entries enabled and say so when chosen.
 
 #include "testharness/test_obj.h"
+#include "testharness/web_and_discussion_test.h"
 
 #include <array>
 #include <memory>
@@ -33,7 +34,6 @@ OV_TEST_CLASS(zzPlaceholderTestD, zzTestObj)
 OV_TEST_CLASS(zzCDROMHookTest, zzTestObj)
 OV_TEST_CLASS(zzAggregateElementTest, zzLaterTest)
 OV_TEST_CLASS(zzPlaceholderTestE, zzTestObj)
-OV_TEST_CLASS(zzWebAndDiscussionTest, zzLaterTest)
 OV_TEST_CLASS(zzNamedSubtestsTest, zzLaterTest)
 
 #undef OV_TEST_CLASS

@@ -1,7 +1,8 @@
 // The service's folders in their windows, against the real local service: the service's home opens
 // with its rows, a double click on a folder row opens that folder, which fetches its list while its
 // window waits and shows the rows as they arrive; a row dragged onto the toolbar's Archives button
-// is archived; and after a restart off line the same windows come from the store alone.
+// is archived; and after a restart off line the same windows come from the store alone. The Inbox
+// and its Mail folder open in the mailbox design with their rows.
 
 #include "browsers/browser_grid.h"
 #include "browsers/browser_navigator.h"
@@ -21,6 +22,8 @@
 #include "viewers/inspector_director.h"
 #include "viewers/viewer_window.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,10 +44,12 @@ protected:
     void SetUp() override
     {
         EndToEndTest::SetUp();
-        myIDs = Seed(kTree);
+        myIDs = Seed(Content());
         StartService();
         myMoreProfile = "[Preferences]\nUseTheService=1\n";
     }
+
+    virtual std::map<std::string, std::string> Content() const { return kTree; }
 
     static zVWFolder* ViewerOf(const zOID& theFolder)
     {
@@ -293,4 +298,66 @@ TEST_F(FoldersEndToEndTest, DuplicatesOfItemsNotYetHeldWholeAreMadeAfterEachOnce
     StopClient();
     StartClient(false);
     EXPECT_EQ(titles(), expected);
+}
+
+namespace {
+
+// The same service with a letter in the member's mailbox, with a file attached.
+class InboxEndToEndTest : public FoldersEndToEndTest {
+protected:
+    std::map<std::string, std::string> Content() const override
+    {
+        std::map<std::string, std::string> tree = kTree;
+        tree["members/demo.member"] = lsLocalServiceProcess::MemberFile("demo");
+        tree["files/notes.txt"] = "Agenda\r\n";
+        tree["mail/demo/0001.mail"] = "Title: Desk meeting\nFrom: INTERNET:desk@example.org\nAttach: files/notes.txt\n\n"
+                                      "The notes are attached.\n";
+        return tree;
+    }
+
+    // The colours drawn in the mailbox design's attachment column of a row: one where the row
+    // shows no mark.
+    static size_t ColoursInAttachmentColumn(const zOID& theFolder, int32_t theRow)
+    {
+        zFolderGrid& grid = *GridOf(theFolder);
+        const cUiDriver::Picture picture = cUiDriver::TakePicture(grid);
+        const cRect row = grid.GetCellRect(0, theRow);
+        std::set<uint32_t> colours;
+        for (int32_t y = row.GetTop(); y < row.GetBottom() && y < picture.myHeight; ++y)
+            for (int32_t x = 16; x < 36; ++x)
+                colours.insert(picture.At(x, y));
+        return colours.size();
+    }
+    static int32_t RowTitled(const zOID& theFolder, std::string_view theTitle)
+    {
+        const std::vector<std::string> rows = Rows(theFolder);
+        const auto found = std::find(rows.begin(), rows.end(), theTitle);
+        return found == rows.end() ? -1 : int32_t(found - rows.begin());
+    }
+};
+
+} // namespace
+
+// The mailbox design's columns are a message's and a document's attributes; the Inbox's rows are
+// folders, whose rows answer none of them.
+TEST_F(InboxEndToEndTest, TheInboxAndItsMailFolderShowTheirRowsInTheMailboxDesign)
+{
+    StartClient();
+    ASSERT_TRUE(Eventually([&] { return !MailTitled("Desk meeting").empty(); })) << myService.ReadLog();
+
+    cView* inbox = myApp->GetMainWindow()->FindSubview(zKesToolbar::kInboxButton);
+    ASSERT_NE(inbox, nullptr);
+    cUiDriver::Click(*inbox);
+    ASSERT_TRUE(Eventually([&] { return Rows(kInboxFolderzOID) == std::vector<std::string>{"Mail", "Downloads"}; }))
+        << Notices();
+    EXPECT_EQ(ColoursInAttachmentColumn(kInboxFolderzOID, 0), 1u) << "a folder has no attachment mark";
+
+    // The Mail folder opened from its row with Return: the letter shows its attachment mark, the
+    // Drafts folder beside it none.
+    cUiDriver::Click(*GridOf(kInboxFolderzOID), RowPoint(kInboxFolderzOID, 0));
+    cUiDriver::SendKey(*GridOf(kInboxFolderzOID), VK_RETURN);
+    ASSERT_TRUE(Eventually([&] { return RowTitled(kMailTopFolderzOID, "Desk meeting") >= 0; })) << Notices();
+    ASSERT_GE(RowTitled(kMailTopFolderzOID, "Drafts"), 0);
+    EXPECT_GT(ColoursInAttachmentColumn(kMailTopFolderzOID, RowTitled(kMailTopFolderzOID, "Desk meeting")), 1u);
+    EXPECT_EQ(ColoursInAttachmentColumn(kMailTopFolderzOID, RowTitled(kMailTopFolderzOID, "Drafts")), 1u);
 }

@@ -1,6 +1,7 @@
 // The Test menu's store tests against the real local service, chosen from the menu bar as the
 // developer chooses them: the creation run brings the line up and fills the scratch store from
-// the service while the user's store keeps what it had, and the clipboard's links are fetched
+// the service while the user's store keeps what it had (the member directory filed in the Mail
+// folder and marked out of date), and the clipboard's links are fetched
 // into the scratch store with every answer counted, a failed one too, whatever key is held.
 
 #include "documents/link_element.h"
@@ -35,7 +36,10 @@ protected:
     void SetUp() override
     {
         EndToEndTest::SetUp();
-        myIDs = Seed(kTree);
+        // The member of the tree puts the member directory on the service.
+        std::map<std::string, std::string> theTree = kTree;
+        theTree["members/demo.member"] = lsLocalServiceProcess::MemberFile("demo");
+        myIDs = Seed(theTree);
         StartService();
         myMoreProfile = "[KESDBG]\nTMENU=1\n";
         StartClient(false);
@@ -108,6 +112,17 @@ TEST_F(TestMenuEndToEndTest, TheCreationRunConnectsFillsTheScratchStoreAndEndsWi
     EXPECT_GT(theDesigns.size(), theUsersDesigns.size());
     for (const zOID& theDesign : theDesigns)
         EXPECT_TRUE(IsStored(theDesign)) << theDesign.FormatHex().Std();
+    // The member directory went into the Mail folder next to the address book, marked out of date.
+    const std::vector<zOID> theMail = ChildrenOf(kMailTopFolderzOID);
+    const auto theDirectory = std::find(theMail.begin(), theMail.end(), kMemberDirectorySerfzOID);
+    ASSERT_NE(theDirectory, theMail.end()) << Boxes();
+    ASSERT_NE(theDirectory, theMail.begin());
+    EXPECT_EQ(*(theDirectory - 1), kPersonalAddressBookzOID);
+    {
+        zItemLocker theLocker(kMemberDirectorySerfzOID);
+        ASSERT_NE(theLocker.GetPtrAs<zItem>(), nullptr);
+        EXPECT_TRUE(theLocker.GetPtrAs<zItem>()->IsOutOfDate());
+    }
 
     StopClient();
     StartClient(false);

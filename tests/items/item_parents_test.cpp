@@ -4,6 +4,8 @@
 
 #include "items/item_creation_context.h"
 #include "items/item_surrogate.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
 #include "tests/items/item_store_fixture.h"
 
 namespace {
@@ -246,6 +248,7 @@ TEST_F(ItemParentsTest, AFreshCopyTakesTheLocalStateAndIsNoLongerDiscontinued)
     zItemLocker locker;
     zItem& stored = Get(locker, kItem);
     stored.SetSubscribed(true);
+    stored.SetOutOfDate(true);
     stored.MarkDiscontinued();
     stored.MarkDiscontinued();
     EXPECT_EQ(stored.GetTitle(), " (Discontinued)");
@@ -256,12 +259,46 @@ TEST_F(ItemParentsTest, AFreshCopyTakesTheLocalStateAndIsNoLongerDiscontinued)
     EXPECT_TRUE(fresh.IsSubscribed());
     EXPECT_TRUE(fresh.HasFlag(zItem::kFreshCopy));
     EXPECT_FALSE(fresh.IsDiscontinued());
+    EXPECT_FALSE(fresh.IsOutOfDate()) << "the service's copy is current";
 
     zItemSurrogate surrogate(zItemSurrogate::LinkTo(ServiceID(0x101)));
     zItem fromSurrogate(ServiceID(0x101), kStoredItemType);
     fromSurrogate.ChangeFlags(zItem::kFreshCopy, false);
     surrogate.CopyStateTo(fromSurrogate);
     EXPECT_FALSE(fromSurrogate.HasFlag(zItem::kFreshCopy));
+}
+
+// The mark is the item's own: kept in its record, apart from the read bit, and never sent.
+TEST_F(ItemParentsTest, TheOutOfDateMarkIsStoredApartFromTheReadStateAndNotSent)
+{
+    NewItem(kItem);
+    {
+        zItemLocker locker;
+        zItem& item = Get(locker, kItem);
+        item.SetStateFlags(zStorable::kChanged, false);
+        item.SetOutOfDate(false);
+        EXPECT_FALSE(item.HasState(zStorable::kChanged)) << "no change, no mark";
+        const bool wasRead = item.HasFlag(zItem::kRead);
+        item.SetOutOfDate(true);
+        EXPECT_TRUE(item.HasState(zStorable::kChanged));
+        EXPECT_EQ(item.HasFlag(zItem::kRead), wasRead);
+        zLinearizer wire(0, zLinearizer::WireForm);
+        item.Linearize(wire);
+        zDecompressor in(wire);
+        std::unique_ptr<zTransferable> sent = CreateStorable(in);
+        ASSERT_NE(dynamic_cast<zItem*>(sent.get()), nullptr);
+        EXPECT_FALSE(static_cast<zItem*>(sent.get())->IsOutOfDate());
+    }
+    ReopenItems();
+    {
+        zItemLocker locker;
+        zItem& item = Get(locker, kItem);
+        EXPECT_TRUE(item.IsOutOfDate());
+        item.SetOutOfDate(false);
+    }
+    ReopenItems();
+    zItemLocker locker;
+    EXPECT_FALSE(Get(locker, kItem).IsOutOfDate());
 }
 
 } // namespace

@@ -19,15 +19,6 @@ constexpr uint16_t kAlt = 0x10;
 
 class StoreCreationTest : public TestMenuTest {
 protected:
-    void Restart()
-    {
-        myDriver->RunUntilIdle();
-        myApp->ExitInstance();
-        myRecorder.reset();
-        myDriver.reset();
-        myApp.reset();
-        StartWithTestMenu();
-    }
     static bool IsScratchStoreOpen()
     {
         return GetDataDirectory().Std().starts_with(zzScratchStore::GetRoot().string() + "/");

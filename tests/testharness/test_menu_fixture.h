@@ -16,6 +16,20 @@ protected:
     static constexpr uint16_t kNotAvailableYet = 13258;
 
     void StartWithTestMenu(const std::string& theMore = {}) { Start("[KESDBG]\nTMENU=1\n" + theMore); }
+    // Ends the program as the user would; the home and its store stay.
+    void Stop()
+    {
+        myDriver->RunUntilIdle();
+        myApp->ExitInstance();
+        myRecorder.reset();
+        myDriver.reset();
+        myApp.reset();
+    }
+    void Restart()
+    {
+        Stop();
+        StartWithTestMenu();
+    }
 
     cMenu& TestMenu()
     {
