@@ -33,14 +33,15 @@ public:
     using FailRoutine = void (*)(const std::string&);
     static constexpr uint16_t kHome = 4101;
 
+    // theMoreProfile: further sections of orvane.ini.
     cBenchClient(const std::filesystem::path& theHome, uint16_t thePort, const std::string& theMember,
-                 const std::string& thePassword, FailRoutine theFail)
+                 const std::string& thePassword, FailRoutine theFail, const std::string& theMoreProfile = "")
         : myFail(theFail)
     {
         std::filesystem::create_directories(theHome);
         ::setenv("ORVANE_HOME", theHome.c_str(), 1);
         std::ofstream(theHome / "orvane.ini") << "[COMM]\nServicePort=" << thePort << "\n[Security]\nUSER=" << theMember
-                                              << "\n";
+                                              << "\n" << theMoreProfile;
         InstallProgramResources();
         myApp = std::make_unique<zzKesApp>();
         // Notices are logged, not shown; a box (the connection's progress among them) runs the

@@ -22,6 +22,17 @@ bool WriteAll(int theFd, std::string_view theBytes)
     return true;
 }
 
+// A file's new name (or its making) lasts once its directory is synced.
+void SyncDirectory(const std::filesystem::path& theFile)
+{
+    const std::filesystem::path parent = theFile.has_parent_path() ? theFile.parent_path() : std::filesystem::path(".");
+    const int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 } // namespace
 
 bool lsDurableFile::Replace(const std::filesystem::path& theFile, std::string_view theContents, bool theIsPrivate)
@@ -36,13 +47,27 @@ bool lsDurableFile::Replace(const std::filesystem::path& theFile, std::string_vi
         ::unlink(next.c_str());
         return false;
     }
-    const std::filesystem::path parent = theFile.has_parent_path() ? theFile.parent_path() : std::filesystem::path(".");
-    const int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SyncDirectory(theFile);
     return true;
+}
+
+bool lsDurableFile::Append(const std::filesystem::path& theFile, std::string_view theLine)
+{
+    std::error_code error;
+    const bool isNew = !std::filesystem::exists(theFile, error);
+    const int fd = ::open(theFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct stat before {};
+    bool isWritten = ::fstat(fd, &before) == 0;
+    isWritten = isWritten && WriteAll(fd, theLine) && ::fdatasync(fd) == 0;
+    // A line written in part would run into the next one appended: it goes again.
+    if (!isWritten && before.st_size >= 0 && ::ftruncate(fd, before.st_size) == 0)
+        ::fdatasync(fd);
+    ::close(fd);
+    if (isWritten && isNew)
+        SyncDirectory(theFile);
+    return isWritten;
 }
 
 std::optional<std::string> lsDurableFile::Read(const std::filesystem::path& theFile, size_t theLimit)

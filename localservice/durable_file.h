@@ -1,7 +1,8 @@
 #pragma once
 // Replacing a small file of the service so that a crash leaves either the old or the new
 // contents: a new file beside it is written, synced and renamed over it, then the directory is
-// synced. Used for the members, the id counters and the port file.
+// synced. Used for the members, the id counters and the port file. A log that only grows is
+// appended to instead, each line synced before it counts.
 
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,10 @@ class lsDurableFile {
 public:
     // False when any step failed; the old file is then still in place.
     static bool Replace(const std::filesystem::path& theFile, std::string_view theContents, bool theIsPrivate = false);
+    // Adds theLine at the file's end (making the file when it is absent) and syncs it; false when
+    // it could not be written whole. A crash in the middle leaves at most a last line without its
+    // end, which the reader takes as never written.
+    static bool Append(const std::filesystem::path& theFile, std::string_view theLine);
     // The whole file, or nothing when it is absent or over theLimit bytes.
     static std::optional<std::string> Read(const std::filesystem::path& theFile, size_t theLimit = 1 << 20);
 };

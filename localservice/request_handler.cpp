@@ -62,7 +62,11 @@ Messages NewzOID(Request& theRequest)
         return One(lsRequestHandler::Status(NumberOf(theRequest), zStatusResponseSM::kRefused, zOID()));
     }
     const zOID made(*number, catalog);
-    theRequest.myService.RecordIssued(made, theRequest.mySession.GetMember(), request.GetObjectClassID());
+    // Not kept, the id would be refused at its upload after a restart of the service.
+    if (!theRequest.myService.RecordIssued(made, theRequest.mySession.GetMember(), request.GetObjectClassID())) {
+        theRequest.myService.GetTrace().Line("error: the issued ids cannot be written; 2050 refused");
+        return One(lsRequestHandler::Status(NumberOf(theRequest), zStatusResponseSM::kRefused, zOID()));
+    }
     zNewzOIDResponseSM answer(NumberOf(theRequest), made, theRequest.myChannel);
     return One(lsRequestHandler::EncodeWithzOID(answer, made));
 }

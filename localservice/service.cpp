@@ -60,6 +60,7 @@ lsService::lsService(const Options& theOptions)
       myCatalogs(myConfig.myCatalogOverrides),
       myMembers(lsMemberTable::Load(theOptions.myRoot)),
       myIdCounters(lsIdCounters::Load(theOptions.myRoot)),
+      myIssued(lsIssuedIds::Load(theOptions.myRoot)),
       myTrace(theOptions.myRoot / "service.log", myConfig.myMaxLogBytes, &lsService::NowMs),
       myPasswordChecks(std::make_unique<lsPasswordChecks>())
 {
@@ -180,23 +181,19 @@ uint32_t lsService::GetIdleSeconds() const
     return myFaults.myIdleSeconds.value_or(myConfig.myIdleTimeoutSeconds);
 }
 
-void lsService::RecordIssued(const zOID& theID, const std::string& theMember, uint16_t theClassID)
+bool lsService::RecordIssued(const zOID& theID, const std::string& theMember, uint16_t theClassID)
 {
-    myIssued[(uint64_t(theID.GetSecondHalf()) << 32) | theID.GetFirstHalf()] = Issued{theMember, theClassID};
+    return myIssued.Record(theID, theMember, theClassID);
 }
 
 bool lsService::IsIssuedTo(const zOID& theID, const std::string& theMember) const
 {
-    const auto found = myIssued.find((uint64_t(theID.GetSecondHalf()) << 32) | theID.GetFirstHalf());
-    return found != myIssued.end() && lsMemberTable::IsSameName(found->second.myMember, theMember);
+    return myIssued.IsIssuedTo(theID, theMember);
 }
 
 std::optional<uint16_t> lsService::GetIssuedClass(const zOID& theID) const
 {
-    const auto found = myIssued.find((uint64_t(theID.GetSecondHalf()) << 32) | theID.GetFirstHalf());
-    if (found == myIssued.end())
-        return std::nullopt;
-    return found->second.myClassID;
+    return myIssued.GetClass(theID);
 }
 
 bool lsService::AdmitLogin(lsSession& theSession, uint64_t theNowMs)

@@ -7,6 +7,7 @@
 #include "localservice/catalog_table.h"
 #include "localservice/fault_state.h"
 #include "localservice/id_counters.h"
+#include "localservice/issued_ids.h"
 #include "localservice/login_guard.h"
 #include "localservice/member_table.h"
 #include "localservice/request_handler.h"
@@ -75,8 +76,9 @@ public:
     // Seconds since 1970 as the service tells them, the clock fault's offset included.
     uint32_t GetServiceTime() const;
     uint32_t GetIdleSeconds() const;
-    // A new id handed to theMember for an object of theClassID; uploads check against it.
-    void RecordIssued(const zOID& theID, const std::string& theMember, uint16_t theClassID);
+    // A new id handed to theMember for an object of theClassID, kept on disk; uploads check against
+    // it. False when it could not be kept: the id must not go out.
+    bool RecordIssued(const zOID& theID, const std::string& theMember, uint16_t theClassID);
     bool IsIssuedTo(const zOID& theID, const std::string& theMember) const;
     // The class an id was issued for; nothing for an id the service did not issue.
     std::optional<uint16_t> GetIssuedClass(const zOID& theID) const;
@@ -123,6 +125,7 @@ private:
     lsCatalogTable myCatalogs;
     lsMemberTable myMembers;
     lsIdCounters myIdCounters;
+    lsIssuedIds myIssued;
     lsTrace myTrace;
     lsFaultState myFaults;
     lsRequestHandler myRequests;
@@ -140,9 +143,4 @@ private:
     uint64_t myNextSessionId = 1;
     std::vector<std::unique_ptr<lsSession>> mySessions;
     std::vector<ControlClient> myControlClients;
-    struct Issued {
-        std::string myMember;
-        uint16_t myClassID;
-    };
-    std::map<uint64_t, Issued> myIssued;   // by the id's two halves
 };

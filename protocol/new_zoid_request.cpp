@@ -1,5 +1,7 @@
 #include "protocol/new_zoid_request.h"
 
+#include "protocol/circuit_keeper.h"
+#include "protocol/circuit_manager.h"
 #include "protocol/circuit_port.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
@@ -70,8 +72,15 @@ bool MatchPendingNewzOID(const zNewzOIDResponseSM& theResponse, uint32_t theCirc
     for (auto entry = pending.begin(); entry != pending.end(); ++entry) {
         if (entry->myRequest->GetMessageNumber() != theResponse.GetMessageNumber() || uint16_t(CircuitOf(*entry)) != uint16_t(theCircuitID))
             continue;
+        const uint32_t circuitID = CircuitOf(*entry);
         std::unique_ptr<zNewzOIDRequestSR> request = std::move(entry->myRequest);
         pending.erase(entry);
+        // The request went out expecting an answer, so its number holds a slot of the circuit's
+        // awaiting table: a slot never given back would stop the circuit's writes once the
+        // request's level is full.
+        if (zCircuitManager* manager = zCircuitManager::Get())
+            manager->RequestAnswered(manager->FindCircuitByIDAny(circuitID, true), request->GetMessageNumber(),
+                                     request->GetRequestCode());
         if (zObjectStore* store = zObjectStore::Get())
             if (zOIDTranslator* translator = store->GetTranslator())
                 translator->ApplyNewzOID(request->GetTemporaryzOID(), theResponse.GetzOID());

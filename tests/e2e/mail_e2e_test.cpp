@@ -227,6 +227,50 @@ TEST_F(MailEndToEndTest, ALineDroppedInTheMiddleOfTheSendLeavesTheMessageQueuedA
     EXPECT_EQ(deliveries, 1u) << log;
 }
 
+// Many messages queued at once all go in one connection, whether they wait in the Task List from
+// off line or are sent one after another while the line is up; each reaches the mailbox once.
+TEST_F(MailEndToEndTest, ManyQueuedSendsAllGoInOneConnection)
+{
+    constexpr int kQueued = 30;
+    myMoreProfile = "[Preferences]\nKeepCopies=0\n";
+    StartClient(false);
+    for (int at = 0; at < kQueued; ++at)
+        ASSERT_EQ(Send(Compose("Off line " + std::to_string(at), "second")), 0);
+    StopClient();
+
+    const uint64_t mark = myService.TraceMark();
+    ConnectAs("demo", "orvane");
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID).empty(); }))
+        << ChildrenOf(kMailOutgoingFolderzOID).size() << " left\n" << myService.ReadLog();
+    for (int at = 0; at < kQueued; ++at)
+        ASSERT_EQ(Send(Compose("On line " + std::to_string(at), "second")), 0);
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID).empty(); }))
+        << ChildrenOf(kMailOutgoingFolderzOID).size() << " left\n" << myService.ReadLog();
+    EXPECT_EQ(TraceCount(mark, "delivered to second"), size_t(2 * kQueued));
+    EXPECT_TRUE(ChildrenOf(kMailSentFolderzOID).empty()) << "no copies were asked for";
+}
+
+// The id a message got while the line was up is still the member's after the service restarts:
+// the message written then and sent later goes, not refused as someone else's.
+TEST_F(MailEndToEndTest, AMessageMadeBeforeTheServiceRestartedIsSentAfterIt)
+{
+    ConnectAs("demo", "orvane");
+    const zOID made = Compose("Tides", "second");
+    ASSERT_TRUE(Eventually([&] { return Permanent(made).GetKind() == zOID::kServiceKind; })) << myService.ReadLog();
+    const zOID id = Permanent(made);
+    StopClient();
+    ASSERT_EQ(myService.Stop(), 0);
+    StartService();
+
+    StartClient(false);
+    ASSERT_EQ(Send(id), 0);
+    StopClient();
+    const uint64_t mark = myService.TraceMark();
+    ConnectAs("demo", "orvane");
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID).empty(); })) << myService.ReadLog();
+    EXPECT_EQ(TraceCount(mark, "delivered to second"), 1u) << myService.ReadLog();
+}
+
 // The member who got the message answers it and passes it on, from its own home; both come back
 // to the sender at its next connection, the answer linked to the message it answers.
 TEST_F(MailEndToEndTest, TheRecipientRepliesAndForwardsAndBothReachTheSender)
