@@ -132,6 +132,15 @@ protected:
         myDriver->RunUntilIdle();
     }
 
+    // The editor again, in a store that never saw theItem: the production area and theItem fetched.
+    void FetchIntoFreshStore(const zOID& theItem)
+    {
+        StopClient();
+        ForgetStore();
+        StartClient(true, "host", "host-pw");
+        ASSERT_EQ(Fetch(kProductionAreaFolderzOID), 0) << myService.ReadLog();
+        ASSERT_EQ(Fetch(theItem), 0) << myService.ReadLog();
+    }
     // Every task of the system task list has run.
     static bool IsSystemTaskListWorkedOff()
     {
@@ -211,11 +220,7 @@ TEST_F(EditorialEndToEndTest, ANewItemMadeInTheProductionAreaGoesUpThroughTheSys
     })) << "opened for editing";
 
     // A store that never saw it fetches it from the production area, as it was made.
-    StopClient();
-    ForgetStore();
-    StartClient(true, "host", "host-pw");
-    ASSERT_EQ(Fetch(theProduction), 0) << myService.ReadLog();
-    ASSERT_EQ(Fetch(theItem), 0) << myService.ReadLog();
+    ASSERT_NO_FATAL_FAILURE(FetchIntoFreshStore(theItem));
     zItemLocker theLocker(theItem);
     auto* theStored = theLocker.GetPtrAs<zItem>();
     ASSERT_NE(theStored, nullptr);
@@ -285,11 +290,7 @@ TEST_F(EditorialEndToEndTest, ADesignDraggedOntoAFolderPreviewsItOrBecomesTheFol
 
     // A store that never saw it fetches the folder with its new design.
     ASSERT_TRUE(Eventually(IsSystemTaskListWorkedOff)) << Notices() << myService.ReadLog();
-    StopClient();
-    ForgetStore();
-    StartClient(true, "host", "host-pw");
-    ASSERT_EQ(Fetch(theProduction), 0) << myService.ReadLog();
-    ASSERT_EQ(Fetch(theTemplates), 0) << myService.ReadLog();
+    ASSERT_NO_FATAL_FAILURE(FetchIntoFreshStore(theTemplates));
     zItemLocker theLocker(theTemplates);
     ASSERT_NE(theLocker.GetPtrAs<zItem>(), nullptr);
     EXPECT_EQ(theLocker.GetPtrAs<zItem>()->GetDesignID(), kWeatherDesign);
