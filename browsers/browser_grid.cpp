@@ -420,6 +420,48 @@ void zBrowserGrid::ReloadRowChildren(zBrowserRow* theRow)
     myNavigator->ReloadChildren(theRow);
 }
 
+namespace {
+
+// theRow's children in step with its list, then the same below each of them; answers whether a
+// selected row went.
+bool ResyncChildren(zBrowserGrid& theGrid, zBrowserRow& theRow)
+{
+    if (!theRow.HasChildList())
+        return false;
+    const std::vector<zOID> listed = theRow.ListChildIDs();
+    bool selectedWent = false;
+    for (int32_t at = theRow.GetChildCount() - 1; at >= 0; --at) {
+        zBrowserRow* child = theRow.GetChildAt(at);
+        if (child && std::find(listed.begin(), listed.end(), child->GetzOID()) == listed.end()) {
+            selectedWent = selectedWent || child->IsSelected();
+            theGrid.RemoveRow(child);
+        }
+    }
+    for (size_t k = 0; k < listed.size(); ++k)
+        if (!theRow.FindChild(listed[k]))
+            theGrid.InsertRow(listed[k], &theRow, zBrowserNavigator::kAsChildNumber,
+                              std::min<int32_t>(int32_t(k), theRow.GetChildCount()));
+    for (int32_t at = 0; at < theRow.GetChildCount(); ++at)
+        if (zBrowserRow* child = theRow.GetChildAt(at))
+            selectedWent = ResyncChildren(theGrid, *child) || selectedWent;
+    return selectedWent;
+}
+
+}   // namespace
+
+bool zBrowserGrid::ResyncRows()
+{
+    zBrowserRow* top = myNavigator ? myNavigator->GetTopRow() : nullptr;
+    if (!top)
+        return false;
+    const bool selectedWent = ResyncChildren(*this, *top);
+    SetRowCountFromNavigator();
+    RecomputeColumns();
+    InvalidateHeaderStrip();
+    InvalidateAll(true);
+    return selectedWent;
+}
+
 void zBrowserGrid::ScrollRows(int32_t theFirst, int32_t theLast, int32_t theDelta)
 {
     if (theLast < theFirst || theDelta == 0)

@@ -91,6 +91,10 @@ class zBrowserGrid : public cGridPane {
     bool IsFolderLoaded() const;
     void InsertChildRows(const std::vector<zOID>& theItems, zBrowserRow* theParent);
     void ReloadRowChildren(zBrowserRow* theRow);
+    // The rows follow the child lists as they are now: every loaded row loses the children whose
+    // items its list no longer holds (or that are gone from the store) and gains rows for the
+    // items it holds that have none. Answers whether a selected row went.
+    bool ResyncRows();
     void ScrollRows(int32_t theFirst, int32_t theLast, int32_t theDelta);
     void RowsInserted(int32_t theFirst, int32_t theCount);
     void RowsRemoved(int32_t theFirst, int32_t theCount);

@@ -121,26 +121,32 @@ void zBrowserRow::LoadChildren()
 {
     if (!Prepare() || !HasItem())
         return;
-    std::vector<zOID> listed;
-    {
-        zItemLocker locker(GetzOID());
-        auto* item = locker.GetPtrAs<zItem>();
-        if (!item)
-            return;
-        std::unique_ptr<zSimplezOIDListIterator> it(item->GetAttribute(GetChildListAttribute()).GetPointer<zSimplezOIDListIterator>());
-        if (!it)
-            return;
-        for (it->First(); !it->IsDone(); it->Next())
-            listed.push_back(*it->GetCurrent());
-    }
+    const std::vector<zOID> listed = ListChildIDs();
     if (myChildren)
         myChildren->clear();
     else
         myChildren = std::make_unique<std::vector<std::unique_ptr<zBrowserRow>>>();
     myChildren->reserve(listed.size());
     for (const zOID& id : listed)
-        if (IsItemAvailable(id))
-            myChildren->push_back(std::make_unique<zBrowserRow>(id, this, true));
+        myChildren->push_back(std::make_unique<zBrowserRow>(id, this, true));
+}
+
+std::vector<zOID> zBrowserRow::ListChildIDs() const
+{
+    std::vector<zOID> listed;
+    if (!HasItem())
+        return listed;
+    zItemLocker locker(GetzOID());
+    auto* item = locker.GetPtrAs<zItem>();
+    if (!item)
+        return listed;
+    std::unique_ptr<zSimplezOIDListIterator> it(item->GetAttribute(GetChildListAttribute()).GetPointer<zSimplezOIDListIterator>());
+    if (!it)
+        return listed;
+    for (it->First(); !it->IsDone(); it->Next())
+        if (IsItemAvailable(*it->GetCurrent()))
+            listed.push_back(*it->GetCurrent());
+    return listed;
 }
 
 bool zBrowserRow::IsItemAvailable(const zOID& theItem) const

@@ -71,6 +71,9 @@ class zBrowserRow : public cObject {
     // being brought by the folder's waiter), replacing the rows there were. Neither the expansion
     // state nor the navigator's list changes.
     void LoadChildren();
+    // The items the row's children stand for now: those of the item's child list that are
+    // available, in list order.
+    std::vector<zOID> ListChildIDs() const;
     bool HasChildList() const { return myChildren != nullptr; }
     int32_t GetIndexInParent() const { return myParent ? myParent->GetIndexOfChild(this) : 0; }
     // -1 when the row is not a child; 0 without a child list.

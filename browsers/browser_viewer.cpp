@@ -558,6 +558,15 @@ bool zVWBrowser::IsAvailable(uint16_t theCommand)
     return found;
 }
 
+void zVWBrowser::Resync()
+{
+    zBrowserGrid* grid = GetGridWidget();
+    if (grid && grid->ResyncRows())
+        OnSelectionChanged();
+    else
+        UpdateToolbar();
+}
+
 void zVWBrowser::UpdateToolbar()
 {
     if (!myIsActive)

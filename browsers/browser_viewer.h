@@ -31,7 +31,8 @@ class zVWBrowser : public zVWCollection {
         kCmdNewMessage = 8472, kCmdNewSubject = 8473, kCmdReply = 8474, kCmdReplyAll = 8475, kCmdForward = 8476,
         kCmdMarkUnread = 8486, kCmdNewFolder = 8490, kCmdReplyViaMail = 8492, kCmdDownload = 8493,
         kCmdUpload = 8494, kCmdExpandAll = 8513, kCmdCollapseAll = 8514, kCmdRename = 8521, kCmdSubscribe = 8932,
-        kCmdSelectionChanged = 8297, kCmdClearSelection = 8309, kCmdDuplicatesArrived = 8302
+        kCmdSelectionChanged = 8297, kCmdClearSelection = 8309, kCmdDuplicatesArrived = 8302,
+        kCmdResync = 8372
     };
     // Resources of the commands.
     static constexpr uint16_t kDeleteDialog = 264, kRenameDialog = 265, kDeleteText = 9226, kNameText = 9227,
@@ -80,6 +81,13 @@ class zVWBrowser : public zVWCollection {
     zVWGrid* FindGridViewer() const;
     zBrowserGrid* GetGridWidget() const;
     int32_t GetPageSize() const;
+
+    // The rows and columns follow the folder as it is now (rows whose items went leave, items
+    // that came get rows), and the command buttons follow what the rows and the mode allow.
+    virtual void Resync();
+    // The editorial Resync command (8372): its enable value, and the command carried out.
+    virtual uint16_t GetResyncCommandState() const { return myIsActive ? 1 : 0; }
+    virtual void DoResyncCommand() { Resync(); }
 
     // -- what may be done
     virtual void GetKnownCommands(std::vector<uint16_t>& theList) const;

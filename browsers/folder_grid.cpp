@@ -4,16 +4,20 @@
 #include "browsers/browser_navigator.h"
 #include "browsers/browser_row.h"
 #include "browsers/item_place_p.h"
+#include "bookdesign/bd_item.h"
+#include "bookdesign/book_design_id.h"
 #include "items/item.h"
 #include "items/folder.h"
 #include "items/inbox_folder.h"
 #include "items/item_locker.h"
 #include "items/item_services.h"
 #include "items/mail_box_folder.h"
+#include "items/transferable.h"
 #include "platform/ui/application.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/system_metrics.h"
+#include "query/query_manager.h"
 #include "store/object_store_settings.h"
 #include "viewers/viewer_window.h"
 #include "platform/ui/win_constants.h"
@@ -427,11 +431,85 @@ bool zFolderGrid::LookUpDrop(zBrowserDrop& theDrag, Preparation& thePreparation,
     case kAddToFolderMoveCursor:
     case kAddToFolderAddCursor:
         return MayAddToFolder(theDrag);
+    case kAssignDesign:
+        return MayAssignDesign(theDrag);
+    case kPreviewWithDesign:
+        return MayPreviewWithDesign(theDrag);
     default:
-        // Assigning and previewing designs need editorial mode, which this program cannot
-        // switch on: they are refused.
         return false;
     }
+}
+
+namespace {
+
+// The one item of a drag that holds exactly one; null otherwise.
+const zDragObject* SingleDragged(const zBrowserDrop& theDrag)
+{
+    return theDrag.GetObjects().size() == 1 ? theDrag.GetObjects().front().get() : nullptr;
+}
+
+}   // namespace
+
+bool zFolderGrid::MayAssignDesign(const zBrowserDrop& theDrag) const
+{
+    const zDragObject* dragged = SingleDragged(theDrag);
+    if (!dragged || !zItemServices::Get().IsEditorialMode() || !IsConnected())
+        return false;
+    zOID target, neighbour;
+    int32_t index = 0;
+    GetDropTarget(theDrag, &target, &neighbour, &index);
+    zItemLocker targetLocker(target);
+    zItemLocker draggedLocker(dragged->GetFirstzOID());
+    auto* item = draggedLocker.GetPtrAs<zItem>();
+    return targetLocker.GetPtrAs<zFolder>() && (dynamic_cast<zBDItem*>(item) || dynamic_cast<zQueryManager*>(item));
+}
+
+bool zFolderGrid::MayPreviewWithDesign(const zBrowserDrop& theDrag) const
+{
+    const zDragObject* dragged = SingleDragged(theDrag);
+    if (!dragged || !zItemServices::Get().IsEditorialMode())
+        return false;
+    zItemLocker draggedLocker(dragged->GetFirstzOID());
+    return draggedLocker.GetPtrAs<zBDItem>() != nullptr;
+}
+
+int zFolderGrid::AssignDesign(const zBrowserDrop& theDrag)
+{
+    zOID target, neighbour;
+    int32_t index = 0;
+    GetDropTarget(theDrag, &target, &neighbour, &index);
+    zItemLocker targetLocker(target);
+    zItemLocker draggedLocker(SingleDragged(theDrag)->GetFirstzOID());
+    auto* folder = targetLocker.GetPtrAs<zFolder>();
+    auto* item = draggedLocker.GetPtrAs<zItem>();
+    if (!folder || !item)
+        return 0;
+    const bool marked = folder->SetBusy();
+    if (dynamic_cast<zBDItem*>(item))
+        folder->SetDesignID(zBookDesignID(item->GetzOID()).GetNumber());
+    else
+        folder->SetQueryManager(item->GetzOID());
+    folder->Commit(kSystemTaskManagerzOID);
+    if (marked)
+        folder->ClearBusy();
+    RepaintItem(target);
+    return 1;
+}
+
+int zFolderGrid::PreviewWithDesign(const zBrowserDrop& theDrag)
+{
+    zOID target, neighbour;
+    int32_t index = 0;
+    GetDropTarget(theDrag, &target, &neighbour, &index);
+    zItemLocker targetLocker(target);
+    auto* item = targetLocker.GetPtrAs<zItem>();
+    if (!item)
+        return 0;
+    constexpr uint16_t kControl = 2, kAlt = 3, kControlAlt = 6;
+    const uint16_t modifiers = GetModifierState();
+    const uint16_t mode = modifiers == kControl ? 1 : modifiers == kAlt ? 2 : modifiers == kControlAlt ? 4 : 0;
+    item->Open(-1, -1, zBookDesignID(SingleDragged(theDrag)->GetFirstzOID()).GetNumber(), mode);
+    return 1;
 }
 
 int zFolderGrid::DragOver(const cPoint& thePoint, cDragDrop& theDrag)
@@ -474,6 +552,12 @@ int zFolderGrid::Drop(const cPoint& thePoint, cDragDrop& theDrag)
     Action action = kRefuse;
     if (!CanAcceptDrag(thePoint, *drag) || !LookUpDrop(*drag, preparation, action))
         return 0;
+    // A design drop files nothing: the dragged item stays where it is, whatever the table's
+    // preparation, since an item moved out of its only folder is lost to the store.
+    if (action == kAssignDesign)
+        return AssignDesign(*drag);
+    if (action == kPreviewWithDesign)
+        return PreviewWithDesign(*drag);
     zOID target, neighbour;
     GetDropTarget(*drag, &target, &neighbour, &index);
     std::vector<std::pair<zOID, zOID>> items;

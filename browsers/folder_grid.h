@@ -52,6 +52,13 @@ class zFolderGrid : public zBrowserGrid {
     virtual bool CanAcceptDrag(const cPoint& thePoint, zBrowserDrop& theDrag);
     // Whether the dragged items may go into the drop's target folder.
     bool MayAddToFolder(const zBrowserDrop& theDrag) const;
+    // Editorial drops of one item. A book design (or a query manager) dropped on a folder becomes
+    // its design (or its query manager), on line only; a book design dropped on an item opens the
+    // item with that design, in the mode the keys held choose.
+    bool MayAssignDesign(const zBrowserDrop& theDrag) const;
+    bool MayPreviewWithDesign(const zBrowserDrop& theDrag) const;
+    int AssignDesign(const zBrowserDrop& theDrag);
+    int PreviewWithDesign(const zBrowserDrop& theDrag);
     // Adds theItems (item, source folder) to theTarget after theNeighbour; with theMove each
     // item that was added leaves its source folder (a reorder within one folder moves it). The
     // items that could not be added stay where they were. Answers how many were added.

@@ -157,6 +157,10 @@ uint16_t zVWFolder::HandleOwnCommand(uint16_t theCommand, cObject* theArgument, 
 uint16_t zVWFolder::HandleOwnCommandLast(uint16_t theCommand, cObject* theArgument, uint16_t thePhase,
                                          uint16_t* theOut)
 {
+    // Resync is the editor's: its handler sits in the dictionary at the browser's type.
+    if (theCommand == zVWBrowser::kCmdResync)
+        if (zVWBrowser* browser = FindActiveBrowser())
+            return browser->DoCommandDictionaryFirst(theCommand, theArgument, thePhase, theOut);
     if (zVWBrowser::IsBrowserCommand(theCommand))
         if (zVWBrowser* browser = FindActiveBrowser())
             return browser->DoBrowserCommand(theCommand, theArgument, thePhase, theOut);

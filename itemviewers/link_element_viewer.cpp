@@ -199,12 +199,12 @@ uint16_t zVWLinkDocElem::ToggleStyleMenuCommand(cObject*, uint16_t, uint16_t the
             *theOut = 1;
         return 1;
     }
-    // Sent just before editorial mode switches: off now means it is about to go on.
+    // Sent as editorial mode switches, once the switch is made: on now means it has just gone on.
     if (zEditInit::GetEditorialModeFlag())
-        NamedStyleMenuRemove(kViewerType);
-    else
         NamedStyleMenuAdd(kViewerType,
                           static_cast<zCommandHandlerValue::MethodHandler>(&zVWLinkDocElem::NamedStyleCommand));
+    else
+        NamedStyleMenuRemove(kViewerType);
     return 1;
 }
 

@@ -20,6 +20,8 @@
 #include "shell/kes_app.h"
 #include "shell/new_item_dialog.h"
 #include "tasks/task_manager.h"
+#include "browsers/browser_viewer.h"
+#include "viewers/collection.h"
 #include "viewers/inspect_notifyee.h"
 #include "viewers/item_viewer.h"
 #include "viewers/view.h"
@@ -32,7 +34,7 @@ namespace {
 
 zCtrlEditor* theInstance = nullptr;
 
-constexpr uint16_t kFolderViewerType = 405, kItemViewerType = 407;
+constexpr uint16_t kFolderViewerType = 405, kItemViewerType = 407, kBrowserType = zVWBrowser::kViewerType;
 constexpr uint16_t kQuery = 1;
 constexpr uint16_t kSuperFolderFlags = 0x40, kSuperFolderPriority = 1, kSuperFolderWaiterPriority = 6;
 
@@ -76,6 +78,36 @@ uint16_t OnToggleEditorialMode(cObject*, cObject*, uint16_t, uint16_t theQuery, 
         zCtrlEditor::ToggleEditorialMode(*theApplication);
     // The inner levels see the switch too.
     return zCommandDict::kNoHandler;
+}
+
+// The switch has been made: the folder viewer's browsers show their folders as the new mode
+// lets them.
+uint16_t OnToggleInFolderViewer(cObject* theTarget, cObject*, uint16_t, uint16_t theQuery, uint16_t*)
+{
+    auto* theViewer = dynamic_cast<zVWCollection*>(theTarget);
+    if (theQuery != kQuery && theViewer) {
+        std::vector<zVWBrowser*> theBrowsers;
+        theViewer->ForEachViewer([&theBrowsers](zVWView& theSub) {
+            if (auto* theBrowser = dynamic_cast<zVWBrowser*>(&theSub))
+                theBrowsers.push_back(theBrowser);
+            return 0;
+        });
+        for (zVWBrowser* theBrowser : theBrowsers)
+            theBrowser->Resync();
+    }
+    return zCommandDict::kNoHandler;
+}
+
+uint16_t OnResyncBrowser(cObject* theTarget, cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)
+{
+    auto* theBrowser = dynamic_cast<zVWBrowser*>(theTarget);
+    if (theQuery == kQuery) {
+        const bool theIsEnabled = theBrowser && theBrowser->GetResyncCommandState() != 0;
+        return Answer(theQuery, theOut, theIsEnabled, theIsEnabled ? 1 : 0);
+    }
+    if (theBrowser)
+        theBrowser->DoResyncCommand();
+    return 1;
 }
 
 uint16_t OnSystemTaskList(cObject*, cObject*, uint16_t, uint16_t theQuery, uint16_t* theOut)
@@ -149,7 +181,7 @@ uint16_t OnEditNowInViewer(cObject* theTarget, cObject*, uint16_t, uint16_t theQ
     const zOID theItem = ViewerItem(theTarget);
     return EditCommand<&zCtrlEditor::CanEditNow>(theItem, theQuery, theOut, [&] {
         if (IsEditorialModeOn())
-            zCtrlEditor::EditNow(theItem);
+            zCtrlEditor::EditInViewerNow(theItem, *TopItemViewer(theTarget));
     });
 }
 
@@ -179,6 +211,7 @@ struct Registration {
 
 const Registration kRegistrations[] = {
     {zCtrlEditor::kToggleEditorialMode, &OnToggleEditorialMode, zCommandDict::Application, 1, 0},
+    {zCtrlEditor::kToggleEditorialMode, &OnToggleInFolderViewer, kFolderViewerType, 1, 0},
     {zCtrlEditor::kSystemTaskList, &OnSystemTaskList, zCommandDict::Application, 1, 0},
     {zCtrlEditor::kSuperFolder, &OnSuperFolder, zCommandDict::Application, 1, 0},
     {zCtrlEditor::kNewItem, &OnNewItem, kFolderViewerType, 1, 1},
@@ -186,6 +219,7 @@ const Registration kRegistrations[] = {
     {zCtrlEditor::kEditNow, &OnEditNowInViewer, kItemViewerType, 0, 1},
     {zCtrlEditor::kEditUpdated, &OnEditUpdatedSelected, zCommandDict::ItemTarget, 0, 1},
     {zCtrlEditor::kEditUpdated, &OnEditUpdatedInViewer, kItemViewerType, 0, 1},
+    {zVWBrowser::kCmdResync, &OnResyncBrowser, kBrowserType, 1, 1},
 };
 
 // Editing from the local copy: a modifiable item that is the program's own or already changed
@@ -395,6 +429,19 @@ int zCtrlEditor::EditNow(const zOID& theItem)
         zItemLocker theLocker(theItem);
         if (auto* theFound = theLocker.GetPtrAs<zItem>())
             theFound->Open(-1, -1, 0, kOpenAtOnce);
+        return 1;
+    } catch (const cError&) {
+        return 0;
+    }
+}
+
+int zCtrlEditor::EditInViewerNow(const zOID& theItem, zVWItem& theViewer)
+{
+    if (theViewer.GetEnclosure())
+        return 0;
+    // The open reports its own problems; the viewer may be gone afterwards.
+    try {
+        theViewer.OpenItem(0, kOpenAtOnce, theItem);
         return 1;
     } catch (const cError&) {
         return 0;

@@ -13,6 +13,7 @@
 #include <memory>
 
 class cApplication;
+class zVWItem;
 class zVWView;
 class zzKesApp;
 
@@ -49,6 +50,8 @@ class zCtrlEditor : public cBureaucrat {
     static bool CanEditNow(const zOID& theItem);
     static bool CanEditUpdated(const zOID& theItem);
     static int EditNow(const zOID& theItem);
+    // The item opened again from its local copy in the top item viewer that shows it.
+    static int EditInViewerNow(const zOID& theItem, zVWItem& theViewer);
     static int EditUpdated(const zOID& theItem, uint32_t theValue = 0, int32_t theDesign = 0);
 
 private:

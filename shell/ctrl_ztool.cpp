@@ -19,6 +19,8 @@
 #include "items/item_creation_context.h"
 #include "items/item_locker.h"
 #include "items/transferable.h"
+#include "messaging/address.h"
+#include "messaging/library_msg.h"
 #include "messaging/mail_msg.h"
 #include "platform/core/dyn_string.h"
 #include "platform/core/profile.h"
@@ -48,7 +50,8 @@ zCtrlzTool* theInstance = nullptr;
 
 constexpr uint16_t kFolderViewerType = 405;
 constexpr uint16_t kQuery = 1;
-constexpr uint16_t kMailClass = 61, kHighlightsClass = 57, kArticleClass = 6;
+constexpr uint16_t kMailClass = 61, kHighlightsClass = 57, kArticleClass = 6, kLibraryClass = zLibraryMsg::kClassID;
+constexpr uint16_t kLibraryCatalog = 4112;
 constexpr uint16_t kHomeCatalog = 4101;
 
 // The built-in sources the Design menu compiles, by command: the file and the design number.
@@ -341,6 +344,7 @@ zOID zCtrlzTool::MakeDocument(uint16_t theClass, std::string_view theTitle, int3
     switch (theClass) {
     case kMailClass: theID = zMailMsg::Create(); break;
     case kHighlightsClass: theID = zHighlightsDocument::CreateNew(true, kHighlightsClass, kHomeCatalog); break;
+    case kLibraryClass: theID = zLibraryMsg::Create(kLibraryCatalog, myToolFolder, true); break;
     default: theID = zArticle::CreateNew(true, kArticleClass, kHomeCatalog); break;
     }
     if (theID.IsNull())
@@ -410,11 +414,27 @@ void zCtrlzTool::MakeArticleSample()
 
 void zCtrlzTool::MakeSampleDocuments()
 {
-    constexpr int32_t kMailDesign = 10, kHighlightsDesign = 9, kPerioxDesign = 14;
+    constexpr int32_t kMailDesign = 10, kHighlightsDesign = 9, kPerioxDesign = 14, kLibraryDesign = 20;
     const zOID theMail = MakeDocument(kMailClass, "Mail Message", kMailDesign);
-    FillAndCommit(theMail, [&](zDocument&, zDocumentSecondary& theBody) { LoadTestText("test2.txt", theBody); });
+    FillAndCommit(theMail, [&](zDocument& theDocument, zDocumentSecondary& theBody) {
+        if (auto* theMessage = dynamic_cast<zMailMsg*>(&theDocument)) {
+            theMessage->SetFromAddress(zAddress(1, "Sample Sender"));
+            theMessage->AddToRecipient(zAddress(1, "Sample Recipient"));
+            theMessage->SetReturnReceiptReq(true);
+        }
+        LoadTestText("test2.txt", theBody);
+        theDocument.SetRead(false);
+    });
+    {
+        // The sample mail starts unread.
+        zItemLocker theLocker(theMail);
+        if (auto* theItem = theLocker.GetPtrAs<zItem>())
+            theItem->SetRead(false);
+    }
     const zOID theHighlights = MakeDocument(kHighlightsClass, "Highlights Document", kHighlightsDesign);
     FillAndCommit(theHighlights, [&](zDocument&, zDocumentSecondary& theBody) { LoadTestText("test6.txt", theBody); });
+    const zOID theLibrary = MakeDocument(kLibraryClass, "library Document", kLibraryDesign);
+    FillAndCommit(theLibrary, [&](zDocument&, zDocumentSecondary& theBody) { LoadTestText("test6.txt", theBody); });
     const zOID theFlow = MakeDocument(kHighlightsClass, "Flow Document", kHighlightsDesign);
     FillAndCommit(theFlow, [&](zDocument&, zDocumentSecondary& theBody) {
         auto* theAggregate = zElement::CreateIn<zAggregateElement>(theBody);

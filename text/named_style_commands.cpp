@@ -129,12 +129,13 @@ void NamedStyleMenuAdd(uint16_t theTargetType, zCommandHandlerValue::MethodHandl
 
 void NamedStyleMenuRemove(uint16_t theTargetType)
 {
+    // The handlers go also when the menu went first (leaving editorial mode takes it away before
+    // the viewers hear of it): left behind, they would keep the next add from filling the menu.
     cMenu* styles = FindStylesMenu();
-    if (!styles)
-        return;
     for (auto [command, type] : RegisteredStyleCommands(theTargetType, Match::AllForMinusOne)) {
         zCommandDict::Unregister(command, type);
-        styles->DeleteItem(command);
+        if (styles)
+            styles->DeleteItem(command);
     }
 }
 

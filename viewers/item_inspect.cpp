@@ -1,6 +1,7 @@
 #include "viewers/item_inspect.h"
 
 #include "bookdesign/bd_compiler.h"
+#include "bookdesign/editor.h"
 #include "bookdesign/bd_elem.h"
 #include "bookdesign/bd_exceptions.h"
 #include "bookdesign/bd_item.h"
@@ -178,9 +179,9 @@ zItemLocker LockDesign(const zBookDesignID& theDesign)
     zItemLocker locker(theDesign.GetzOID());
     if (locker.GetPtrAs<zBDItem>())
         return locker;
-    if (zBDCompiler::IsBuiltInDesign(theDesign)) {
-        zBDCompiler compiler;
-        compiler.CompileDesign(theDesign);
+    // Only the editor compiles: without it a design the store lacks is not found.
+    if (zBDCompiler* compiler = zEditor::GetCompiler(); compiler && zBDCompiler::IsBuiltInDesign(theDesign)) {
+        compiler->CompileDesign(theDesign);
         locker.Lock(theDesign.GetzOID());
     }
     if (!locker.GetPtrAs<zBDItem>())

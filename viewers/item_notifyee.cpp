@@ -1,6 +1,7 @@
 #include "viewers/item_notifyee.h"
 
 #include "bookdesign/bd_compiler.h"
+#include "bookdesign/editor.h"
 #include "bookdesign/bd_exceptions.h"
 #include "items/folder.h"
 #include "items/item.h"
@@ -317,11 +318,9 @@ bool zItemNotifyee::CompileMissingDesign()
 {
     const zBookDesignID design = myArguments.myDesign;
     try {
-        // Only a built-in design has a source to compile here.
-        if (zBDCompiler::IsBuiltInDesign(design)) {
-            zBDCompiler compiler;
-            compiler.CompileDesign(design);
-        }
+        // Only a built-in design has a source, and only the editor compiles it.
+        if (zBDCompiler* compiler = zEditor::GetCompiler(); compiler && zBDCompiler::IsBuiltInDesign(design))
+            compiler->CompileDesign(design);
         // A compile that filed nothing cannot show the item: that is a design that is not found.
         if (ReplicateFlagsOf(design.GetzOID()) == 0)
             throw xBDBookDesignNotFound(uint16_t(design.GetNumber()));

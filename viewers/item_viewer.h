@@ -163,6 +163,9 @@ class zVWItem : public zVWCollection {
     // Shows another item in this viewer's place, in the same window; for its own item (8375) the
     // top viewer's item is opened anew there.
     virtual void ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID theDesign);
+    // Opens theItem again in this viewer's place with theDesign (0: the viewer's own) and the open
+    // flags theFlags, which choose the layout also when the item is the viewer's own.
+    virtual void OpenItem(int32_t theDesign, uint32_t theFlags, const zOID& theItem);
     // The item changed in the store: a laid-out tree that is not being edited shows it anew.
     virtual void RefreshFromItem();
     // The action buttons of the tree take the enable state of their commands (ACTION), then the
@@ -192,6 +195,8 @@ protected:
     void ForgetFocusTargetsBelow();
 
 private:
+    // ShowItem, and OpenItem without theKeepsLayout.
+    void ShowItemWith(const zOID& theItem, uint32_t theFlags, zBookDesignID theDesign, bool theKeepsLayout);
     // A cursor of the navigator on this viewer's item, or the state of the one the record gave;
     // they set the previous and next bits.
     void TakeNavigatorCursor();

@@ -28,6 +28,16 @@ void ShowPane(cPane* thePane, bool theIsShown)
 
 void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID theDesign)
 {
+    ShowItemWith(theItem, theFlags, theDesign, true);
+}
+
+void zVWItem::OpenItem(int32_t theDesign, uint32_t theFlags, const zOID& theItem)
+{
+    ShowItemWith(theItem, theFlags, zBookDesignID(theDesign), false);
+}
+
+void zVWItem::ShowItemWith(const zOID& theItem, uint32_t theFlags, zBookDesignID theDesign, bool theKeepsLayout)
+{
     if (theItem.IsNull())
         return;
     zViewerWindow* window = GetViewerWindow();
@@ -59,7 +69,7 @@ void zVWItem::ShowItem(const zOID& theItem, uint32_t theFlags, zBookDesignID the
         // The same design and layout, anew.
         if (open.myDesign.IsNull())
             open.myDesign = GetBookDesignID();
-        if (const zBDLayout* layout = GetLayout())
+        if (const zBDLayout* layout = GetLayout(); layout && theKeepsLayout)
             open.myCriteria = layout->GetLayoutNumber();
         const std::shared_ptr<const bool> alive = GetAliveToken();
         cPane* pane = GetOuterPaneVirtual();

@@ -27,6 +27,7 @@ cPartState theEditor;
 cPartState theTools;
 uint16_t theEditorialModeItemCommand = 0;
 uint16_t theEditorialMenuHandle = 0;
+uint16_t theStylesMenuHandle = 0;
 uint16_t theDesignMenuHandle = 0;
 std::unique_ptr<cMenu> theDesignMenu;   // built by CreateMenus, until AddAllMenus hands it to the bar
 
@@ -94,6 +95,7 @@ int EditMgrCreate(cApplication* theApplication, const cLibrary* theResources)
 void EditMgrRemoveAllMenus()
 {
     RemoveFromBar(theEditorialMenuHandle);
+    RemoveFromBar(theStylesMenuHandle);
 }
 
 void EditMgrDestroy()
@@ -129,6 +131,13 @@ void EditMgrAddAllMenus()
         return;
     theEditorialMenuHandle = thePopup->GetHandle();
     InsertIntoBar(*theBar, std::move(thePopup));
+    // The Styles submenu at the end of the Text menu; the text and link viewers fill it with the
+    // named styles of their designs.
+    cMenu* theText = theBar->FindSubMenu("Text");
+    if (std::unique_ptr<cMenu> theStyles = PopupOf(theEditor, kStylesMenu); theText && theStyles) {
+        theStylesMenuHandle = theStyles->GetHandle();
+        theText->AppendPopup(std::move(theStyles));
+    }
 }
 
 // The design tools' operations.

@@ -8,8 +8,9 @@
 // entries "zEditMgrGetClassFunc" and "zDesignToolsGetClassFunc" as well):
 //   zEditMgr::Create (application, resource library) -> 1; zEditMgr::Destroy;
 //   zEditMgr::CreateMenus (the Editorial Mode item on the Options menu); zEditMgr::AddAllMenus and
-//   zEditMgr::RemoveAllMenus (the Editorial menu); zDesignTools::Create, Destroy, CreateMenus (the
-//   Design menu is built) and AddAllMenus (it goes onto the menu bar).
+//   zEditMgr::RemoveAllMenus (the Editorial menu and the Text menu's Styles submenu);
+//   zDesignTools::Create, Destroy, CreateMenus (the Design menu is built) and AddAllMenus (it goes
+//   onto the menu bar).
 // Commands of those menus go the ordinary way: the controllers of the editorial parts take them.
 
 #include "platform/core/resource_store.h"
@@ -26,8 +27,9 @@ constexpr const char* kEditorModule = "panedit.dll";
 constexpr const char* kResourceModule = "panres.dll";
 // Window templates of the resource module.
 constexpr uint16_t kNewItemTemplate = 9346, kEditConnectTemplate = 9347;
-// Its menu templates: the Editorial Mode item, the Editorial menu, the Design menu.
-constexpr uint16_t kEditorialModeItemMenu = 9352, kEditorialMenu = 9353, kDesignMenu = 9354;
+// Its menu templates: the Editorial Mode item, the Editorial menu, the Design menu, and the Styles
+// submenu that editorial mode adds to the Text menu.
+constexpr uint16_t kEditorialModeItemMenu = 9352, kEditorialMenu = 9353, kDesignMenu = 9354, kStylesMenu = 9355;
 
 using CreateEntry = int (*)(cApplication*, const cLibrary*);
 using PlainEntry = void (*)();

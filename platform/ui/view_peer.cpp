@@ -4,6 +4,7 @@
 #include "platform/ui/application_peer.h"
 #include "platform/ui/input_p.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -154,6 +155,11 @@ bool cViewPeer::HandleEvent(QWidget* theWidget, uint16_t theHandle, QEvent* theE
         return HandleMouse(theWidget, theHandle, static_cast<QMouseEvent*>(theEvent), theBase);
     case QEvent::FocusIn: {
         bool theResult = theBase(theEvent);
+        // A menu opening or closing moves no keyboard focus in the window system this layer
+        // stands for: the window keeps it (and what is selected in it) while the user picks a
+        // command.
+        if (static_cast<QFocusEvent*>(theEvent)->reason() == Qt::PopupFocusReason)
+            return theResult;
         uint16_t theLost = theLastFocusLost;
         cApplication::Guarded([&] {
             if (cView* theView = cView::FromHandle(theHandle))
@@ -163,6 +169,8 @@ bool cViewPeer::HandleEvent(QWidget* theWidget, uint16_t theHandle, QEvent* theE
     }
     case QEvent::FocusOut: {
         bool theResult = theBase(theEvent);
+        if (static_cast<QFocusEvent*>(theEvent)->reason() == Qt::PopupFocusReason)
+            return theResult;
         theLastFocusLost = theHandle;
         cApplication::Guarded([&] {
             if (cView* theView = cView::FromHandle(theHandle))

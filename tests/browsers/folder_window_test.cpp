@@ -12,11 +12,13 @@
 #include "browsers/folder_viewer.h"
 #include "browsers/grid_viewer.h"
 #include "browsers/text_cell.h"
+#include "bookdesign/edit_init.h"
 #include "items/attribute_ids.h"
 #include "items/folder.h"
 #include "items/inbox_folder.h"
 #include "items/mail_box_folder.h"
 #include "items/item_locker.h"
+#include "items/simple_oid_list.h"
 #include "store/object_store.h"
 #include "tests/bookdesign/design_builder.h"
 #include "tests/shell/shell_fixture.h"
@@ -455,4 +457,124 @@ TEST_F(FolderWindowTest, MarkAsUnreadFromTheMenuBarMarksTheSelectedItemsInTheSto
     Restart();
     EXPECT_EQ(readFlag(bills), 0u);
     EXPECT_EQ(readFlag(letters), 1u);
+}
+
+// In editorial mode the editor's commands reach the folder and item windows: switching the mode,
+// and Resync Folder, bring a folder window's rows in line with what the folder holds (an item the
+// folder lists that reached the store after the window opened gets its row), and Edit Now opens
+// the item of an item window again in that window, with the layout of the local copy.
+class EditorialFolderWindowTest : public FolderWindowTest {
+protected:
+    void SetUp() override
+    {
+        FolderWindowTest::SetUp();
+        myHome.WriteFile("orvane.ini", "[EDITORIAL]\nEDITOR=1\nZTOOLS=1\n");
+        Restart();
+    }
+    void TearDown() override
+    {
+        FolderWindowTest::TearDown();
+        zEditInit::SetEditorialModeFlag(0);
+    }
+    // Options > Editorial Mode..., working off line when the connect dialog asks.
+    void ToggleEditorialMode()
+    {
+        if (!myApp->IsEditorialMode())
+            myDriver->AnswerNextDialog([](cDialogBox& theDialog) { cUiDriver::PressButton(theDialog, kWorkOffLine); });
+        ASSERT_TRUE(Choose("Options", kToggle));
+        ASSERT_TRUE(myDriver->RunUntil([&] { return myDriver->GetPendingAnswerCount() == 0; }));
+        myDriver->RunUntilIdle();
+    }
+    // An item the folder has listed all along arrives in the store, as an item fetched for another
+    // window does: nothing tells the folder's windows.
+    static void Arrive(const zOID& theItem, std::string_view theTitle, const zOID& theFolder)
+    {
+        ASSERT_FALSE(zItem::Create(theItem, kStoredItemType).IsNull());
+        Retitle(theItem, theTitle);
+        zItemLocker locker(theItem);
+        locker.GetPtrAs<zItem>()->NoteContainingFolder(theFolder);
+    }
+    static constexpr uint16_t kToggle = 8536, kResync = 8372, kEditNow = 8373, kWorkOffLine = 9348;
+    static constexpr uint16_t kStoredItemType = 1;
+};
+
+TEST_F(EditorialFolderWindowTest, SwitchingTheModeOrResyncShowsItemsThatArrivedAfterTheWindowOpened)
+{
+    MakeHomeBase();
+    const zOID letters = NewFolder("Letters", kTopzOID);
+    // Far above the numbers the store gives out while the test runs.
+    const zOID late = zOID::Local(4101, 0xF00001), later = zOID::Local(4101, 0xF00002);
+    File(late, letters);
+    NewFolder("Stamps", letters);
+    File(later, letters);
+    OpenHomeBase();
+    cUiDriver::DoubleClick(GridOf(kTopzOID), RowPoint(kTopzOID, 0));
+    ASSERT_TRUE(IsOpen(letters));
+    EXPECT_EQ(Rows(letters), std::vector<std::string>{"Stamps"});
+
+    Arrive(late, "Late", letters);
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(Rows(letters), std::vector<std::string>{"Stamps"});
+    ToggleEditorialMode();
+    ASSERT_EQ(myApp->IsEditorialMode(), 1);
+    EXPECT_EQ(Rows(letters), (std::vector<std::string>{"Late", "Stamps"}));
+
+    // The editor's Resync Folder, in the folder's window; a row whose item left the folder goes.
+    Arrive(later, "Later", letters);
+    {
+        zItemLocker locker(letters);
+        auto* folder = locker.GetPtrAs<zFolder>();
+        ASSERT_NE(folder, nullptr);
+        // Taken out of the list as a list answer from the service takes it: no window is told.
+        folder->ChangeChildList([&](zSimplezOIDList& theList) {
+            zSimplezOIDListIterator it(theList);
+            if (it.Find(late))
+                it.RemoveCurrent();
+        });
+    }
+    ASSERT_TRUE(Choose("Editorial", kResync));
+    EXPECT_EQ(Rows(letters), (std::vector<std::string>{"Stamps", "Later"}));
+
+    // Leaving the mode keeps the rows as they are.
+    ToggleEditorialMode();
+    EXPECT_EQ(myApp->IsEditorialMode(), 0);
+    EXPECT_EQ(Rows(letters), (std::vector<std::string>{"Stamps", "Later"}));
+}
+
+TEST_F(EditorialFolderWindowTest, EditNowOpensTheItemAgainInItsOwnWindowFromTheLocalCopy)
+{
+    constexpr int32_t kItemDesign = 301;
+    constexpr uint16_t kItemViewer = 407, kOpenAtOnce = 4;
+    {
+        auto design = std::make_unique<zBDItem>(zBookDesignID(kItemDesign).GetzOID());
+        design->AppendLayout(Layout(1, 1, {{kItemViewer, 1, {{kRECTANGLE, cRect(0, 0, 300, 200)}}}}));
+        design->AppendLayout(Layout(1, kOpenAtOnce, {{kItemViewer, 1, {{kRECTANGLE, cRect(0, 0, 320, 220)}}}}));
+        auto* item = static_cast<zItem*>(zStorable::AddToStore(std::move(design)));
+        item->PostCreate();
+    }
+    MakeHomeBase();
+    const zOID note = zItem::Create(zItem::Secondary::With, 4101, true, kStoredItemType);
+    Retitle(note, "Note");
+    {
+        zItemLocker locker(note);
+        locker.GetPtrAs<zItem>()->SetDesignID(kItemDesign);
+    }
+    File(note, kTopzOID);
+    OpenHomeBase();
+    ToggleEditorialMode();
+    ClickRow(kTopzOID, 0);
+    cUiDriver::SendKey(GridOf(kTopzOID), VK_RETURN);
+    const auto shownLayout = [&] {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(note);
+        auto* viewer = director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
+        return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE) && viewer->GetLayout()
+                   ? int32_t(viewer->GetLayout()->GetLayoutNumber())
+                   : -1;
+    };
+    ASSERT_TRUE(myDriver->RunUntil([&] { return shownLayout() == 1; }));
+    const uint32_t windows = myApp->GetDocWindowCount();
+
+    ASSERT_TRUE(Choose("Editorial", kEditNow));
+    ASSERT_TRUE(myDriver->RunUntil([&] { return shownLayout() == kOpenAtOnce; }));
+    EXPECT_EQ(myApp->GetDocWindowCount(), windows);
 }

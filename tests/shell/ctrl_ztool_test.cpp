@@ -5,6 +5,8 @@
 #include "bookdesign/edit_init.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
+#include "messaging/library_msg.h"
+#include "messaging/mail_msg.h"
 #include "platform/ui/clipboard_opener.h"
 #include "platform/ui/file_dialog.h"
 #include "tests/shell/shell_fixture.h"
@@ -159,10 +161,25 @@ TEST_F(ControlToolTest, SampleDocumentsTwiceMakeTwoSetsAndTheFolderOnce)
     std::vector<std::string> theTitles;
     for (const zOID& theID : theDocuments)
         theTitles.push_back(TitleOf(theID));
-    const std::vector<std::string> theSet = {"Mail Message", "Highlights Document", "Flow Document", "Article (Gazetta)"};
+    const std::vector<std::string> theSet = {"Mail Message", "Highlights Document", "library Document", "Flow Document",
+                                             "Article (Gazetta)"};
     std::vector<std::string> theExpected = theSet;
     theExpected.insert(theExpected.end(), theSet.begin(), theSet.end());
-    EXPECT_EQ(theTitles, theExpected);
+    ASSERT_EQ(theTitles, theExpected);
+    {
+        zItemLocker theLocker(theDocuments[0]);
+        auto* theMail = theLocker.GetPtrAs<zMailMsg>();
+        ASSERT_NE(theMail, nullptr);
+        EXPECT_EQ(theMail->GetFromAddress().GetAddress().Std(), "Sample Sender");
+        EXPECT_EQ(theMail->GetShortToDisplay().Std(), "To: Sample Recipient");
+        EXPECT_FALSE(theMail->HasFlag(zItem::kRead));
+    }
+    {
+        zItemLocker theLocker(theDocuments[2]);
+        auto* theLibrary = theLocker.GetPtrAs<zLibraryMsg>();
+        ASSERT_NE(theLibrary, nullptr);
+        EXPECT_EQ(theLibrary->GetDesignID(), 20);
+    }
     const std::vector<zOID> theHome = ChildrenOf(kTopzOID);
     EXPECT_EQ(std::count(theHome.begin(), theHome.end(), kDocTestFolderzOID), 1);
     EXPECT_FALSE(myRecorder->GetRecords().size() > 0 && myRecorder->GetRecords().back().myNumber == 13206);
