@@ -2,6 +2,7 @@
 
 #include "bookdesign/bd_elem.h"
 #include "bookdesign/consistency.h"
+#include "browsers/browser_navigator.h"
 #include "browsers/browser_viewer.h"
 #include "browsers/navigator.h"
 #include "documents/drag_object.h"
@@ -503,6 +504,12 @@ int zVWItemGalley::HandleCommand(uint16_t theCommand, cObject* theArgument, uint
         OnChildListChanged(theArgument);
         return 1;
     }
+    case zBrowserNavigator::kCmdChildListChanged:
+        // The navigator's notice to its cursors' clients: the galley follows the container through
+        // its own registration, so it only frees the change object handed over.
+        if (theWord == 0)
+            delete theArgument;
+        return 1;
     case kCmdContainerStep:
         OnContainerStep(dynamic_cast<zWaiter*>(theArgument));
         return 1;

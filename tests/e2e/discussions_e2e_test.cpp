@@ -512,7 +512,11 @@ TEST_F(DiscussionsEndToEndTest, ABranchStartedFromTheSelectedNoteIsPostedWithIts
     TypeSubject(*window, "Sand bars");
     PressSend(*window);
     ASSERT_TRUE(Eventually([&] { return NewNoteWindow() == nullptr; })) << Notices();
-    EXPECT_EQ(discussion.GetNewBranchNotes(), std::vector<zOID>{note});
+    // The note's permanent id may have come already, and the list then holds it.
+    std::vector<zOID> held = discussion.GetNewBranchNotes();
+    for (zOID& id : held)
+        id = Permanent(id);
+    EXPECT_EQ(held, std::vector<zOID>{Permanent(note)});
     EXPECT_EQ(TitleOf(branch), "Sand bars") << "the branch takes its first note's title";
     EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(note)) << "held until the discussion closes";
 

@@ -230,7 +230,6 @@ protected:
         EXPECT_TRUE(myDriver->RunUntilIdle());
         return *ShownViewer(theItem);
     }
-    cMenu& Popup(std::string_view theTitle) { return *myApp->GetDesktop()->GetMenuBar()->FindSubMenu(theTitle); }
     bool Choose(std::string_view thePopup, uint16_t theCommand)
     {
         cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup(thePopup));

@@ -328,10 +328,13 @@ protected:
             std::filesystem::remove_all(myHome.GetPath() / directory);
     }
 
+    // The menu bar's popup titled theTitle.
+    cMenu& Popup(std::string_view theTitle) { return *myApp->GetDesktop()->GetMenuBar()->FindSubMenu(theTitle); }
+
     // Options > New > theCommand from the menu bar, as the user chooses it; whether it was enabled.
     bool ChooseFromNewMenu(uint16_t theCommand)
     {
-        cMenu& options = *myApp->GetDesktop()->GetMenuBar()->FindSubMenu("Options");
+        cMenu& options = Popup("Options");
         cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), options);
         cMenu* newMenu = options.FindSubMenu("New");
         EXPECT_NE(newMenu, nullptr);

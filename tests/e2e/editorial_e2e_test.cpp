@@ -219,7 +219,9 @@ TEST_F(EditorialEndToEndTest, ANewItemMadeInTheProductionAreaGoesUpThroughTheSys
         return zInspectorDirector::FindForItem(theItem) != nullptr || zInspectorDirector::FindForItem(theMade) != nullptr;
     })) << "opened for editing";
 
-    // A store that never saw it fetches it from the production area, as it was made.
+    // A store that never saw it fetches it from the production area, as it was made, once its
+    // upload has ended: a client stopped earlier discards the group.
+    ASSERT_TRUE(Eventually(IsSystemTaskListWorkedOff)) << Notices() << myService.ReadLog();
     ASSERT_NO_FATAL_FAILURE(FetchIntoFreshStore(theItem));
     zItemLocker theLocker(theItem);
     auto* theStored = theLocker.GetPtrAs<zItem>();

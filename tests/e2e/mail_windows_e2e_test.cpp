@@ -56,7 +56,6 @@ protected:
         EXPECT_NE(body, nullptr);
         return *body;
     }
-    cMenu& Popup(std::string_view theTitle) { return *myApp->GetDesktop()->GetMenuBar()->FindSubMenu(theTitle); }
     // theCommand from the menu bar's popup (or a submenu of it), as the user chooses it.
     bool Choose(std::string_view thePopup, uint16_t theCommand)
     {
