@@ -1,10 +1,11 @@
 // What the local service reads besides the wire: its members file, its id counters, its
-// service.ini, the lines of its control socket, its folder book and its ledger. The first byte picks the
+// service.ini, the lines of its control socket, its folder book, its ledger and its issued ids. The first byte picks the
 // reader; the files go into a directory of the run's own that is removed at exit.
 
 #include "localservice/fault_command.h"
 #include "localservice/folder_book.h"
 #include "localservice/id_counters.h"
+#include "localservice/issued_ids.h"
 #include "localservice/ledger.h"
 #include "localservice/member_table.h"
 #include "localservice/service_config.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 0x10000)
         return 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0: {
         Write("members.txt", text);
         const lsMemberTable members = lsMemberTable::Load(TheRoot().GetPath());
@@ -70,6 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)book.Prune(1'700'000'000);
         break;
     }
+    case 5: {
+        Write("issued.txt", text);
+        try {
+            const lsIssuedIds issued = lsIssuedIds::Load(TheRoot().GetPath());
+            (void)issued.IsIssuedTo(zOID(10'000'000, 4097), "demo");
+        } catch (const std::runtime_error&) {
+            // A damaged file is refused by name and line.
+        }
+        break;
+    }
     default: {
         Write("ledger.txt", text);
         const lsLedger ledger = lsLedger::Load(TheRoot().GetPath());
@@ -92,5 +104,6 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
                                          "E 1005000000000001 1700000100 added 1005000000002710 demo\n"
                                          "E 1005000000000001 1700000200 removed 1005000000002710\n"
                                          "K 1005000000000001 1005000000002711\n");
-    seeds.push_back(std::string("\5") + "1005000000002710 2 20 1700000300 demo\n1005000000002710 3 10 1700000400 Second Member\n");
+    seeds.push_back(std::string("\5") + "1001000000989680 61 demo\n1001000000989681 59 Second Member\n10010000");
+    seeds.push_back(std::string("\6") + "1005000000002710 2 20 1700000300 demo\n1005000000002710 3 10 1700000400 Second Member\n");
 }
