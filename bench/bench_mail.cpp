@@ -28,9 +28,6 @@
 #include "protocol/status_response.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
-#include "store/object_store.h"
-#include "store/oid_translator.h"
-#include "protocol/upload_waiter.h"
 #include "tasks/task.h"
 #include "tasks/task_manager.h"
 
@@ -136,11 +133,7 @@ public:
             if (status != 0)
                 Fail("a send was refused");
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        myClient.RunUntil([&] {
-            if (std::chrono::steady_clock::now() > deadline)
-                Fail(DebugState());
-            return ChildCount(kMailOutgoingFolderzOID) == 0; }, "x");
+        myClient.RunUntil([] { return ChildCount(kMailOutgoingFolderzOID) == 0; }, "the mail was not all sent");
         {
             zItemLocker locker(kTaskManagerzOID);
             auto* list = locker.GetPtrAs<zSMTaskManager>();
@@ -164,40 +157,6 @@ public:
     }
 
 private:
-    static std::string DebugState()
-    {
-        std::string text;
-        for (const zOID& listID : {kSystemTaskManagerzOID, kTaskManagerzOID}) {
-            zItemLocker tasks(listID);
-            auto* list = tasks.GetPtrAs<zSMTaskManager>();
-            text += "list current " + std::to_string(list->GetCurrentIndex()) + " of " + std::to_string(list->GetTaskCount())
-                    + " suspended " + std::to_string(list->IsSuspended()) + " begun " + std::to_string(list->IsSessionBegun()) + ":";
-            for (uint16_t i = 0; i < list->GetTaskCount() && i < 6; ++i) {
-                zItemLocker task(list->GetToken(i).GetTaskzOID());
-                auto* t = task.GetPtrAs<zSMTask>();
-                text += " " + (t ? std::to_string(t->GetStatus()) + "/" + std::to_string(t->GetErrorCode()) : std::string("?"));
-            }
-            text += "\n";
-        }
-        zOIDTranslator* translator = zObjectStore::Get()->GetTranslator();
-        text += "translator pending " + std::to_string(translator->GetPending().GetCount()) + " outstanding "
-                + std::to_string(zNewzOIDRequestSR::GetPendingCount()) + " can " + std::to_string(translator->CanTranslate()) + "\n";
-        for (uint32_t id : {4097u, 4101u}) {
-            zCircuitKeeper* c = zCircuitManager::Get()->FindCircuitByIDAny(id, true);
-            if (!c) continue;
-            text += "circuit " + std::to_string(id) + " waiters " + std::to_string(c->GetWaiters().size()) + " active "
-                    + std::to_string(c->GetActiveWaiter() != nullptr) + " queue " + std::to_string(c->GetQueue().GetEntries().size());
-            for (uint16_t l = 0; l < 8; ++l) text += " " + std::to_string(c->GetAwaiting().GetCount(l));
-            text += "\n";
-            for (zWaiter* w : c->GetWaiters()) {
-                if (auto* u = dynamic_cast<zUploadWaiter*>(w)) {
-                    text += " upload item kind " + std::to_string(u->GetItem().GetKind()) + " started " + std::to_string(u->IsStarted()) + " sent " + std::to_string(u->IsSent()) + "\n";
-                    break;
-                }
-            }
-        }
-        return text;
-    }
     static size_t ChildCount(const zOID& theFolder)
     {
         zItemLocker locker(theFolder);

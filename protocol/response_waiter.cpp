@@ -4,6 +4,7 @@
 #include "protocol/circuit_keeper.h"
 #include "protocol/folder_request.h"
 #include "protocol/new_zoid_request.h"
+#include "protocol/send_mail_request.h"
 #include "protocol/status_response.h"
 #include "store/object_store.h"
 
@@ -50,8 +51,14 @@ bool zResponseWaiter::IsAddRequest() const
 
 bool zResponseWaiter::HandleResponse(zServiceMessage& theMessage)
 {
-    if (theMessage.GetClassID() == zNewzOIDResponseSM::kClassID && myStarted)
-        Start();
+    if (theMessage.GetClassID() == zNewzOIDResponseSM::kClassID) {
+        // The translator keeps only its newest pairs once every id is answered: an id this waiter
+        // holds is translated now, at its answer, not when the request finally goes.
+        if (auto* send = dynamic_cast<zSendMailMsgSM*>(myRequest.get()))
+            send->TranslateMessage();
+        if (myStarted)
+            Start();
+    }
     if (myRequest && theMessage.GetMessageNumber() == myRequest->GetMessageNumber()
         && theMessage.GetMessageNumber() != zServiceMessage::kLocalStatusNumber) {
         myAnswered = true;

@@ -22,6 +22,9 @@ class zSendMailMsgSM : public zServiceRequest {
     void Linearize(zLinearizer& theLinearizer) override;
     uint16_t GetCatalogID() const override { return myMessage.GetType(); }
     const zOID& GetMessage() const { return myMessage; }
+    // Takes the permanent id once the service has given it: a request held back until the ids are
+    // translated must not depend on the pair staying learned.
+    void TranslateMessage() { myMessage.Translate(); }
 
 private:
     zOID myMessage;

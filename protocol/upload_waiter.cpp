@@ -9,6 +9,7 @@
 #include "protocol/circuit_keeper.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/end_of_group.h"
+#include "protocol/new_zoid_request.h"
 #include "protocol/status_response.h"
 #include "store/object_store.h"
 #include "store/oid_translator.h"
@@ -230,6 +231,9 @@ void zUploadWaiter::PassItemTurn()
 
 bool zUploadWaiter::HandleResponse(zServiceMessage& theMessage)
 {
+    // The item's permanent id is taken at its answer: the pair may be gone once every id is in.
+    if (theMessage.GetClassID() == zNewzOIDResponseSM::kClassID)
+        CurrentItemID();
     auto* status = dynamic_cast<zStatusResponseSM*>(&theMessage);
     if (status && !status->IsLocal()) {
         if (GetRequest() && status->GetMessageNumber() == GetRequest()->GetMessageNumber() && status->GetStatus() != 0)

@@ -232,6 +232,8 @@ void zObjectStore::BeginSession()
 bool zObjectStore::EndSession()
 {
     zNewzOIDRequestSR::ClearPending();
+    if (myTranslator)
+        myTranslator->EndConnection();
     zItemLocker list(kRemoveListzOID, kPrimaryIndex);
     if (auto* deletions = list.GetPtrAs<zToBeDeletedList>())
         deletions->EnsureRemoveChore();

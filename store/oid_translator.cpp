@@ -8,9 +8,11 @@
 #include "items/transferable.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "store/linearizer_settings.h"
 #include "store/object_cache.h"
 #include "store/persistent_store.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,8 +124,16 @@ bool zOIDTranslator::AddPending(const zOID& theID)
     return true;
 }
 
+uint16_t zOIDTranslator::GetMostKeptPairs()
+{
+    constexpr uint32_t kPairSize = 16;
+    const uint32_t limit = std::min(zLinearizerSettings::Get().GetMaxSize(), zLinearizerSettings::kHardMaxSize);
+    return uint16_t(std::max<uint32_t>(kKeptPairs, limit / 2 / kPairSize));
+}
+
 void zOIDTranslator::ResendPending()
 {
+    myConnectionFirst = myLearnedTemporary.GetCount();
     MarkChanged();
     for (int32_t i = int32_t(myPending.GetCount()) - 1; i >= 0; --i) {
         zOID id = myPending[uint16_t(i)];
@@ -240,7 +250,10 @@ void zOIDTranslator::RewriteAll()
 
 void zOIDTranslator::DropUnneededPairs()
 {
-    if (!CanTranslate() || myToRewrite.GetCount() != 0 || myLearnedTemporary.GetCount() <= kKeptPairs)
+    const uint16_t count = myLearnedTemporary.GetCount();
+    const uint32_t ofConnection = myConnectionFirst < count ? count - myConnectionFirst : 0;
+    const uint16_t kept = uint16_t(std::min<uint32_t>(std::max<uint32_t>(kKeptPairs, ofConnection), GetMostKeptPairs()));
+    if (!CanTranslate() || myToRewrite.GetCount() != 0 || count <= kept)
         return;
     // Objects in memory with changes not written yet may still hold a temporary id: they are
     // written now, and any that keeps one goes on the list to rewrite.
@@ -250,9 +263,10 @@ void zOIDTranslator::DropUnneededPairs()
     if (myToRewrite.GetCount() != 0)
         return;
     // The newest pairs stay for the ids that windows and holders may still carry.
-    const uint16_t count = myLearnedTemporary.GetCount();
-    std::vector<zOID> temporary(myLearnedTemporary.GetIDs().end() - kKeptPairs, myLearnedTemporary.GetIDs().end());
-    std::vector<zOID> permanent(myLearnedPermanent.GetIDs().end() - kKeptPairs, myLearnedPermanent.GetIDs().end());
+    std::vector<zOID> temporary(myLearnedTemporary.GetIDs().end() - kept, myLearnedTemporary.GetIDs().end());
+    std::vector<zOID> permanent(myLearnedPermanent.GetIDs().end() - kept, myLearnedPermanent.GetIDs().end());
+    if (myConnectionFirst != kNoConnection)
+        myConnectionFirst = myConnectionFirst > uint32_t(count - kept) ? myConnectionFirst - (count - kept) : 0;
     myLearnedTemporary.Clear();
     myLearnedPermanent.Clear();
     for (size_t i = 0; i < temporary.size(); ++i) {
@@ -260,5 +274,5 @@ void zOIDTranslator::DropUnneededPairs()
         myLearnedPermanent.Append(permanent[i]);
     }
     MarkChanged();
-    Log("the translator dropped " + std::to_string(count - kKeptPairs) + " pairs that nothing needs");
+    Log("the translator dropped " + std::to_string(count - kept) + " pairs that nothing needs");
 }

@@ -4,7 +4,8 @@
 // learned (temporary, permanent) and the stored records that still hold a temporary id (to
 // rewrite). Once an id is known its item's parts are re-keyed at once; records that mention it are
 // rewritten when no request is outstanding, and pairs that nothing needs any more are dropped, so
-// the record stays small.
+// the record stays small. Every pair learned in the current connection stays until it ends: the
+// waiters and requests of the connection hold temporary ids in memory, out of reach of the rewrite.
 //
 // Stored form after the storable part: pending, learned temporary ids, learned permanent ids (each
 // a zOID list) and the records to rewrite (16-bit count, then zOID and part each).
@@ -20,8 +21,11 @@ class zOIDTranslator : public zStorable {
     OV_CLASS(zOIDTranslator, zStorable)
 
     static constexpr uint16_t kClassID = 2089;
-    // Pairs kept when the others are dropped.
+    // Pairs kept when the others are dropped, besides those of the current connection.
     static constexpr uint16_t kKeptPairs = 64;
+    // The most pairs kept at all: what half the largest record holds, so that the pending ids and
+    // the records to rewrite have the other half.
+    static uint16_t GetMostKeptPairs();
 
     // The service layer's part: whether any new-id request is outstanding, and the sending of one
     // (the temporary id and the item's class id). Without them nothing is outstanding and nothing
@@ -49,8 +53,10 @@ class zOIDTranslator : public zStorable {
     // Enters a temporary id and asks the service for its permanent id when connected.
     bool AddPending(const zOID& theID);
     // At session start: drops ids that are translated already or whose item is gone, asks again
-    // for the others.
+    // for the others. The pairs learned from here on are kept until EndConnection.
     void ResendPending();
+    // The connection is over: its waiters and requests are gone, and its pairs may be dropped.
+    void EndConnection() { myConnectionFirst = kNoConnection; }
     // The service's answer. Applied only when theTemporary is pending, theAnswer is a service id
     // (kind 1) and nothing is stored under it: every stored part is re-keyed, the pair learned.
     // Answers whether the item existed and was re-keyed.
@@ -65,7 +71,8 @@ class zOIDTranslator : public zStorable {
     // pairs that nothing needs.
     void RewriteAll();
     // Drops learned pairs once no stored record can still need them: nothing pending or outstanding,
-    // no record to rewrite, every changed object in memory written. The newest kKeptPairs stay.
+    // no record to rewrite, every changed object in memory written. The newest kKeptPairs stay, and
+    // those learned in the current connection (up to GetMostKeptPairs in all).
     void DropUnneededPairs();
     // Whether the store must write records through a translating linearizer.
     bool HasIdsOnRecord() const { return myPending.GetCount() != 0 || myLearnedTemporary.GetCount() != 0; }
@@ -76,6 +83,8 @@ class zOIDTranslator : public zStorable {
     const ListOfzSOID& GetToRewrite() const { return myToRewrite; }
 
 private:
+    static constexpr uint32_t kNoConnection = UINT32_MAX;
+
     void MarkChanged() { SetStateFlags(kMarkChanged, true); }
     bool RemovePending(const zOID& theID);
 
@@ -83,6 +92,8 @@ private:
     zSimplezOIDList myLearnedTemporary;
     zSimplezOIDList myLearnedPermanent;
     ListOfzSOID myToRewrite;
+    // The index in the learned lists of the current connection's first pair; never stored.
+    uint32_t myConnectionFirst = kNoConnection;
 };
 
 // The store's translator (in the cache's translator entry), or null while no store is open.

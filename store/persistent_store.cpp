@@ -353,9 +353,11 @@ zRecordAddress zPersistentStore::AppendNew(const uint8_t* theBytes, uint32_t the
 zRecordAddress zPersistentStore::AppendObject(zStorable& theObject, Translation& theTranslation)
 {
     const bool translating = theObject.MayHoldTemporaryzOIDs() && myTranslator && myTranslator->HasIdsOnRecord();
-    std::unique_ptr<zLinearizer> linearizer = translating
-                                                  ? std::make_unique<zTranslatingLinearizer>(kFirstWriteSize, zLinearizer::StoreForm)
-                                                  : std::make_unique<zLinearizer>(kFirstWriteSize, zLinearizer::StoreForm);
+    std::unique_ptr<zLinearizer> linearizer;
+    if (translating)
+        linearizer = std::make_unique<zTranslatingLinearizer>(kFirstWriteSize, zLinearizer::StoreForm, theObject.GetzOID());
+    else
+        linearizer = std::make_unique<zLinearizer>(kFirstWriteSize, zLinearizer::StoreForm);
     theObject.Linearize(*linearizer);
     const uint8_t* bytes = linearizer->GetBuffer();
     const uint32_t length = linearizer->GetLength();

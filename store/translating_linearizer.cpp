@@ -24,7 +24,7 @@ void zTranslatingLinearizer::WritezOID(const zOID& theID)
         myTranslated = 1;
         // The caller's id takes the permanent id, as the store's objects then refer to it.
         const_cast<zOID&>(theID) = id;
-    } else if (myTemporarySeen) {
+    } else if (myTemporarySeen || theID != myOwnID) {
         myUntranslated = 1;
     }
     myTemporarySeen = 1;

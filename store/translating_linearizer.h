@@ -5,6 +5,7 @@
 // temporary ids are known by these flags (rewritten later, or not sent).
 // zLinearizerForHost is the wire-form one that every message to the service goes through.
 
+#include "items/oid.h"
 #include "store/linearizer.h"
 
 #include <cstdint>
@@ -13,10 +14,13 @@ class zTranslatingLinearizer : public zLinearizer {
     OV_CLASS(zTranslatingLinearizer, zLinearizer)
 
     zTranslatingLinearizer() = default;
-    zTranslatingLinearizer(uint32_t theSize, uint16_t theOption) : zLinearizer(theSize, theOption) {}
+    // theOwnID: the id of the object whose record is written, which its header carries first.
+    zTranslatingLinearizer(uint32_t theSize, uint16_t theOption, const zOID& theOwnID = zOID())
+        : zLinearizer(theSize, theOption), myOwnID(theOwnID) {}
 
-    // A single temporary id that cannot be translated marks the record untranslated only when one
-    // was written before it (the first is the object's own id).
+    // A single temporary id that cannot be translated marks the record untranslated, unless it is
+    // the object's own id as the first one written: that one is re-keyed, not rewritten. Any other
+    // (a task's item, say, in a record whose own id is local) must be rewritten once it is known.
     void WritezOID(const zOID& theID) override;
     // A list whose flag word says it may hold temporary ids is translated in place; its flag word
     // ends as 1 when one could not be.
@@ -27,6 +31,7 @@ class zTranslatingLinearizer : public zLinearizer {
     bool HasSeenTemporary() const { return myTemporarySeen != 0; }
 
 private:
+    zOID myOwnID;
     uint16_t myTranslated = 0;
     uint16_t myUntranslated = 0;
     uint16_t myTemporarySeen = 0;

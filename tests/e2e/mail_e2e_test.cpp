@@ -228,10 +228,12 @@ TEST_F(MailEndToEndTest, ALineDroppedInTheMiddleOfTheSendLeavesTheMessageQueuedA
 }
 
 // Many messages queued at once all go in one connection, whether they wait in the Task List from
-// off line or are sent one after another while the line is up; each reaches the mailbox once.
+// off line or are sent one after another while the line is up; each reaches the mailbox once. More
+// of them than the translator keeps pairs for once every id is in: the oldest sends still hold
+// their temporary ids when the last answer comes.
 TEST_F(MailEndToEndTest, ManyQueuedSendsAllGoInOneConnection)
 {
-    constexpr int kQueued = 30;
+    constexpr int kQueued = zOIDTranslator::kKeptPairs + 16;
     myMoreProfile = "[Preferences]\nKeepCopies=0\n";
     StartClient(false);
     for (int at = 0; at < kQueued; ++at)

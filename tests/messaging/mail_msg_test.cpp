@@ -9,6 +9,8 @@
 #include "items/cmd_id.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "store/object_store.h"
+#include "store/oid_translator.h"
 #include "tasks/send_mail_task.h"
 #include "tests/fixtures/client/linear_bytes.h"
 #include "tests/messaging/mail_fixture.h"
@@ -19,6 +21,13 @@ class MailMessageTest : public MailTest {
 protected:
     uint32_t myArrivals = 0x5000;
     static zMailMsg& Message(zItemLocker& theLocker, const zOID& theID) { return Get<zMailMsg>(theLocker, theID); }
+    // The user's Send of theMessage off line: its send task.
+    static zOID SendOffLine(const zOID& theMessage, uint16_t& theStatus)
+    {
+        zItemLocker locker;
+        Message(locker, theMessage).Send(zMailMsg::kUserSend, theStatus);
+        return Message(locker, theMessage).GetSendTaskzOID();
+    }
 
     static std::vector<std::string> Lines(const cDynString& theText)
     {
@@ -270,6 +279,31 @@ TEST_F(MailMessageTest, SendingOffLineQueuesOneTaskAfterCheckMailAndMovesTheDraf
     EXPECT_TRUE(Contains(kMailOutgoingFolderzOID, id));
 }
 
+// A send task queued off line holds its message's temporary id in a record whose own id is local.
+// The message's answer must rewrite that record too: once the translator has let the pair go, the
+// task still finds its message.
+TEST_F(MailMessageTest, AQueuedSendTaskStillFindsItsMessageOnceThePairIsDropped)
+{
+    const zOID id = Draft("second");
+    uint16_t status = 9;
+    const zOID task = SendOffLine(id, status);
+    ASSERT_EQ(status, 0);
+    Reopen();
+    zOIDTranslator& translator = *zObjectStore::Get()->GetTranslator();
+    ASSERT_TRUE(translator.IsPending(id));
+    const zOID permanent(9000, id.GetType());
+    ASSERT_TRUE(translator.ApplyNewzOID(id, permanent));
+    // Ids learned later push the pair out.
+    for (uint32_t n = 1; n <= zOIDTranslator::kKeptPairs + 1; ++n)
+        translator.LearnPair(zOID(id.GetType(), zOID::kTemporaryOrigin, 500000 + n), zOID(10000 + n, id.GetType()));
+    zOID old = id;
+    ASSERT_FALSE(old.Translate()) << "the pair is gone";
+    Reopen();
+    zItemLocker locker;
+    EXPECT_EQ(Get<zSMSendMailTask>(locker, task).GetItemzOID(), permanent);
+    EXPECT_TRUE(Contains(kMailOutgoingFolderzOID, permanent));
+}
+
 TEST_F(MailMessageTest, ANameIsResolvedByTheOneAddressBookEntryThatMatchesIt)
 {
     {
@@ -297,12 +331,7 @@ TEST_F(MailMessageTest, GivingUpTheTaskPutsTheMessageBackIntoDraftsAndDeletingIt
 {
     const zOID id = Draft("second");
     uint16_t status = 0;
-    zOID task;
-    {
-        zItemLocker locker;
-        Message(locker, id).Send(zMailMsg::kUserSend, status);
-        task = Message(locker, id).GetSendTaskzOID();
-    }
+    zOID task = SendOffLine(id, status);
     {
         zItemLocker locker;
         Get<zSMTaskManager>(locker, kTaskManagerzOID).RemoveTask(task);
@@ -316,11 +345,7 @@ TEST_F(MailMessageTest, GivingUpTheTaskPutsTheMessageBackIntoDraftsAndDeletingIt
     EXPECT_FALSE(Contains(kMailOutgoingFolderzOID, id));
 
     // Queued again, then the message itself goes.
-    {
-        zItemLocker locker;
-        Message(locker, id).Send(zMailMsg::kUserSend, status);
-        task = Message(locker, id).GetSendTaskzOID();
-    }
+    task = SendOffLine(id, status);
     ASSERT_EQ(Tasks(kTaskManagerzOID).size(), 2u);
     RemoveFromFolder(kMailOutgoingFolderzOID, id);
     id.DeleteFromStore(zOID::Removal::WithItem);

@@ -115,10 +115,16 @@ TEST_F(TranslatorTest, TranslatingLinearizerFlags)
     Open();
     Translator().LearnPair(Temporary(1), ServiceID(100));
     {
-        zTranslatingLinearizer out(0, 0);
+        zTranslatingLinearizer out(0, 0, zOID::Local(4101, 300));
+        out.WritezOID(zOID::Local(4101, 300));
+        out.WritezOID(Temporary(9));
+        EXPECT_TRUE(out.HasUntranslated()) << "a single id the object refers to, its own id local";
+    }
+    {
+        zTranslatingLinearizer out(0, 0, Temporary(9));
         out.WritezOID(Temporary(9));
         EXPECT_TRUE(out.HasSeenTemporary());
-        EXPECT_FALSE(out.HasUntranslated());   // the first single one is the object's own id
+        EXPECT_FALSE(out.HasUntranslated());   // the object's own id, first
         out.WritezOID(Temporary(9));
         EXPECT_TRUE(out.HasUntranslated());
         EXPECT_FALSE(out.HasTranslated());
@@ -175,13 +181,38 @@ TEST_F(TranslatorTest, CloneLinearizerMapsIdsThroughThePairs)
 
 namespace {
 
+TEST_F(TranslatorTest, ThePairsOfAConnectionStayUntilItEndsAndTheNewestAfterIt)
+{
+    Open();
+    constexpr uint32_t kMany = zOIDTranslator::kKeptPairs + 16;
+    Translator().LearnPair(Temporary(1), ServiceID(1));   // before the connection
+    Translator().ResendPending();                          // the connection begins
+    for (uint32_t n = 2; n <= kMany + 1; ++n)
+        Translator().LearnPair(Temporary(n), ServiceID(n));
+    EXPECT_EQ(Translator().GetLearnedTemporary().GetCount(), kMany);
+    zOID first = Temporary(2);
+    EXPECT_TRUE(first.Translate()) << "the connection's first pair";
+    zOID before = Temporary(1);
+    EXPECT_FALSE(before.Translate()) << "an older pair goes";
+
+    Translator().EndConnection();
+    Translator().LearnPair(Temporary(kMany + 2), ServiceID(kMany + 2));
+    EXPECT_EQ(Translator().GetLearnedTemporary().GetCount(), zOIDTranslator::kKeptPairs);
+    zOID newest = Temporary(kMany + 2);
+    EXPECT_TRUE(newest.Translate());
+}
+
 TEST_F(TranslatorTest, ManyUploadsNeverGrowTheTranslatorPastItsLimit)
 {
     Open();
-    // 3000 pairs would be 48000 bytes, past the 32768 a record may have.
+    // 3000 pairs would be 48000 bytes, past the 32768 a record may have, in a connection too.
+    Translator().ResendPending();
     for (uint32_t n = 1; n <= 3000; ++n)
         Translator().LearnPair(Temporary(n), ServiceID(100000 + n));
-    EXPECT_LE(Translator().GetLearnedTemporary().GetCount(), zOIDTranslator::kKeptPairs);
+    EXPECT_LE(Translator().GetLearnedTemporary().GetCount(), zOIDTranslator::GetMostKeptPairs());
+    EXPECT_GT(zOIDTranslator::GetMostKeptPairs(), zOIDTranslator::kKeptPairs);
+    zOID newest = Temporary(3000);
+    EXPECT_TRUE(newest.Translate());
     EXPECT_NO_THROW(Reopen());
 }
 
