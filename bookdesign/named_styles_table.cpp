@@ -76,7 +76,6 @@ int zNamedStylesTable::HandleCommand(uint16_t theCommand, cObject* theArgument, 
 {
     if (theCommand != kChangedCommand)
         return cBureaucrat::HandleCommand(theCommand, theArgument, theWord);
-    delete theArgument;
     myStale = 1;
     return 1;
 }

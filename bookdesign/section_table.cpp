@@ -58,7 +58,6 @@ int zSectionTable::HandleCommand(uint16_t theCommand, cObject* theArgument, uint
 {
     if (theCommand != kChangedCommand)
         return cBureaucrat::HandleCommand(theCommand, theArgument, theWord);
-    delete theArgument;
     myStale = 1;
     return 1;
 }

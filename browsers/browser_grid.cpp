@@ -922,13 +922,10 @@ int zBrowserGrid::HandleCommand(uint16_t theCommand, cObject* theArgument, uint1
         return cGridPane::HandleCommand(theCommand, theArgument, theWord);
     case kCmdIgnored:
         return 1;
-    case kCmdChildListChanged: {
-        // The registrar's notice (word 0) hands its change object over; a caller's own keeps it.
-        std::unique_ptr<cObject> notice(theWord == 0 ? theArgument : nullptr);
+    case kCmdChildListChanged:
         if (theArgument)
             OnChildListChanged(*theArgument);
         return 1;
-    }
     case kCmdRefresh:
         RefreshGrid(IsShiftDown());
         return 1;

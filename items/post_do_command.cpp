@@ -4,6 +4,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/bureaucrat.h"
 
+#include <memory>
+
 namespace {
 
 zPostDoCommand* theHead = nullptr;
@@ -76,12 +78,12 @@ void zPostDoCommand::Post()
 
 int zPostDoCommand::Run()
 {
-    cObject* theArgument = myArgument;
+    // The handler only borrows the argument, whether it takes the command or passes it on, so
+    // nothing is lost when no one handles it. It leaves the command first: a notice the handler
+    // causes is then not taken for this one, which has run.
+    const std::unique_ptr<cObject> theArgument(myArgument);
     myArgument = nullptr;
-    if (!myTarget || !zRegistrar::IsTargetRegistered(myTarget, myRegistration)) {
-        delete theArgument;
-        return 1;
-    }
-    myTarget->HandleCommand(myCommand, theArgument, myValue);
+    if (myTarget && zRegistrar::IsTargetRegistered(myTarget, myRegistration))
+        myTarget->HandleCommand(myCommand, theArgument.get(), myValue);
     return 1;
 }

@@ -12,7 +12,7 @@ class cBureaucrat;
 class zPostDoCommand : public cPostable {
     OV_CLASS(zPostDoCommand, cPostable)
 
-    // Builds the command and queues it; the command owns theArgument until it hands it over.
+    // Builds the command and queues it; the command owns theArgument and deletes it once it ran.
     zPostDoCommand(const cObject* theRegistration, cBureaucrat* theTarget, uint16_t theCommand,
                    cObject* theArgument, uint16_t theValue);
     // Lets the next queued command go.
@@ -20,9 +20,9 @@ class zPostDoCommand : public cPostable {
 
     // Hands the command to the application to run from the loop.
     void Post();
-    // Runs the target's command handler with the argument (which then belongs to the target) when
-    // the registrar still knows the target (through the registration, when the command has one);
-    // otherwise deletes the argument. Answers 1.
+    // Runs the target's command handler with the argument when the registrar still knows the
+    // target (through the registration, when the command has one), then deletes the argument:
+    // the handler borrows it for the call, handled or not. Answers 1.
     int Run() override;
     int HasArgument(const cObject* theObject) const { return theObject == myArgument ? 1 : 0; }
     const cObject* GetArgument() const { return myArgument; }
@@ -44,7 +44,7 @@ private:
 
     uint16_t myCommand;
     cBureaucrat* myTarget;                 // not owned
-    cObject* myArgument;                   // owned until handed over
+    cObject* myArgument;                   // owned; null once the command runs
     uint16_t myValue;
     const cObject* myRegistration;         // not owned
     zPostDoCommand* myNext = nullptr;

@@ -4,7 +4,9 @@
 // Notifications never call a registrant: each goes out as a posted command (zPostDoCommand) that
 // the message loop runs later, at most one waiting command per registration and argument, and a
 // posted command asks the registrar, before it delivers, whether its target is still registered,
-// so a command never reaches an object that went away after it was posted.
+// so a command never reaches an object that went away after it was posted. The registrant's
+// handler only borrows the command's argument (a change object): the command deletes it after
+// the call, whether the handler took the command or passed it on.
 //
 // Class-wide: no instance data. Registrations never own the registered objects; a bureaucrat that
 // is destroyed takes its registrations with it.

@@ -498,17 +498,12 @@ int zVWItemGalley::HandleCommand(uint16_t theCommand, cObject* theArgument, uint
     case kCmdFollowNavigator:
         FollowNavigator();
         return 1;
-    case kCmdChildListChanged: {
-        // The registrar's notice (word 0) hands its change object over.
-        std::unique_ptr<cObject> notice(theWord == 0 ? theArgument : nullptr);
+    case kCmdChildListChanged:
         OnChildListChanged(theArgument);
         return 1;
-    }
     case zBrowserNavigator::kCmdChildListChanged:
         // The navigator's notice to its cursors' clients: the galley follows the container through
-        // its own registration, so it only frees the change object handed over.
-        if (theWord == 0)
-            delete theArgument;
+        // its own registration.
         return 1;
     case kCmdContainerStep:
         OnContainerStep(dynamic_cast<zWaiter*>(theArgument));

@@ -350,7 +350,23 @@ lsContentTree lsContentTree::Read(const fs::path& theRoot, std::vector<lsContent
         }();
         std::stringstream lines(entry.myBody);
         std::string line;
-        for (int number = bodyLine; std::getline(lines, line); ++number) {
+        int sectionLine = 0;   // the line of the open section's [[section:N]]
+        int number = bodyLine;
+        for (; std::getline(lines, line); ++number) {
+            if (const std::string marker = Trim(line); marker.rfind("[[section:", 0) == 0) {
+                const std::string argument = Trim(marker.substr(10, marker.size() >= 12 ? marker.size() - 12 : 0));
+                if (!marker.ends_with("]]") || marker.find("]]") != marker.size() - 2
+                    || (argument != "end" && !ParseNamedStyleNumber(argument)))
+                    theErrors.push_back({entry.myFile, number, "a section is [[section:N]] alone on its line, N from 300 to 544"});
+                else if (argument == "end" && sectionLine == 0)
+                    theErrors.push_back({entry.myFile, number, "[[section:end]] ends no section"});
+                else if (argument != "end" && sectionLine != 0)
+                    theErrors.push_back({entry.myFile, number, "a section lies in the section of line " + std::to_string(sectionLine)
+                                                                   + "; end that one first with [[section:end]]"});
+                else
+                    sectionLine = argument == "end" ? 0 : number;
+                continue;
+            }
             for (size_t at = line.find("[["); at != std::string::npos; at = line.find("[[", at + 2)) {
                 const size_t end = line.find("]]", at);
                 if (end == std::string::npos) {
@@ -358,6 +374,13 @@ lsContentTree lsContentTree::Read(const fs::path& theRoot, std::vector<lsContent
                     break;
                 }
                 const std::string inner = line.substr(at + 2, end - at - 2);
+                if (inner.rfind("style:", 0) == 0) {
+                    const size_t bar = inner.find('|');
+                    if (bar == std::string::npos || bar + 1 == inner.size() || inner.find("[[") != std::string::npos
+                        || !ParseNamedStyleNumber(Trim(inner.substr(6, bar - 6))))
+                        theErrors.push_back({entry.myFile, number, "a named style is [[style:N|text]], N from 300 to 544"});
+                    continue;
+                }
                 // [[picture:path]] shows the picture of a .picture entry where it stands.
                 const bool isPicture = inner.rfind("picture:", 0) == 0 && inner.find('|') == std::string::npos;
                 const std::string path = Trim(isPicture ? inner.substr(8) : inner.substr(0, inner.find('|')));
@@ -365,6 +388,8 @@ lsContentTree lsContentTree::Read(const fs::path& theRoot, std::vector<lsContent
                     theErrors.push_back({entry.myFile, number, "links to \"" + path + "\", which is not in the tree"});
             }
         }
+        if (sectionLine != 0)
+            theErrors.push_back({entry.myFile, sectionLine, "the section has no [[section:end]]"});
     }
     return tree;
 }

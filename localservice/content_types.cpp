@@ -232,7 +232,7 @@ bool WriteBody(lsSeedContext& theContext, const zOID& theDocument, const lsConte
             made.myPicture = ReadContentPicture(target->myBody).value_or(std::vector<uint8_t>());
         links.push_back(std::move(made));
     }
-    return lsWriteDocumentText(theDocument, theBody.myText, links);
+    return lsWriteDocumentText(theDocument, theBody.myText, links, theBody.myStyles);
 }
 
 // Gives the document made under theMade the entry's id, as the client's translator does with the
@@ -873,6 +873,8 @@ const std::array<lsContentType, 15> theTypes{{
 namespace {
 
 constexpr std::string_view kPicturePrefix = "picture:";
+constexpr std::string_view kStylePrefix = "style:";
+constexpr std::string_view kSectionPrefix = "[[section:";
 
 std::string TrimBlanks(const std::string& theText)
 {
@@ -884,6 +886,16 @@ std::string TrimBlanks(const std::string& theText)
 
 }   // namespace
 
+std::optional<uint16_t> ParseNamedStyleNumber(std::string_view theText)
+{
+    if (theText.empty() || theText.size() > 3 || theText.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const int number = std::stoi(std::string(theText));
+    if (number < 300 || number > 544)
+        return std::nullopt;
+    return uint16_t(number);
+}
+
 lsContentBody ReadContentBody(const std::string& theBody)
 {
     lsContentBody body;
@@ -894,10 +906,30 @@ lsContentBody ReadContentBody(const std::string& theBody)
             body.myText += paragraph + '\r';
         paragraph.clear();
     };
+    // The open section's start in the Windows-1252 text and its style.
+    std::optional<lsBodyStyle> section;
+    auto closeSection = [&] {
+        if (!section)
+            return;
+        section->myLength = Utf8ToCp1252(body.myText).size() - section->myAt;
+        if (section->myLength > 0)
+            body.myStyles.push_back(*section);
+        section.reset();
+    };
     for (std::string line; std::getline(lines, line);) {
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos) {
             flush();
+            continue;
+        }
+        // [[section:N]] or [[section:end]] alone on its line; the tree's reader refused any other.
+        if (const std::string marker = TrimBlanks(line);
+            marker.starts_with(kSectionPrefix) && marker.ends_with("]]") && marker.find("]]") == marker.size() - 2) {
+            flush();
+            closeSection();
+            const std::string argument = TrimBlanks(marker.substr(kSectionPrefix.size(), marker.size() - kSectionPrefix.size() - 2));
+            if (const std::optional<uint16_t> number = ParseNamedStyleNumber(argument))
+                section = lsBodyStyle{Utf8ToCp1252(body.myText).size(), 0, *number, true};
             continue;
         }
         if (!paragraph.empty())
@@ -919,6 +951,19 @@ lsContentBody ReadContentBody(const std::string& theBody)
                 line.erase(at, end + 2 - at);
                 continue;
             }
+            if (line.compare(at + 2, kStylePrefix.size(), kStylePrefix) == 0 && bar != std::string::npos && bar < end) {
+                const std::string text = line.substr(bar + 1, end - bar - 1);
+                if (!lineStart)
+                    lineStart = Utf8ToCp1252(body.myText + paragraph).size();
+                const size_t place = *lineStart + Utf8ToCp1252(line.substr(first, at - first)).size();
+                const size_t from = at + 2 + kStylePrefix.size();
+                const std::optional<uint16_t> number = ParseNamedStyleNumber(TrimBlanks(line.substr(from, bar - from)));
+                if (number && !text.empty())
+                    body.myStyles.push_back({place, Utf8ToCp1252(text).size(), *number, false});
+                line.replace(at, end + 2 - at, text);
+                at += text.size();
+                continue;
+            }
             if (bar == std::string::npos || bar > end)
                 break;
             const std::string text = line.substr(bar + 1, end - bar - 1);
@@ -935,7 +980,10 @@ lsContentBody ReadContentBody(const std::string& theBody)
             paragraph += line.substr(first, last + 1 - first);
     }
     flush();
+    closeSection();
     body.myText = Utf8ToCp1252(body.myText);
+    std::stable_sort(body.myStyles.begin(), body.myStyles.end(),
+                     [](const lsBodyStyle& a, const lsBodyStyle& b) { return a.myAt < b.myAt; });
     return body;
 }
 

@@ -4,6 +4,7 @@
 // folder, and its builder. A new kind of content is one row and one builder function.
 
 #include "items/oid.h"
+#include "localservice/document_text.h"
 
 #include <cstdint>
 #include <map>
@@ -64,6 +65,11 @@ std::optional<uint32_t> ParseContentDate(const std::string& theText);
 // A body: its text as the client's text element holds it, each paragraph (paragraphs are
 // separated by blank lines) one line ending in CR, a link [[path|text]] as its text, in
 // Windows-1252; and its links in order, with their tree paths, texts and places in the text.
+// Named styles (numbers 300 to 544, defined by the item's design or its section's design):
+//   [[style:N|text]]  the text, within one line, set in style N (a named style run);
+//   [[section:N]]     alone on its line, opens a section: the paragraphs up to a line holding
+//   [[section:end]]   alone are set in style N, as paragraphs and as characters. Sections do
+//                     not nest; runs and links may stand inside one.
 struct lsContentBody {
     struct Link {
         std::string myPath;
@@ -74,7 +80,10 @@ struct lsContentBody {
     };
     std::string myText;
     std::vector<Link> myLinks;
+    std::vector<lsBodyStyle> myStyles;   // the sections and the runs, in the order they start
 };
+// The number of a named style as the markup gives it: 300 to 544 in decimal digits.
+std::optional<uint16_t> ParseNamedStyleNumber(std::string_view theText);
 lsContentBody ReadContentBody(const std::string& theBody);
 // A picture's body: its bytes as pairs of hexadecimal digits, blanks and line ends between the
 // pairs, "#" starting a comment to the end of its line. Nothing when it holds anything else.

@@ -13,6 +13,7 @@
 #include "text/embedded_styling.h"
 #include "text/linear_text.h"
 #include "text/paragraph_styling.h"
+#include "text/styled_paragraph.h"
 #include "text/styling_set.h"
 #include "text/text_aggregate_element.h"
 #include "text/text_aggregate_paragraph.h"
@@ -32,14 +33,47 @@ bool lsWriteElementContent(zBOBElement& theElement, std::string_view theBytes)
 
 namespace {
 
+// The named style's root paragraph styling in theSet, made on first use; the look is the
+// design's, so the stored form holds the number alone.
+zParagraphStyling* NamedParagraphStyling(uint16_t theStyle, zStylingSet& theSet)
+{
+    const zParagraphStyling wanted(theStyle);
+    if (auto* held = dynamic_cast<zParagraphStyling*>(theSet.Find(wanted)))
+        return held;
+    auto* made = new zParagraphStyling(wanted);
+    theSet.Add(made);
+    return made;
+}
+
+// Sets theStyle over its characters of theParagraphs, whose starts theStarts holds.
+void ApplyStyle(const lsBodyStyle& theStyle, const std::vector<size_t>& theStarts, zParagraphList& theParagraphs,
+                zStylingSet& theSet)
+{
+    const size_t theFrom = theStyle.myAt, theTo = theStyle.myAt + theStyle.myLength;
+    for (size_t i = 0; i < theParagraphs.size(); ++i) {
+        auto& paragraph = static_cast<zStyledParagraph&>(*theParagraphs[i]);
+        const size_t start = theStarts[i], end = start + paragraph.myLength;
+        if (end <= theFrom || start >= theTo || theFrom >= theTo)
+            continue;
+        if (theStyle.myIsSection)
+            paragraph.SetParagraphStyling(NamedParagraphStyling(theStyle.myStyle, theSet));
+        const zTextStyling command(theStyle.myStyle);
+        paragraph.ApplyStyling(uint16_t(std::max(theFrom, start) - start), uint16_t(std::min(theTo, end) - start), command,
+                               theSet, zTextStyling::Replace);
+    }
+}
+
 // The linear form of theText, one paragraph per CR, with an embedded run naming theObjects[i] at
-// the i-th object character; nothing when a paragraph is longer than a paragraph can be.
-std::optional<std::string> LinearTextWithObjects(std::string_view theText, const std::vector<uint16_t>& theObjects)
+// the i-th object character and theStyles (sections first) over its characters; nothing when a
+// paragraph is longer than a paragraph can be.
+std::optional<std::string> LinearTextWithObjects(std::string_view theText, const std::vector<uint16_t>& theObjects,
+                                                 const std::vector<lsBodyStyle>& theStyles)
 {
     zParagraphStyling defaultParagraph;
     zTextStyling defaultText;
     zStylingSet set;
     zParagraphList paragraphs;
+    std::vector<size_t> starts;
     size_t object = 0;
     uint16_t previousLength = 0;
     for (size_t start = 0; start < theText.size();) {
@@ -58,16 +92,22 @@ std::optional<std::string> LinearTextWithObjects(std::string_view theText, const
                 delete styling;
         }
         previousLength = uint16_t(end - start);
+        starts.push_back(start);
         paragraphs.push_back(std::move(paragraph));
         start = end;
     }
+    for (const bool sections : {true, false})
+        for (const lsBodyStyle& style : theStyles)
+            if (style.myIsSection == sections)
+                ApplyStyle(style, starts, paragraphs, set);
     zLinearizer linearizer(256, 1);
     WriteLinearText(linearizer, paragraphs, set);
     return std::string(reinterpret_cast<const char*>(linearizer.GetBuffer()), linearizer.GetLength());
 }
 
-// Element 1 as a text aggregate over theText with theLinks standing in it.
-bool WriteAggregate(zDocumentSecondary& theBody, std::string_view theText, const std::vector<lsBodyLink>& theLinks)
+// Element 1 as a text aggregate over theText with theLinks standing in it and theStyles over it.
+bool WriteAggregate(zDocumentSecondary& theBody, std::string_view theText, const std::vector<lsBodyLink>& theLinks,
+                    const std::vector<lsBodyStyle>& theStyles)
 {
     std::string characters;
     size_t from = 0;
@@ -81,7 +121,21 @@ bool WriteAggregate(zDocumentSecondary& theBody, std::string_view theText, const
         from = link.myAt + link.myLength;
     }
     characters.append(theText.substr(from));
-
+    // A place of theText in the characters, where each link's words became one object character.
+    auto place = [&](size_t theAt) {
+        size_t at = theAt;
+        for (const lsBodyLink& link : theLinks)
+            if (link.myAt < theAt)
+                at = at + 1 - std::min(link.myLength, theAt - link.myAt);
+        return at;
+    };
+    std::vector<lsBodyStyle> styles;
+    for (const lsBodyStyle& style : theStyles) {
+        if (style.myAt + style.myLength > theText.size())
+            return false;
+        const size_t at = place(style.myAt);
+        styles.push_back({at, place(style.myAt + style.myLength) - at, style.myStyle, style.myIsSection});
+    }
     auto* aggregate = zElement::CreateIn<zTextAggregateElement>(theBody, 1);
     auto* text = zElement::CreateIn<zTextElement>(theBody);
     auto* objects = zElement::CreateIn<zAggregateElement>(theBody);
@@ -106,13 +160,14 @@ bool WriteAggregate(zDocumentSecondary& theBody, std::string_view theText, const
     aggregate->SetTextElement(*text);
     aggregate->SetObjectsElement(*objects);
     theBody.SetRootElement(aggregate->GetElementID());
-    const std::optional<std::string> runs = LinearTextWithObjects(characters, ids);
+    const std::optional<std::string> runs = LinearTextWithObjects(characters, ids, styles);
     return runs && lsWriteElementContent(*text, characters) && lsWriteElementContent(*aggregate, *runs);
 }
 
 }   // namespace
 
-bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, const std::vector<lsBodyLink>& theLinks)
+bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, const std::vector<lsBodyLink>& theLinks,
+                         const std::vector<lsBodyStyle>& theStyles)
 {
     zItemLocker locker(theDocument);
     auto* document = locker.GetPtrAs<zDocument>();
@@ -122,12 +177,12 @@ bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, cons
     zDocumentSecondary* body = document->OpenSecondary();
     bool isWritten = false;
     if (body && body->LoadElements()) {
-        if (theLinks.empty()) {
+        if (theLinks.empty() && theStyles.empty()) {
             auto* root = zElement::CreateIn<zTextElement>(*body, 1);
             body->SetRootElement(root->GetElementID());
             isWritten = lsWriteElementContent(*root, theText);
         } else {
-            isWritten = WriteAggregate(*body, theText, theLinks);
+            isWritten = WriteAggregate(*body, theText, theLinks, theStyles);
         }
         isWritten = isWritten && document->Commit() == 1;
     }

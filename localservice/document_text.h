@@ -7,6 +7,9 @@
 //     where each link stands and whose runs name the link elements there; the aggregate's text
 //     element and its objects aggregate hold the characters and the links.
 //   A picture stands in the text the same way, as a metafile element of the objects aggregate.
+//   With named styles (and no links) the root is a text aggregate as well: its runs carry the
+//     styles as the editor's Text > Styles leaves them, each a root styling of the style's number
+//     whose look the design of the item gives when a client lays the text out.
 
 #include "items/oid.h"
 
@@ -29,8 +32,20 @@ struct lsBodyLink {
     std::vector<uint8_t> myPicture;
 };
 
-// False when the body cannot be had or written, or a link lies outside the text.
-bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, const std::vector<lsBodyLink>& theLinks = {});
+// A named style (300 to 544) over characters of the text: as a run, the characters take its text
+// styling; as a section, which covers whole paragraphs, the paragraphs take its paragraph styling
+// (justification, margins, indent) and their characters its text styling, as the editor's Text >
+// Styles does with a selection of whole paragraphs. Runs are applied after the sections.
+struct lsBodyStyle {
+    size_t myAt = 0;
+    size_t myLength = 0;
+    uint16_t myStyle = 0;
+    bool myIsSection = false;
+};
+
+// False when the body cannot be had or written, or a link or a style lies outside the text.
+bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, const std::vector<lsBodyLink>& theLinks = {},
+                         const std::vector<lsBodyStyle>& theStyles = {});
 
 // Writes theBytes as theElement's content, which must be an attached element of an open body;
 // false when it has no content stream or the stream took fewer bytes.

@@ -72,9 +72,6 @@ int zKesToolbar::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16
 {
     if (theCommand != kInboxChanged)
         return cPane::HandleCommand(theCommand, theArgument, theWord);
-    // The registrar's notice hands its change object over; the start-up's own call passes 1 and
-    // keeps what it passed.
-    std::unique_ptr<cObject> theNotice(theWord == 0 ? theArgument : nullptr);
     UpdateInboxPicture();
     return 1;
 }

@@ -1,8 +1,10 @@
 #include "testharness/surcharge_test.h"
 
 #include "documents/document.h"
+#include "itemviewers/library_viewer.h"
 #include "items/item_locker.h"
 #include "items/oid.h"
+#include "messaging/library_msg.h"
 #include "platform/ui/application.h"
 #include "platform/ui/command_status.h"
 #include "platform/ui/mdi_frame.h"
@@ -51,8 +53,17 @@ void zzSurchargeTest::Run(uint16_t theCommand)
         return;
     }
     if (theCommand == kReview) {
-        // Only a library message has a download price, and no library message can be had yet.
-        zzTestReport::Write("Surcharge: Review: the document is no library message");
+        auto* theMessage = theLocker.GetPtrAs<zLibraryMsg>();
+        if (!theMessage) {
+            zzTestReport::Write("Surcharge: Review: the document is no library message");
+            return;
+        }
+        // Through the setter, so that the stored message and the one sent carry the same price.
+        theMessage->SetDownloadPrice(kEditSurcharge);
+        zzTestReport::Write("Surcharge: Review: download price " + std::to_string(kEditSurcharge) + ", sent to the viewer");
+        theLocker.Unlock();
+        // Send may close the window and its viewer with it: nothing of them is used afterwards.
+        theViewer->HandleCommand(zVWLibrary::kCmdSend, this, 0);
         return;
     }
     const int16_t theSurcharge = theCommand == kView ? kViewSurcharge : kEditSurcharge;

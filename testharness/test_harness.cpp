@@ -20,11 +20,8 @@ constexpr uint16_t kNotAvailableYet = 13258;
 
 zzPlaceholderTestA::zzPlaceholderTestA(cBureaucrat* s) : zzTestObj(s, kInitials, 8192, {{8192, 8194}}) {}
 zzBrowserTest::zzBrowserTest(cBureaucrat* s) : zzLaterTest(s, "Browser", 8219, {{8219, 8221}}) {}
-zzLocalFolderTest::zzLocalFolderTest(cBureaucrat* s) : zzLaterTest(s, "Local Folder", 8222, {{8222, 8224}}) {}
 zzLoggingMenuTest::zzLoggingMenuTest(cBureaucrat* s)
     : zzTestObj(s, "Logging Menu", 8198, {{8198, 8200}, {8322, 8361}}) {}
-zzQueryManagerTest::zzQueryManagerTest(cBureaucrat* s)
-    : zzLaterTest(s, "Query Manager", 9693, {{8201, 8203}, {9692, 9693}, {9695, 9695}}) {}
 zzPlaceholderTestB::zzPlaceholderTestB(cBureaucrat* s) : zzTestObj(s, "Placeholder B", 8204, {{8204, 8206}}) {}
 zzPlaceholderTestC::zzPlaceholderTestC(cBureaucrat* s) : zzTestObj(s, "Placeholder C", 8210, {{8210, 8212}}) {}
 zzPlaceholderTestD::zzPlaceholderTestD(cBureaucrat* s) : zzTestObj(s, "Placeholder D", 8246, {{8246, 8248}}) {}
@@ -32,9 +29,8 @@ zzCDROMHookTest::zzCDROMHookTest(cBureaucrat* s) : zzTestObj(s, "CDROM hook", 82
 zzEditWindowTest::zzEditWindowTest(cBureaucrat* s) : zzTestObj(s, "Edit Window", 8228, {{8228, 8233}}) {}
 zzCommsTest::zzCommsTest(cBureaucrat* s) : zzTestObj(s, "Comms", 8234, {{8234, 8236}}) {}
 zzAggregateElementTest::zzAggregateElementTest(cBureaucrat* s)
-    : zzLaterTest(s, "Aggregate Elements", 8240, {{8240, 8242}}) {}
+    : zzTestObj(s, "Aggregate Elements", 8240, {{8240, 8242}}) {}
 zzPlaceholderTestE::zzPlaceholderTestE(cBureaucrat* s) : zzTestObj(s, kInitials, 8249, {{8249, 8251}}) {}
-zzNamedSubtestsTest::zzNamedSubtestsTest(cBureaucrat* s) : zzLaterTest(s, kInitials, 8258, {{8258, 8260}}) {}
 
 int zzLaterTest::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {

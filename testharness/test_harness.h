@@ -4,6 +4,8 @@
 // that are not built yet have their entries enabled and say so when chosen.
 
 #include "testharness/test_obj.h"
+#include "testharness/folder_tests.h"
+#include "testharness/named_subtests_test.h"
 #include "testharness/web_and_discussion_test.h"
 
 #include <array>
@@ -26,15 +28,12 @@ class zzLaterTest : public zzTestObj {
 
 OV_TEST_CLASS(zzPlaceholderTestA, zzTestObj)
 OV_TEST_CLASS(zzBrowserTest, zzLaterTest)
-OV_TEST_CLASS(zzLocalFolderTest, zzLaterTest)
-OV_TEST_CLASS(zzQueryManagerTest, zzLaterTest)
 OV_TEST_CLASS(zzPlaceholderTestB, zzTestObj)
 OV_TEST_CLASS(zzPlaceholderTestC, zzTestObj)
 OV_TEST_CLASS(zzPlaceholderTestD, zzTestObj)
 OV_TEST_CLASS(zzCDROMHookTest, zzTestObj)
-OV_TEST_CLASS(zzAggregateElementTest, zzLaterTest)
+OV_TEST_CLASS(zzAggregateElementTest, zzTestObj)
 OV_TEST_CLASS(zzPlaceholderTestE, zzTestObj)
-OV_TEST_CLASS(zzNamedSubtestsTest, zzLaterTest)
 
 #undef OV_TEST_CLASS
 

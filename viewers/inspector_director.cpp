@@ -379,14 +379,11 @@ int zInspectorDirector::HandleOwnCommand(uint16_t theCommand, cObject* theArgume
     case kCmdPrint:
         Print();
         return 1;
-    case kCmdItemChanged: {
-        // The registrar's notice hands its argument over.
-        std::unique_ptr<cObject> notice(theArgument);
+    case kCmdItemChanged:
         for (zVWView* viewer : std::vector<zVWView*>(myViewers))
             if (viewer)
                 viewer->HandleCommand(theCommand, this, theWord);
         return 1;
-    }
     case kCmdSaveDraft:
         SaveItem(zOID());
         return 1;

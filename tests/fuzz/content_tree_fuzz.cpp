@@ -69,4 +69,7 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
                     "Title: Report\nSurcharge: 20\nProduct: Orvane Weather, 6, 40\nCatalog: 4200 4101\n"
                     "MinClientVersion: 1.2\n\n  First\nparagraph [[top|x]] and [[broken\n\n\nSecond.\n"s);
     seeds.push_back("Title: Pictures\n\0Title: Logo\n\n  [[picture:top/a.article]]\n[[picture: top ]] text [[picture:|x]]\n"s);
+    seeds.push_back("Title: Styles\n\0Title: Styled\n\nA [[style:300|run]] and [[style:544 |two]] [[style:299|low]][[style:3|\n"
+                    "[[section:301]]\nIn [[top|it]] a [[style:300|run]].\n\nMore.\n[[section:end]]\n[[section:end]]\n"
+                    "[[section:30x]] text\n[[section:300]]\n"s);
 }

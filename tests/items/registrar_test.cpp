@@ -26,7 +26,6 @@ public:
         auto* id = dynamic_cast<zOIDObject*>(theArgument);
         myCommands.push_back(theCommand);
         myIDs.push_back(id ? id->GetzOID() : zOID());
-        delete theArgument;
         return 1;
     }
     std::vector<uint16_t> myCommands;
@@ -107,6 +106,56 @@ TEST(zRegistrar, ACommandWhoseRegistrationWentIsDropped)
     EXPECT_TRUE(window.myCommands.empty());
 }
 
+// Handlers only borrow a posted command's argument: the command deletes it after the call, whether
+// the target handled it, passed it on, or had gone before it ran; and a notice the handler causes
+// while it runs is posted, not taken for the running one.
+TEST(zRegistrar, APostedCommandDeletesItsArgumentWhetherOrNotItsTargetHandlesIt)
+{
+    struct cNoted : zOIDObject {
+        cNoted(const zOID& theID, int& theDeleted) : zOIDObject(theID), myDeleted(theDeleted) {}
+        ~cNoted() override { ++myDeleted; }
+        int& myDeleted;
+    };
+    struct cTarget : cBureaucrat {
+        int myAnswer = 0;
+        bool myRenotifies = false;
+        std::vector<zOID> mySeen;
+        int HandleCommand(uint16_t, cObject* theArgument, uint16_t) override
+        {
+            auto* id = dynamic_cast<zOIDObject*>(theArgument);
+            mySeen.push_back(id ? id->GetzOID() : zOID());
+            if (myRenotifies) {
+                myRenotifies = false;
+                zRegistrar::PostToWindows(kItem);
+            }
+            return myAnswer;   // 0: passed on, as a window does with a command it does not know
+        }
+    };
+    for (const int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        cTarget target;
+        target.myAnswer = answer;
+        zRegistrar::RegisterWindow(kItem, &target, 8658);
+        int deleted = 0;
+        new zPostDoCommand(nullptr, &target, 8658, new cNoted(kItem, deleted), 0);
+        EXPECT_EQ(RunPosted(), 1);
+        EXPECT_EQ(target.mySeen, std::vector<zOID>{kItem});
+        EXPECT_EQ(deleted, 1);
+
+        target.myRenotifies = true;
+        zRegistrar::PostToWindows(kItem);
+        EXPECT_EQ(RunPosted(), 2) << "the notice made while the first ran";
+        EXPECT_EQ(target.mySeen.size(), 3u);
+
+        // Its target unregistered before it ran: not delivered, its argument deleted all the same.
+        new zPostDoCommand(nullptr, &target, 8658, new cNoted(kItem, deleted), 0);
+        zRegistrar::UnregisterAll(&target);
+        EXPECT_EQ(RunPosted(), 1);
+        EXPECT_EQ(target.mySeen.size(), 3u);
+        EXPECT_EQ(deleted, 2);
+    }
+}
+
 } // namespace
 
 // Notices: what reaches whom, when the loop runs the posted commands.
@@ -118,7 +167,7 @@ const zOID kWatched{0x910u, 4101};
 const zOID kParent{0x911u, 4101};
 const zOID kMoved{0x912u, 4101};
 
-// A target that writes down each command it gets and what its argument said, then deletes it.
+// A target that writes down each command it gets and what its argument said.
 struct cListener : cBureaucrat {
     using cBureaucrat::cBureaucrat;
     ~cListener() override { zRegistrar::UnregisterAll(this); }
@@ -134,7 +183,6 @@ struct cListener : cBureaucrat {
             what += " drag " + std::to_string(drag->GetFirstzOID().GetObjectNumber()) + " in " +
                     std::to_string(drag->GetSecondzOID().GetObjectNumber());
         myHeard.push_back(what);
-        delete theArgument;
         return 1;
     }
     std::vector<std::string> myHeard;

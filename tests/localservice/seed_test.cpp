@@ -503,7 +503,8 @@ std::string ContentOf(zElement* theElement)
 
 // The characters of theDocument's body as its root shows them: a root text as it is; a text
 // aggregate's text with each object character replaced by "[link text]" of the link element that
-// the object's run names there, runs and characters taken in the same order.
+// the object's run names there (a picture by its size), a named style's run as {N:text} and a
+// paragraph of a named style led by <N>.
 std::string RootTextOf(const zOID& theDocument)
 {
     zItemLocker locker(theDocument);
@@ -525,29 +526,34 @@ std::string RootTextOf(const zOID& theDocument)
             zParagraphList paragraphs;
             zDecompressor source(reinterpret_cast<const uint8_t*>(runs.data()), uint32_t(runs.size()), 0);
             ReadLinearText(source, paragraphs, set, false, &paragraphDefault, &textDefault);
-            std::vector<uint16_t> objects;
+            // Run by run: an object as its element shows, a named style's characters as {N:...},
+            // a paragraph of a named style begins with <N>.
+            text.clear();
+            size_t at = 0;
             for (const auto& paragraph : paragraphs) {
                 auto& styled = static_cast<zStyledParagraph&>(*paragraph);
-                for (size_t i = 0; i < styled.GetRunCount(); ++i)
-                    if (styled.GetRun(i)->IsEmbedded())
-                        objects.push_back(static_cast<zEmbeddedStyling*>(styled.GetRun(i)->GetStyling())->GetObjectIndex());
+                if (const uint16_t style = styled.GetParagraphStyling()->GetStyleId(); style != 0)
+                    text += "<" + std::to_string(style) + ">";
+                for (size_t i = 0; i < styled.GetRunCount(); ++i) {
+                    const zRun& run = *styled.GetRun(i);
+                    const std::string chars = characters.substr(std::min(characters.size(), at + run.myStart), run.myLength);
+                    if (run.IsEmbedded()) {
+                        zElement* object = body->FindElement(static_cast<zEmbeddedStyling*>(run.GetStyling())->GetObjectIndex());
+                        if (auto* picture = dynamic_cast<zMetafileElement*>(object))
+                            text += "<picture of " + std::to_string(ContentOf(picture).size()) + " bytes>";
+                        else if (auto* link = dynamic_cast<zLinkElement*>(object))
+                            text += "[" + std::string(link->GetLinkText()->View()) + "]";
+                        else
+                            text += "<no link>";
+                    } else if (const uint16_t style = run.GetTextStyling()->GetStyleId(); style != 0) {
+                        text += "{" + std::to_string(style) + ":" + chars + "}";
+                    } else {
+                        text += chars;
+                    }
+                }
+                at += paragraph->myLength;
             }
             paragraphs.clear();
-            text.clear();
-            size_t next = 0;
-            for (char c : characters) {
-                if (c != '\x01') {
-                    text += c;
-                    continue;
-                }
-                zElement* object = next < objects.size() ? body->FindElement(objects[next++]) : nullptr;
-                if (auto* picture = dynamic_cast<zMetafileElement*>(object))
-                    text += "<picture of " + std::to_string(ContentOf(picture).size()) + " bytes>";
-                else if (auto* link = dynamic_cast<zLinkElement*>(object))
-                    text += "[" + std::string(link->GetLinkText()->View()) + "]";
-                else
-                    text += "<no link>";
-            }
         } else {
             text = "<no root text>";
         }
@@ -710,6 +716,56 @@ TEST_F(SeedTest, APictureIsAnArticleOfTheLogoDesignWhoseRootIsAMetafileOfItsByte
     }
 }
 
+TEST_F(SeedTest, NamedStyleRunsAndSectionsAreStoredAsTheEditorsStylesMenuLeavesThem)
+{
+    Files files = SmallTree();
+    struct Case {
+        const char* myBody;
+        const char* myStored;
+    };
+    const Case cases[] = {
+        // A run within a paragraph; the rest keeps the text's own styling.
+        {"Hail [[style:300|three inches]] wide.\n", "Hail {300:three inches} wide.\r"},
+        // A section's paragraphs take the style as paragraphs and as characters, a run in it its own,
+        // and a link stays an object of the section's text.
+        {"Before.\n\n[[section:301]]\nQuoted [[style:300|loud]] words,\nsee [[top/10-news/20-rail.article|the rail]].\n\n"
+         "Second.\n[[section:end]]\nAfter \xC3\xA0.\n",
+         "Before.\r<301>{301:Quoted }{300:loud}{301: words, see }[the rail]{301:.\r}<301>{301:Second.\r}After \xE0.\r"},
+        // A run after a link in the same line lands on its own words.
+        {"[[top/10-news/20-rail.article|Rail]] and [[style:544|storms]].\n", "[Rail] and {544:storms}.\r"},
+        // A section that ends the body needs no paragraph after it.
+        {"[[section:300]]\nOnly.\n[[section:end]]\n", "<300>{300:Only.\r}"},
+    };
+    int attempt = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myBody);
+        files["top/10-news/40-styled.article"] = std::string("Title: Styled\n\n") + c.myBody;
+        const std::string root = "styled" + std::to_string(++attempt);
+        ASSERT_EQ(Seed(WriteTree(root, files), root), std::vector<std::string>{});
+        lsServiceStore store(lsServiceStore::StoreDirectory(myHome / root));
+        EXPECT_EQ(RootTextOf(zOID(lsContentTree::HashNumber("top/10-news/40-styled.article"), lsContentTree::kHomeCatalog)),
+                  c.myStored);
+    }
+
+    const Case bad[] = {
+        {"A [[style:299|low]] one.\n", "top/10-news/40-styled.article:3: a named style is [[style:N|text]], N from 300 to 544"},
+        {"A [[style:300]] one.\n", "top/10-news/40-styled.article:3: a named style is [[style:N|text]], N from 300 to 544"},
+        {"A [[style:3000000000000|x]].\n", "top/10-news/40-styled.article:3: a named style is [[style:N|text]], N from 300 to 544"},
+        {"[[section:300]] and text\n",
+         "top/10-news/40-styled.article:3: a section is [[section:N]] alone on its line, N from 300 to 544"},
+        {"[[section:end]]\n", "top/10-news/40-styled.article:3: [[section:end]] ends no section"},
+        {"[[section:300]]\nText.\n", "top/10-news/40-styled.article:3: the section has no [[section:end]]"},
+        {"[[section:300]]\n[[section:301]]\n[[section:end]]\n",
+         "top/10-news/40-styled.article:4: a section lies in the section of line 3; end that one first with [[section:end]]"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.myBody);
+        files["top/10-news/40-styled.article"] = std::string("Title: Styled\n\n") + c.myBody;
+        const std::string root = "bad" + std::to_string(++attempt);
+        EXPECT_EQ(Seed(WriteTree(root, files), root), std::vector<std::string>{c.myStored});
+    }
+}
+
 TEST_F(SeedTest, AMemberGivesAPasswordOrAnArgon2idDigestAndOnlyADigestIsKept)
 {
     const std::optional<std::string> digest = lsMemberTable::MakeDigest("secret-2");
@@ -760,6 +816,16 @@ TEST_F(SeedTest, TheSampleContentSeedsAndItsMembersLogIn)
     EXPECT_EQ(channels[0], kSuperFolderzOID);
     zItemLocker top(kSuperFolderzOID);
     EXPECT_EQ(std::string(top.GetPtrAs<zFolder>()->GetTitle().View()), "Orvane Central");
+    // The feature shows its named styles: a run, and a section of two paragraphs with a link.
+    const zOID feature(lsContentTree::HashNumber("top/10-news/50-storm-chasers.article"), lsContentTree::kHomeCatalog);
+    EXPECT_EQ(RootTextOf(feature),
+              "They drove four hundred miles in a day and saw {300:three tornadoes} before dark.\r"
+              "<301>{301:What the chasers carry: a radio, two cameras, a paper map and the }[morning's storm report]{301:.\r}"
+              "<301>{301:Never chase alone.\r}By midnight the front had passed, and the plains were quiet again.\r");
+    zItemLocker design(zBookDesignID(37).GetzOID());
+    ASSERT_TRUE(design.GetPtrAs<zBDItem>());
+    for (const uint32_t style : {300u, 301u})
+        EXPECT_NE(design.GetPtrAs<zBDItem>()->FindStyle(style), nullptr) << style;
 }
 
 // A member's seeded mail is in its mailbox, delivered before the mailbox's log begins, with its

@@ -117,7 +117,7 @@ TEST(WaiterTest, EachModeIsToldAtItsMomentAndTheWaiterGoesWhenNothingIsLeft)
 // windows the waiter told.
 TEST(WaiterTest, AWindowToldOfAnArrivalIsNotToldAgainByTheStore)
 {
-    // Counts the store's notifications (8658, with an id it owns) besides what the waiter says.
+    // Counts the store's notifications (8658, with an id) besides what the waiter says.
     class cWindow : public cWatcher {
     public:
         int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override
@@ -125,7 +125,6 @@ TEST(WaiterTest, AWindowToldOfAnArrivalIsNotToldAgainByTheStore)
             if (theCommand != 8658)
                 return cWatcher::HandleCommand(theCommand, theArgument, theWord);
             ++myNotified;
-            delete theArgument;
             return 1;
         }
         size_t myNotified = 0;

@@ -270,10 +270,9 @@ TEST_F(ShellTest, PostedCommandsRunFromTheLoopInOrder)
     std::vector<uint16_t> theRun;
     struct cTarget : cBureaucrat {
         std::vector<uint16_t>* myRun;
-        int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t) override
+        int HandleCommand(uint16_t theCommand, cObject*, uint16_t) override
         {
             myRun->push_back(theCommand);
-            delete theArgument;
             return 1;
         }
     } theTarget;
@@ -301,10 +300,9 @@ TEST_F(ShellTest, APostedCommandWhoseTargetWentAwayIsNotDelivered)
     std::vector<uint16_t> theRun;
     struct cTarget : cBureaucrat {
         std::vector<uint16_t>* myRun;
-        int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t) override
+        int HandleCommand(uint16_t theCommand, cObject*, uint16_t) override
         {
             myRun->push_back(theCommand);
-            delete theArgument;
             return 1;
         }
     } theKept, theGone, theNeverRegistered;
@@ -313,7 +311,7 @@ TEST_F(ShellTest, APostedCommandWhoseTargetWentAwayIsNotDelivered)
     zRegistrar::RegisterWithValue(kInboxFolderzOID, &theGone, 8965, 46);
     const zRegistration* theGoneRegistration = zRegistrar::Find(kInboxFolderzOID, &theGone, zRegistrar::Registry::Values);
     ASSERT_NE(theGoneRegistration, nullptr);
-    new zPostDoCommand(theGoneRegistration, &theGone, 1, new cObject, 1);   // its argument is deleted
+    new zPostDoCommand(theGoneRegistration, &theGone, 1, new cObject, 1);   // its argument is deleted all the same
     new zPostDoCommand(nullptr, &theNeverRegistered, 2, new cObject, 1);
     new zPostDoCommand(nullptr, &theKept, 3, nullptr, 1);
     zRegistrar::UnregisterAll(&theGone);

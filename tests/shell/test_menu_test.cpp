@@ -24,9 +24,8 @@ TEST_F(TestMenuTest, TheEntriesMarkSayNotAvailableYetOrStayGreyedAsTheirTestsAre
         size_t myNotices;
     };
     const Case kCases[] = {
-        {"the aggregate element test, not built", 8240, true, 1},
+        {"the aggregate element test, which only takes its mark", 8240, true, 0},
         {"the second browser test, in its pull-down", 8220, true, 1},
-        {"the query manager's New Query Manager", 9693, true, 1},
         {"More Search Options, the query subsystem's", 9694, false, 0},
         {"Validate Viewer, the text viewers'", 8328, false, 0},
         {"New Edit Window, which does nothing visible", 8229, true, 0},

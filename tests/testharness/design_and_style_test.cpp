@@ -5,6 +5,10 @@
 
 #include "documents/article.h"
 #include "documents/document.h"
+#include "itemviewers/library_viewer.h"
+#include "text/plain_text_viewer.h"
+#include "text/text_panorama.h"
+#include "messaging/library_msg.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
 #include "shell/command_dict.h"
@@ -127,6 +131,50 @@ TEST_F(SurchargeMenuTest, ViewThenEditLeaveTheActiveDocumentAt1300AndCommitted)
     EXPECT_FALSE(IsChanged(theArticle));
     EXPECT_NE(ReadLog().find("Surcharge: Edit: surcharge 1300, commit "), std::string::npos);
     EXPECT_TRUE(IsCheckedOnOpening(8207));
+}
+
+TEST_F(SurchargeMenuTest, ReviewSetsTheLibraryMessagesPriceAndSendsItFromItsWindow)
+{
+    StartWithTestMenu();
+    // The library design comes with the service; a fresh store has it only when it is stored.
+    StoreBuiltInDesign(zLibraryMsg::kLibraryDesign);
+    const zOID theMessage = zLibraryMsg::Create(zLibraryMsg::kContributionCatalog, kTopzOID, true);
+    {
+        zItemLocker theFolder(kMailDraftsFolderzOID);
+        ASSERT_TRUE(theFolder.GetPtrAs<zFolder>()->AddChild(theMessage, kEndPositionzOID, 1));
+        zItemLocker theLocker(theMessage);
+        auto* theLibrary = theLocker.GetPtrAs<zLibraryMsg>();
+        ASSERT_NE(theLibrary, nullptr);
+        theLibrary->SetTitle("Harness Tool");
+        theLibrary->Inspect(-1, -1, 0, 0);
+    }
+    zVWLibrary* theViewer = nullptr;
+    ASSERT_TRUE(myDriver->RunUntil([&] {
+        zInspectorDirector* theDirector = zInspectorDirector::FindForItem(theMessage);
+        theViewer = theDirector ? dynamic_cast<zVWLibrary*>(theDirector->GetViewer(0)) : nullptr;
+        return theViewer && theViewer->IsState(zVWView::VW_LAID_OUT_STATE);
+    }));
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    // The description is typed into the form, as the contributor does.
+    zVWPlainText* theBody = nullptr;
+    theViewer->ForEachViewer([&](zVWView& theInner) {
+        theBody = theBody ? theBody : dynamic_cast<zVWPlainText*>(&theInner);
+        return 0;
+    });
+    ASSERT_NE(theBody, nullptr);
+    cUiDriver::Click(*theBody->GetTextPanorama());
+    cUiDriver::TypeText(*theBody->GetTextPanorama(), "A tool for the harness.");
+    ASSERT_TRUE(Choose(8209));
+    EXPECT_EQ(zzKestrinPane::GetLine(), "Surcharge: Review: download price 1300, sent to the viewer");
+    // Send went on: the window closed and the message left Drafts for Outgoing Mail.
+    EXPECT_TRUE(myDriver->RunUntil([&] { return zInspectorDirector::FindForItem(theMessage) == nullptr; }));
+    Restart();
+    zItemLocker theLocker(theMessage);
+    auto* theLibrary = theLocker.GetPtrAs<zLibraryMsg>();
+    ASSERT_NE(theLibrary, nullptr);
+    EXPECT_EQ(theLibrary->GetDownloadPrice(), 1300) << "the price was stored, not only sent";
+    zItemLocker theOutgoing(kMailOutgoingFolderzOID);
+    EXPECT_TRUE(theOutgoing.GetPtrAs<zFolder>()->HasChild(theMessage));
 }
 
 TEST_F(SurchargeMenuTest, ReviewAndAWindowWithoutADocumentChangeNothing)

@@ -12,6 +12,12 @@
 #include "items/attribute_list.h"
 #include "items/folder.h"
 #include "items/item_locker.h"
+#include "documents/link_element.h"
+#include "documents/ordered_collection.h"
+#include "messaging/discussion_folder.h"
+#include "messaging/note_message.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/frame/kes_general.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/mdi_frame.h"
@@ -26,6 +32,8 @@
 #include "viewers/inspector_director.h"
 #include "viewers/item_viewer.h"
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -202,9 +210,155 @@ TEST_F(WebTest, CrashFailsInOrderAndTheProgramGoesOn)
     EXPECT_EQ(CountNotices(13257), 1u);
     EXPECT_EQ(zzKestrinPane::GetLine(), "Crash: a deliberate failure");
     EXPECT_FALSE(theApp.IsQuitting());
-    // The menu still works.
+    // The menu still works: Test Discussions runs and stops at the empty clipboard.
+    AnswerBoxes();
     ASSERT_TRUE(Choose(zzWeb::kTestDiscussions));
-    EXPECT_EQ(CountNotices(kNotAvailableYet), 1u);
+    EXPECT_EQ(zzKestrinPane::GetLine(), "Test Discussions: no folder on the clipboard");
 }
 
 }   // namespace
+
+// Test Discussions: the folder whose link is on the clipboard receives a discussion of
+// [WebTest] DiscussionSize entries, each note's body read from test.txt in
+// [EDITORIAL] TestTextPath (or a file the developer picks when it is missing).
+class DiscussionMenuTest : public WebTest {
+protected:
+    void SetUp() override
+    {
+        WebTest::SetUp();
+        char thePattern[] = "/tmp/orvane-texts-XXXXXX";
+        ASSERT_NE(::mkdtemp(thePattern), nullptr);
+        myTexts = thePattern;
+    }
+    void TearDown() override
+    {
+        WebTest::TearDown();
+        std::error_code theError;
+        std::filesystem::remove_all(myTexts, theError);
+    }
+    void StartWithTexts(int theSize)
+    {
+        StartWithTestMenu("[WebTest]\nDiscussionSize=" + std::to_string(theSize) + "\n[EDITORIAL]\nTestTextPath=" +
+                          myTexts.string() + "\n");
+    }
+    static void PutLinkOnClipboard(const zOID& theTarget)
+    {
+        auto theCollection = std::make_unique<zOrderedCollection>();
+        theCollection->Add(new zLinkElement(theTarget));
+        cClipboard::Get().SetScrap(std::move(theCollection));
+    }
+    static std::vector<zOID> ChildrenOf(const zOID& theFolder)
+    {
+        zItemLocker theLocker(theFolder);
+        auto* theItem = theLocker.GetPtrAs<zFolder>();
+        return theItem ? theItem->GetChildIDs() : std::vector<zOID>();
+    }
+    static std::string TitleOf(const zOID& theID)
+    {
+        zItemLocker theLocker(theID);
+        auto* theItem = theLocker.GetPtrAs<zItem>();
+        return theItem ? theItem->GetTitle().Std() : "<absent>";
+    }
+    std::filesystem::path myTexts;
+};
+
+TEST_F(DiscussionMenuTest, TwelveEntriesMakeElevenNotesAndABranchWithItsNoteKeptAfterARestart)
+{
+    std::ofstream(myTexts / "test.txt", std::ios::binary) << "First line\r\nsecond\nthird";
+    StartWithTexts(12);
+    PutLinkOnClipboard(kCustomFolderzOID);
+    const size_t theBefore = ChildrenOf(kCustomFolderzOID).size();
+    ASSERT_TRUE(Choose(zzWeb::kTestDiscussions));
+    EXPECT_EQ(zzKestrinPane::GetLine(), "Test Discussions: 12 notes and 1 branches in \"Test discussion\"");
+    EXPECT_TRUE(IsCheckedOnOpening(zzWeb::kTestDiscussions));
+    Restart();
+    const std::vector<zOID> theCustom = ChildrenOf(kCustomFolderzOID);
+    ASSERT_EQ(theCustom.size(), theBefore + 1);
+    const zOID theDiscussion = theCustom.back();
+    EXPECT_EQ(TitleOf(theDiscussion), "Test discussion");
+    {
+        zItemLocker theLocker(theDiscussion);
+        auto* theFolder = theLocker.GetPtrAs<zDiscussionFolder>();
+        ASSERT_NE(theFolder, nullptr);
+        EXPECT_EQ(theFolder->GetFromDisplay().Std(), "Harness Tester");
+        EXPECT_EQ(theFolder->GetBranchList().GetIDs().size(), 1u);
+    }
+    std::vector<std::string> theTitles;
+    zOID theBranch;
+    for (const zOID& theChild : ChildrenOf(theDiscussion)) {
+        theTitles.push_back(TitleOf(theChild));
+        if (zItemLocker(theChild).GetPtrAs<zDiscussionFolder>())
+            theBranch = theChild;
+    }
+    EXPECT_EQ(theTitles, (std::vector<std::string>{"Entry 1", "Entry 2", "Entry 3", "Entry 4", "Entry 5", "Entry 6",
+                                                    "Entry 7", "Entry 8", "Entry 9", "Entry 10", "Entry 11", "Entry 12"}));
+    const std::vector<zOID> theBranchNotes = ChildrenOf(theBranch);
+    ASSERT_EQ(theBranchNotes.size(), 1u);
+    EXPECT_EQ(TitleOf(theBranchNotes[0]), "A branch note");
+    zItemLocker theNote(ChildrenOf(theDiscussion).front());
+    ASSERT_NE(theNote.GetPtrAs<zNoteMessage>(), nullptr);
+    EXPECT_EQ(theNote.GetPtrAs<zNoteMessage>()->GetToDisplay().Std(), "Automated test");
+    theNote.Unlock();
+    EXPECT_EQ(BodyText(ChildrenOf(theDiscussion).front()), "First line\rsecond\rthird");
+    EXPECT_EQ(BodyText(theBranchNotes[0]), "First line\rsecond\rthird");
+}
+
+TEST_F(DiscussionMenuTest, WithoutAFolderOfTheStoreOnTheClipboardNothingIsMade)
+{
+    struct Case {
+        const char* myName;
+        std::optional<zOID> myLink;   // nothing: the clipboard holds no links
+        const char* myLine;
+    };
+    static constexpr const char* kNoFolder = "Test Discussions: the clipboard's link names no folder of the store";
+    const Case theCases[] = {
+        {"no links", std::nullopt, "Test Discussions: no folder on the clipboard"},
+        {"a null link", kNullzOID, kNoFolder},
+        {"an item not in the store", zOID{4101, 0, 0, 0, 0x23, 0x71}, kNoFolder},
+        {"an item that is no folder", kCheckMailTaskzOID, kNoFolder},
+    };
+    StartWithTexts(3);
+    for (const Case& theCase : theCases) {
+        SCOPED_TRACE(theCase.myName);
+        if (theCase.myLink)
+            PutLinkOnClipboard(*theCase.myLink);
+        else
+            cClipboard::Get().SetText("text");
+        const size_t theCustom = ChildrenOf(kCustomFolderzOID).size();
+        myBoxes.clear();
+        AnswerBoxes();
+        ASSERT_TRUE(Choose(zzWeb::kTestDiscussions));
+        EXPECT_EQ(myBoxes, std::vector<std::string>{"Discussion test"});
+        EXPECT_EQ(zzKestrinPane::GetLine(), theCase.myLine);
+        EXPECT_EQ(ChildrenOf(kCustomFolderzOID).size(), theCustom);
+        EXPECT_FALSE(IsCheckedOnOpening(zzWeb::kTestDiscussions)) << "a stop takes no check mark";
+    }
+}
+
+TEST_F(DiscussionMenuTest, AMissingTextFileIsReplacedOnlyByTheFileTheDeveloperPicks)
+{
+    std::filesystem::create_directory(myTexts / "elsewhere");
+    std::ofstream(myTexts / "elsewhere" / "mine.txt") << "picked";
+    StartWithTexts(2);
+    PutLinkOnClipboard(kCustomFolderzOID);
+    // The first note's file is picked in another directory; the second note's search is cancelled.
+    std::vector<std::string> theTitles;
+    myDriver->AnswerNextDialog([&](cDialogBox& theDialog) {
+        theTitles.push_back(theDialog.GetTitle().Std());
+        auto* theFiles = dynamic_cast<cFileDialog*>(&theDialog);
+        ASSERT_NE(theFiles, nullptr);
+        theFiles->ChangeDirectory(myTexts / "elsewhere");
+        theFiles->SetFileName("mine.txt");
+        myDriver->AnswerNextDialog([&](cDialogBox& theSecond) {
+            theTitles.push_back(theSecond.GetTitle().Std());
+            cUiDriver::PressButton(theSecond, cFileDialog::kCancelId);
+        });
+        cUiDriver::PressButton(theDialog, cFileDialog::kOkId);
+    });
+    ASSERT_TRUE(Choose(zzWeb::kTestDiscussions));
+    EXPECT_EQ(theTitles, (std::vector<std::string>{"Please find test.txt", "Please find test.txt"}));
+    const std::vector<zOID> theNotes = ChildrenOf(ChildrenOf(kCustomFolderzOID).back());
+    ASSERT_EQ(theNotes.size(), 2u);
+    EXPECT_EQ(BodyText(theNotes[0]), "picked");
+    EXPECT_EQ(BodyText(theNotes[1]), "") << "a cancelled search leaves the body empty";
+}
