@@ -244,6 +244,15 @@ bool zDiscussionFolder::RemoveChild(const zOID& theChild)
     return zFolder::RemoveChild(theChild);
 }
 
+bool zDiscussionFolder::JoinRenamedChild(const zOID& theTemporary, const zOID& thePermanent)
+{
+    if (myBranches.DropRenamed(theTemporary, thePermanent)) {
+        myBranchCount = myBranches.GetCount();
+        SetStateFlags(kMarkChanged, true);
+    }
+    return zFolder::JoinRenamedChild(theTemporary, thePermanent);
+}
+
 void zDiscussionFolder::AdjustUnreadCounts(int16_t theUnreadDelta, int16_t theUnreadChildrenDelta, const zOID& theChild)
 {
     {

@@ -54,6 +54,8 @@ class zDiscussionFolder : public zFolder {
     bool AddChild(const zOID& theChild, const zOID& thePosition, uint16_t theValue = 0) override;
     // A branch also leaves the branch list.
     bool RemoveChild(const zOID& theChild) override;
+    // The branch list too keeps one entry for a renamed branch, and the branch count follows it.
+    bool JoinRenamedChild(const zOID& theTemporary, const zOID& thePermanent) override;
     // A note's change of read state moves the counts of new notes.
     void AdjustUnreadCounts(int16_t theUnreadDelta, int16_t theUnreadChildrenDelta, const zOID& theChild) override;
     // After the child list, the branch list (whole or the changes, as the child list was asked).

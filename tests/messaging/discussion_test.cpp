@@ -12,6 +12,7 @@
 #include "protocol/list_response.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "store/object_store.h"
 #include "store/oid_translator.h"
 #include "tasks/post_note_task.h"
 #include "tests/fixtures/client/linear_bytes.h"
@@ -279,6 +280,46 @@ TEST_F(DiscussionTest, TheServicesBranchListReplacesTheBranchesAndTheirCount)
     delta.GetRemovedList().Append(one);
     ASSERT_TRUE(folder.ApplyListResponse(delta));
     EXPECT_EQ(Branches(discussion), std::vector<zOID>{two});
+}
+
+// The service lists a note and a branch under their permanent ids while this store still has them
+// under their temporary ones, whose pairs come after: each is then in both lists once, and the
+// counts say so, also after a restart.
+TEST_F(DiscussionTest, ChildrenListedByTheServiceBeforeTheirIdsAreKnownHereAreListedOnce)
+{
+    const zOID discussion = NewDiscussion();
+    const zOID note = zNoteMessage::Create();
+    const zOID branch = NewDiscussion();
+    Add(discussion, note);
+    Add(discussion, branch);
+    const zOID postedNote(60, note.GetType());
+    const zOID postedBranch(61, branch.GetType());
+    {
+        zItemLocker locker;
+        zDiscussionFolder& folder = Discussion(locker, discussion);
+        zListDeltaContentsSM children(discussion, aidChildren, 7);
+        children.GetAddedList().Append(postedNote);
+        children.GetAddedList().Append(postedBranch);
+        ASSERT_TRUE(folder.ApplyListResponse(children));
+        zListDeltaContentsSM branches(discussion, aidBranches, 8);
+        branches.GetAddedList().Append(postedBranch);
+        ASSERT_TRUE(folder.ApplyListResponse(branches));
+    }
+    zOIDTranslator& translator = *zObjectStore::Get()->GetTranslator();
+    ASSERT_TRUE(translator.ApplyNewzOID(note, postedNote));
+    ASSERT_TRUE(translator.ApplyNewzOID(branch, postedBranch));
+    for (const bool restarted : {false, true}) {
+        if (restarted)
+            Reopen();
+        SCOPED_TRACE(restarted ? "after a restart" : "at once");
+        EXPECT_EQ(ChildrenOf(discussion), (std::vector<zOID>{postedNote, postedBranch}));
+        EXPECT_EQ(Branches(discussion), std::vector<zOID>{postedBranch});
+        zItemLocker locker;
+        zDiscussionFolder& folder = Discussion(locker, discussion);
+        EXPECT_EQ(folder.GetChildCount(), 2);
+        EXPECT_EQ(folder.GetBranchCount(), 1);
+        EXPECT_EQ(folder.GetNoteCount(), 1);
+    }
 }
 
 TEST_F(DiscussionTest, AnUnpostedDiscussionLinksToItsFirstNoteUntilItIsPosted)
