@@ -58,6 +58,9 @@ class zDiscussionFolder : public zFolder {
     void AdjustUnreadCounts(int16_t theUnreadDelta, int16_t theUnreadChildrenDelta, const zOID& theChild) override;
     // After the child list, the branch list (whole or the changes, as the child list was asked).
     uint16_t RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority, int16_t theLevel = 0) override;
+    // The folder's flags; a replication that asks for note content (extent 2 or more) brings it
+    // for the notes too, at every level it reaches.
+    uint16_t ComputeRequestFlags(const zReplicateParameters& theParameters, int16_t theDepth) override;
     // A branch list answer replaces or changes the branch list and the branch count.
     bool ApplyListResponse(zListResponse& theResponse) override;
     uint16_t DoItemCommand(uint16_t theCode, uint16_t theMode, cObject* theState) override;

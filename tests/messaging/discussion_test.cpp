@@ -10,6 +10,7 @@
 #include "messaging/note_message.h"
 #include "platform/core/object_list.h"
 #include "protocol/list_response.h"
+#include "protocol/replicate_parameters.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 #include "store/oid_translator.h"
@@ -381,3 +382,28 @@ TEST_F(DiscussionTest, ReplyViaMailIsANoteCommandAndDraftsMailToTheAuthor)
 }
 
 } // namespace
+
+// A replication that asks for notes' content brings it at the last level it reaches as well,
+// where a plain folder's children come without it; one that does not ask adds nothing, and past
+// the last level nothing is asked.
+TEST_F(DiscussionTest, AReplicationForNoteContentBringsItDownToItsLastLevel)
+{
+    const zOID id = NewDiscussion();
+    zItemLocker locker;
+    zDiscussionFolder& discussion = Discussion(locker, id);
+    const uint16_t content = zReplicateParameters::ExtentToFlags(2);
+    struct Case {
+        uint16_t myExtent;
+        int16_t myDepth;
+        uint16_t myContent;   // the content bits of the answer
+        bool myIsAsked;
+    };
+    for (const Case& c : {Case{2, 0, content, true}, Case{2, 1, content, true}, Case{2, 2, 0, false},
+                          Case{3, 1, content, true}, Case{1, 0, zReplicateParameters::ExtentToFlags(1), true}}) {
+        zReplicateParameters parameters(zReplicateParameters::ExtentToFlags(c.myExtent) | zReplicateParameters::DepthToFlags(2), 6);
+        parameters.SetLevelCount(1);
+        const uint16_t flags = discussion.ComputeRequestFlags(parameters, c.myDepth);
+        EXPECT_EQ(flags != 0, c.myIsAsked) << "extent " << c.myExtent << " at " << c.myDepth;
+        EXPECT_EQ(flags & content, c.myContent) << "extent " << c.myExtent << " at " << c.myDepth;
+    }
+}
