@@ -18,6 +18,7 @@
 #include "itemviewers/note_viewer.h"
 #include "items/item_creation_context.h"
 #include "messaging/discussion_folder.h"
+#include "messaging/mail_msg_secondary.h"
 #include "messaging/note_message.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/panorama.h"
@@ -749,6 +750,50 @@ TEST_F(DiscussionsEndToEndTest, ASentNoteDeletedFromEditNoteIsNeverPosted)
     EXPECT_EQ(Boxes(), std::vector<std::string>{}) << "no note is left to keep updated";
     ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
     ExpectTidesEverywhere(kTidesTitles);
+}
+
+// A subject of blanks is no subject: Send refuses it with the notice and the note stays open,
+// still being written.
+TEST_F(DiscussionsEndToEndTest, ANoteWithABlankSubjectIsNotSent)
+{
+    StartClient();
+    zVWNote* window = AddNoteInTides();
+    ASSERT_NE(window, nullptr);
+    const zOID note = window->GetItemzOID();
+    myRecorder->ClearRecords();
+    TypeSubject(*window, "   ");
+    PressSend(*window);
+    EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>{zVWNote::kNoTitleNotice});
+    EXPECT_EQ(NewNoteWindow(), window) << "the window stays open";
+    EXPECT_TRUE(DiscussionWindow(Tides())->GetPostedNote().IsNull());
+    EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(note));
+}
+
+// Reply via Mail on the selected note opens a mail draft in Drafts addressed to the note's
+// author.
+TEST_F(DiscussionsEndToEndTest, ReplyViaMailDraftsMailToTheSelectedNotesAuthor)
+{
+    StartClient();
+    ASSERT_NE(OpenTides(), nullptr);
+    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zBrowserGrid* list = ListOf(discussion);
+    ASSERT_NE(list, nullptr);
+    const cRect rect = list->GetCellRect(0, 0);
+    cUiDriver::Click(*list, cPoint(100, rect.GetTop() + rect.GetHeight() / 2));
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    ASSERT_EQ(discussion.QueryCommand(zVWDiscussion::kCmdReplyViaMail), 1);
+    const size_t windows = myApp->GetDocWindowCount();
+    ClickDesignButton(discussion, "Reply via Mail");
+    zVWMessage* mail = WaitForNewMessageWindow(windows);
+    ASSERT_NE(mail, nullptr);
+    const zOID draft = mail->GetItemzOID();
+    const std::vector<zOID> drafts = ChildrenOf(kMailDraftsFolderzOID);
+    EXPECT_NE(std::find(drafts.begin(), drafts.end(), draft), drafts.end()) << "filed in Drafts";
+    zItemLocker body(draft, kSecondaryIndex);
+    auto* secondary = body.GetPtrAs<zMailMsgSecondary>();
+    ASSERT_NE(secondary, nullptr);
+    ASSERT_EQ(secondary->GetToList().GetCount(), 1u);
+    EXPECT_EQ(secondary->GetToList().Get(0)->GetAddress().View(), "second");
 }
 
 // The discussion's list keeps one row selected: Shift with the arrow keys moves the selection,
