@@ -342,6 +342,38 @@ TEST_F(LibraryEndToEndTest, TheLibrarysWindowContributesFromTheMenuAndDownloadsT
     EXPECT_GE(between, 10) << fills.size();
 }
 
+// A row chosen in the library's folder window downloads from that window's Download button, with
+// no window of its own opened: the directory and the price are asked, and the file is saved there.
+TEST_F(LibraryEndToEndTest, ARowChosenInTheFolderWindowDownloadsFromItsDownloadButton)
+{
+    myMoreProfile = "[Preferences]\nUseTheService=1\n";
+    StartClient();
+    const zOID library = myIDs.at("top/30-library");
+    const zOID big = myIDs.at("top/30-library/20-big.libmsg");
+    OpenLibraryFolder(library);
+    if (HasFatalFailure())
+        return;
+    const std::vector<zOID> rows = RowsOf(library);
+    const int32_t row = int32_t(std::find(rows.begin(), rows.end(), big) - rows.begin());
+    ASSERT_LT(size_t(row), rows.size());
+    cUiDriver::Click(*GridOf(library), RowPoint(library, row));
+    myDriver->RunUntilIdle();
+    zInspectorDirector* folderWindow = zInspectorDirector::FindForItem(library);
+    ASSERT_NE(folderWindow, nullptr);
+    cPushButton* download = Button(*folderWindow->GetViewerWindow(), "Download");
+    ASSERT_NE(download, nullptr);
+    ChooseDirectoryNext(myTarget);
+    myRecorder->AnswerNextBox(2);
+    cUiDriver::Click(*download);
+    ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0; }));
+    EXPECT_NE(Notices().find("Big will cost"), std::string::npos) << Notices();
+    ASSERT_TRUE(Eventually([&] { return (FlagsOf(big) & (zLibraryMsg::kSaved | zLibraryMsg::kNotAllSaved)) != 0; }))
+        << Notices() << myService.ReadLog();
+    EXPECT_EQ(FlagsOf(big) & zLibraryMsg::kSaved, zLibraryMsg::kSaved);
+    EXPECT_EQ(Read(myTarget / "big.bin"), kBigFile);
+    EXPECT_EQ(zInspectorDirector::FindForItem(big), nullptr);
+}
+
 TEST_F(LibraryEndToEndTest, ALineDroppedInTheMiddleLeavesNoFileAndTheNextConnectionCompletesTheDownloadOnce)
 {
     StartClient();
