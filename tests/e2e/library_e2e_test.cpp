@@ -203,6 +203,14 @@ protected:
             << Notices() << myService.ReadLog();
         EXPECT_TRUE(myDriver->RunUntilIdle());
     }
+    // Clicks theItem's row in the open folder window of theFolder.
+    void ClickRowOf(const zOID& theFolder, const zOID& theItem)
+    {
+        const std::vector<zOID> rows = RowsOf(theFolder);
+        const int32_t row = int32_t(std::find(rows.begin(), rows.end(), theItem) - rows.begin());
+        ASSERT_LT(size_t(row), rows.size());
+        cUiDriver::Click(*GridOf(theFolder), RowPoint(theFolder, row));
+    }
     std::map<std::string, zOID> myIDs;
     fs::path myTarget;
 };
@@ -307,10 +315,9 @@ TEST_F(LibraryEndToEndTest, TheLibrarysWindowContributesFromTheMenuAndDownloadsT
     myDriver->RunUntilIdle();
 
     // The big file's row opens its window (a double-click), and its Download button starts it.
+    ASSERT_NO_FATAL_FAILURE(ClickRowOf(library, big));
     const std::vector<zOID> rows = RowsOf(library);
     const int32_t row = int32_t(std::find(rows.begin(), rows.end(), big) - rows.begin());
-    ASSERT_LT(size_t(row), rows.size());
-    cUiDriver::Click(*GridOf(library), RowPoint(library, row));
     cUiDriver::DoubleClick(*GridOf(library), RowPoint(library, row));
     zVWLibrary* viewer = nullptr;
     ASSERT_TRUE(Eventually([&] {
@@ -353,10 +360,7 @@ TEST_F(LibraryEndToEndTest, ARowChosenInTheFolderWindowDownloadsFromItsDownloadB
     OpenLibraryFolder(library);
     if (HasFatalFailure())
         return;
-    const std::vector<zOID> rows = RowsOf(library);
-    const int32_t row = int32_t(std::find(rows.begin(), rows.end(), big) - rows.begin());
-    ASSERT_LT(size_t(row), rows.size());
-    cUiDriver::Click(*GridOf(library), RowPoint(library, row));
+    ASSERT_NO_FATAL_FAILURE(ClickRowOf(library, big));
     myDriver->RunUntilIdle();
     zInspectorDirector* folderWindow = zInspectorDirector::FindForItem(library);
     ASSERT_NE(folderWindow, nullptr);
