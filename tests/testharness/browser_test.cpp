@@ -11,6 +11,7 @@
 #include "items/folder.h"
 #include "items/item_locker.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/mdi_frame.h"
 #include "shell/kes_app.h"
 #include "testharness/browser_test.h"
@@ -44,6 +45,15 @@ protected:
 TEST_F(BrowserMenuTest, TheEntriesFollowTheKeysAndWithAltOrWithoutABrowserNothingHappens)
 {
     StartWithTestMenu();
+    // Compile Browser Book Design asks for the source; cancelled, it compiles nothing. (The keys
+    // held for a choice stay down for the next: the entry without keys comes first.)
+    std::string theTitle;
+    myDriver->AnswerNextDialog([&](cDialogBox& theDialog) {
+        theTitle = theDialog.GetTitle().Std();
+        cUiDriver::PressButton(theDialog, cFileDialog::kCancelId);
+    });
+    ASSERT_TRUE(Choose(8219));
+    EXPECT_EQ(theTitle, "Select a Browser Book Design");
     struct Case {
         const char* myName;
         uint16_t myKeys;
