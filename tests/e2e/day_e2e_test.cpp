@@ -1,30 +1,29 @@
 // A member's whole day with the sample content, the real client against the real local service,
-// driven by clicks, keys and menu choices: the login, the channel changer with a channel chosen, the
-// day's highlights and a link in them followed, then (further steps) the library, mail, a note,
-// searches, filing and the task lists; at the end the program quits and starts again off line with
-// the service gone, and finds everything it was given.
+// driven by clicks, keys and menu choices, in four steps: the login with the channel changer, the
+// highlights and a link in them followed; a library file saved and mail sent, its echo read; a
+// search, an item filed and another kept updated; the Task List run now, the program quit, a
+// scheduled run, and a start with the service gone that finds everything of the day. The first two
+// steps run again through the modem.
 
 #include "items/list_folder.h"
-#include "itemviewers/discussion_viewer.h"
 #include "itemviewers/library_viewer.h"
-#include "itemviewers/note_viewer.h"
-#include "query/search_dialog.h"
-#include "query/term_row.h"
 #include "itemviewers/link_element_viewer.h"
 #include "itemviewers/message_viewer.h"
 #include "messaging/library_msg.h"
 #include "messaging/mail_msg.h"
+#include "platform/comm/comm_connection.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/win_constants.h"
+#include "query/search_dialog.h"
+#include "query/term_row.h"
 #include "shell/toolbar.h"
 #include "tasks/task_log.h"
 #include "tasks/task_manager.h"
 #include "tasks/timer_chore.h"
-#include "tests/fixtures/frame/secret_store_stand_in.h"
 #include "tasks/todo_doc.h"
-#include "platform/comm/comm_connection.h"
 #include "tests/e2e/day_fixture.h"
 #include "tests/fixtures/comm/fake_modem_process.h"
+#include "tests/fixtures/frame/secret_store_stand_in.h"
 
 namespace {
 
