@@ -103,8 +103,9 @@ bool IsHomeBaseShown()
     return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE) && viewer->FindActiveBrowser();
 }
 
-// The program, started to its idle Home Base window; ended by ExitInstance.
-std::unique_ptr<zzKesApp> StartProgram()
+// The program, started to its idle Home Base window (or only to its idle desktop); ended by
+// ExitInstance.
+std::unique_ptr<zzKesApp> StartProgram(bool theOpensHomeBase = true)
 {
     auto app = std::make_unique<zzKesApp>(std::string_view());
     zzKesApp* started = app.get();
@@ -115,8 +116,10 @@ std::unique_ptr<zzKesApp> StartProgram()
     }
     app->ParseCommandLine();
     RunUntil(*app, [&] { return app->GetActiveDialog() == nullptr; });
-    app->HandleCommand(kHomeBaseCommand, nullptr, 1);
-    RunUntil(*app, IsHomeBaseShown);
+    if (theOpensHomeBase) {
+        app->HandleCommand(kHomeBaseCommand, nullptr, 1);
+        RunUntil(*app, IsHomeBaseShown);
+    }
     RunUntilIdle(*app);
     return app;
 }
@@ -137,7 +140,8 @@ void MakeHome()
     fs::create_directories(theHome);
     ::setenv("ORVANE_HOME", theHome.c_str(), 1);
     cProgramHome::SetHomeOption(theHome.string());
-    std::unique_ptr<zzKesApp> app = StartProgram();
+    // Home Base is opened only once its design is there.
+    std::unique_ptr<zzKesApp> app = StartProgram(false);
     // The folder design in the store, as the installed core store holds it: Home Base opens off
     // line without asking for it.
     zBDCompiler().CompileDesign(zBookDesignID(kFolderDesign));

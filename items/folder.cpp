@@ -211,6 +211,16 @@ void zFolder::AppendChildEntry(const zOID& theChild)
     SetStateFlags(kChanged, true);
 }
 
+bool zFolder::JoinRenamedChild(const zOID& theTemporary, const zOID& thePermanent)
+{
+    if (!myChildren.DropRenamed(theTemporary, thePermanent))
+        return false;
+    myChildCount = std::min<uint16_t>(myChildCount, myChildren.GetCount());
+    SetStateFlags(kChanged, true);
+    NotifyChildChanged(theTemporary, kNullzOID, 1);
+    return true;
+}
+
 void zFolder::ChangeChildList(const std::function<void(zSimplezOIDList&)>& theChange)
 {
     theChange(myChildren);

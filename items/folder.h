@@ -91,6 +91,11 @@ class zFolder : public zItem {
     // Lets theChange edit the child list in place (a list answer from the service), then marks the
     // folder changed.
     void ChangeChildList(const std::function<void(zSimplezOIDList&)>& theChange);
+    // theTemporary is now thePermanent. A list that holds both (the service placed the permanent id
+    // while the pair was not known here yet) would hold one child twice once the ids are
+    // translated: the temporary entries go and the service's placement stays. False when nothing
+    // was joined.
+    virtual bool JoinRenamedChild(const zOID& theTemporary, const zOID& thePermanent);
     void NotifyChildChanged(const zOID& theChild, const zOID& thePosition, uint16_t theCode);
 
     // The change on the service's side as a task; nothing for a local-only folder or child.

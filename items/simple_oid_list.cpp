@@ -82,6 +82,16 @@ bool zSimplezOIDList::Contains(const zOID& theID) const
     return std::find(myIDs.get(), myIDs.get() + myCount, theID) != myIDs.get() + myCount;
 }
 
+bool zSimplezOIDList::DropRenamed(const zOID& theTemporary, const zOID& thePermanent)
+{
+    if (theTemporary == thePermanent || !Contains(thePermanent))
+        return false;
+    zOID* const end = std::remove(myIDs.get(), myIDs.get() + myCount, theTemporary);
+    const auto dropped = uint16_t(myIDs.get() + myCount - end);
+    myCount = uint16_t(myCount - dropped);
+    return dropped != 0;
+}
+
 bool zSimplezOIDListIterator::IsCurrentAvailable() const
 {
     return !IsDone() && GetCurrent()->IsAvailable();

@@ -51,6 +51,9 @@ public:
     // Appends at the end (as an iterator's Insert past the last id does).
     void Append(const zOID& theID);
     bool Contains(const zOID& theID) const;
+    // When the list holds thePermanent, takes every theTemporary out: the two name one object once
+    // the pair is known. Whether any went.
+    bool DropRenamed(const zOID& theTemporary, const zOID& thePermanent);
 
 private:
     uint16_t myFlags = 0;

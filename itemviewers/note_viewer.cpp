@@ -249,9 +249,11 @@ int zVWNote::Delete(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
             theViewer.SetChanged(false);
         return 0;
     });
-    // The window closes first; the note goes back to what was stored (a new one is dropped).
+    // The window closes first; the note goes back to what was stored. A new one is dropped, and
+    // so is one sent in its discussion's window and opened again there: Send saved it into the
+    // discussion, but it stays under creation until the discussion posts it.
     const zOID id = GetItemzOID();
-    const bool isNew = IsNewNote();
+    const bool isNew = IsNewNote() || zItemCreationContextCollection::IsBeingCreated(id);
     // The discussion viewer forgets the note whether or not it was sent, so that it never
     // commits a note dropped here.
     if (zVWDiscussion* discussion = GetDiscussionViewer()) {

@@ -13,6 +13,7 @@
 #include "platform/frame/app_holders.h"
 #include "protocol/list_request.h"
 #include "protocol/list_response.h"
+#include "protocol/replicate_parameters.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
 
@@ -244,6 +245,15 @@ bool zDiscussionFolder::RemoveChild(const zOID& theChild)
     return zFolder::RemoveChild(theChild);
 }
 
+bool zDiscussionFolder::JoinRenamedChild(const zOID& theTemporary, const zOID& thePermanent)
+{
+    if (myBranches.DropRenamed(theTemporary, thePermanent)) {
+        myBranchCount = myBranches.GetCount();
+        SetStateFlags(kMarkChanged, true);
+    }
+    return zFolder::JoinRenamedChild(theTemporary, thePermanent);
+}
+
 void zDiscussionFolder::AdjustUnreadCounts(int16_t theUnreadDelta, int16_t theUnreadChildrenDelta, const zOID& theChild)
 {
     {
@@ -276,6 +286,12 @@ uint16_t zDiscussionFolder::RequestChildList(zWaiter* theWaiter, uint16_t theDep
     if (sent != 0)
         SendChildListRequest(std::move(branches), theWaiter, theLevel);
     return sent;
+}
+
+uint16_t zDiscussionFolder::ComputeRequestFlags(const zReplicateParameters& theParameters, int16_t theDepth)
+{
+    const uint16_t flags = zFolder::ComputeRequestFlags(theParameters, theDepth);
+    return flags != 0 && theParameters.GetExtent() >= 2 ? uint16_t(flags | zReplicateParameters::ExtentToFlags(2)) : flags;
 }
 
 bool zDiscussionFolder::ApplyListResponse(zListResponse& theResponse)

@@ -54,10 +54,15 @@ class zDiscussionFolder : public zFolder {
     bool AddChild(const zOID& theChild, const zOID& thePosition, uint16_t theValue = 0) override;
     // A branch also leaves the branch list.
     bool RemoveChild(const zOID& theChild) override;
+    // The branch list too keeps one entry for a renamed branch, and the branch count follows it.
+    bool JoinRenamedChild(const zOID& theTemporary, const zOID& thePermanent) override;
     // A note's change of read state moves the counts of new notes.
     void AdjustUnreadCounts(int16_t theUnreadDelta, int16_t theUnreadChildrenDelta, const zOID& theChild) override;
     // After the child list, the branch list (whole or the changes, as the child list was asked).
     uint16_t RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority, int16_t theLevel = 0) override;
+    // The folder's flags; a replication that asks for note content (extent 2 or more) brings it
+    // for the notes too, at every level it reaches.
+    uint16_t ComputeRequestFlags(const zReplicateParameters& theParameters, int16_t theDepth) override;
     // A branch list answer replaces or changes the branch list and the branch count.
     bool ApplyListResponse(zListResponse& theResponse) override;
     uint16_t DoItemCommand(uint16_t theCode, uint16_t theMode, cObject* theState) override;

@@ -52,8 +52,8 @@ bool zResponseWaiter::IsAddRequest() const
 bool zResponseWaiter::HandleResponse(zServiceMessage& theMessage)
 {
     if (theMessage.GetClassID() == zNewzOIDResponseSM::kClassID) {
-        // The translator keeps only its newest pairs once every id is answered: an id this waiter
-        // holds is translated now, at its answer, not when the request finally goes.
+        // The id the request holds is translated at its answer: the translator may let the pair go
+        // before the request does.
         if (auto* send = dynamic_cast<zSendMailMsgSM*>(myRequest.get()))
             send->TranslateMessage();
         if (myStarted)

@@ -231,7 +231,8 @@ void zUploadWaiter::PassItemTurn()
 
 bool zUploadWaiter::HandleResponse(zServiceMessage& theMessage)
 {
-    // The item's permanent id is taken at its answer: the pair may be gone once every id is in.
+    // The item's permanent id is taken at its answer: the translator may let the pair go before
+    // the upload does.
     if (theMessage.GetClassID() == zNewzOIDResponseSM::kClassID)
         CurrentItemID();
     auto* status = dynamic_cast<zStatusResponseSM*>(&theMessage);

@@ -11,7 +11,7 @@ PACKAGES=(
   liblmdb-dev libzstd-dev libsodium-dev libsecret-1-dev
   libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth xdotool
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "platform/frame/frame_log.h"
 #include "items/db_constructors.h"
+#include "items/folder.h"
 #include "items/item.h"
 #include "items/item_locker.h"
 #include "items/registrar.h"
@@ -174,10 +175,28 @@ bool zOIDTranslator::ApplyNewzOID(const zOID& theTemporary, const zOID& theAnswe
         if (entry && entry->IsResident())
             table->WriteBackEntry(*entry);
     }
+    JoinInParents(theTemporary, theAnswer);
     LearnPair(theTemporary, theAnswer);
     // Whoever watched the item under its temporary id goes on watching it under the new one.
     zRegistrar::MoveRegistrations(theTemporary, theAnswer);
     return true;
+}
+
+void zOIDTranslator::JoinInParents(const zOID& theTemporary, const zOID& thePermanent)
+{
+    // Before the pair is learned, while the lists still tell the two ids apart.
+    std::vector<zOID> parents;
+    {
+        zItemLocker item(thePermanent, kPrimaryIndex);
+        if (auto* child = item.GetPtrAs<zItem>())
+            for (uint16_t at = 0; at < child->GetParents().GetCount(); ++at)
+                parents.push_back(child->GetParents().Get(at));
+    }
+    for (const zOID& parent : parents) {
+        zItemLocker locker(parent, kPrimaryIndex);
+        if (auto* folder = locker.GetPtrAs<zFolder>())
+            folder->JoinRenamedChild(theTemporary, thePermanent);
+    }
 }
 
 void zOIDTranslator::LearnPair(const zOID& theTemporary, const zOID& thePermanent)

@@ -87,6 +87,9 @@ private:
 
     void MarkChanged() { SetStateFlags(kMarkChanged, true); }
     bool RemovePending(const zOID& theID);
+    // Every folder the item is in keeps one entry for it where the service listed its permanent id
+    // beside the temporary one.
+    void JoinInParents(const zOID& theTemporary, const zOID& thePermanent);
 
     zSimplezOIDList myPending;
     zSimplezOIDList myLearnedTemporary;

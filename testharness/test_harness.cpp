@@ -8,18 +8,15 @@
 #include "testharness/style_folder_test.h"
 #include "testharness/surcharge_test.h"
 
-#include "platform/frame/error_message.h"
 #include "platform/ui/command_status.h"
 
 namespace {
 
 constexpr const char* kInitials = "NothingButInitials";
-constexpr uint16_t kNotAvailableYet = 13258;
 
 }   // namespace
 
 zzPlaceholderTestA::zzPlaceholderTestA(cBureaucrat* s) : zzTestObj(s, kInitials, 8192, {{8192, 8194}}) {}
-zzBrowserTest::zzBrowserTest(cBureaucrat* s) : zzLaterTest(s, "Browser", 8219, {{8219, 8221}}) {}
 zzLoggingMenuTest::zzLoggingMenuTest(cBureaucrat* s)
     : zzTestObj(s, "Logging Menu", 8198, {{8198, 8200}, {8322, 8361}}) {}
 zzPlaceholderTestB::zzPlaceholderTestB(cBureaucrat* s) : zzTestObj(s, "Placeholder B", 8204, {{8204, 8206}}) {}
@@ -31,22 +28,6 @@ zzCommsTest::zzCommsTest(cBureaucrat* s) : zzTestObj(s, "Comms", 8234, {{8234, 8
 zzAggregateElementTest::zzAggregateElementTest(cBureaucrat* s)
     : zzTestObj(s, "Aggregate Elements", 8240, {{8240, 8242}}) {}
 zzPlaceholderTestE::zzPlaceholderTestE(cBureaucrat* s) : zzTestObj(s, kInitials, 8249, {{8249, 8251}}) {}
-
-int zzLaterTest::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
-{
-    if (OwnsCommand(theCommand)) {
-        cErrorMessage theNotice(kNotAvailableYet);
-    }
-    return zzTestObj::HandleCommand(theCommand, theArgument, theWord);
-}
-
-void zzLaterTest::UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord)
-{
-    zzTestObj::UpdateCommandState(theStatus, theWord);
-    for (const Range& theRange : GetRanges())
-        for (uint32_t theCommand = theRange.first; theCommand <= theRange.second; ++theCommand)
-            theStatus.Enable(static_cast<uint16_t>(theCommand));
-}
 
 int zzLoggingMenuTest::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
 {

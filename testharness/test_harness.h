@@ -1,24 +1,15 @@
 #pragma once
 // The 22 developer test objects that the application builds in every run, before its start-up
-// objects, each with its own command and the ranges the application forwards to it. The tests
-// that are not built yet have their entries enabled and say so when chosen.
+// objects, each with its own command and the ranges the application forwards to it.
 
 #include "testharness/test_obj.h"
+#include "testharness/browser_test.h"
 #include "testharness/folder_tests.h"
 #include "testharness/named_subtests_test.h"
 #include "testharness/web_and_discussion_test.h"
 
 #include <array>
 #include <memory>
-
-// A test whose work is not built yet: every entry it owns is enabled, and choosing one says that
-// it is not available yet (the own entry's mark still toggles).
-class zzLaterTest : public zzTestObj {
-    OV_CLASS(zzLaterTest, zzTestObj)
-    using zzTestObj::zzTestObj;
-    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
-    void UpdateCommandState(cCommandStatus& theStatus, uint16_t theWord) override;
-};
 
 #define OV_TEST_CLASS(Class, Base)                                               \
     class Class : public Base {                                                  \
@@ -27,7 +18,6 @@ class zzLaterTest : public zzTestObj {
     };
 
 OV_TEST_CLASS(zzPlaceholderTestA, zzTestObj)
-OV_TEST_CLASS(zzBrowserTest, zzLaterTest)
 OV_TEST_CLASS(zzPlaceholderTestB, zzTestObj)
 OV_TEST_CLASS(zzPlaceholderTestC, zzTestObj)
 OV_TEST_CLASS(zzPlaceholderTestD, zzTestObj)

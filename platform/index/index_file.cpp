@@ -2,7 +2,10 @@
 
 #include "platform/index/index_pages_p.h"
 
+#include <fcntl.h>
 #include <lmdb.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -88,6 +91,93 @@ bool ArePagesSound(const std::filesystem::path& thePath, uintmax_t theSize)
     return AreIndexPagesSound(bytes);
 }
 
+// A clean close leaves a stamp beside the file: what the file system says of the file (device,
+// inode, size, times of change) and a copy of its two meta pages' headers. An open that finds the
+// stamp true of the file trusts the pages the full check passed before the close; an open takes
+// the stamp away, so a process that dies with the file open leaves none. Anything that writes the
+// file afterwards moves its times of change; a write in the same tick of the file system's clock
+// as the stamp leaves them as they were, so a file changed no earlier than its stamp was written
+// is never trusted.
+std::filesystem::path StampPath(const std::filesystem::path& thePath)
+{
+    std::filesystem::path stamp = thePath;
+    stamp += ".clean";
+    return stamp;
+}
+
+bool IsBefore(const struct timespec& theTime, const struct timespec& theOther)
+{
+    return theTime.tv_sec < theOther.tv_sec || (theTime.tv_sec == theOther.tv_sec && theTime.tv_nsec < theOther.tv_nsec);
+}
+
+void AppendNumber(std::vector<uint8_t>& theStamp, uint64_t theNumber)
+{
+    for (int shift = 0; shift < 64; shift += 8)
+        theStamp.push_back(uint8_t(theNumber >> shift));
+}
+
+// The stamp the file at thePath would have now; empty when it cannot be read.
+std::vector<uint8_t> StampOf(const std::filesystem::path& thePath, struct stat* theStat)
+{
+    const int fd = ::open(thePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return {};
+    std::vector<uint8_t> stamp;
+    uint8_t meta[2][kIndexMetaBytes];
+    if (::fstat(fd, theStat) == 0 && S_ISREG(theStat->st_mode) &&
+        ::pread(fd, meta[0], kIndexMetaBytes, 0) == ssize_t(kIndexMetaBytes)) {
+        const uint32_t pageSize = IndexPageSizeOf(meta[0]);
+        if (pageSize != 0 && ::pread(fd, meta[1], kIndexMetaBytes, pageSize) == ssize_t(kIndexMetaBytes)) {
+            for (uint64_t number : {uint64_t(theStat->st_dev), uint64_t(theStat->st_ino), uint64_t(theStat->st_size),
+                                    uint64_t(theStat->st_mtim.tv_sec), uint64_t(theStat->st_mtim.tv_nsec),
+                                    uint64_t(theStat->st_ctim.tv_sec), uint64_t(theStat->st_ctim.tv_nsec)})
+                AppendNumber(stamp, number);
+            stamp.insert(stamp.end(), meta[0], meta[0] + kIndexMetaBytes);
+            stamp.insert(stamp.end(), meta[1], meta[1] + kIndexMetaBytes);
+        }
+    }
+    ::close(fd);
+    return stamp;
+}
+
+// Whether the file's stamp is there and true of it.
+bool IsStampTrue(const std::filesystem::path& thePath)
+{
+    struct stat file {};
+    const std::vector<uint8_t> expected = StampOf(thePath, &file);
+    if (expected.empty())
+        return false;
+    const int fd = ::open(StampPath(thePath).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat stamp {};
+    std::vector<uint8_t> read(expected.size() + 1);
+    const bool isTrue = ::fstat(fd, &stamp) == 0 && S_ISREG(stamp.st_mode) &&
+                        ::read(fd, read.data(), read.size()) == ssize_t(expected.size()) &&
+                        std::equal(expected.begin(), expected.end(), read.begin()) && IsBefore(file.st_ctim, stamp.st_mtim);
+    ::close(fd);
+    return isTrue;
+}
+
+// After a clean close; a stamp that cannot be written only costs the next open the full check.
+void WriteStamp(const std::filesystem::path& thePath)
+{
+    struct stat file {};
+    const std::vector<uint8_t> stamp = StampOf(thePath, &file);
+    const std::filesystem::path stampPath = StampPath(thePath);
+    if (stamp.empty())
+        return;
+    const int fd = ::open(stampPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return;
+    const bool written = ::write(fd, stamp.data(), stamp.size()) == ssize_t(stamp.size());
+    ::close(fd);
+    if (!written)
+        ::unlink(stampPath.c_str());
+}
+
+void RemoveStamp(const std::filesystem::path& thePath) { ::unlink(StampPath(thePath).c_str()); }
+
 } // namespace
 
 cIndexFile::~cIndexFile() { CloseQuietly(); }
@@ -105,8 +195,11 @@ cIndexFile::Status cIndexFile::Open(const std::filesystem::path& thePath)
     // LMDB would take an empty file for a new one and a short one would fault when mapped.
     if (size < kSmallestFile)
         return Corrupt;
-    // LMDB trusts its pages: they are checked before it maps them.
-    if (!ArePagesSound(thePath, size))
+    // LMDB trusts its pages: they are checked before it maps them, unless the file is as a
+    // clean close left it.
+    const bool isChecked = IsStampTrue(thePath);
+    RemoveStamp(thePath);
+    if (!isChecked && !ArePagesSound(thePath, size))
         return Corrupt;
     if (Status opened = OpenEnvironment(thePath, false); opened != Success)
         return opened;
@@ -118,7 +211,7 @@ cIndexFile::Status cIndexFile::Open(const std::filesystem::path& thePath)
         CloseQuietly();
         return Corrupt;
     }
-    if (Status verified = Verify(); verified != Success) {
+    if (Status verified = isChecked ? Success : Verify(); verified != Success) {
         CloseQuietly();
         return verified;
     }
@@ -132,6 +225,7 @@ cIndexFile::Status cIndexFile::Create(const std::filesystem::path& thePath)
     std::filesystem::remove(thePath, error);
     if (error)
         return CannotOpen;
+    RemoveStamp(thePath);
     return OpenEnvironment(thePath, true);
 }
 
@@ -194,7 +288,10 @@ cIndexFile::Status cIndexFile::Close()
         return Success;
     const int synced = mdb_env_sync(myEnv, 1);
     CloseQuietly();
-    return synced == MDB_SUCCESS ? Success : Failed;
+    if (synced != MDB_SUCCESS)
+        return Failed;
+    WriteStamp(myPath);
+    return Success;
 }
 
 void cIndexFile::CloseQuietly()

@@ -149,12 +149,19 @@ private:
 
 } // namespace
 
+uint32_t IndexPageSizeOf(std::span<const uint8_t> theMeta)
+{
+    static_assert(kIndexMetaBytes == kMetaTxnId + 8);
+    if (theMeta.size() < kIndexMetaBytes)
+        return 0;
+    const uint32_t pageSize = U32(theMeta.data() + kMetaFreeDb);
+    return pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 ? 0 : pageSize;
+}
+
 bool AreIndexPagesSound(std::span<const uint8_t> theFile)
 {
-    if (theFile.size() < 2 * kMetaTxnId + 8)
-        return false;
-    const uint32_t pageSize = U32(theFile.data() + kMetaFreeDb);
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 || theFile.size() < 2 * size_t(pageSize))
+    const uint32_t pageSize = IndexPageSizeOf(theFile);
+    if (pageSize == 0 || theFile.size() < 2 * size_t(pageSize))
         return false;
     // LMDB reads the meta page with the higher transaction number.
     const uint8_t* metas[2] = {theFile.data(), theFile.data() + pageSize};

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -27,13 +28,17 @@ QString ToQt(std::string_view theText)
 }
 
 // One drawing operation: the painter set up for this context (clip, origin, raster operation)
-// and put back afterwards, so contexts sharing the painter never see each other's state.
+// and put back afterwards, so contexts sharing the painter never see each other's state. The
+// operation counts as drawing over theBounds (logical) when given, else over the whole clip.
 class cOperation {
 public:
-    explicit cOperation(const cDeviceContextPeer& thePeer) : myPainter(thePeer.myPainter)
+    explicit cOperation(cDeviceContextPeer& thePeer, const std::optional<QRect>& theBounds = std::nullopt)
+        : myPainter(thePeer.myPainter)
     {
         if (!myPainter)
             return;
+        const QRect theClip = thePeer.GetClip().boundingRect();
+        thePeer.myDrawn |= theBounds ? theClip & theBounds->translated(-thePeer.myOrigin.GetX(), -thePeer.myOrigin.GetY()) : theClip;
         myPainter->save();
         myPainter->resetTransform();
         myPainter->setClipRegion(thePeer.GetClip());
@@ -191,13 +196,14 @@ cDeviceContext::cDeviceContext(cPane& thePane, Kind theKind)
     myPeer->mySize = QSize(thePanePeer->GetSurface().GetWidth(), thePanePeer->GetSurface().GetHeight());
     uint16_t theHandle = thePane.GetHandle();
     bool isPaint = myIsPaint;
-    myPeer->myRelease = [thePanePeer, theHandle, isPaint] {
+    const cDeviceContextPeer* thePeer = myPeer.get();
+    myPeer->myRelease = [thePanePeer, thePeer, theHandle, isPaint] {
         // The pane goes before its contexts only in a program's fault; then there is no surface.
         if (!cView::FromHandle(theHandle))
             return;
         thePanePeer->ReleaseSurface();
-        if (!isPaint)
-            thePanePeer->ShowAll();
+        if (!isPaint && !thePeer->myDrawn.isEmpty())
+            thePanePeer->Show(QRegion(thePeer->myDrawn));
     };
     InitDefaults();
 }
@@ -572,7 +578,11 @@ void cDeviceContext::LineTo(int32_t theX, int32_t theY)
 {
     cPoint theFrom = myPeer->myPosition;
     myPeer->myPosition = cPoint(theX, theY);
-    cOperation theOp(*myPeer);
+    // Every pixel of the line lies within the pen's width of the box of its two ends.
+    const int32_t theReach = std::max(1, myPeer->myPen.GetWidth());
+    cOperation theOp(*myPeer, QRect(QPoint(std::min(theFrom.GetX(), theX), std::min(theFrom.GetY(), theY)),
+                                    QPoint(std::max(theFrom.GetX(), theX), std::max(theFrom.GetY(), theY)))
+                                  .adjusted(-theReach, -theReach, theReach, theReach));
     if (!theOp || myPeer->myPen.IsNull())
         return;
     ApplyRop2(*theOp, myPeer->myRop2);
@@ -626,7 +636,7 @@ cPoint cDeviceContext::GetCurrentPosition() const
 
 void cDeviceContext::SetPixel(int32_t theX, int32_t theY, COLORREF theColor)
 {
-    cOperation theOp(*myPeer);
+    cOperation theOp(*myPeer, QRect(theX, theY, 1, 1));
     if (!theOp || IsColorNone(theColor))
         return;
     ApplyRop2(*theOp, myPeer->myRop2);
@@ -646,7 +656,7 @@ COLORREF cDeviceContext::GetPixel(int32_t theX, int32_t theY) const
 
 void cDeviceContext::Rectangle(const cRect& theRect)
 {
-    cOperation theOp(*myPeer);
+    cOperation theOp(*myPeer, ToQRect(theRect));
     if (!theOp || theRect.IsEmpty())
         return;
     ApplyRop2(*theOp, myPeer->myRop2);
@@ -721,7 +731,7 @@ namespace {
 
 // Windows' arc and pie: counter-clockwise along the ellipse in theRect from the ray to theStart
 // to the ray to theEnd (Qt counts sixteenths of a degree the same way round).
-void DrawArcShape(const cDeviceContextPeer& thePeer, const cRect& theRect, const cPoint& theStart, const cPoint& theEnd,
+void DrawArcShape(cDeviceContextPeer& thePeer, const cRect& theRect, const cPoint& theStart, const cPoint& theEnd,
                   bool theIsPie)
 {
     cOperation theOp(thePeer);
@@ -758,7 +768,7 @@ void cDeviceContext::Pie(const cRect& theRect, const cPoint& theStart, const cPo
 
 void cDeviceContext::FillRect(const cRect& theRect, const cBrush& theBrush)
 {
-    cOperation theOp(*myPeer);
+    cOperation theOp(*myPeer, ToQRect(theRect));
     if (!theOp || theBrush.IsNull() || theRect.IsEmpty())
         return;
     theOp->setCompositionMode(QPainter::CompositionMode_Source);
@@ -777,7 +787,7 @@ void cDeviceContext::FillWithBackground(const cRect& theRect)
 
 void cDeviceContext::InvertRect(const cRect& theRect)
 {
-    cOperation theOp(*myPeer);
+    cOperation theOp(*myPeer, ToQRect(theRect));
     if (!theOp || theRect.IsEmpty())
         return;
     theOp->setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -786,7 +796,7 @@ void cDeviceContext::InvertRect(const cRect& theRect)
 
 void cDeviceContext::Draw3DRect(const cRect& theRect, Border3D theKind)
 {
-    cOperation theOp(*myPeer);
+    cOperation theOp(*myPeer, ToQRect(theRect));
     if (!theOp || theRect.IsEmpty())
         return;
     QColor theLight = ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -803,7 +813,7 @@ void cDeviceContext::Draw3DRect(const cRect& theRect, Border3D theKind)
 
 void cDeviceContext::DrawFocusRect(const cRect& theRect)
 {
-    cOperation theOp(*myPeer);
+    cOperation theOp(*myPeer, ToQRect(theRect));
     if (!theOp || theRect.IsEmpty())
         return;
     theOp->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -827,7 +837,7 @@ void cDeviceContext::DrawFocusRect(const cRect& theRect)
 void cDeviceContext::BitBlt(int32_t theX, int32_t theY, int32_t theWidth, int32_t theHeight, const cDeviceContext& theSource,
                             int32_t theSourceX, int32_t theSourceY, uint32_t theRop)
 {
-    cOperation theOp(*myPeer);
+    cOperation theOp(*myPeer, QRect(theX, theY, std::max(0, theWidth), std::max(0, theHeight)));
     if (!theOp || theWidth <= 0 || theHeight <= 0)
         return;
     QRect theTarget(theX, theY, theWidth, theHeight);
@@ -844,7 +854,7 @@ void cDeviceContext::BitBlt(int32_t theX, int32_t theY, int32_t theWidth, int32_
 
 void cDeviceContext::DrawBitmap(const cBitmap& theBitmap, int32_t theX, int32_t theY, uint32_t theRop)
 {
-    cOperation theOp(*myPeer);
+    cOperation theOp(*myPeer, QRect(QPoint(theX, theY), theBitmap.GetPeer().GetImage().size()));
     if (!theOp)
         return;
     const QImage& theImage = theBitmap.GetPeer().GetImage();

@@ -29,6 +29,10 @@ public:
     QSize mySize;
     std::function<void()> myRelease;
 
+    // What this context drew, in device pixels within its clip: a pane shows only that again
+    // when a context other than its paint's closes.
+    QRect myDrawn;
+
     // The paint context's region (device pixels).
     void SetPaintRegion(const QRegion& theRegion) { myPaintRegion = theRegion; myHasPaintRegion = true; }
     QRegion myPaintRegion;

@@ -18,6 +18,7 @@
 #include "itemviewers/note_viewer.h"
 #include "items/item_creation_context.h"
 #include "messaging/discussion_folder.h"
+#include "messaging/mail_msg_secondary.h"
 #include "messaging/note_message.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/panorama.h"
@@ -31,6 +32,8 @@
 #include "viewers/inspector_director.h"
 #include "viewers/viewer_window.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,17 +49,22 @@ const std::map<std::string, std::string> kTree{
     {"top/10-talk/10-tides.discussion/30-neap.note", "Title: Neap\nFrom: second\nTo: demo\n\nLow.\n"},
 };
 
+// Tides' children as seeded.
+const std::vector<std::string> kTidesTitles{"Spring tides", "Low water", "Neap"};
+
 class DiscussionsEndToEndTest : public EndToEndTest {
 protected:
     void SetUp() override
     {
         EndToEndTest::SetUp();
-        myIDs = Seed(kTree);
+        myIDs = Seed(Tree());
         StartService();
         // The store keeps what the service sent, the designs of discussions among it, when the
         // line goes down.
         myMoreProfile = "[Preferences]\nUseTheService=1\n[SERVICES]\nNOPRUNE=1\n";
     }
+
+    virtual std::map<std::string, std::string> Tree() const { return kTree; }
 
     static zVWFolder* FolderViewerOf(const zOID& theFolder)
     {
@@ -129,15 +137,11 @@ protected:
     // Types theText into the first field of theNote's window, its subject.
     void TypeSubject(zVWNote& theNote, std::string_view theText)
     {
-        cView* field = nullptr;
-        theNote.ForEachViewer([&](zVWView& theViewer) {
-            if (auto* named = dynamic_cast<zVWNameValueText*>(&theViewer); named && !field)
-                field = named->GetValuePane();
-            return 0;
-        });
+        cView* field = FirstField(theNote);
         ASSERT_NE(field, nullptr);
         cUiDriver::Click(*field);
         field->SetFocus();
+        cUiDriver::SendKey(*field, VK_END);
         cUiDriver::TypeText(*field, theText);
         EXPECT_TRUE(myDriver->RunUntilIdle());
     }
@@ -217,16 +221,122 @@ protected:
     zVWItemGalley* OpenTides()
     {
         OpenTalk();
-        cUiDriver::DoubleClick(*GridOf(Talk()), RowPoint(Talk(), 0));
+        return OpenDiscussion(Tides(), 3);
+    }
+    // theDiscussion opened from its row in Talk's open window; its galley once it shows
+    // theCount children.
+    zVWItemGalley* OpenDiscussion(const zOID& theDiscussion, size_t theCount)
+    {
+        const int32_t row = GridOf(Talk())->GetNavigator()->IndexOfzOID(theDiscussion);
+        EXPECT_GE(row, 0);
+        cUiDriver::DoubleClick(*GridOf(Talk()), RowPoint(Talk(), row));
+        return WaitForGalley(theDiscussion, theCount);
+    }
+    // The galley of theDiscussion's window once it shows theCount children and asks for nothing
+    // more (a change of the discussion builds it afresh).
+    zVWItemGalley* WaitForGalley(const zOID& theDiscussion, size_t theCount)
+    {
+        EXPECT_TRUE(myDriver->RunUntilIdle());
         zVWItemGalley* galley = nullptr;
         EXPECT_TRUE(Eventually([&] {
-            zVWDiscussion* shown = DiscussionWindow(Tides());
+            zVWDiscussion* shown = DiscussionWindow(theDiscussion);
             galley = shown ? shown->FindNoteGalley() : nullptr;
-            return galley && !galley->HasPending() && galley->GetSubviewerCount() == 3
+            return galley && !galley->HasPending() && galley->GetSubviewerCount() == theCount
                    && zReplicateWaiter::GetLiveCount() == 0;
         })) << Notices() << myService.ReadLog();
         EXPECT_TRUE(myDriver->RunUntilIdle());
         return galley;
+    }
+    // What theGet answers for the first viewer of class Viewer in theTop's tree; null when none.
+    template <class Viewer, class Get>
+    static auto FirstIn(zVWCollection& theTop, Get theGet) -> decltype(theGet(std::declval<Viewer&>()))
+    {
+        decltype(theGet(std::declval<Viewer&>())) found = nullptr;
+        theTop.ForEachViewer([&](zVWView& theViewer) {
+            if (auto* viewer = dynamic_cast<Viewer*>(&theViewer); viewer && !found)
+                found = theGet(*viewer);
+            return 0;
+        });
+        return found;
+    }
+    // The discussion's list of notes and branches.
+    static zBrowserGrid* ListOf(zVWDiscussion& theDiscussion)
+    {
+        return FirstIn<zVWBrowser>(theDiscussion, [](zVWBrowser& theBrowser) { return theBrowser.GetGridWidget(); });
+    }
+    // A click on theDiscussion's button theButton (Add Note, Edit Note, Add Branch) and the new
+    // note's window it opens.
+    zVWNote* StartNote(zVWDiscussion& theDiscussion, std::string_view theButton)
+    {
+        ClickDesignButton(theDiscussion, theButton);
+        zVWNote* window = nullptr;
+        EXPECT_TRUE(Eventually([&] { return (window = NewNoteWindow()) != nullptr; })) << Notices();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return window;
+    }
+    // Tides opened in its window, and Add Note pressed there: the new note's window.
+    zVWNote* AddNoteInTides()
+    {
+        zVWDiscussion* discussion = OpenTides() ? DiscussionWindow(Tides()) : nullptr;
+        EXPECT_NE(discussion, nullptr);
+        return discussion ? StartNote(*discussion, "Add Note") : nullptr;
+    }
+    // theSubject typed into theNote's window and Send pressed, until the window is gone.
+    void WriteAndSend(zVWNote& theNote, std::string_view theSubject)
+    {
+        TypeSubject(theNote, theSubject);
+        PressSend(theNote);
+        EXPECT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
+    }
+    // After a restart, and in a fresh store fetched from the service, Tides' children have
+    // theTitles.
+    void ExpectTidesEverywhere(const std::vector<std::string>& theTitles)
+    {
+        StopClient();
+        StartClient(false);
+        EXPECT_EQ(ChildTitles(Tides()), theTitles) << "after a restart";
+        StopClient();
+        ForgetStore();
+        StartClient();
+        ASSERT_EQ(Fetch(Tides()), 0) << Notices() << myService.ReadLog();
+        EXPECT_EQ(ChildTitles(Tides()), theTitles) << "from the service";
+    }
+    // A click on the close box of theViewer's window.
+    void CloseWindowOf(zVWItem& theViewer)
+    {
+        cUiDriver::CloseWindow(*theViewer.GetViewerWindow());
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    // The message boxes shown since the records were last cleared: template, title and text.
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> boxes;
+        for (const cLogPresenter::Record& record : myRecorder->GetRecords())
+            if (record.myKind == cLogPresenter::Record::Kind::MessageBox)
+                boxes.push_back(std::to_string(record.myNumber) + " " + record.myTitle.Std() + ": " + record.myText.Std());
+        return boxes;
+    }
+    // The notices shown since the records were last cleared, by number.
+    std::vector<uint16_t> NoticeNumbers() const
+    {
+        std::vector<uint16_t> numbers;
+        for (const cLogPresenter::Record& record : myRecorder->GetRecords())
+            if (record.myKind == cLogPresenter::Record::Kind::Notice)
+                numbers.push_back(record.myNumber);
+        return numbers;
+    }
+    // The titles of theDiscussion's children, in order.
+    static std::vector<std::string> ChildTitles(const zOID& theDiscussion)
+    {
+        std::vector<std::string> titles;
+        for (const zOID& child : ChildrenOf(theDiscussion))
+            titles.push_back(TitleOf(child));
+        return titles;
+    }
+    // The first field of theNote (a note window's subject).
+    static cView* FirstField(zVWCollection& theNote)
+    {
+        return FirstIn<zVWNameValueText>(theNote, [](zVWNameValueText& theText) -> cView* { return theText.GetValuePane(); });
     }
     // Pages theGalley down with its scroll bar until theViewer is in sight.
     void PageUntilInView(zVWItemGalley& theGalley, zVWView& theViewer)
@@ -242,12 +352,7 @@ protected:
     // A click on the first field of theViewer, a viewer of the galley.
     void ClickField(zVWView& theViewer)
     {
-        cView* field = nullptr;
-        static_cast<zVWCollection&>(theViewer).ForEachViewer([&](zVWView& theSub) {
-            if (auto* named = dynamic_cast<zVWNameValueText*>(&theSub); named && !field)
-                field = named->GetValuePane();
-            return 0;
-        });
+        cView* field = FirstField(static_cast<zVWCollection&>(theViewer));
         ASSERT_NE(field, nullptr);
         cUiDriver::Click(*field);
         EXPECT_TRUE(myDriver->RunUntilIdle());
@@ -422,12 +527,7 @@ TEST_F(DiscussionsEndToEndTest, ANoteAddedInTheDiscussionWindowIsPostedWhenTheWi
     EXPECT_EQ(galley->GetSubviewerAt(2)->GetItemzOID(), neap);
 
     // The neap note's row clicked in the discussion's list: the galley follows with its note.
-    zBrowserGrid* list = nullptr;
-    discussion.ForEachViewer([&](zVWView& theViewer) {
-        if (auto* browser = dynamic_cast<zVWBrowser*>(&theViewer); browser && !list)
-            list = browser->GetGridWidget();
-        return 0;
-    });
+    zBrowserGrid* list = ListOf(discussion);
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->GetNavigator(), nullptr);
     const int32_t row = list->GetNavigator()->IndexOfzOID(neap);
@@ -546,4 +646,284 @@ TEST_F(DiscussionsEndToEndTest, ABranchStartedFromTheSelectedNoteIsPostedWithIts
     ASSERT_NE(low + 1, children.end());
     EXPECT_EQ(*(low + 1), postedBranch);
     EXPECT_EQ(ChildrenOf(postedBranch), std::vector<zOID>{Permanent(note)});
+}
+
+// While a note of the discussion is being written, the discussion's window refuses to close with
+// the "Notes pending" box; once the note's window is closed (its note discarded) the discussion
+// closes without a question, and nothing of the discarded note is kept.
+TEST_F(DiscussionsEndToEndTest, ADiscussionWithANoteBeingWrittenStaysOpenUntilTheNoteWindowCloses)
+{
+    StartClient();
+    zVWNote* window = AddNoteInTides();
+    ASSERT_NE(window, nullptr);
+    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    const zOID note = window->GetItemzOID();
+    TypeSubject(*window, "Undertow");
+
+    myRecorder->ClearRecords();
+    myRecorder->AnswerNextBox(2);   // OK
+    CloseWindowOf(discussion);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"13650 Notes pending: Please close all pending notes and branches before "
+                                                "leaving this discussion."});
+    ASSERT_EQ(DiscussionWindow(Tides()), &discussion) << "the discussion stays open";
+    ASSERT_EQ(NewNoteWindow(), window) << "and so does the note";
+
+    // The note's own close box asks whether to discard it: Discard.
+    myRecorder->ClearRecords();
+    myRecorder->AnswerNextBox(2);
+    CloseWindowOf(*window);
+    ASSERT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"8826 Close: Closing this note will discard it."});
+    EXPECT_EQ(discussion.GetPendingNoteViewerCount(), 0u);
+    EXPECT_EQ(discussion.QueryCommand(zVWDiscussion::kCmdContribute), 1) << "Add Note is offered again";
+
+    myRecorder->ClearRecords();
+    CloseWindowOf(discussion);
+    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Tides()) == nullptr; })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{}) << "nothing was sent, so nothing is asked";
+    EXPECT_TRUE(Eventually([&] { return !IsStored(note); })) << "the discarded note goes in idle time";
+    ExpectTidesEverywhere(kTidesTitles);
+}
+
+// Edit Note takes the note just sent out of the galley and opens the same note again: no second
+// note is made, and what is posted when the discussion closes is the edited note, once.
+TEST_F(DiscussionsEndToEndTest, EditNoteReopensTheSentNoteAndTheEditedNoteIsPostedOnce)
+{
+    StartClient();
+    zVWNote* window = AddNoteInTides();
+    ASSERT_NE(window, nullptr);
+    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zVWItemGalley* galley = discussion.FindNoteGalley();
+    const zOID note = window->GetItemzOID();
+    WriteAndSend(*window, "Rip current");
+    ASSERT_NE(DesignButton(discussion, "Edit Note"), nullptr);
+
+    ClickDesignButton(discussion, "Edit Note");
+    ASSERT_NE(window = NoteWindow(note), nullptr) << "the note sent, not a new one";
+    EXPECT_EQ(window->GetKind(), zVWNote::kNote);
+    EXPECT_EQ(galley->FindSubviewerFor(note), nullptr) << "out of the galley while it is edited";
+    EXPECT_EQ(discussion.GetPendingNoteViewerCount(), 1u);
+    WriteAndSend(*window, "s");
+    EXPECT_EQ(discussion.GetPostedNote(), note);
+    EXPECT_EQ(TitleOf(note), "Rip currents");
+
+    myRecorder->ClearRecords();
+    myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep Tides updated? No
+    CloseWindowOf(discussion);
+    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Tides()) == nullptr; })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"8825 Keep Updated: Since you are participating in this discussion, do "
+                                                "you want to keep it updated?"});
+    ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
+    std::vector<std::string> titles = kTidesTitles;
+    titles.push_back("Rip currents");
+    ExpectTidesEverywhere(titles);
+}
+
+// A note sent, reopened with Edit Note and deleted there is dropped: the button reads Add Note
+// again, closing the discussion asks nothing, and nothing goes to the service.
+TEST_F(DiscussionsEndToEndTest, ASentNoteDeletedFromEditNoteIsNeverPosted)
+{
+    StartClient();
+    zVWNote* window = AddNoteInTides();
+    ASSERT_NE(window, nullptr);
+    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    const zOID note = window->GetItemzOID();
+    WriteAndSend(*window, "Slack water");
+    ClickDesignButton(discussion, "Edit Note");
+    ASSERT_NE(window = NoteWindow(note), nullptr);
+
+    // The window's Cancel button deletes the note, once the user confirms.
+    myRecorder->ClearRecords();
+    myRecorder->AnswerNextBox(2);   // Delete
+    ClickDesignButton(*window, "Cancel");
+    ASSERT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"8827 Delete: Do you really want to delete this note?"});
+    EXPECT_EQ(ChildTitles(Tides()), kTidesTitles) << "out of the discussion";
+    EXPECT_TRUE(Eventually([&] { return !IsStored(note); })) << "and out of the store in idle time";
+    EXPECT_TRUE(discussion.GetPostedNote().IsNull());
+    EXPECT_NE(DesignButton(discussion, "Add Note"), nullptr);
+    EXPECT_EQ(discussion.QueryCommand(zVWDiscussion::kCmdContribute), 1);
+
+    myRecorder->ClearRecords();
+    CloseWindowOf(discussion);
+    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Tides()) == nullptr; })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{}) << "no note is left to keep updated";
+    ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
+    ExpectTidesEverywhere(kTidesTitles);
+}
+
+// A subject of blanks is no subject: Send refuses it with the notice and the note stays open,
+// still being written.
+TEST_F(DiscussionsEndToEndTest, ANoteWithABlankSubjectIsNotSent)
+{
+    StartClient();
+    zVWNote* window = AddNoteInTides();
+    ASSERT_NE(window, nullptr);
+    const zOID note = window->GetItemzOID();
+    myRecorder->ClearRecords();
+    TypeSubject(*window, "   ");
+    PressSend(*window);
+    EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>{zVWNote::kNoTitleNotice});
+    EXPECT_EQ(NewNoteWindow(), window) << "the window stays open";
+    EXPECT_TRUE(DiscussionWindow(Tides())->GetPostedNote().IsNull());
+    EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(note));
+}
+
+// Reply via Mail on the selected note opens a mail draft in Drafts addressed to the note's
+// author.
+TEST_F(DiscussionsEndToEndTest, ReplyViaMailDraftsMailToTheSelectedNotesAuthor)
+{
+    StartClient();
+    ASSERT_NE(OpenTides(), nullptr);
+    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zBrowserGrid* list = ListOf(discussion);
+    ASSERT_NE(list, nullptr);
+    const cRect rect = list->GetCellRect(0, 0);
+    cUiDriver::Click(*list, cPoint(100, rect.GetTop() + rect.GetHeight() / 2));
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    ASSERT_EQ(discussion.QueryCommand(zVWDiscussion::kCmdReplyViaMail), 1);
+    const size_t windows = myApp->GetDocWindowCount();
+    ClickDesignButton(discussion, "Reply via Mail");
+    zVWMessage* mail = WaitForNewMessageWindow(windows);
+    ASSERT_NE(mail, nullptr);
+    const zOID draft = mail->GetItemzOID();
+    const std::vector<zOID> drafts = ChildrenOf(kMailDraftsFolderzOID);
+    EXPECT_NE(std::find(drafts.begin(), drafts.end(), draft), drafts.end()) << "filed in Drafts";
+    zItemLocker body(draft, kSecondaryIndex);
+    auto* secondary = body.GetPtrAs<zMailMsgSecondary>();
+    ASSERT_NE(secondary, nullptr);
+    ASSERT_EQ(secondary->GetToList().GetCount(), 1u);
+    EXPECT_EQ(secondary->GetToList().Get(0)->GetAddress().View(), "second");
+}
+
+// The discussion's list keeps one row selected: Shift with the arrow keys moves the selection,
+// a Control-click selects only the row clicked, and Enter and Delete do nothing there.
+TEST_F(DiscussionsEndToEndTest, TheDiscussionsListKeepsOneRowSelectedAndIgnoresEnterAndDelete)
+{
+    StartClient();
+    ASSERT_NE(OpenTides(), nullptr);
+    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zBrowserGrid* list = ListOf(discussion);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetNavigator(), nullptr);
+    const auto selected = [&] {
+        std::vector<std::string> titles;
+        for (const zBrowserRow* row : list->GetNavigator()->GetSelection())
+            titles.push_back(TitleOf(row->GetzOID()));
+        return titles;
+    };
+    const auto clickRow = [&](int32_t theRow, uint16_t theModifiers) {
+        const cRect rect = list->GetCellRect(0, theRow);
+        cUiDriver::Click(*list, cPoint(100, rect.GetTop() + rect.GetHeight() / 2), theModifiers);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    };
+    clickRow(0, 0);
+    EXPECT_EQ(selected(), std::vector<std::string>{"Spring tides"});
+    cUiDriver::SendKey(*list, VK_DOWN, MK_SHIFT);
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(selected(), std::vector<std::string>{"Low water"}) << "Shift+Down moves, never extends";
+    clickRow(2, MK_CONTROL);
+    EXPECT_EQ(selected(), std::vector<std::string>{"Neap"}) << "Control-click selects only the row";
+
+    const std::vector<zOID> children = ChildrenOf(Tides());
+    const size_t windows = myApp->GetDocWindowCount();
+    myRecorder->ClearRecords();
+    for (const uint16_t key : {VK_DELETE, VK_RETURN}) {
+        cUiDriver::SendKey(*list, key);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(myApp->GetDocWindowCount(), windows) << "Enter opens nothing";
+    EXPECT_EQ(ChildrenOf(Tides()), children) << "Delete deletes nothing";
+    EXPECT_EQ(selected(), std::vector<std::string>{"Neap"});
+}
+
+namespace {
+
+// Beside Tides, a discussion with 100 notes: the most that still takes a note or a branch.
+class CrowdedDiscussionTest : public DiscussionsEndToEndTest {
+protected:
+    std::map<std::string, std::string> Tree() const override
+    {
+        std::map<std::string, std::string> tree = kTree;
+        tree["top/10-talk/20-crowd.discussion/discussion.txt"] = "Title: Crowd\nFrom: second\n";
+        for (int i = 1; i <= int(zVWDiscussion::kMaxChildren); ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "top/10-talk/20-crowd.discussion/%03d-n.note", i);
+            tree[name] = "Title: Voice " + std::to_string(i) + "\nFrom: second\n\nHere.\n";
+        }
+        return tree;
+    }
+    zOID Crowd() const { return myIDs.at("top/10-talk/20-crowd.discussion"); }
+    // A click on the first note's row in the discussion's list: the galley follows with that
+    // note, which Add Branch then starts from.
+    void SelectFirstNote(zVWDiscussion& theDiscussion, zVWItemGalley& theGalley)
+    {
+        zBrowserGrid* list = ListOf(theDiscussion);
+        ASSERT_NE(list, nullptr);
+        const cRect rect = list->GetCellRect(0, 0);
+        cUiDriver::Click(*list, cPoint(100, rect.GetTop() + rect.GetHeight() / 2));
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        ASSERT_EQ(theGalley.GetCurrent(), theGalley.GetSubviewerAt(0));
+    }
+};
+
+}   // namespace
+
+// With 100 children the discussion still takes a note and a branch; once the branch is posted it
+// has 101, and both Add Note and Add Branch are refused with the notice, making nothing.
+TEST_F(CrowdedDiscussionTest, AtOneHundredChildrenNotesAndBranchesAreTakenAndPastItRefused)
+{
+    StartClient();
+    OpenTalk();
+    zVWItemGalley* galley = OpenDiscussion(Crowd(), zVWDiscussion::kMaxChildren);
+    ASSERT_NE(galley, nullptr);
+    zVWDiscussion* discussion = DiscussionWindow(Crowd());
+    ASSERT_NE(discussion, nullptr);
+
+    // Add Note opens a note window; its Cancel deletes the note again.
+    myRecorder->ClearRecords();
+    zVWNote* window = StartNote(*discussion, "Add Note");
+    ASSERT_NE(window, nullptr);
+    myRecorder->AnswerNextBox(2);   // Delete
+    ClickDesignButton(*window, "Cancel");
+    ASSERT_TRUE(Eventually([&] { return NewNoteWindow() == nullptr; })) << Notices();
+
+    galley = WaitForGalley(Crowd(), zVWDiscussion::kMaxChildren);
+    ASSERT_NE(galley, nullptr);
+    // Add Branch after the first note: its note sent, the branch posted as the window closes.
+    SelectFirstNote(*discussion, *galley);
+    ASSERT_NE(window = StartNote(*discussion, "Add Branch"), nullptr);
+    const zOID branch = zItemCreationContextCollection::Find(window->GetItemzOID()).GetFolder();
+    WriteAndSend(*window, "Side talk");
+    EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>{});
+    myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep the branch updated? No
+    CloseWindowOf(*discussion);
+    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Crowd()) == nullptr; })) << Notices();
+    ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
+    ASSERT_EQ(ChildrenOf(Crowd()).size(), zVWDiscussion::kMaxChildren + 1);
+
+    // 101 children: both commands answer with the notice, and no window or item is made.
+    galley = OpenDiscussion(Crowd(), zVWDiscussion::kMaxChildren + 1);
+    ASSERT_NE(galley, nullptr);
+    discussion = DiscussionWindow(Crowd());
+    ASSERT_NE(discussion, nullptr);
+    const size_t windows = myApp->GetDocWindowCount();
+    myRecorder->ClearRecords();
+    ClickDesignButton(*discussion, "Add Note");
+    SelectFirstNote(*discussion, *galley);
+    ClickDesignButton(*discussion, "Add Branch");
+    EXPECT_EQ(NoticeNumbers(), (std::vector<uint16_t>{zVWDiscussion::kTooManyNotice, zVWDiscussion::kTooManyNotice}));
+    EXPECT_EQ(myApp->GetDocWindowCount(), windows);
+    EXPECT_EQ(discussion->QueryCommand(zVWDiscussion::kCmdContribute), 1) << "Add Note is not left half done";
+    myRecorder->ClearRecords();
+    CloseWindowOf(*discussion);
+    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Crowd()) == nullptr; })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    StopClient();
+
+    StartClient(false);
+    const std::vector<zOID> children = ChildrenOf(Crowd());
+    EXPECT_EQ(children.size(), zVWDiscussion::kMaxChildren + 1) << "after a restart";
+    EXPECT_EQ(std::count(children.begin(), children.end(), Permanent(branch)), 1);
 }

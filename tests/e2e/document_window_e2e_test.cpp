@@ -88,18 +88,6 @@ protected:
         return director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
     }
 
-    template <class Viewer>
-    static std::vector<Viewer*> ViewersOf(zVWItem& theTop)
-    {
-        std::vector<Viewer*> found;
-        theTop.ForEachViewer([&](zVWView& theViewer) {
-            if (auto* viewer = dynamic_cast<Viewer*>(&theViewer))
-                found.push_back(viewer);
-            return 0;
-        });
-        return found;
-    }
-
     static bool Overlap(const cRect& a, const cRect& b)
     {
         return a.GetLeft() < b.GetRight() && b.GetLeft() < a.GetRight() && a.GetTop() < b.GetBottom()

@@ -225,6 +225,18 @@ protected:
     }
 
     static bool IsStored(const zOID& theID, uint16_t thePart = kPrimaryIndex) { return theID.IsInStore(thePart); }
+    // Every viewer of the kind Viewer in theTop's tree, in the tree's order.
+    template <class Viewer>
+    static std::vector<Viewer*> ViewersOf(zVWCollection& theTop)
+    {
+        std::vector<Viewer*> found;
+        theTop.ForEachViewer([&](zVWView& theViewer) {
+            if (auto* viewer = dynamic_cast<Viewer*>(&theViewer))
+                found.push_back(viewer);
+            return 0;
+        });
+        return found;
+    }
     // The design's button labelled theLabel in theTop's tree; null (and a failure) when there is none.
     static cControl* DesignButton(zVWCollection& theTop, std::string_view theLabel)
     {

@@ -203,6 +203,14 @@ protected:
             << Notices() << myService.ReadLog();
         EXPECT_TRUE(myDriver->RunUntilIdle());
     }
+    // Clicks theItem's row in the open folder window of theFolder.
+    void ClickRowOf(const zOID& theFolder, const zOID& theItem)
+    {
+        const std::vector<zOID> rows = RowsOf(theFolder);
+        const int32_t row = int32_t(std::find(rows.begin(), rows.end(), theItem) - rows.begin());
+        ASSERT_LT(size_t(row), rows.size());
+        cUiDriver::Click(*GridOf(theFolder), RowPoint(theFolder, row));
+    }
     std::map<std::string, zOID> myIDs;
     fs::path myTarget;
 };
@@ -307,10 +315,9 @@ TEST_F(LibraryEndToEndTest, TheLibrarysWindowContributesFromTheMenuAndDownloadsT
     myDriver->RunUntilIdle();
 
     // The big file's row opens its window (a double-click), and its Download button starts it.
+    ASSERT_NO_FATAL_FAILURE(ClickRowOf(library, big));
     const std::vector<zOID> rows = RowsOf(library);
     const int32_t row = int32_t(std::find(rows.begin(), rows.end(), big) - rows.begin());
-    ASSERT_LT(size_t(row), rows.size());
-    cUiDriver::Click(*GridOf(library), RowPoint(library, row));
     cUiDriver::DoubleClick(*GridOf(library), RowPoint(library, row));
     zVWLibrary* viewer = nullptr;
     ASSERT_TRUE(Eventually([&] {
@@ -340,6 +347,35 @@ TEST_F(LibraryEndToEndTest, TheLibrarysWindowContributesFromTheMenuAndDownloadsT
     EXPECT_EQ(Read(myTarget / "big.bin"), kBigFile);
     const auto between = std::count_if(fills.begin(), fills.end(), [&](int32_t f) { return f > 0 && f < panel.GetGaugeWidth(); });
     EXPECT_GE(between, 10) << fills.size();
+}
+
+// A row chosen in the library's folder window downloads from that window's Download button, with
+// no window of its own opened: the directory and the price are asked, and the file is saved there.
+TEST_F(LibraryEndToEndTest, ARowChosenInTheFolderWindowDownloadsFromItsDownloadButton)
+{
+    myMoreProfile = "[Preferences]\nUseTheService=1\n";
+    StartClient();
+    const zOID library = myIDs.at("top/30-library");
+    const zOID big = myIDs.at("top/30-library/20-big.libmsg");
+    OpenLibraryFolder(library);
+    if (HasFatalFailure())
+        return;
+    ASSERT_NO_FATAL_FAILURE(ClickRowOf(library, big));
+    myDriver->RunUntilIdle();
+    zInspectorDirector* folderWindow = zInspectorDirector::FindForItem(library);
+    ASSERT_NE(folderWindow, nullptr);
+    cPushButton* download = Button(*folderWindow->GetViewerWindow(), "Download");
+    ASSERT_NE(download, nullptr);
+    ChooseDirectoryNext(myTarget);
+    myRecorder->AnswerNextBox(2);
+    cUiDriver::Click(*download);
+    ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0; }));
+    EXPECT_NE(Notices().find("Big will cost"), std::string::npos) << Notices();
+    ASSERT_TRUE(Eventually([&] { return (FlagsOf(big) & (zLibraryMsg::kSaved | zLibraryMsg::kNotAllSaved)) != 0; }))
+        << Notices() << myService.ReadLog();
+    EXPECT_EQ(FlagsOf(big) & zLibraryMsg::kSaved, zLibraryMsg::kSaved);
+    EXPECT_EQ(Read(myTarget / "big.bin"), kBigFile);
+    EXPECT_EQ(zInspectorDirector::FindForItem(big), nullptr);
 }
 
 TEST_F(LibraryEndToEndTest, ALineDroppedInTheMiddleLeavesNoFileAndTheNextConnectionCompletesTheDownloadOnce)

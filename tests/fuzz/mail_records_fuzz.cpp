@@ -1,15 +1,19 @@
-// The readers of mail: a mail message, its body and the person entries through the constructor
-// table in the store form and the service's form, an address list on its own, and a gateway's
-// inbound file. The first byte chooses the reader. A record that reads is written again in its
-// form, and what its writer makes must read again.
+// The readers of mail: a mail message, its body, the person entries, and the discussions' notes
+// and folders with their bodies through the constructor table in the store form and the
+// service's form, an address list on its own, and a gateway's inbound file. The first byte chooses
+// the reader. A record that reads is written again in its form, and what its writer makes must
+// read again.
 
+#include "documents/doc_init.h"
 #include "localservice/mail_service.h"
 #include "messaging/addr_book_entry.h"
 #include "messaging/address_book.h"
+#include "messaging/discussion_folder.h"
 #include "messaging/mail_msg.h"
 #include "messaging/mail_msg_secondary.h"
 #include "messaging/member_dir_entry.h"
 #include "messaging/messaging_classes.h"
+#include "messaging/note_message.h"
 #include "messaging/person_info_entry.h"
 #include "store/decompressor.h"
 #include "tests/fuzz/fuzz_records.h"
@@ -29,6 +33,10 @@ void EnsureStore()
     static bool isOpen = false;
     if (!isOpen) {
         OpenFuzzStore(OrvaneFuzzHome() / "mail");
+        // Notes are documents: their classes and value classes (a link among them) come first,
+        // as the program's start-up registers them.
+        zDocInit::RegisterClasses();
+        zDocInit::RegisterAttributes();
         RegisterMessagingClasses();
         isOpen = true;
     }
@@ -40,7 +48,9 @@ void EnsureStore()
 bool IsMailRecord(const zTransferable& theObject)
 {
     return dynamic_cast<const zMailMsg*>(&theObject) || dynamic_cast<const zMailMsgSecondary*>(&theObject) ||
-           dynamic_cast<const zAddressBook*>(&theObject) || dynamic_cast<const zPersonInfoEntry*>(&theObject);
+           dynamic_cast<const zAddressBook*>(&theObject) || dynamic_cast<const zPersonInfoEntry*>(&theObject) ||
+           dynamic_cast<const zNoteMessage*>(&theObject) || dynamic_cast<const zNoteMessageSecondary*>(&theObject) ||
+           dynamic_cast<const zDiscussionFolder*>(&theObject) || dynamic_cast<const zDiscussionFolderSecondary*>(&theObject);
 }
 
 void RoundTrip(const uint8_t* theBytes, size_t theSize, uint16_t theForm)
@@ -74,6 +84,45 @@ std::string Seed(Reader theReader, const std::vector<uint8_t>& theBytes)
     std::string seed(1, char(theReader));
     seed.append(theBytes.begin(), theBytes.end());
     return seed;
+}
+
+// theObject's bytes in both forms, each behind its reader's byte.
+void AddBothForms(std::vector<std::string>& theSeeds, zTransferable& theObject)
+{
+    theSeeds.push_back(Seed(kStoreRecord, FuzzRecordBytes(theObject, zLinearizer::StoreForm)));
+    theSeeds.push_back(Seed(kWireRecord, FuzzRecordBytes(theObject, zLinearizer::WireForm)));
+}
+
+// A discussion with a branch and a note addressed to a member, and their bodies: the branch list
+// and the counts are in the store form only.
+void AddDiscussionSeeds(std::vector<std::string>& theSeeds)
+{
+    const zOID discussion = zDiscussionFolder::Create(zOID());
+    const zOID branch = zDiscussionFolder::Create(discussion);
+    const zOID note = zNoteMessage::Create();
+    zItemLocker locker(discussion);
+    auto* folder = locker.GetPtrAs<zDiscussionFolder>();
+    if (!folder || branch.IsNull() || note.IsNull())
+        return;
+    folder->SetTitle("Tides");
+    folder->SetFromDisplay("Second Member");
+    folder->SetDaysBeforeDiscard(30);
+    folder->AddChild(note, kEndPositionzOID);
+    folder->AddChild(branch, kEndPositionzOID);
+    folder->SetLastNoteRead(note);
+    AddBothForms(theSeeds, *folder);
+    zItemLocker body(discussion, kSecondaryIndex);
+    if (auto* secondary = body.GetPtrAs<zDiscussionFolderSecondary>())
+        AddBothForms(theSeeds, *secondary);
+    zItemLocker noteLocker(note);
+    if (auto* message = noteLocker.GetPtrAs<zNoteMessage>()) {
+        message->SetTitle("High water");
+        message->SetToAddress(zAddress(1, "second"));
+        AddBothForms(theSeeds, *message);
+    }
+    zItemLocker noteBody(note, kSecondaryIndex);
+    if (auto* secondary = noteBody.GetPtrAs<zNoteMessageSecondary>())
+        AddBothForms(theSeeds, *secondary);
 }
 
 } // namespace
@@ -153,6 +202,7 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
         person->SetAddress("second");
         seeds.push_back(Seed(kWireRecord, FuzzRecordBytes(*person, zLinearizer::WireForm)));
     }
+    AddDiscussionSeeds(seeds);
     const std::string inbound = "From: INTERNET:reader@example.org\r\nTo: demo\r\nSubject: Tides\r\n\r\nHigh at noon.\r\n";
     seeds.push_back(Seed(kInbound, std::vector<uint8_t>(inbound.begin(), inbound.end())));
 }

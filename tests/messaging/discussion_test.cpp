@@ -10,8 +10,10 @@
 #include "messaging/note_message.h"
 #include "platform/core/object_list.h"
 #include "protocol/list_response.h"
+#include "protocol/replicate_parameters.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
+#include "store/object_store.h"
 #include "store/oid_translator.h"
 #include "tasks/post_note_task.h"
 #include "tests/fixtures/client/linear_bytes.h"
@@ -281,6 +283,46 @@ TEST_F(DiscussionTest, TheServicesBranchListReplacesTheBranchesAndTheirCount)
     EXPECT_EQ(Branches(discussion), std::vector<zOID>{two});
 }
 
+// The service lists a note and a branch under their permanent ids while this store still has them
+// under their temporary ones, whose pairs come after: each is then in both lists once, and the
+// counts say so, also after a restart.
+TEST_F(DiscussionTest, ChildrenListedByTheServiceBeforeTheirIdsAreKnownHereAreListedOnce)
+{
+    const zOID discussion = NewDiscussion();
+    const zOID note = zNoteMessage::Create();
+    const zOID branch = NewDiscussion();
+    Add(discussion, note);
+    Add(discussion, branch);
+    const zOID postedNote(60, note.GetType());
+    const zOID postedBranch(61, branch.GetType());
+    {
+        zItemLocker locker;
+        zDiscussionFolder& folder = Discussion(locker, discussion);
+        zListDeltaContentsSM children(discussion, aidChildren, 7);
+        children.GetAddedList().Append(postedNote);
+        children.GetAddedList().Append(postedBranch);
+        ASSERT_TRUE(folder.ApplyListResponse(children));
+        zListDeltaContentsSM branches(discussion, aidBranches, 8);
+        branches.GetAddedList().Append(postedBranch);
+        ASSERT_TRUE(folder.ApplyListResponse(branches));
+    }
+    zOIDTranslator& translator = *zObjectStore::Get()->GetTranslator();
+    ASSERT_TRUE(translator.ApplyNewzOID(note, postedNote));
+    ASSERT_TRUE(translator.ApplyNewzOID(branch, postedBranch));
+    for (const bool restarted : {false, true}) {
+        if (restarted)
+            Reopen();
+        SCOPED_TRACE(restarted ? "after a restart" : "at once");
+        EXPECT_EQ(ChildrenOf(discussion), (std::vector<zOID>{postedNote, postedBranch}));
+        EXPECT_EQ(Branches(discussion), std::vector<zOID>{postedBranch});
+        zItemLocker locker;
+        zDiscussionFolder& folder = Discussion(locker, discussion);
+        EXPECT_EQ(folder.GetChildCount(), 2);
+        EXPECT_EQ(folder.GetBranchCount(), 1);
+        EXPECT_EQ(folder.GetNoteCount(), 1);
+    }
+}
+
 TEST_F(DiscussionTest, AnUnpostedDiscussionLinksToItsFirstNoteUntilItIsPosted)
 {
     const zOID discussion = NewDiscussion();
@@ -381,3 +423,28 @@ TEST_F(DiscussionTest, ReplyViaMailIsANoteCommandAndDraftsMailToTheAuthor)
 }
 
 } // namespace
+
+// A replication that asks for notes' content brings it at the last level it reaches as well,
+// where a plain folder's children come without it; one that does not ask adds nothing, and past
+// the last level nothing is asked.
+TEST_F(DiscussionTest, AReplicationForNoteContentBringsItDownToItsLastLevel)
+{
+    const zOID id = NewDiscussion();
+    zItemLocker locker;
+    zDiscussionFolder& discussion = Discussion(locker, id);
+    const uint16_t content = zReplicateParameters::ExtentToFlags(2);
+    struct Case {
+        uint16_t myExtent;
+        int16_t myDepth;
+        uint16_t myContent;   // the content bits of the answer
+        bool myIsAsked;
+    };
+    for (const Case& c : {Case{2, 0, content, true}, Case{2, 1, content, true}, Case{2, 2, 0, false},
+                          Case{3, 1, content, true}, Case{1, 0, zReplicateParameters::ExtentToFlags(1), true}}) {
+        zReplicateParameters parameters(zReplicateParameters::ExtentToFlags(c.myExtent) | zReplicateParameters::DepthToFlags(2), 6);
+        parameters.SetLevelCount(1);
+        const uint16_t flags = discussion.ComputeRequestFlags(parameters, c.myDepth);
+        EXPECT_EQ(flags != 0, c.myIsAsked) << "extent " << c.myExtent << " at " << c.myDepth;
+        EXPECT_EQ(flags & content, c.myContent) << "extent " << c.myExtent << " at " << c.myDepth;
+    }
+}

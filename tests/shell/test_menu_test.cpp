@@ -1,13 +1,12 @@
 // The developer's Test menu ([KESDBG] TMENU=1) as it is used: from the menu bar with the mouse.
-// The small tests keep a check mark; the larger ones not built yet say so when chosen; entries
-// that no test object enables stay greyed.
+// The small tests keep a check mark; entries that no test object enables stay greyed.
 
 #include "platform/ui/win_constants.h"
 #include "tests/testharness/test_menu_fixture.h"
 
 namespace {
 
-TEST_F(TestMenuTest, TheEntriesMarkSayNotAvailableYetOrStayGreyedAsTheirTestsAre)
+TEST_F(TestMenuTest, TheEntriesMarkOrStayGreyedAsTheirTestsAre)
 {
     Start("[KESDBG]\nTMENU=1\n");
     // "&NothingButInitials": only its mark toggles.
@@ -25,7 +24,7 @@ TEST_F(TestMenuTest, TheEntriesMarkSayNotAvailableYetOrStayGreyedAsTheirTestsAre
     };
     const Case kCases[] = {
         {"the aggregate element test, which only takes its mark", 8240, true, 0},
-        {"the second browser test, in its pull-down", 8220, true, 1},
+        {"the browser cursor, in its pull-down, with no browser to follow", 8221, true, 0},
         {"More Search Options, the query subsystem's", 9694, false, 0},
         {"Validate Viewer, the text viewers'", 8328, false, 0},
         {"New Edit Window, which does nothing visible", 8229, true, 0},

@@ -12,20 +12,24 @@
 #include "tests/store/object_store_fixture.h"
 #include "tests/store/store_fixture.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool HasNotice(const cNoticeRecorder& theNotices, uint16_t theCode)
+size_t CountNotices(const cNoticeRecorder& theNotices, uint16_t theCode)
 {
+    size_t count = 0;
     for (const auto& record : theNotices.GetRecords())
-        if (record.myNumber == theCode)
-            return true;
-    return false;
+        count += record.myNumber == theCode;
+    return count;
 }
+
+bool HasNotice(const cNoticeRecorder& theNotices, uint16_t theCode) { return CountNotices(theNotices, theCode) > 0; }
 
 TEST_F(ObjectStoreTest, AnEmptyDataDirectoryGetsTheBookkeepingObjectsAndFiveFolders)
 {
@@ -129,6 +133,45 @@ TEST_F(ObjectStoreTest, ADamagedIndexIsRebuiltFromTheRecordFiles)
     for (uint32_t n = 1; n <= 50; ++n)
         EXPECT_EQ(TitleOf(ServiceID(n)), "n" + std::to_string(n));
     EXPECT_FALSE(fs::exists(DataPath("recover.ndx")));
+}
+
+TEST_F(ObjectStoreTest, AnIndexDamagedInPlaceAfterACleanCloseIsRebuiltFromTheRecordFiles)
+{
+    // The damage keeps the file's size; whether it falls in the tick of the close or a later one,
+    // what the close left beside the file must not stand in for the check of its pages.
+    for (const bool isLater : {false, true}) {
+        SCOPED_TRACE(isLater ? "in a later tick" : "in the tick of the close");
+        const uint32_t first = isLater ? 1001 : 1;
+        Open();
+        for (uint32_t n = first; n < first + 400; ++n)
+            Put(ServiceID(n), "n" + std::to_string(n));
+        Close();
+        const fs::path index = DataPath("sdata.xxy");
+        const uintmax_t size = fs::file_size(index);
+        ASSERT_GE(size, 4u * 4096);
+        if (isLater) {
+            fs::path stamp = index;
+            stamp += ".clean";
+            fs::last_write_time(stamp, fs::file_time_type::clock::now() + std::chrono::minutes(1));
+        }
+        {
+            std::fstream out(index, std::ios::in | std::ios::out | std::ios::binary);
+            const std::vector<char> junk(2048, '\xEE');
+            for (uintmax_t page = 2 * 4096; page + 4096 <= size; page += 4096) {
+                out.seekp(std::streamoff(page + 2048));
+                out.write(junk.data(), std::streamsize(junk.size()));
+            }
+        }
+        ASSERT_EQ(fs::file_size(index), size);
+        const size_t rebuilds = CountNotices(myNotices, 13168);
+        Open();
+        EXPECT_EQ(CountNotices(myNotices, 13168), rebuilds + 1);
+        // What the first round stored survives the second rebuild too.
+        for (const uint32_t from : {1u, first})
+            for (uint32_t n = from; n < from + 400; n += 37)
+                EXPECT_EQ(TitleOf(ServiceID(n)), "n" + std::to_string(n));
+        Close();
+    }
 }
 
 TEST_F(ObjectStoreTest, RecordFilesWithoutIndexFilesAreIndexedAgain)

@@ -45,12 +45,6 @@ protected:
             }
         ADD_FAILURE() << "no button " << theCommand;
     }
-    static std::vector<zOID> ChildrenOf(const zOID& theFolder)
-    {
-        zItemLocker theLocker(theFolder);
-        auto* theItem = theLocker.GetPtrAs<zFolder>();
-        return theItem ? theItem->GetChildIDs() : std::vector<zOID>();
-    }
 };
 
 TEST_F(NamedSubtestsTest, TheFirstEntryBuildsThePaletteOnceTheSecondHidesIt)

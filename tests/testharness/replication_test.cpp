@@ -19,12 +19,7 @@ class ReplicationMenuTest : public TestMenuTest {
 protected:
     std::vector<std::string> TextsOnOpening(uint16_t theModifiers)
     {
-        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), TestMenu(), theModifiers);
-        std::vector<std::string> theTexts;
-        for (uint16_t theCommand : {8225, 8226, 8227})
-            theTexts.push_back(TestMenu().FindItemMenu(theCommand)->GetItemText(theCommand).Std());
-        cUiDriver::CloseMenus();
-        return theTexts;
+        return TestMenuTest::TextsOnOpening({8225, 8226, 8227}, theModifiers);
     }
 };
 

@@ -3,13 +3,17 @@
 // developer uses it: entries chosen from the menu bar with the mouse, the results read in the
 // diagnostic log, the test pane and the notices.
 
+#include "items/folder.h"
+#include "items/item_locker.h"
 #include "platform/frame/frame_log.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 class TestMenuTest : public ShellTest {
 protected:
@@ -51,6 +55,28 @@ protected:
         const bool isChecked = TestMenu().IsItemChecked(theCommand);
         cUiDriver::CloseMenus();
         return isChecked;
+    }
+    // The texts of theCommands' entries while the Test menu opens with theModifiers held.
+    std::vector<std::string> TextsOnOpening(std::initializer_list<uint16_t> theCommands, uint16_t theModifiers)
+    {
+        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), TestMenu(), theModifiers);
+        std::vector<std::string> theTexts;
+        for (uint16_t theCommand : theCommands)
+            theTexts.push_back(TestMenu().FindItemMenu(theCommand)->GetItemText(theCommand).Std());
+        cUiDriver::CloseMenus();
+        return theTexts;
+    }
+    static std::vector<zOID> ChildrenOf(const zOID& theFolder)
+    {
+        zItemLocker theLocker(theFolder);
+        auto* theItem = theLocker.GetPtrAs<zFolder>();
+        return theItem ? theItem->GetChildIDs() : std::vector<zOID>();
+    }
+    static std::string TitleOf(const zOID& theID)
+    {
+        zItemLocker theLocker(theID);
+        auto* theItem = theLocker.GetPtrAs<zItem>();
+        return theItem ? theItem->GetTitle().Std() : "<absent>";
     }
     size_t CountNotices(uint16_t theNumber) const
     {

@@ -247,18 +247,6 @@ protected:
         theCollection->Add(new zLinkElement(theTarget));
         cClipboard::Get().SetScrap(std::move(theCollection));
     }
-    static std::vector<zOID> ChildrenOf(const zOID& theFolder)
-    {
-        zItemLocker theLocker(theFolder);
-        auto* theItem = theLocker.GetPtrAs<zFolder>();
-        return theItem ? theItem->GetChildIDs() : std::vector<zOID>();
-    }
-    static std::string TitleOf(const zOID& theID)
-    {
-        zItemLocker theLocker(theID);
-        auto* theItem = theLocker.GetPtrAs<zItem>();
-        return theItem ? theItem->GetTitle().Std() : "<absent>";
-    }
     std::filesystem::path myTexts;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,15 @@ cIndexFile::Key KeyOf(uint32_t theNumber, uint16_t thePart = 0)
 class IndexFileTest : public TempHomeTest {
 protected:
     std::filesystem::path Path() const { return myHome / "udata.xxy"; }
+    std::filesystem::path StampPath() const { return myHome / "udata.xxy.clean"; }
+
+    // The stamp as if written a minute after the file's last change: what comes after it then
+    // falls in a later tick of the file system's clock than the stamp, as it does outside a test.
+    void DateStampOn() const
+    {
+        ASSERT_TRUE(std::filesystem::exists(StampPath()));
+        std::filesystem::last_write_time(StampPath(), std::filesystem::file_time_type::clock::now() + std::chrono::minutes(1));
+    }
 
     // theCount bytes from theOffset of every page after the two meta pages become theByte.
     void OverwriteEveryPage(size_t theOffset, size_t theCount, char theByte) const
@@ -165,14 +175,66 @@ TEST_F(IndexFileTest, DamagedFilesAreCorruptAtOpen)
              out.write(text.data(), text.size());
          }},
     };
-    for (const auto& damage : damages) {
-        SCOPED_TRACE(damage.name);
-        MakeFileWith(3000);
-        damage.apply();
-        cIndexFile file;
-        EXPECT_EQ(file.Open(Path()), cIndexFile::Corrupt);
-        EXPECT_FALSE(file.IsOpen());
+    // Each file was closed cleanly before the damage: its stamp must not stand in for the check,
+    // whether the damage comes in the same tick of the file system's clock or a later one.
+    for (const bool isLater : {false, true}) {
+        for (const auto& damage : damages) {
+            SCOPED_TRACE(std::string(damage.name) + (isLater ? ", in a later tick" : ", in the tick of the close"));
+            MakeFileWith(3000);
+            if (isLater)
+                DateStampOn();
+            damage.apply();
+            cIndexFile file;
+            EXPECT_EQ(file.Open(Path()), cIndexFile::Corrupt);
+            EXPECT_FALSE(file.IsOpen());
+        }
     }
+}
+
+TEST_F(IndexFileTest, OnlyACleanCloseLeavesAStampAndAnOpenTakesItAway)
+{
+    MakeFileWith(500);
+    EXPECT_TRUE(std::filesystem::exists(StampPath()));
+    DateStampOn();
+    {
+        cIndexFile file;
+        ASSERT_EQ(file.Open(Path()), cIndexFile::Success);
+        EXPECT_EQ(file.GetCount(), 500u);
+        // While the file is open, a process that dies leaves no stamp behind.
+        EXPECT_FALSE(std::filesystem::exists(StampPath()));
+        ASSERT_EQ(file.Add(KeyOf(9999), 1), cIndexFile::Success);
+        ASSERT_EQ(file.Close(), cIndexFile::Success);
+        EXPECT_TRUE(std::filesystem::exists(StampPath()));
+    }
+    {
+        cIndexFile file;
+        ASSERT_EQ(file.Open(Path()), cIndexFile::Success);
+        ASSERT_EQ(file.Add(KeyOf(10000), 2), cIndexFile::Success);
+        // Ended without Close, as by a crash.
+    }
+    EXPECT_FALSE(std::filesystem::exists(StampPath()));
+    cIndexFile file;
+    ASSERT_EQ(file.Open(Path()), cIndexFile::Success);
+    EXPECT_EQ(file.GetCount(), 502u);
+}
+
+TEST_F(IndexFileTest, AStampKeptFromBeforeTheFileWasWrittenAgainIsNotTrusted)
+{
+    // A process died after changing the file, and the stamp of the close before was put back.
+    MakeFileWith(3000);
+    DateStampOn();
+    const std::filesystem::path kept = myHome / "kept.clean";
+    std::filesystem::copy_file(StampPath(), kept);
+    {
+        cIndexFile file;
+        ASSERT_EQ(file.Open(Path()), cIndexFile::Success);
+        ASSERT_EQ(file.Add(KeyOf(5000), 1), cIndexFile::Success);
+    }
+    OverwriteEveryPage(2048, 2048, '\xEE');
+    std::filesystem::copy_file(kept, StampPath(), std::filesystem::copy_options::overwrite_existing);
+    DateStampOn();
+    cIndexFile file;
+    EXPECT_EQ(file.Open(Path()), cIndexFile::Corrupt);
 }
 
 TEST_F(IndexFileTest, CreateReplacesADamagedFile)

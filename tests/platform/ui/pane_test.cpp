@@ -1,13 +1,19 @@
 #include "platform/ui/pane.h"
 
 #include "platform/core/library_errors.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/control.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/draw_object.h"
+#include "platform/ui/pane_peer.h"
 #include "platform/ui/push_button.h"
 #include "tests/fixtures/ui/pane_test_window.h"
 #include "tests/fixtures/ui/test_resources.h"
 
+#include <QPaintEvent>
+#include <QWidget>
+
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -201,6 +207,74 @@ TEST_F(PaneTest, PictureShowsTheBackgroundAndTheDrawing)
     }
     EXPECT_EQ(cUiDriver::GetPixel(thePane, cPoint(5, 5)), 0x0000FFu);
     EXPECT_EQ(cUiDriver::GetPixel(thePane, cPoint(20, 20)), 0xFF0000u);
+}
+
+TEST_F(PaneTest, DrawingOutsideAPaintShowsAgainWhatItDrewAndNoLess)
+{
+    cRecordingPane thePane(myWindow.get(), At(10, 10, 120, 80));
+    thePane.SetBackground(RGB(255, 255, 255));
+    QWidget* theWidget = thePane.GetPanePeer().GetWidget();
+    QRegion thePainted;
+    class cPaintRecorder : public QObject {
+    public:
+        explicit cPaintRecorder(QRegion& theRegion) : myRegion(theRegion) {}
+        bool eventFilter(QObject*, QEvent* theEvent) override
+        {
+            if (theEvent->type() == QEvent::Paint)
+                myRegion += static_cast<QPaintEvent*>(theEvent)->region();
+            return false;
+        }
+        QRegion& myRegion;
+    } theRecorder(thePainted);
+    theWidget->installEventFilter(&theRecorder);
+    struct Case {
+        const char* myName;
+        std::function<void(cDeviceContext&)> myDraw;
+        bool myIsBounded;   // shows less than the whole pane
+    };
+    const cPen theWidePen(5, RGB(0, 0, 0));
+    cBitmap theBitmap(7, 4, RGB(0, 128, 0));
+    const std::vector<Case> kCases = {
+        {"fill", [](cDeviceContext& dc) { dc.FillRect(cRect(20, 30, 35, 38), RGB(0, 0, 255)); }, true},
+        {"line to the left", [](cDeviceContext& dc) { dc.MoveTo(60, 20); dc.LineTo(40, 20); }, true},
+        {"diagonal line", [](cDeviceContext& dc) { dc.MoveTo(10, 50); dc.LineTo(30, 70); }, true},
+        {"wide line", [&](cDeviceContext& dc) { dc.SelectPen(theWidePen); dc.MoveTo(80, 10); dc.LineTo(80, 40); }, true},
+        {"rectangle", [](cDeviceContext& dc) { dc.Rectangle(cRect(5, 5, 25, 15)); }, true},
+        {"pixel", [](cDeviceContext& dc) { dc.SetPixel(100, 70, RGB(255, 0, 0)); }, true},
+        {"raised border", [](cDeviceContext& dc) { dc.Draw3DRect(cRect(50, 50, 90, 60), cDeviceContext::Border3D::Raised); }, true},
+        {"inverted", [](cDeviceContext& dc) { dc.InvertRect(cRect(0, 0, 8, 8)); }, true},
+        {"bitmap", [&](cDeviceContext& dc) { dc.DrawBitmap(theBitmap, 70, 65); }, true},
+        {"block copy", [](cDeviceContext& dc) { dc.BitBlt(40, 60, 10, 10, dc, 0, 0, DSTINVERT); }, true},
+        {"in a moved origin", [](cDeviceContext& dc) { dc.SetOrigin(cPoint(100, 100)); dc.FillRect(cRect(110, 110, 120, 120), RGB(9, 9, 9)); }, true},
+        {"text", [](cDeviceContext& dc) { dc.TextOut(3, 40, "Gauge"); }, false},
+        {"ellipse", [](cDeviceContext& dc) { dc.Ellipse(cRect(30, 30, 70, 60)); }, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.myName);
+        thePane.Repaint(1);
+        ASSERT_TRUE(Driver().RunUntilIdle());
+        std::vector<COLORREF> theBefore;
+        for (int32_t y = 0; y < 80; ++y)
+            for (int32_t x = 0; x < 120; ++x)
+                theBefore.push_back(thePane.GetImagePixel(x, y));
+        thePainted = QRegion();
+        {
+            cDeviceContext theDC(thePane);
+            c.myDraw(theDC);
+        }
+        ASSERT_TRUE(Driver().RunUntil([&] { return !thePainted.isEmpty(); }));
+        ASSERT_TRUE(Driver().RunUntilIdle());
+        int theChanged = 0;
+        for (int32_t y = 0; y < 80; ++y)
+            for (int32_t x = 0; x < 120; ++x)
+                if (thePane.GetImagePixel(x, y) != theBefore[size_t(y * 120 + x)]) {
+                    ++theChanged;
+                    EXPECT_TRUE(thePainted.contains(QPoint(x, y))) << "pixel " << x << "," << y << " drawn but not shown";
+                }
+        EXPECT_GT(theChanged, 0);
+        EXPECT_EQ(thePainted != QRegion(0, 0, 120, 80), c.myIsBounded);
+    }
+    theWidget->removeEventFilter(&theRecorder);
 }
 
 TEST_F(PaneTest, TransparentPaneLetsTheSiblingUnderItShow)

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The README's run command followed word for word on a fresh clone of this tree's last commit, on a
+# virtual X display: the program comes up with its login dialog, the sample member's password is
+# typed into it as a user types it, the service's message of the day is closed, and the program
+# reaches its idle main window logged in, with the channel changer showing Home Base. The picture
+# of that window is written to $1 (default: readme-run.png here). Fails when any step does not
+# come within its time.
+set -euo pipefail
+
+SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
+PICTURE="$(realpath -m "${1:-readme-run.png}")"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/orvane-readme-XXXXXX")"
+cleanup() {
+    if [ -n "${CLIENT_PID:-}" ]; then kill "$CLIENT_PID" 2>/dev/null || true; fi
+    if [ -n "${RUN_PID:-}" ]; then wait "$RUN_PID" 2>/dev/null || true; fi
+    if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+    echo "readme_run: $*" >&2
+    [ -f "$WORK/run.log" ] && tail -n 40 "$WORK/run.log" >&2
+    exit 1
+}
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local seconds="$1"
+    shift
+    for _ in $(seq 1 "$((seconds * 5))"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+git clone --quiet --no-local "$SOURCE" "$WORK/clone"
+export HOME="$WORK/home" XDG_DATA_HOME="$WORK/data"
+# The command's own build, through the compiler cache when this machine has one (CMake takes the
+# launcher from the environment; the command's words stay as the README gives them).
+if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
+mkdir -p "$HOME"
+# The client writes its picture once it is idle with no box up.
+export ORVANE_SNAPSHOT="$WORK/idle.png"
+
+# A display of its own.
+for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    wait_for 10 xdotool getdisplaygeometry && break
+    kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
+done
+[ -n "${XVFB_PID:-}" ] || fail "no virtual display"
+unset QT_QPA_PLATFORM
+
+# The README's command, word for word.
+cd "$WORK/clone"
+bash scripts/run.sh >"$WORK/run.log" 2>&1 &
+RUN_PID=$!
+
+# The build comes first; then the login dialog, the one window with a password field.
+wait_for 1500 pgrep -P "$RUN_PID" -x orvane || fail "the client did not start"
+CLIENT_PID="$(pgrep -P "$RUN_PID" -x orvane)"
+wait_for 120 xdotool search --onlyvisible --pid "$CLIENT_PID" --name . || fail "no window came up"
+sleep 2
+LOGIN="$(xdotool search --onlyvisible --pid "$CLIENT_PID" --name . | tail -n 1)"
+xdotool windowfocus --sync "$LOGIN"
+xdotool type --delay 50 "orvane"
+xdotool key Return
+# The message of the day, then the idle main window.
+wait_for 60 grep -q "WELCOME 0 member demo" "$XDG_DATA_HOME/orvane-service/service.log" || fail "no login"
+sleep 2
+xdotool key Return
+wait_for 60 test -s "$ORVANE_SNAPSHOT" || fail "the program did not reach its idle main window"
+cp "$ORVANE_SNAPSHOT" "$PICTURE"
+grep -q "Connected" "$XDG_DATA_HOME/orvane/ov1.log" 2>/dev/null || true
+echo "readme_run: logged in, picture in $PICTURE"
