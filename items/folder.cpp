@@ -146,7 +146,8 @@ uint16_t zFolder::CanAddChild(const zOID& theChild)
     auto* item = child.GetPtrAs<zItem>();
     if (item && item->GetParents().IndexOf(GetzOID()) >= 0)
         return kAlreadyChild;
-    if (HasChild(theChild))
+    // The child may be listed under the other of its two ids once the pair is known.
+    if (zSimplezOIDListIterator(myChildren).Find(theChild))
         return kAlreadyChild;
     if (IsDescendantOf(theChild, false))
         return kWouldCycle;
@@ -161,9 +162,12 @@ uint16_t zFolder::CanAddChild(const zOID& theChild)
 
 bool zFolder::AddChild(const zOID& theChild, const zOID& thePosition, uint16_t)
 {
-    if (CanAddChild(theChild) != kCanAdd)
+    // A temporary id whose permanent one is known goes in as the permanent one.
+    zOID id = theChild;
+    id.Translate();
+    if (CanAddChild(id) != kCanAdd)
         return false;
-    zItemLocker child(theChild);
+    zItemLocker child(id);
     zSimplezOIDListIterator it(myChildren);
     SetStateFlags(kChanged, true);
     ++myChildCount;
@@ -176,10 +180,10 @@ bool zFolder::AddChild(const zOID& theChild, const zOID& thePosition, uint16_t)
         it.Find(thePosition);
         it.Next();
     }
-    it.Insert(theChild);
+    it.Insert(id);
     if (auto* item = child.GetPtrAs<zItem>())
         item->AddParent(GetzOID());
-    NotifyChildChanged(theChild, thePosition, 0);
+    NotifyChildChanged(id, thePosition, 0);
     return true;
 }
 

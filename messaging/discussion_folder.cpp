@@ -223,15 +223,18 @@ void zDiscussionFolder::InsertBranch(const zOID& theBranch, const zOID& thePosit
 
 bool zDiscussionFolder::AddChild(const zOID& theChild, const zOID& thePosition, uint16_t theValue)
 {
-    if (HasChild(theChild))
+    // Listed as the folder lists it: under the permanent id once the pair is known.
+    zOID id = theChild;
+    id.Translate();
+    if (HasChild(id))
         return false;
-    if (IsDiscussion(theChild) && !myBranches.Contains(theChild)) {
-        if (!zFolder::AddChild(theChild, thePosition, theValue))
+    if (IsDiscussion(id) && !myBranches.Contains(id)) {
+        if (!zFolder::AddChild(id, thePosition, theValue))
             return false;
-        InsertBranch(theChild, thePosition);
+        InsertBranch(id, thePosition);
         return true;
     }
-    return zFolder::AddChild(theChild, thePosition, theValue);
+    return zFolder::AddChild(id, thePosition, theValue);
 }
 
 bool zDiscussionFolder::RemoveChild(const zOID& theChild)

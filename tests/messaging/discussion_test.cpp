@@ -323,6 +323,25 @@ TEST_F(DiscussionTest, ChildrenListedByTheServiceBeforeTheirIdsAreKnownHereAreLi
     }
 }
 
+// A note the service listed under its permanent id, added again by a window that still holds its
+// temporary id once the pair is known, stays listed once.
+TEST_F(DiscussionTest, AddingAChildUnderItsOldTemporaryIdListsItOnce)
+{
+    const zOID discussion = NewDiscussion();
+    const zOID note = zNoteMessage::Create();
+    const zOID posted(62, note.GetType());
+    {
+        zItemLocker locker;
+        zListDeltaContentsSM children(discussion, aidChildren, 7);
+        children.GetAddedList().Append(posted);
+        ASSERT_TRUE(Discussion(locker, discussion).ApplyListResponse(children));
+    }
+    ASSERT_TRUE(zObjectStore::Get()->GetTranslator()->ApplyNewzOID(note, posted));
+    zItemLocker locker;
+    EXPECT_FALSE(Discussion(locker, discussion).AddChild(note, kEndPositionzOID, 1));
+    EXPECT_EQ(ChildrenOf(discussion), std::vector<zOID>{posted});
+}
+
 TEST_F(DiscussionTest, AnUnpostedDiscussionLinksToItsFirstNoteUntilItIsPosted)
 {
     const zOID discussion = NewDiscussion();
