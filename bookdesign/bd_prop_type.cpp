@@ -171,3 +171,17 @@ void zBDPropType::FreeObject(uint16_t theCType, zAttributeValue& theValue)
     }
     theValue = 0;
 }
+
+uint8_t FontStyleBits(uint32_t theValue)
+{
+    switch (theValue) {
+    case 693: return 0;  // PLAIN
+    case 694: return 1;  // BOLD
+    case 695: return 2;  // ITALIC
+    case 696: return 4;  // UNDERLINE
+    case 697: return 8;  // STRIKETHROUGH
+    case 698:            // OUTLINE
+    case 699: return 0;  // SHADOW
+    default: return uint8_t(theValue);
+    }
+}

@@ -86,3 +86,8 @@ OV_BD_PROP_TYPE(zRECTANGLEType)
 OV_BD_PROP_TYPE(zZOIDVALType)
 
 #undef OV_BD_PROP_TYPE
+
+// The style bits (bold 1, italic 2, underline 4, strikethrough 8) of a FONTSTYLE or TITLEFONTSTYLE
+// value: a design may give one of the type's words (PLAIN ... SHADOW, stored as their codes) or
+// the bits as a number. OUTLINE and SHADOW have no bit here and draw plain.
+uint8_t FontStyleBits(uint32_t theValue);

@@ -1,5 +1,6 @@
 #include "text/plain_text_viewer.h"
 
+#include "bookdesign/bd_prop_type.h"
 #include "bookdesign/consistency.h"
 #include "documents/aggregate_element.h"
 #include "documents/document_secondary.h"
@@ -179,7 +180,7 @@ void zVWPlainText::ApplyDesignStyle()
     GetInheritedColorOrDefault(zBDKey(kBACKGROUNDCOLOR), theBackground, 0);
     myTextStyling->SetFamily(zFontSet::FamilyCode(theFamily));
     myTextStyling->SetSize(uint8_t(theSize));
-    myTextStyling->SetStyleBits(uint8_t(theStyle));
+    myTextStyling->SetStyleBits(FontStyleBits(theStyle));
     myTextStyling->SetColor(theColor);
     if (zColorTable* theTable = zViewInit::GetColorTable())
         myBackground = COLORREF(theTable->GetColor(theBackground));
@@ -463,7 +464,7 @@ void zVWPlainText::ApplyStyleElement(zBasedStyling& theStyling)
         LookupColorOrDefault(zBDKey(kBACKGROUNDCOLOR), theBackground, theStyle, 0);
         theText->SetFamily(zFontSet::FamilyCode(theFamily == 1 ? kDefaultFamily : theFamily));
         theText->SetSize(uint8_t(theSize));
-        theText->SetStyleBits(uint8_t(theBits));
+        theText->SetStyleBits(FontStyleBits(theBits));
         theText->SetColor(theColor);
         if (zColorTable* theTable = zViewInit::GetColorTable(); theTable && myPanorama)
             myPanorama->SetBackground(COLORREF(theTable->GetColor(theBackground)));

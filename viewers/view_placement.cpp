@@ -1,6 +1,7 @@
 // The viewer's placement in its enclosure's pane, its border pane, bounds, fonts, text
 // measurement and fitting, and pane colours, all from the design's properties.
 
+#include "bookdesign/bd_prop_type.h"
 #include "bookdesign/consistency.h"
 #include "itemviewers/color_table.h"
 #include "platform/core/dyn_string.h"
@@ -252,7 +253,7 @@ const cFont& zVWView::GetFont(uint8_t theDefaultStyle, uint16_t theDefaultFamily
     // The class library refuses a size of 0 or past 1000: the default takes its place.
     if ((theSize & 0xFFFF) == 0 || (theSize & 0xFFFF) > 1000)
         theSize = theDefaultSize;
-    const auto theStyleBits = static_cast<uint8_t>(theStyle);
+    const uint8_t theStyleBits = FontStyleBits(theStyle);
     if (theFamily < cFont::kProgramFamilyBase)
         theCache = std::make_unique<cFont>(theFamily, theSize & 0xFFFF, theStyleBits);
     else

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int32_t kFeatureDesign = 37;
-constexpr uint8_t kBold = 1;
+constexpr uint8_t kBold = 1, kItalic = 2;
 constexpr uint16_t kCentred = 2;
 constexpr uint8_t kDeepRed = 11;   // kOVDeepRed
 
@@ -33,8 +33,8 @@ const std::map<std::string, std::string> kFeatureTree{
     {"top/10-news/folder.txt", "Title: News\n"},
     {"designs/37-feature.bdl",
      "Title: Orvane Feature\n\n"
-     "style Emphasis = 300 { FONTSIZE = 14; FONTSTYLE = 1; FORGROUNDCOLOR = kOVDeepRed }\n"
-     "style Sidebar = 301 { JUSTIFICATION = CENTERJUST; MARGINLEFT = 40; MARGINRIGHT = 40 }\n"
+     "style Emphasis = 300 { FONTSIZE = 14; FONTSTYLE = BOLD; FORGROUNDCOLOR = kOVDeepRed }\n"
+     "style Sidebar = 301 { FONTSTYLE = ITALIC; JUSTIFICATION = CENTERJUST; MARGINLEFT = 40; MARGINRIGHT = 40 }\n"
      "layout 1 {\n"
      "  VWARTICLE {\n"
      "    RECTANGLE = (21, 40, 621, 378); TITLE = @TITLE\n"
@@ -113,7 +113,7 @@ protected:
         const zTextStyling& run = TextStylingAt(theBody, 1, 12);
         EXPECT_EQ(run.GetStyleId(), 300);
         EXPECT_EQ(run.GetSize(), 14);
-        EXPECT_TRUE(run.HasStyle(kBold));
+        EXPECT_EQ(run.GetStyleBits(), kBold) << "FONTSTYLE = BOLD";
         EXPECT_EQ(TextStylingAt(theBody, 1, 2).GetStyleId(), 0);
         EXPECT_FALSE(TextStylingAt(theBody, 1, 2).HasStyle(kBold));
         const size_t plainLine = theBody.FirstLineOf(0), runLine = theBody.FirstLineOf(1);
@@ -126,6 +126,7 @@ protected:
         EXPECT_EQ(section.GetStyleId(), 301);
         EXPECT_EQ(section.GetAlignment(), kCentred);
         EXPECT_EQ(TextStylingAt(theBody, 2, 1).GetStyleId(), 301);
+        EXPECT_EQ(TextStylingAt(theBody, 2, 1).GetStyleBits(), kItalic) << "FONTSTYLE = ITALIC";
         EXPECT_EQ(Paragraph(theBody, 3).GetParagraphStyling()->GetStyleId(), 0);
         const int32_t sectionX = theBody.LineX(theBody.FirstLineOf(2)), afterX = theBody.LineX(theBody.FirstLineOf(3));
         EXPECT_GT(sectionX, afterX + 40) << "centred within its margins";

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint16_t kBORDERCOLOR = 262, kBEDSIZEHORZ = 269, kUNITSPEC = 271, kFONTFAMILY = 267, kFONTSTYLE = 273,
                    kHEIGHT = 276, kYPOS = 300, kXDISTANCEFROMRIGHT = 301, kXRATIO = 303, kBACKGROUNDCOLOR = 312,
-                   kTITLEFONTSIZE = 320, kBORDERTOPWIDTH = 347, kBORDERLEFTWIDTH = 348;
+                   kTITLEFONTSIZE = 320, kTITLEFONTSTYLE = 321, kBORDERTOPWIDTH = 347, kBORDERLEFTWIDTH = 348;
 
 class PlacementTest : public ViewerTreeTest {
 protected:
@@ -194,6 +194,26 @@ TEST_F(PlacementTest, FontsComeFromTheDesignAndAreCached)
     SCOPED_TRACE("family 1047 reads only the viewer's own element");
     zVWView& own = ShowLeaf({}, {{kFONTSIZE, 30u}});
     EXPECT_EQ(own.GetFont(0, 1047, 11).GetSize(), 11);
+}
+
+TEST_F(PlacementTest, FontStyleWordsGiveTheirStyleBitsAndANumberIsTheBitsItself)
+{
+    // The compiler stores a word of FONTSTYLE's enumeration as its code (693 PLAIN ... 699 SHADOW).
+    struct Case {
+        uint32_t myValue;
+        uint8_t myBits;
+    };
+    const Case kCases[] = {{693, 0}, {694, cFont::Bold}, {695, cFont::Italic}, {696, cFont::Underline},
+                           {697, cFont::StrikeOut}, {698, 0}, {699, 0}, {0, 0}, {1 | 4, cFont::Bold | cFont::Underline}};
+    for (const Case& theCase : kCases) {
+        SCOPED_TRACE(theCase.myValue);
+        zVWView& leaf = ShowLeaf({{kFONTSTYLE, theCase.myValue}}, {});
+        EXPECT_EQ(leaf.GetFont(0, 0, 12).GetStyle(), theCase.myBits);
+        myTop.reset();
+        zVWView& titled = ShowLeaf({{kTITLEFONTSTYLE, theCase.myValue}, {kFONTSTYLE, 1u}}, {});
+        EXPECT_EQ(titled.GetFont(0, 0, 12, zVWView::kTITLEFONTFAMILY).GetStyle(), theCase.myBits);
+        myTop.reset();
+    }
 }
 
 TEST_F(PlacementTest, MeasureAndFitText)
