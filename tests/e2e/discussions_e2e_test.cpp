@@ -855,6 +855,14 @@ protected:
         return tree;
     }
     zOID Crowd() const { return myIDs.at("top/10-talk/20-crowd.discussion"); }
+    // The client started, Crowd's window open with all its 100 notes shown.
+    void OpenCrowd(zVWItemGalley*& theGalley, zVWDiscussion*& theDiscussion)
+    {
+        StartClient();
+        OpenTalk();
+        ASSERT_NE(theGalley = OpenDiscussion(Crowd(), zVWDiscussion::kMaxChildren), nullptr);
+        ASSERT_NE(theDiscussion = DiscussionWindow(Crowd()), nullptr);
+    }
     // A click into the first note's subject: that note is current, and Add Branch starts from it.
     void SelectFirstNote(zVWItemGalley& theGalley)
     {
@@ -869,12 +877,9 @@ protected:
 // it: Add Branch and Reply via Mail stay on, and Add Branch starts the branch after that note.
 TEST_F(CrowdedDiscussionTest, AClickIntoANoteMakesItCurrentAndKeepsIt)
 {
-    StartClient();
-    OpenTalk();
-    zVWItemGalley* galley = OpenDiscussion(Crowd(), zVWDiscussion::kMaxChildren);
-    ASSERT_NE(galley, nullptr);
-    zVWDiscussion* discussion = DiscussionWindow(Crowd());
-    ASSERT_NE(discussion, nullptr);
+    zVWItemGalley* galley = nullptr;
+    zVWDiscussion* discussion = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCrowd(galley, discussion));
     ASSERT_EQ(galley->GetCurrent(), galley->GetSubviewerAt(0)) << "the first note is current once all are shown";
     zVWView* second = galley->GetSubviewerAt(1);
     PageUntilInView(*galley, *second);
@@ -895,12 +900,9 @@ TEST_F(CrowdedDiscussionTest, AClickIntoANoteMakesItCurrentAndKeepsIt)
 // has 101, and both Add Note and Add Branch are refused with the notice, making nothing.
 TEST_F(CrowdedDiscussionTest, AtOneHundredChildrenNotesAndBranchesAreTakenAndPastItRefused)
 {
-    StartClient();
-    OpenTalk();
-    zVWItemGalley* galley = OpenDiscussion(Crowd(), zVWDiscussion::kMaxChildren);
-    ASSERT_NE(galley, nullptr);
-    zVWDiscussion* discussion = DiscussionWindow(Crowd());
-    ASSERT_NE(discussion, nullptr);
+    zVWItemGalley* galley = nullptr;
+    zVWDiscussion* discussion = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCrowd(galley, discussion));
 
     // Add Note opens a note window; its Cancel deletes the note again.
     myRecorder->ClearRecords();
