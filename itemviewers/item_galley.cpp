@@ -470,8 +470,16 @@ void zVWItemGalley::OnContainerList(zWaiter* theWaiter)
     // The waiter carries the requests for the children and their definitions too: a refusal
     // closes the window only when it left the container itself out of the store.
     auto* status = theWaiter ? dynamic_cast<zStatusResponseSM*>(theWaiter->GetAnswer()) : nullptr;
-    if (status && !zItemGalleyWaiterBureaucrat::IsAnswerUsable(theWaiter) && !container.IsInStore())
+    if (status && !zItemGalleyWaiterBureaucrat::IsAnswerUsable(theWaiter) && !container.IsInStore()) {
         zPostViewerCommand::Post(kCmdClose, this, nullptr, 0);
+        return;
+    }
+    // The request is over with no list (an unchanged one brings none): the children shown are
+    // all there are, and the load ends, naming a current item.
+    if (theWaiter && !theWaiter->IsBusy()) {
+        myInitialLoad = 0;
+        CompleteInitialLoadIfDone();
+    }
 }
 
 void zVWItemGalley::OnChildListChanged(cObject* theChange)

@@ -9,6 +9,12 @@ namespace {
 
 bool theIsShowing = false;
 
+zPostDoMessage::Sink& TheSink()
+{
+    static zPostDoMessage::Sink theSink;
+    return theSink;
+}
+
 } // namespace
 
 zPostDoMessage::zPostDoMessage(std::string_view theCaption, std::string_view theText)
@@ -24,8 +30,14 @@ void zPostDoMessage::Post(std::string_view theCaption, std::string_view theText)
 
 bool zPostDoMessage::IsShowing() { return theIsShowing; }
 
+void zPostDoMessage::SetSink(Sink theSink) { TheSink() = std::move(theSink); }
+
 int zPostDoMessage::Run()
 {
+    if (const Sink& theSink = TheSink()) {
+        theSink(myCaption.View(), myText.View());
+        return 1;
+    }
     if (theIsShowing)
         return 1;
     theIsShowing = true;

@@ -1,6 +1,7 @@
 #include "shell/drop_button.h"
 
 #include "platform/ui/pane.h"
+#include "platform/ui/picture_popup.h"
 #include "shell/cmd_list.h"
 
 #include <memory>
@@ -78,4 +79,9 @@ int zDropButton::Drop(const cPoint& thePoint, cDragDrop& theDrag)
         return 0;
     cCurrentButton theCurrent(this);
     return thePane->Drop(thePoint, theDrag);
+}
+
+void zDropButton::DropDown(uint16_t thePictureId, cBureaucrat* theTarget)
+{
+    cPicturePopup::Show(*this, thePictureId, theTarget);
 }

@@ -15,6 +15,9 @@ class zDropButton : public cPictureButton, public cDropTarget {
 
     // Shows another five-frame bitmap of the program's resources in place of the current one.
     void SetBitmapFrom(uint16_t theBitmapId) { SetBitmap(theBitmapId); }
+    // Drops down a picture of the program's resources under the button, its commands going to
+    // theTarget; a click outside it or Escape closes it.
+    void DropDown(uint16_t thePictureId, cBureaucrat* theTarget);
 
     // Forwarded to the enclosing pane with this button as the current drop button; refused when
     // no pane encloses it.

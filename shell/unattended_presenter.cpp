@@ -3,6 +3,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/postable.h"
 #include "protocol/connection_message.h"
+#include "protocol/post_do_message.h"
 
 namespace {
 
@@ -32,11 +33,15 @@ private:
 zUnattendedPresenter::zUnattendedPresenter() : myBeneath(&cNoticePresenter::Get())
 {
     cNoticePresenter::Install(this);
+    zPostDoMessage::SetSink([this](std::string_view theCaption, std::string_view theText) {
+        Keep(Record{Record::Kind::Notice, 0, cDynString(theCaption), cDynString(theText), 0});
+    });
 }
 
 zUnattendedPresenter::~zUnattendedPresenter()
 {
     *myAlive = false;
+    zPostDoMessage::SetSink({});
     if (&cNoticePresenter::Get() == this)
         cNoticePresenter::Install(myBeneath);
 }

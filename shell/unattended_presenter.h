@@ -1,6 +1,6 @@
 #pragma once
-// The notice presenter of a scheduled run, which nobody watches: notices go to the log instead of
-// waiting to be acknowledged, and the connection-progress dialog, still shown, answers itself once
+// The notice presenter of a scheduled run, which nobody watches: notices and the service's boxes
+// (its message of the day) go to the log instead of waiting to be acknowledged, and the connection-progress dialog, still shown, answers itself once
 // its dial-up has failed, where an attended run waits for the user's "Ok". Every other box is
 // shown by the presenter beneath, as before.
 

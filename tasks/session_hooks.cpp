@@ -169,6 +169,9 @@ void SessionDisconnected()
     if (!IsPruningOff())
         PruneStore();
     ForBothLists([](zSMTaskManager& theList) { theList.OnDisconnected(); });
+    // A dropped line comes without SessionDisconnecting: the lists give the toolbar's panel back
+    // only now, and the text shown before went with their status objects.
+    ShowNotConnected();
 }
 
 void ShowNotConnected()

@@ -15,6 +15,7 @@
 #include "platform/ui/pane.h"
 #include "platform/ui/push_button.h"
 #include "platform/ui/static_text.h"
+#include "shell/drop_button.h"
 #include "shell/kes_app.h"
 #include "shell/status_object.h"
 #include "shell/toolbar.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr uint16_t kNotAvailableYet = 13258;
 constexpr uint16_t kCrashNotice = 13257;
 // The service's system data folder, and the item the surrogate stands for.
 constexpr zOID kSystemDataFolderOnServicezOID{4101, 0, 0, 0, 0, 22};
@@ -175,11 +175,11 @@ bool zzNamedSubtestsTest::RunSubtest(uint16_t theCommand)
     case 14:
         Report("CRASH!");
         throw xKesGeneral(kCrashNotice, xKesGeneral::KeepRunning, "the sub-tests' CRASH! button was pressed");
-    case 15: {
-        // The toolbar's drop button has no drop-down picture to show.
-        cErrorMessage theNotice(kNotAvailableYet);
+    case 15:
+        if (zKesToolbar* theToolbar = Toolbar())
+            if (auto* theButton = dynamic_cast<zDropButton*>(theToolbar->FindSubview(zKesToolbar::kInboxButton)))
+                theButton->DropDown(zKesToolbar::kInboxNewPicture, cApplication::GetCurrent());
         break;
-    }
     case 1: {
         ++myRunCount;
         zItemLocker theLocker(kTaskManagerzOID);

@@ -23,6 +23,27 @@ QLineEdit* LineOf(const cView& theView)
     return qobject_cast<QLineEdit*>(theView.GetPeer()->GetWidget());
 }
 
+// A multi-line field's clicks land on its viewport, which Qt hands to viewportEvent and not to
+// event(): they go through the view's message filter as a one-line field's do.
+class cPeerTextEdit : public tPeerWidget<QPlainTextEdit> {
+public:
+    using tPeerWidget::tPeerWidget;
+
+protected:
+    bool viewportEvent(QEvent* theEvent) override
+    {
+        switch (theEvent->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return cViewPeer::HandleEvent(viewport(), GetViewHandle(), theEvent,
+                                          [this](QEvent* e) { return QPlainTextEdit::viewportEvent(e); });
+        default:
+            return QPlainTextEdit::viewportEvent(theEvent);
+        }
+    }
+};
+
 QPlainTextEdit* TextOf(const cView& theView)
 {
     return qobject_cast<QPlainTextEdit*>(theView.GetPeer()->GetWidget());
@@ -89,7 +110,9 @@ void cEditControl::MakePeer(std::string_view theText, bool theIsMasked)
         });
     };
     if (IsMultiLine()) {
-        auto* theText = MakePeerWidget<QPlainTextEdit>(*this);
+        auto* theText = new cPeerTextEdit(*this);
+        if (QWidget* theParent = cViewPeer::ClientOf(GetParent()))
+            theText->setParent(theParent);
         theText->setTabChangesFocus(true);
         theText->setReadOnly((GetStyle() & ES_READONLY) != 0);
         theText->setLineWrapMode((GetStyle() & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);

@@ -12,6 +12,7 @@
 #include "messaging/library_msg.h"
 #include "messaging/mail_msg.h"
 #include "platform/comm/comm_connection.h"
+#include "platform/frame/frame_log.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/win_constants.h"
 #include "query/search_dialog.h"
@@ -24,6 +25,9 @@
 #include "tests/e2e/day_fixture.h"
 #include "tests/fixtures/comm/fake_modem_process.h"
 #include "tests/fixtures/frame/secret_store_stand_in.h"
+
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -373,8 +377,7 @@ TEST_F(DayEndToEndTest, EveningTheTaskListsRunAndAfterQuittingEverythingIsThereO
     const uint64_t scheduled = myService.TraceMark();
     StartWith(ServiceProfile(myService.GetPort()) + "[Security]\nUSER=demo\n" + myMoreProfile, "/B");
     ASSERT_TRUE(myApp->IsScheduledRun());
-    // The message of the day opens its box in a scheduled run too.
-    AnswerServerNotification();
+    // The message of the day opens no box: an unanswered box fails the run here.
     ASSERT_TRUE(Eventually([] { return IsConnected(); })) << Notices() << myService.ReadLog();
     // Nobody answers the end-of-list question: its timer does, as when its 30 s are over.
     myRecorder->AnswerNextBox(zSMTaskManager::kDisconnectAnswer, [](cMessageBox&) {
@@ -383,6 +386,17 @@ TEST_F(DayEndToEndTest, EveningTheTaskListsRunAndAfterQuittingEverythingIsThereO
     });
     ASSERT_TRUE(RunLoopUntilQuit()) << Notices() << myService.ReadLog();
     EXPECT_FALSE(IsConnected());
+    EXPECT_FALSE(WasShown("Welcome to Orvane."));
+    // It is in the program's log instead.
+    ASSERT_NE(GetFrameLog(), nullptr);
+    {
+        std::ifstream logFile(GetFrameLog()->GetPath());
+        std::string line;
+        bool isLogged = false;
+        while (std::getline(logFile, line))
+            isLogged = isLogged || (line.find("Server Notification") != std::string::npos && line.find("Welcome to Orvane.") != std::string::npos);
+        EXPECT_TRUE(isLogged) << "the message of the day in " << GetFrameLog()->GetPath();
+    }
     EXPECT_EQ(RequestsSince(scheduled, 2064), 1u) << "Check Mail";
     ASSERT_NE(zTaskLog::Get(), nullptr);
     EXPECT_NE(zTaskLog::Get()->GetText().Std().find("\tCompleted Update \"City Council Approves Light Rail Study\""),

@@ -74,8 +74,10 @@ TEST_F(DayFailuresTest, AnUnreadableAnswerEndsTheSessionAndTheStoreStays)
         ASSERT_EQ(Fetch(storms), 0) << myService.ReadLog();
         KeepInCustom(storms);
         ASSERT_EQ(myService.Control(fault).back(), "ok");
-        // What the user sees of it: the menu offers Connect again.
+        // What the user sees of it: the menu offers Connect again, the toolbar says so.
         EXPECT_TRUE(EventuallyOffLine()) << Notices() << myService.ReadLog();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        EXPECT_EQ(std::string(myApp->GetToolbar()->GetStatusPanel()->GetText()), "Not Connected");
         EXPECT_TRUE(IsStored(storms, kSecondaryIndex)) << "what came before stays";
         StopClient();
         StartClient(false);

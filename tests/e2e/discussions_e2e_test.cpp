@@ -855,31 +855,54 @@ protected:
         return tree;
     }
     zOID Crowd() const { return myIDs.at("top/10-talk/20-crowd.discussion"); }
-    // A click on the first note's row in the discussion's list: the galley follows with that
-    // note, which Add Branch then starts from.
-    void SelectFirstNote(zVWDiscussion& theDiscussion, zVWItemGalley& theGalley)
+    // The client started, Crowd's window open with all its 100 notes shown.
+    void OpenCrowd(zVWItemGalley*& theGalley, zVWDiscussion*& theDiscussion)
     {
-        zBrowserGrid* list = ListOf(theDiscussion);
-        ASSERT_NE(list, nullptr);
-        const cRect rect = list->GetCellRect(0, 0);
-        cUiDriver::Click(*list, cPoint(100, rect.GetTop() + rect.GetHeight() / 2));
-        EXPECT_TRUE(myDriver->RunUntilIdle());
+        StartClient();
+        OpenTalk();
+        ASSERT_NE(theGalley = OpenDiscussion(Crowd(), zVWDiscussion::kMaxChildren), nullptr);
+        ASSERT_NE(theDiscussion = DiscussionWindow(Crowd()), nullptr);
+    }
+    // A click into the first note's subject: that note is current, and Add Branch starts from it.
+    void SelectFirstNote(zVWItemGalley& theGalley)
+    {
+        ClickField(*theGalley.GetSubviewerAt(0));
         ASSERT_EQ(theGalley.GetCurrent(), theGalley.GetSubviewerAt(0));
     }
 };
 
 }   // namespace
 
+// A click into a note's field makes that note current, and a click into the current note keeps
+// it: Add Branch and Reply via Mail stay on, and Add Branch starts the branch after that note.
+TEST_F(CrowdedDiscussionTest, AClickIntoANoteMakesItCurrentAndKeepsIt)
+{
+    zVWItemGalley* galley = nullptr;
+    zVWDiscussion* discussion = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCrowd(galley, discussion));
+    ASSERT_EQ(galley->GetCurrent(), galley->GetSubviewerAt(0)) << "the first note is current once all are shown";
+    zVWView* second = galley->GetSubviewerAt(1);
+    PageUntilInView(*galley, *second);
+    for (int click = 0; click < 2; ++click) {
+        ClickField(*second);
+        ASSERT_EQ(galley->GetCurrent(), second) << "click " << click;
+        EXPECT_EQ(discussion->QueryCommand(zVWDiscussion::kCmdDigress), 1) << "Add Branch, click " << click;
+        EXPECT_EQ(discussion->QueryCommand(zVWDiscussion::kCmdReplyViaMail), 1) << "Reply via Mail, click " << click;
+    }
+    zVWNote* window = StartNote(*discussion, "Add Branch");
+    ASSERT_NE(window, nullptr) << Notices();
+    const zOID branch = zItemCreationContextCollection::Find(window->GetItemzOID()).GetFolder();
+    EXPECT_EQ(zItemCreationContextCollection::Find(branch).GetFolder(), Crowd());
+    EXPECT_EQ(zItemCreationContextCollection::Find(branch).GetPosition(), second->GetItemzOID());
+}
+
 // With 100 children the discussion still takes a note and a branch; once the branch is posted it
 // has 101, and both Add Note and Add Branch are refused with the notice, making nothing.
 TEST_F(CrowdedDiscussionTest, AtOneHundredChildrenNotesAndBranchesAreTakenAndPastItRefused)
 {
-    StartClient();
-    OpenTalk();
-    zVWItemGalley* galley = OpenDiscussion(Crowd(), zVWDiscussion::kMaxChildren);
-    ASSERT_NE(galley, nullptr);
-    zVWDiscussion* discussion = DiscussionWindow(Crowd());
-    ASSERT_NE(discussion, nullptr);
+    zVWItemGalley* galley = nullptr;
+    zVWDiscussion* discussion = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCrowd(galley, discussion));
 
     // Add Note opens a note window; its Cancel deletes the note again.
     myRecorder->ClearRecords();
@@ -892,7 +915,7 @@ TEST_F(CrowdedDiscussionTest, AtOneHundredChildrenNotesAndBranchesAreTakenAndPas
     galley = WaitForGalley(Crowd(), zVWDiscussion::kMaxChildren);
     ASSERT_NE(galley, nullptr);
     // Add Branch after the first note: its note sent, the branch posted as the window closes.
-    SelectFirstNote(*discussion, *galley);
+    SelectFirstNote(*galley);
     ASSERT_NE(window = StartNote(*discussion, "Add Branch"), nullptr);
     const zOID branch = zItemCreationContextCollection::Find(window->GetItemzOID()).GetFolder();
     WriteAndSend(*window, "Side talk");
@@ -908,10 +931,11 @@ TEST_F(CrowdedDiscussionTest, AtOneHundredChildrenNotesAndBranchesAreTakenAndPas
     ASSERT_NE(galley, nullptr);
     discussion = DiscussionWindow(Crowd());
     ASSERT_NE(discussion, nullptr);
+    EXPECT_EQ(galley->GetCurrent(), galley->GetSubviewerAt(0)) << "reopened, the discussion names a current note";
     const size_t windows = myApp->GetDocWindowCount();
     myRecorder->ClearRecords();
     ClickDesignButton(*discussion, "Add Note");
-    SelectFirstNote(*discussion, *galley);
+    SelectFirstNote(*galley);
     ClickDesignButton(*discussion, "Add Branch");
     EXPECT_EQ(NoticeNumbers(), (std::vector<uint16_t>{zVWDiscussion::kTooManyNotice, zVWDiscussion::kTooManyNotice}));
     EXPECT_EQ(myApp->GetDocWindowCount(), windows);

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # The README's run command followed word for word on a fresh clone of this tree's last commit, on a
 # virtual X display: the program comes up with its login dialog, the sample member's password is
-# typed into it as a user types it, the service's message of the day is closed, and the program
-# reaches its idle main window logged in, with the channel changer showing Home Base. The picture
-# of that window is written to $1 (default: readme-run.png here). Fails when any step does not
-# come within its time.
+# typed into it as a user types it, the service takes the sample member's login, and the service's
+# message of the day is closed. The program's picture of its first idle main window is written to
+# $1 (default: readme-run.png here). Fails when any step does not come within its time.
 set -euo pipefail
 
 SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -77,5 +76,4 @@ sleep 2
 xdotool key Return
 wait_for 60 test -s "$ORVANE_SNAPSHOT" || fail "the program did not reach its idle main window"
 cp "$ORVANE_SNAPSHOT" "$PICTURE"
-grep -q "Connected" "$XDG_DATA_HOME/orvane/ov1.log" 2>/dev/null || true
-echo "readme_run: logged in, picture in $PICTURE"
+echo "readme_run: the service took the login of demo; the idle window's picture is in $PICTURE"

@@ -5,18 +5,28 @@
 #include "items/item_locker.h"
 #include "items/item_surrogate.h"
 #include "platform/ui/pane.h"
+#include "platform/ui/picture_popup.h"
+#include "platform/ui/view_peer.h"
 #include "platform/ui/push_button.h"
 #include "tasks/subscription.h"
 #include "tasks/task.h"
 #include "tasks/task_manager.h"
 #include "tasks/task_token.h"
 #include "shell/kes_app.h"
+#include "shell/toolbar.h"
 #include "testharness/kestrin_pane.h"
 #include "testharness/named_subtests_test.h"
 #include "tests/testharness/test_menu_fixture.h"
 #include "viewers/inspector_director.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -120,6 +130,48 @@ TEST_F(NamedSubtestsTest, TheButtonsRunTheirSubtestsAndRepeatingThemAddsNothing)
     EXPECT_EQ(theTexts, (std::vector<std::string>{"Button Number 0: Button Text = Yes. *** Button ID = 6",
                                                    "Button Number 1: Button Text = No. *** Button ID = 7",
                                                    "Button Number 2: Button Text = Cancel. *** Button ID = 3"}));
+}
+
+// "intst" drops the Inbox button's new-mail picture down under the button, at the picture's own
+// size; the popup takes the keys and the presses, and Escape or a press outside it closes it.
+TEST_F(NamedSubtestsTest, IntstDropsThePictureUnderTheInboxButtonUntilEscapeOrAClickOutside)
+{
+    StartWithTestMenu();
+    ASSERT_TRUE(Choose(zzSubtests::kShowPalette));
+    zKesToolbar* theToolbar = myApp->GetToolbar();
+    ASSERT_NE(theToolbar, nullptr);
+    QWidget* theInbox = theToolbar->FindSubview(zKesToolbar::kInboxButton)->GetPeer()->GetWidget();
+    const QPoint theBelow = theInbox->mapToGlobal(QPoint(0, theInbox->height()));
+    const auto thePressOutside = [](QWidget* thePopup) {
+        const QPointF theOutside(thePopup->width() + 20, thePopup->height() + 20);
+        QMouseEvent thePress(QEvent::MouseButtonPress, theOutside, thePopup->mapToGlobal(theOutside), Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(thePopup, &thePress);
+    };
+    const auto thePressEscape = [](QWidget* thePopup) {
+        QKeyEvent thePress(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(thePopup, &thePress);
+    };
+    const std::vector<std::pair<const char*, std::function<void(QWidget*)>>> theClosings{
+        {"Escape", thePressEscape}, {"a press outside", thePressOutside}};
+    for (const auto& [theName, theClose] : theClosings) {
+        SCOPED_TRACE(theName);
+        Press(15);
+        ASSERT_TRUE(cPicturePopup::IsShown());
+        EXPECT_EQ(cPicturePopup::GetShownBitmap(), zKesToolbar::kInboxNewPicture);
+        EXPECT_EQ(cPicturePopup::GetTarget(), static_cast<cBureaucrat*>(myApp.get()));
+        const cRect theRect = cPicturePopup::GetShownRect();
+        EXPECT_EQ(theRect.GetLeft(), theBelow.x());
+        EXPECT_EQ(theRect.GetTop(), theBelow.y());
+        // The toolbar's five frames of 62 x 46.
+        EXPECT_EQ(theRect.GetWidth(), 5 * 62);
+        EXPECT_EQ(theRect.GetHeight(), 46);
+        QWidget* thePopup = QApplication::activePopupWidget();
+        ASSERT_NE(thePopup, nullptr) << "the popup takes the input";
+        theClose(thePopup);
+        EXPECT_TRUE(myDriver->RunUntil([] { return !cPicturePopup::IsShown(); }));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 TEST_F(TestMenuTest, TheQueryManagerAndTopFolderEntriesOpenTheirItems)
