@@ -554,7 +554,7 @@ TEST_F(DiscussionsEndToEndTest, ANoteAddedInTheDiscussionWindowIsPostedWhenTheWi
     ASSERT_TRUE(Eventually([&] { return NewNoteWindow() == nullptr; })) << Notices();
 
     // Sent, not posted: the discussion holds it until its window closes.
-    EXPECT_EQ(discussion.GetPostedNote(), reply);
+    EXPECT_EQ(Permanent(discussion.GetPostedNote()), Permanent(reply));
     EXPECT_EQ(discussion.GetPendingNoteViewerCount(), 0u);
     EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(reply));
     EXPECT_EQ(std::string(DesignButton(discussion, "Edit Note") ? "Edit Note" : ""), "Edit Note");
