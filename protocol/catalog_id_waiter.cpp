@@ -43,6 +43,11 @@ void zOODBCatIDWaiter::OnResponse(zServiceMessage& theMessage)
     }
     if (manager)
         manager->RequestAnswered(GetCircuit(), myMessageNumber, zOODBApplicationIDMappingSR::kRequestCode);
+    // Nothing more comes for it: staying on the home circuit until the manager's next tick lets
+    // it go would keep a closed home circuit, and so the line, for that long.
+    if (zCircuitKeeper* home = GetCircuit())
+        home->RemoveWaiter(this);
+    SetCircuit(nullptr);
     // No circuit serves the catalog, or none can be asked: what waits on the circuit made for it
     // ends now rather than at that circuit's time-out, and the connection can end.
     if (isUnserved && manager && myNewCircuit && manager->HasCircuit(myNewCircuit)) {

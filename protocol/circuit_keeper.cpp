@@ -123,6 +123,11 @@ void zCircuitKeeper::RemoveWaiter(zWaiter* theWaiter)
     for (zDBCommQueueEntry* entry : myQueue.GetEntries())
         if (auto* write = dynamic_cast<zDBWriteQueueEntry*>(entry); write && write->GetWaiter() == theWaiter)
             write->ForgetWaiter();
+    // Whoever removes the last waiter of a closed circuit, the manager takes it away soon after:
+    // the last circuit's going is what tells the program that the line is gone.
+    if (HasFlag(kClosed) && IsIdle())
+        if (zCircuitManager* manager = zCircuitManager::Get(); manager && manager->HasCircuit(this))
+            manager->SweepSoon();
 }
 
 int zCircuitKeeper::IndexOfWaiter(const zWaiter* theWaiter) const

@@ -191,14 +191,13 @@ void zCircuitManager::RemoveCircuit(zCircuitKeeper* theCircuit)
 
 void zCircuitManager::RemoveWaiterEverywhere(zWaiter* theWaiter)
 {
-    bool isSweepDue = false;
-    for (auto& c : myCircuits) {
+    for (auto& c : myCircuits)
         c->RemoveWaiter(theWaiter);
-        isSweepDue = isSweepDue || (c->HasFlag(zCircuitKeeper::kClosed) && c->IsIdle());
-    }
-    // A closed circuit that lost its last waiter goes at the next tick, brought forward: not here,
-    // where a circuit may be telling its waiters.
-    if (isSweepDue && GetIntervalMs() != kSweepMs)
+}
+
+void zCircuitManager::SweepSoon()
+{
+    if (!myBeingDestroyed && GetIntervalMs() != kSweepMs)
         SetInterval(kSweepMs);
 }
 

@@ -62,6 +62,9 @@ class zCircuitManager : public cTimer, public zCircuitRouter {
     zCircuitKeeper* AddWaiterForID(uint32_t theID, zWaiter* theWaiter);
     void RemoveCircuit(zCircuitKeeper* theCircuit);
     void RemoveWaiterEverywhere(zWaiter* theWaiter);
+    // A closed circuit lost its last waiter: it goes at the next tick, brought forward. Not at
+    // once, since the circuit may be telling its waiters.
+    void SweepSoon();
     void ForgetBureaucrat(cBureaucrat* theBureaucrat);
     void ForgetStorable(const zOID& theID);
     // The mapping of a catalog arrived for the circuit that was opened for it: theCircuit gets the

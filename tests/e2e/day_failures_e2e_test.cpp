@@ -30,7 +30,7 @@ protected:
         // What the store holds stays when the line goes, so that the test sees what a failure did.
         myMoreProfile = "[SERVICES]\nNOPRUNE=1\n";
     }
-    // The program takes up to its circuits' next tick (30 s) to end a session whose line failed.
+    // Well before the circuits' 30-s tick: a failed line ends the session at once.
     bool EventuallyOffLine()
     {
         return myDriver->RunUntil(
@@ -38,7 +38,7 @@ protected:
                 return !IsConnected() && myApp->GetConnection() == nullptr
                        && Popup("Options").GetItemText(zzKesApp::ID_CMD_CONNECT).Std() == myOffLineText;
             },
-            std::chrono::seconds(90));
+            std::chrono::seconds(20));
     }
     void NoteOffLineText() { myOffLineText = Popup("Options").GetItemText(zzKesApp::ID_CMD_CONNECT).Std(); }
     std::string myOffLineText;

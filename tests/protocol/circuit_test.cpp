@@ -297,6 +297,31 @@ TEST_F(ConnectedTest, ACatalogWithoutACircuitIsAskedForAndItsMessagesWait)
     myConnection->Close();
 }
 
+// An answered mapping leaves no waiter behind on the home circuit: a line lost afterwards takes
+// the manager at once, not at the next 30-s tick (none is run here).
+TEST_F(ConnectedTest, ALineLostAfterAMappingTakesTheManagerWithoutWaitingForATick)
+{
+    Connect([&](cScriptedPeer::cSide& s) {
+        s.AnswerOpen();
+        std::optional<cCommFrame> request = s.Expect(cCommFrame::Data);
+        if (!request)
+            return;
+        const uint16_t number = uint16_t(request->myPayload[2] | request->myPayload[3] << 8);
+        zOODBApplicationIDMappingSM mapping(number, 5000, 4200);
+        SendMessage(s, kHome, WireBytes(mapping));
+        s.AnswerOpen();
+        s.WaitForStage(1);
+        s.CloseLine();
+    });
+    zCircuitManager& manager = StartManager();
+    ASSERT_TRUE(RunUntilArmed(kHome));
+    manager.OpenCircuitKeeperForCatalog(5000);
+    ASSERT_TRUE(RunUntilArmed(4200));
+    myPeer->SetStage(1);
+    ASSERT_TRUE(Eventually([&] { return zCircuitManager::Get() == nullptr; }));
+    EXPECT_EQ(myConnectionGone, 1);
+}
+
 TEST(AwaitingServerResponse, HoldsBackWritesAtAndBelowAFullLevel)
 {
     zAwaitingServerResponse table(8);

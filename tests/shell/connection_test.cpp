@@ -136,8 +136,10 @@ TEST_F(ConnectionTest, TheLineDroppingClosesTheCircuitsAndTheApplicationCanConne
     ASSERT_TRUE(EventuallyTold());
     ASSERT_TRUE(Eventually(IsHomeCircuitArmed));
     theFirst.SetStage(1);
-    // The aborted circuits take the manager with them, which drops the line.
-    ASSERT_TRUE(Eventually([&] { return zCircuitManager::Get() == nullptr && myApp->GetConnection() == nullptr; }));
+    // The aborted circuits take the manager with them, which drops the line, well before the
+    // circuits' 30-s tick.
+    ASSERT_TRUE(myDriver->RunUntil([&] { return zCircuitManager::Get() == nullptr && myApp->GetConnection() == nullptr; },
+                                   std::chrono::seconds(20)));
     EXPECT_FALSE(IsConnected());
     EXPECT_EQ(GetAppConnection(), nullptr);
     EXPECT_FALSE(myApp->IsDisconnecting());
