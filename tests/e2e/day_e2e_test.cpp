@@ -156,7 +156,8 @@ protected:
             ASSERT_TRUE(Eventually([&] { return zInspectorDirector::FindForItem(made.back()) == nullptr; })) << Notices();
         }
         ASSERT_TRUE(Eventually([&] { return DeliveriesTo(mark, "second") == 1; })) << Notices() << myService.ReadLog();
-        EXPECT_TRUE(myService.WaitForTrace(mark, "to the gateway in "));
+        // The client's loop runs meanwhile: its upload may still be on its way (over the modem it is).
+        EXPECT_TRUE(Eventually([&] { return myService.WaitForTrace(mark, "to the gateway in ", 0); }));
         for (const zOID& message : made)
             EXPECT_TRUE(Eventually([&] { return Holds(kMailSentFolderzOID, Permanent(message)); })) << "a copy in Sent Mail";
 
@@ -427,9 +428,7 @@ TEST_F(DayOverTheModemTest, TheMorningThroughTheModem)
     ExpectTheModemsLine();
 }
 
-// Disabled until the stall it shows is found: over the modem line the second message's upload
-// parts reach the service 20 s late or not at all after its new id is answered (TCP is fine).
-TEST_F(DayOverTheModemTest, DISABLED_MiddayThroughTheModem)
+TEST_F(DayOverTheModemTest, MiddayThroughTheModem)
 {
     RunMidday();
 }
