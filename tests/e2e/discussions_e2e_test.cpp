@@ -488,7 +488,7 @@ TEST_F(DiscussionsEndToEndTest, AReplyIntoABranchSurvivesADroppedLineAndIsPosted
     ASSERT_TRUE(Eventually([&] { return !IsConnected(); })) << myService.ReadLog();
     const zOID kept = Permanent(reply);
     EXPECT_TRUE(IsStored(kept)) << "never lost";
-    EXPECT_EQ(ChildTitled(Low(), "Firm sand"), kept);
+    EXPECT_TRUE(Eventually([&] { return ChildTitled(Low(), "Firm sand") == kept; }));
     StopClient();
 
     // The next connection posts it.

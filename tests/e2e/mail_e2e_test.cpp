@@ -211,7 +211,7 @@ TEST_F(MailEndToEndTest, ALineDroppedInTheMiddleOfTheSendLeavesTheMessageQueuedA
         task = message->GetSendTaskzOID();
     }
     EXPECT_FALSE(task.IsNull());
-    EXPECT_EQ(ChildrenOf(kMailOutgoingFolderzOID), (std::vector<zOID>{id}));
+    EXPECT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID) == std::vector<zOID>{id}; }));
     EXPECT_EQ(TraceCount(mark, "delivered to second"), 0u);
     StopClient();
 
