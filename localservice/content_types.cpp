@@ -9,6 +9,8 @@
 #include "bookdesign/bd_compiler.h"
 #include "bookdesign/bd_item.h"
 #include "bookdesign/book_design_id.h"
+#include "bookdesign/section_table.h"
+#include "documents/document.h"
 #include "documents/article.h"
 #include "documents/article_secondary.h"
 #include "documents/highlights_document.h"
@@ -511,6 +513,25 @@ void BuildProducts(lsSeedContext& theContext, const lsContentEntry& theEntry)
         }
 }
 
+
+// sections.txt: "Section: product title, design number" gives the items of that product (their
+// section) the design's named styles as their second design. The lines are only gathered here:
+// the table is built once the products and the designs exist.
+void BuildSections(lsSeedContext& theContext, const lsContentEntry& theEntry)
+{
+    const auto sections = theEntry.myKeys.find("section");
+    if (sections == theEntry.myKeys.end())
+        return;
+    for (const lsContentValue& line : sections->second) {
+        const std::optional<lsSectionLine> parsed = ParseSectionLine(line.myText);
+        if (!parsed) {
+            theContext.myErrors.push_back({theEntry.myFile, line.myLine, "Section is \"product title, design number\""});
+            continue;
+        }
+        theContext.mySections.push_back({parsed->myProduct, parsed->myDesign, theEntry.myFile, line.myLine});
+    }
+}
+
 bool MakeFolderUnlessSeeded(lsSeedContext& theContext, const zOID& theFolder, std::string_view theTitle);
 
 // designs/NN-name.bdl: a design of the service (numbers 36 and up, below them the built-in
@@ -845,7 +866,7 @@ void BuildLibraryMessage(lsSeedContext& theContext, const lsContentEntry& theEnt
 
 const std::vector<const char*> kArticleKeys{"Class", "Status", "Author", "Publication", "PubDate", "Copyright", "Surcharge"};
 
-const std::array<lsContentType, 15> theTypes{{
+const std::array<lsContentType, 16> theTypes{{
     {"folder", "folder.txt", {"Access", "Flags", "UploadFolder", "DaysBeforeDiscard", "QueryManager"}, true, BuildFolder},
     {"discussion", "discussion.txt", {"From", "Access", "DaysBeforeDiscard"}, true, BuildDiscussion,
      zDiscussionFolder::kDiscussionCatalog},
@@ -859,6 +880,7 @@ const std::array<lsContentType, 15> theTypes{{
     {"item", ".item", {"Class", "Channel"}, true, BuildItem},
     {"service", "service.txt", {"MinClientVersion", "CurrentClientVersion", "Motd", "Catalog"}, false, BuildService},
     {"products", "products.txt", {"Product", "Template"}, false, BuildProducts},
+    {"sections", "sections.txt", {"Section"}, false, BuildSections},
     {"design", ".bdl", {"Title"}, false, BuildDesign},
     {"querymanager", ".qm", {"Id", "Title", "Date", "Attribute", "Sort"}, false, BuildQueryManager},
     {"mail", ".mail", {"Title", "Date", "From", "To", "Cc", "Attach"}, false, lsBuildSeededMail},
@@ -1041,6 +1063,85 @@ std::optional<lsProductLine> ParseProductLine(const std::string& theText)
             line.myDesigns.push_back(int32_t(number));
     }
     return line;
+}
+
+std::optional<lsSectionLine> ParseSectionLine(const std::string& theText)
+{
+    const size_t comma = theText.rfind(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    std::string product = theText.substr(0, comma);
+    product.erase(product.find_last_not_of(' ') + 1);
+    product.erase(0, product.find_first_not_of(' '));
+    std::string design = theText.substr(comma + 1);
+    design.erase(design.find_last_not_of(' ') + 1);
+    design.erase(0, design.find_first_not_of(' '));
+    if (product.empty() || design.empty() || design.size() > 5 || design.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const long number = std::stol(design);
+    if (number < 1 || number > 0x7FFF)
+        return std::nullopt;
+    return lsSectionLine{product, int32_t(number)};
+}
+
+void BuildSectionTable(lsSeedContext& theContext)
+{
+    if (theContext.mySections.empty())
+        return;
+    std::vector<zOID> links;
+    std::map<std::string, const lsSeedContext::SectionLine*> given;
+    for (const lsSeedContext::SectionLine& line : theContext.mySections) {
+        auto error = [&](const std::string& theText) { theContext.myErrors.push_back({line.myFile, line.myLine, theText}); };
+        const auto product = theContext.myProducts.find(line.myProduct);
+        const zOID design = zBookDesignID(line.myDesign).GetzOID();
+        if (product == theContext.myProducts.end())
+            error("Section names the product \"" + line.myProduct + "\", which is not in products.txt");
+        else if (!given.emplace(line.myProduct, &line).second)
+            error("the section \"" + line.myProduct + "\" is given twice");
+        else if (design.IsNull() || !design.IsInStore(kPrimaryIndex))
+            error("Section names design " + std::to_string(line.myDesign) + ", which is not seeded");
+        else if (links.size() / 2 >= kMaxSections)
+            error("a section table holds at most " + std::to_string(kMaxSections) + " sections");
+        else
+            links.insert(links.end(), {product->second, design});
+    }
+    // The products were made under temporary ids, which are permanent by now; a link keeps the id
+    // it is given, so it must be the one a client sees.
+    zOIDTranslator* translator = GetStoreTranslator();
+    if (translator)
+        for (zOID& link : links)
+            translator->Translate(link);
+    const lsSeedContext::SectionLine& first = theContext.mySections.front();
+    if (links.empty())
+        return;
+    // Made as the client makes a document, its temporary id made permanent by the translator.
+    const zOID made = zDocument::CreateNew(true, zDocument::kItemType, lsContentTree::kHomeCatalog);
+    const zOID id(lsContentTree::HashNumber(first.myFile), lsContentTree::kHomeCatalog);
+    if (made.IsNull() || !translator || !translator->ApplyNewzOID(made, id)) {
+        theContext.myErrors.push_back({first.myFile, 0, "the section table's document could not be made"});
+        return;
+    }
+    {
+        zItemLocker locker(id);
+        auto* document = locker.GetPtrAs<zDocument>();
+        document->SetTitle("Sections");
+        document->SetLastModified(cTimeStamp(theContext.mySeedTime));
+        document->SetStateFlags(zStorable::kMarkChanged, true);
+    }
+    if (!lsWriteDocumentLinks(id, links)) {
+        theContext.myErrors.push_back({first.myFile, 0, "the section table's body could not be written"});
+        return;
+    }
+    const zOID folderID = zSectionTable::kSourcezOID;
+    if (MakeFolderUnlessSeeded(theContext, folderID, "Section Table"))
+        theContext.myFolders.AddFolder(folderID, lsFolderBook::Access::Read, theContext.mySeedTime);
+    zItemLocker folder(folderID);
+    if (auto* table = folder.GetPtrAs<zFolder>()) {
+        table->SetLastModified(cTimeStamp(theContext.mySeedTime));
+        table->AdoptChild(id, kEndPositionzOID);
+    } else {
+        theContext.myErrors.push_back({first.myFile, 0, "the section table's folder is no folder"});
+    }
 }
 
 std::optional<uint16_t> ParseContentVersion(const std::string& theText)

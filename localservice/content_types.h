@@ -38,6 +38,14 @@ struct lsSeedContext {
     };
     std::vector<NamedChild> myNamedChildren;
     std::map<std::string, zOID> myProducts;   // products.txt: title -> product
+    // sections.txt's lines, built into the section table once products and designs exist.
+    struct SectionLine {
+        std::string myProduct;
+        int32_t myDesign = 0;
+        std::string myFile;
+        int myLine = 0;
+    };
+    std::vector<SectionLine> mySections;
 };
 
 struct lsContentType {
@@ -106,6 +114,19 @@ struct lsProductLine {
     std::vector<int32_t> myDesigns;
 };
 std::optional<lsProductLine> ParseProductLine(const std::string& theText);
+// A sections.txt line: "product title, design number".
+struct lsSectionLine {
+    std::string myProduct;
+    int32_t myDesign = 0;
+};
+std::optional<lsSectionLine> ParseSectionLine(const std::string& theText);
+// The most sections a table holds: two link elements each, in one document's body.
+inline constexpr size_t kMaxSections = 200;
+// The section table (the well-known folder 32 and one document under it whose body holds, for
+// each line of sections.txt, a link to the section and one to its design), built after every
+// other builder and the built-in designs, since it names products and designs.
+void BuildSectionTable(lsSeedContext& theContext);
+
 // "N.M" or a plain number, as the client's version word.
 std::optional<uint16_t> ParseContentVersion(const std::string& theText);
 // service.txt's "catalog application-id".

@@ -166,8 +166,12 @@ bool WriteAggregate(zDocumentSecondary& theBody, std::string_view theText, const
 
 }   // namespace
 
-bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, const std::vector<lsBodyLink>& theLinks,
-                         const std::vector<lsBodyStyle>& theStyles)
+namespace {
+
+// Opens theDocument's body, lets theWrite fill it and commits it as the editor's save does; the
+// record then claims the content its pods hold, which is what a client asks for.
+template <typename Write>
+bool WriteDocumentBody(const zOID& theDocument, Write theWrite)
 {
     zItemLocker locker(theDocument);
     auto* document = locker.GetPtrAs<zDocument>();
@@ -176,21 +180,38 @@ bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, cons
     document->SetBusy();
     zDocumentSecondary* body = document->OpenSecondary();
     bool isWritten = false;
-    if (body && body->LoadElements()) {
-        if (theLinks.empty() && theStyles.empty()) {
-            auto* root = zElement::CreateIn<zTextElement>(*body, 1);
-            body->SetRootElement(root->GetElementID());
-            isWritten = lsWriteElementContent(*root, theText);
-        } else {
-            isWritten = WriteAggregate(*body, theText, theLinks, theStyles);
-        }
-        isWritten = isWritten && document->Commit() == 1;
-    }
+    if (body && body->LoadElements())
+        isWritten = theWrite(*body) && document->Commit() == 1;
     if (body)
         document->CloseSecondary();
     document->ClearBusy();
     lsItemPods::NormalizeHeldFlags(theDocument);
-    // The record claims the content its pods hold, which is what a client asks for.
     document->SetContentKind(lsItemPods::PresentExtents(theDocument));
     return isWritten;
+}
+
+}   // namespace
+
+bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, const std::vector<lsBodyLink>& theLinks,
+                         const std::vector<lsBodyStyle>& theStyles)
+{
+    return WriteDocumentBody(theDocument, [&](zDocumentSecondary& theBody) {
+        if (!theLinks.empty() || !theStyles.empty())
+            return WriteAggregate(theBody, theText, theLinks, theStyles);
+        auto* root = zElement::CreateIn<zTextElement>(theBody, 1);
+        theBody.SetRootElement(root->GetElementID());
+        return lsWriteElementContent(*root, theText);
+    });
+}
+
+bool lsWriteDocumentLinks(const zOID& theDocument, const std::vector<zOID>& theTargets)
+{
+    if (theTargets.empty() || theTargets.size() >= 0x7FFF)
+        return false;
+    return WriteDocumentBody(theDocument, [&](zDocumentSecondary& theBody) {
+        uint16_t element = 1;
+        for (const zOID& target : theTargets)
+            zElement::CreateIn<zLinkElement>(theBody, element++)->SetTargetzOID(target);
+        return true;
+    });
 }

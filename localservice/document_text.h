@@ -47,6 +47,10 @@ struct lsBodyStyle {
 bool lsWriteDocumentText(const zOID& theDocument, std::string_view theText, const std::vector<lsBodyLink>& theLinks = {},
                          const std::vector<lsBodyStyle>& theStyles = {});
 
+// A body of link elements alone, numbered 1, 2, ... in the order of theTargets, as the section
+// table reads its documents; false when there are none, too many, or the body cannot be written.
+bool lsWriteDocumentLinks(const zOID& theDocument, const std::vector<zOID>& theTargets);
+
 // Writes theBytes as theElement's content, which must be an attached element of an open body;
 // false when it has no content stream or the stream took fewer bytes.
 bool lsWriteElementContent(zBOBElement& theElement, std::string_view theBytes);

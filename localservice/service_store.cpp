@@ -378,7 +378,7 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
         std::map<uint16_t, uint32_t> next;
         BootstrapDataDictionary();
         MakePendingPermanent(next, dictionary, errors);
-        lsSeedContext context{tree, members, folders, seedTime, errors, {}, {}, {}};
+        lsSeedContext context{tree, members, folders, seedTime, errors, {}, {}, {}, {}};
         // What is not an item first (members, settings, products), since items name products.
         for (const bool isItem : {false, true})
             for (const lsContentEntry& entry : tree.GetEntries())
@@ -398,6 +398,7 @@ std::vector<std::string> SeedServiceStore(const lsSeedOptions& theOptions)
             folders.SetKnownChildren(entry.myID, children);
         }
         designManifest = AddBuiltInDesigns(theOptions.myDesigns, seedTime, errors);
+        BuildSectionTable(context);
         for (lsSeedContext::NamedChild named : context.myNamedChildren) {
             // A child made under a temporary id has its permanent one by now.
             if (zOIDTranslator* translator = GetStoreTranslator())

@@ -22,6 +22,7 @@
 #include "platform/ui/bureaucrat.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/push_button.h"
+#include "platform/ui/win_constants.h"
 #include "protocol/circuit_manager.h"
 #include "protocol/replicate_parameters.h"
 #include "protocol/replicate_waiter.h"
@@ -356,6 +357,24 @@ protected:
         const bool isEnabled = cUiDriver::ClickMenuItem(*newMenu, theCommand);
         EXPECT_TRUE(myDriver->RunUntilIdle());
         return isEnabled;
+    }
+
+    // The Test menu's theCommand from the menu bar, theModifiers held; whether it was enabled.
+    bool ChooseFromTestMenu(uint16_t theCommand, uint16_t theModifiers = 0)
+    {
+        cMenu& test = Popup("Test");
+        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), test);
+        const bool isEnabled = cUiDriver::ClickMenuItem(test, theCommand, theModifiers);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return isEnabled;
+    }
+    // Every dialog or box that opens from now on is answered with OK.
+    void AnswerEveryBox()
+    {
+        myDriver->AnswerNextDialog([this](cDialogBox& theDialog) {
+            cUiDriver::PressButton(theDialog, IDOK);
+            AnswerEveryBox();
+        });
     }
 
     static std::vector<zOID> ChildrenOf(const zOID& theFolder)

@@ -1,10 +1,15 @@
 // Named styles in a body from the service, the real client against the real local service: an
 // article seeded with a named style run and a section opens in its design, its text laid out and
 // painted in the design's named styles, and shows them again from the store after a restart.
+// A style that only its section's design has (its product's, by the section table) shows once the
+// table is in the store: the Test menu's store creation brings it and keeps it updated.
 
+#include "bookdesign/section_table.h"
 #include "itemviewers/color_table.h"
 #include "items/item_surrogate.h"
 #include "platform/ui/mdi_frame.h"
+#include "shell/user.h"
+#include "testharness/store_creation_test.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/fixtures/ui/ui_driver.h"
 #include "text/paragraph_styling.h"
@@ -25,10 +30,19 @@ namespace {
 constexpr int32_t kFeatureDesign = 37;
 constexpr uint8_t kBold = 1, kItalic = 2;
 constexpr uint16_t kCentred = 2;
-constexpr uint8_t kDeepRed = 11;   // kOVDeepRed
+constexpr uint8_t kDeepRed = 11;    // kOVDeepRed
+constexpr uint8_t kDeepBlue = 33;   // kOVDeepBlue
+constexpr uint8_t kUnderline = 4;
 
-// Paragraph 0 is plain, 1 holds the run of style 300, 2 is the section of style 301, 3 plain.
+// Paragraph 0 is plain, 1 holds the run of style 300, 2 is the section of style 301, 3 is plain
+// with a run of style 302, which design 37 lacks and the article's section's design 38 has.
 const std::map<std::string, std::string> kFeatureTree{
+    {"products.txt", "Product: Orvane Features, 6, 37\n"},
+    {"sections.txt", "Section: Orvane Features, 38\n"},
+    {"designs/38-features-section.bdl",
+     "Title: Orvane Features Section\n\n"
+     "style Quote = 302 { FONTSIZE = 16; FONTSTYLE = UNDERLINE; FORGROUNDCOLOR = kOVDeepBlue }\n"
+     "layout 1 { VWARTICLE { RECTANGLE = (21, 40, 621, 378); TITLE = @TITLE } }\n"},
     {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
     {"top/10-news/folder.txt", "Title: News\n"},
     {"designs/37-feature.bdl",
@@ -42,13 +56,13 @@ const std::map<std::string, std::string> kFeatureTree{
      "  }\n"
      "}\n"},
     {"top/10-news/10-chasers.article",
-     "Title: Storm Chasers\nDesign: 37\n\n"
+     "Title: Storm Chasers\nDesign: 37\nProduct: Orvane Features\n\n"
      "Plain words first.\n\n"
      "They saw [[style:300|three tornadoes]] before dark.\n\n"
      "[[section:301]]\n"
      "Never chase alone.\n"
      "[[section:end]]\n\n"
-     "After.\n"},
+     "After [[style:302|the storm]].\n"},
 };
 
 class NamedStylesEndToEndTest : public EndToEndTest {
@@ -132,6 +146,39 @@ protected:
         EXPECT_GT(sectionX, afterX + 40) << "centred within its margins";
     }
 
+    // The run of style 302 in paragraph 3 ("After the storm."), and whether it takes the look of
+    // the section's design.
+    void ExpectSectionStyle(zVWTextAggregate& theBody, bool theIsShown)
+    {
+        ASSERT_EQ(theBody.GetParagraphs().size(), 4u) << theBody.GetCharacters();
+        const zTextStyling& run = TextStylingAt(theBody, 3, 8);
+        EXPECT_EQ(run.GetStyleId(), 302);
+        EXPECT_EQ(TextStylingAt(theBody, 3, 1).GetStyleId(), 0);
+        if (!theIsShown) {
+            EXPECT_EQ(PixelsOfColour(theBody, kDeepBlue), 0u) << "no design of the article has style 302";
+            return;
+        }
+        EXPECT_EQ(run.GetSize(), 16);
+        EXPECT_EQ(run.GetStyleBits(), kUnderline) << "FONTSTYLE = UNDERLINE";
+        EXPECT_EQ(run.GetColor(), kDeepBlue);
+        EXPECT_GT(theBody.GetLineHeight(theBody.FirstLineOf(3)), theBody.GetLineHeight(theBody.FirstLineOf(0)));
+        EXPECT_GT(PixelsOfColour(theBody, kDeepBlue), 0u) << "drawn in the section style's colour";
+    }
+
+    void CloseArticle()
+    {
+        EXPECT_TRUE(zInspectorDirector::FindForItem(myArticle)->CloseAll(true, 0));
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+
+    std::string Boxes() const
+    {
+        std::string theText;
+        for (const cUiDriver::Seen& theSeen : myDriver->GetSeen())
+            theText += theSeen.myTitle.Std() + ": " + theSeen.myText.Std() + "\n";
+        return theText;
+    }
+
     zOID myArticle;
 };
 
@@ -143,6 +190,9 @@ TEST_F(NamedStylesEndToEndTest, AnArticleWithANamedStyleRunAndASectionShowsThemA
     {
         zVWTextAggregate& body = OpenBody();
         ExpectStylesShown(body);
+        // A normal start brings no section table into the store: the section's style stays plain.
+        EXPECT_FALSE(zSectionTable::kSourcezOID.IsInStore());
+        ExpectSectionStyle(body, false);
         zViewerWindow* window = zInspectorDirector::FindForItem(myArticle)->GetViewerWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(cUiDriver::SavePicture(*window, myHome.GetPath() / "named-styles.png"));
@@ -157,4 +207,49 @@ TEST_F(NamedStylesEndToEndTest, AnArticleWithANamedStyleRunAndASectionShowsThemA
     ExpectStylesShown(OpenBody());
     EXPECT_TRUE(zInspectorDirector::FindForItem(myArticle)->CloseAll(true, 0));
     EXPECT_TRUE(myDriver->RunUntilIdle());
+}
+
+TEST_F(NamedStylesEndToEndTest, AStyleOfTheSectionsDesignShowsOnceTheStoreCreationRunBroughtTheSectionTable)
+{
+    myMoreProfile = "[KESDBG]\nTMENU=1\n";
+    StartClient(false);
+    if (auto* user = dynamic_cast<zUser*>(GetAppUser()))
+        user->SetPassword("orvane");
+    // Items this tree lacks (the channel changer, ...) are told in error boxes; the run goes on.
+    AnswerEveryBox();
+    ASSERT_TRUE(ChooseFromTestMenu(zzStoreCreationTest::kCreateStore));
+    // The step number is the program's: the table in the store tells this run's from an earlier one.
+    ASSERT_TRUE(Eventually([&] {
+        return IsConnected() && zSectionTable::kSourcezOID.IsInStore()
+               && zzStoreCreationTest::GetStep() > zzStoreCreationTest::kLastStep;
+    })) << Boxes() << Notices();
+    // The table is kept updated from the home folder; its retrieve task brings its document.
+    const std::vector<zOID> home = ChildrenOf(kTopzOID);
+    EXPECT_NE(std::find(home.begin(), home.end(), zSectionTable::kSourcezOID), home.end());
+    {
+        zItemLocker table(zSectionTable::kSourcezOID);
+        ASSERT_NE(table.GetPtrAs<zItem>(), nullptr) << Boxes();
+        EXPECT_TRUE(table.GetPtrAs<zItem>()->IsSubscribed());
+    }
+    ASSERT_TRUE(Eventually([&] { return IsTaskListWorkedOff() && !ChildrenOf(zSectionTable::kSourcezOID).empty()
+                                        && ChildrenOf(zSectionTable::kSourcezOID).front().IsInStore(kSecondaryIndex); }))
+        << Boxes() << Notices() << myService.ReadLog();
+
+    {
+        zVWTextAggregate& body = OpenBody();
+        ExpectStylesShown(body);
+        ExpectSectionStyle(body, true);
+        CloseArticle();
+    }
+    EXPECT_TRUE(zBookDesignID(int32_t(38)).GetzOID().IsInStore()) << "fetched with the article";
+
+    // Off line the article, both designs and the table come from the store.
+    myApp->Disconnect();
+    ASSERT_TRUE(Eventually([&] { return !IsConnected() && !myApp->GetConnection(); })) << Notices();
+    {
+        zVWTextAggregate& body = OpenBody();
+        ExpectStylesShown(body);
+        ExpectSectionStyle(body, true);
+        CloseArticle();
+    }
 }

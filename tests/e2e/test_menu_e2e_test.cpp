@@ -48,22 +48,6 @@ protected:
             theUser->SetPassword("orvane");
     }
 
-    cMenu& TestMenu() { return *MenuBar().FindSubMenu("Test"); }
-    bool Choose(uint16_t theCommand, uint16_t theModifiers = 0)
-    {
-        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), TestMenu());
-        const bool isEnabled = cUiDriver::ClickMenuItem(TestMenu(), theCommand, theModifiers);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return isEnabled;
-    }
-    // Every box that opens from now on is answered with OK.
-    void AnswerEveryBox()
-    {
-        myDriver->AnswerNextDialog([this](cDialogBox& theDialog) {
-            cUiDriver::PressButton(theDialog, IDOK);
-            AnswerEveryBox();
-        });
-    }
     size_t CountBoxes(const std::string& theTitle) const
     {
         size_t count = 0;
@@ -98,7 +82,7 @@ TEST_F(TestMenuEndToEndTest, TheCreationRunConnectsFillsTheScratchStoreAndEndsWi
     ASSERT_FALSE(IsConnected());
     // The items this service does not keep are told in error boxes; the run goes on past them.
     AnswerEveryBox();
-    ASSERT_TRUE(Choose(zzStoreCreationTest::kCreateStore));
+    ASSERT_TRUE(ChooseFromTestMenu(zzStoreCreationTest::kCreateStore));
     ASSERT_TRUE(Eventually([&] { return zzStoreCreationTest::GetStep() > zzStoreCreationTest::kLastStep; }))
         << Boxes() << Notices();
     EXPECT_TRUE(IsConnected());
@@ -166,7 +150,7 @@ TEST_F(TestMenuEndToEndTest, ReplicateClipboardCountsEveryAnswerWhileCtrlIsHeldA
     };
     answerQuestions();
     // Ctrl stays down for the rest of the test: the answers arrive while it is held.
-    ASSERT_TRUE(Choose(8225, MK_CONTROL));
+    ASSERT_TRUE(ChooseFromTestMenu(8225, MK_CONTROL));
     ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0; })) << Boxes() << Notices();
     EXPECT_EQ(completions(), std::vector<std::string>{"Operation Complete: 1 failed"}) << Boxes();
     EXPECT_LT(GetKeyState(VK_CONTROL), 0) << "Ctrl was let go before the answers came";
@@ -180,7 +164,7 @@ TEST_F(TestMenuEndToEndTest, ReplicateClipboardCountsEveryAnswerWhileCtrlIsHeldA
     // A second run counts from the first id again and, with nothing failing, says so plainly.
     putLinks({theStorms});
     answerQuestions();
-    ASSERT_TRUE(Choose(8225, MK_CONTROL));
+    ASSERT_TRUE(ChooseFromTestMenu(8225, MK_CONTROL));
     ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0; })) << Boxes() << Notices();
     EXPECT_EQ(completions(), (std::vector<std::string>{"Operation Complete: 1 failed", "Operation Complete"})) << Boxes();
 

@@ -1,7 +1,7 @@
-// The content tree reader on arbitrary files: the input is a folder.txt and an article, split at
-// the first zero byte, written into a tree of the run's own that is removed at exit, then read
-// and checked as a seed would; every value and body read then goes through the readers of the
-// content files' values.
+// The content tree reader on arbitrary files: the input is a folder.txt, an article and a
+// sections.txt, split at the first two zero bytes, written into a tree of the run's own that is
+// removed at exit, then read and checked as a seed would; every value and body read then goes
+// through the readers of the content files' values.
 
 #include "localservice/content_tree.h"
 #include "localservice/content_types.h"
@@ -37,8 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t split = input.find('\0');
+    const std::string_view rest = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+    const size_t second = rest.find('\0');
     Write("top/folder.txt", input.substr(0, split));
-    Write("top/a.article", split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
+    Write("top/a.article", rest.substr(0, second));
+    Write("sections.txt", second == std::string_view::npos ? std::string_view() : rest.substr(second + 1));
     std::vector<lsContentError> errors;
     const lsContentTree tree = lsContentTree::Read(TheRoot().GetPath(), errors);
     for (const lsContentEntry& entry : tree.GetEntries()) {
@@ -49,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 (void)ParseContentDate(value.myText);
                 (void)ParseFolderFlags(value.myText);
                 (void)ParseProductLine(value.myText);
+                (void)ParseSectionLine(value.myText);
                 (void)ParseContentVersion(value.myText);
                 (void)ParseCatalogLine(value.myText);
                 (void)lsContentTree::ParseID(value.myText);
@@ -72,4 +76,8 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     seeds.push_back("Title: Styles\n\0Title: Styled\n\nA [[style:300|run]] and [[style:544 |two]] [[style:299|low]][[style:3|\n"
                     "[[section:301]]\nIn [[top|it]] a [[style:300|run]].\n\nMore.\n[[section:end]]\n[[section:end]]\n"
                     "[[section:30x]] text\n[[section:300]]\n"s);
+    seeds.push_back("Title: News\n\0Title: Feature\nProduct: Orvane Features\n\nText.\n\0"
+                    "Section: Orvane Features, 38\nSection:Columns,36\n"s);
+    seeds.push_back("Title: News\n\0Title: A\n\0Section: Orvane Features\nSection: , 38\nSection: X, 0\n"
+                    "Section: X, 99999999999\nSection: X, 38x\nSection: a, b, 40\nSektion: X, 38\n\nbody\n"s);
 }

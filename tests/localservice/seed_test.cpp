@@ -12,8 +12,10 @@
 #include "localservice/service_store.h"
 #include "bookdesign/bd_item.h"
 #include "bookdesign/book_design_id.h"
+#include "bookdesign/section_table.h"
 #include "documents/article.h"
 #include "documents/article_secondary.h"
+#include "documents/document.h"
 #include "documents/document_secondary.h"
 #include "documents/highlights_document.h"
 #include "documents/link_element.h"
@@ -449,6 +451,80 @@ TEST_F(SeedTest, ServiceDesignsAndProductTemplatesComeFromTheTree)
     EXPECT_EQ(errors[2], "products.txt:2: Template is \"product, path\": a product of this file and an item of the tree");
 }
 
+// sections.txt maps a product (the section of the items that carry it) to a design: the client's
+// own section table, reading the service's store, finds that design for the article's product.
+TEST_F(SeedTest, ASectionLineGivesTheItemsOfItsProductTheSectionsDesign)
+{
+    Files files = SmallTree();
+    files["designs/38-section.bdl"] = "Title: Section\n\nstyle Quote = 302 { FONTSIZE = 13 }\nlayout 1 { VWITEM { TITLE = @TITLE } }\n";
+    files["products.txt"] = "Product: Features, 6\nProduct: Columns, 6\n";
+    files["sections.txt"] = "Section: Features, 38\nSection:Columns,38\n";
+    files["top/10-news/10-storms.article"] = "Title: Spring Storms\nProduct: Features\n\nRain all week.\n";
+    ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
+    const lsFolderBook book = lsFolderBook::Load(myHome / "root");
+    ASSERT_NE(book.Find(zSectionTable::kSourcezOID), nullptr) << "the client can list it";
+    lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
+    zOID product;
+    {
+        zItemLocker article(zOID(lsContentTree::HashNumber("top/10-news/10-storms.article"), lsContentTree::kHomeCatalog));
+        ASSERT_NE(article.GetPtrAs<zItem>(), nullptr);
+        product = article.GetPtrAs<zItem>()->GetProduct();
+    }
+    ASSERT_EQ(product.GetKind(), zOID::kServiceKind);
+    {
+        // One document holds every pair, linking to the ids a client sees, never temporary ones.
+        zItemLocker folder(zSectionTable::kSourcezOID);
+        ASSERT_NE(folder.GetPtrAs<zFolder>(), nullptr);
+        ASSERT_EQ(folder.GetPtrAs<zFolder>()->GetChildCount(), 1u);
+        zItemLocker document(folder.GetPtrAs<zFolder>()->GetChildIDs().front());
+        zDocumentSecondary* body = document.GetPtrAs<zDocument>()->OpenSecondary();
+        ASSERT_TRUE(body && body->LoadElements());
+        std::vector<uint16_t> kinds;
+        for (uint16_t element = 1; element <= 4; ++element) {
+            auto* link = dynamic_cast<const zLinkElement*>(body->FindElement(element));
+            ASSERT_NE(link, nullptr) << element;
+            kinds.push_back(link->GetTargetzOID()->GetKind());
+        }
+        document.GetPtrAs<zDocument>()->CloseSecondary();
+        EXPECT_EQ(kinds, std::vector<uint16_t>(4, uint16_t(zOID::kServiceKind)));
+    }
+    zSectionTable::Create();
+    EXPECT_EQ(zSectionTable::Lookup(product), zBookDesignID(int32_t(38)).GetzOID());
+    EXPECT_FALSE(zSectionTable::Get()->IsStale());
+    EXPECT_TRUE(zSectionTable::Lookup(kSuperFolderzOID).IsNull());
+    zSectionTable::Destroy();
+}
+
+TEST_F(SeedTest, ABadSectionLineIsReportedWithItsFileAndLine)
+{
+    struct Case {
+        const char* mySections;
+        const char* myError;
+    };
+    const Case cases[] = {
+        {"Section: Features\n", "sections.txt:1: Section is \"product title, design number\""},
+        {"Section: , 38\n", "sections.txt:1: Section is \"product title, design number\""},
+        {"Section: Features, 0\n", "sections.txt:1: Section is \"product title, design number\""},
+        {"Section: Features, 38x\n", "sections.txt:1: Section is \"product title, design number\""},
+        {"Section: Features, 99999999999\n", "sections.txt:1: Section is \"product title, design number\""},
+        {"Section: Sports, 38\n", "sections.txt:1: Section names the product \"Sports\", which is not in products.txt"},
+        {"Section: Features, 38\nSection: Features, 38\n", "sections.txt:2: the section \"Features\" is given twice"},
+        {"Section: Features, 99\n", "sections.txt:1: Section names design 99, which is not seeded"},
+        {"Sektion: Features, 38\n", "sections.txt:1: unknown key \"sektion\""},
+    };
+    int attempt = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mySections);
+        Files files = SmallTree();
+        files["designs/38-section.bdl"] = "Title: Section\n\nstyle Quote = 302 { FONTSIZE = 13 }\nlayout 1 { VWITEM { } }\n";
+        files["products.txt"] = "Product: Features, 6\n";
+        files["sections.txt"] = c.mySections;
+        const std::string root = "bad" + std::to_string(++attempt);
+        EXPECT_EQ(Seed(WriteTree(root, files), root), std::vector<std::string>{c.myError});
+        EXPECT_FALSE(std::filesystem::exists(lsServiceStore::StoreDirectory(myHome / root))) << "nothing is kept";
+    }
+}
+
 TEST_F(SeedTest, AProductNamedByAnItemGivesItsFirstLegalDesignAsTheDefault)
 {
     Files files = SmallTree();
@@ -821,11 +897,25 @@ TEST_F(SeedTest, TheSampleContentSeedsAndItsMembersLogIn)
     EXPECT_EQ(RootTextOf(feature),
               "They drove four hundred miles in a day and saw {300:three tornadoes} before dark.\r"
               "<301>{301:What the chasers carry: a radio, two cameras, a paper map and the }[morning's storm report]{301:.\r}"
-              "<301>{301:Never chase alone.\r}By midnight the front had passed, and the plains were quiet again.\r");
+              "<301>{301:Never chase alone.\r}By midnight the front had passed, and {302:the plains were quiet again}.\r");
     zItemLocker design(zBookDesignID(37).GetzOID());
     ASSERT_TRUE(design.GetPtrAs<zBDItem>());
     for (const uint32_t style : {300u, 301u})
         EXPECT_NE(design.GetPtrAs<zBDItem>()->FindStyle(style), nullptr) << style;
+    // Its style 302 is its section's: design 37 lacks it, the Orvane Features section's design has it.
+    EXPECT_EQ(design.GetPtrAs<zBDItem>()->FindStyle(302u), nullptr);
+    zOID product;
+    {
+        zItemLocker article(feature);
+        product = article.GetPtrAs<zItem>()->GetProduct();
+    }
+    zSectionTable::Create();
+    const zOID section = zSectionTable::Lookup(product);
+    zSectionTable::Destroy();
+    EXPECT_EQ(section, zBookDesignID(38).GetzOID());
+    zItemLocker sectionDesign(section);
+    ASSERT_TRUE(sectionDesign.GetPtrAs<zBDItem>());
+    EXPECT_NE(sectionDesign.GetPtrAs<zBDItem>()->FindStyle(302u), nullptr);
 }
 
 // A member's seeded mail is in its mailbox, delivered before the mailbox's log begins, with its
