@@ -9,6 +9,7 @@
 #include "items/item_surrogate.h"
 #include "platform/ui/mdi_frame.h"
 #include "shell/user.h"
+#include "testharness/scratch_store.h"
 #include "testharness/store_creation_test.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/fixtures/ui/ui_driver.h"
@@ -209,6 +210,8 @@ TEST_F(NamedStylesEndToEndTest, AnArticleWithANamedStyleRunAndASectionShowsThemA
     EXPECT_TRUE(myDriver->RunUntilIdle());
 }
 
+// The table comes only with the Test menu's store creation, which works on the scratch store: a
+// restart opens the user's store again, so the check off line is made in the same run.
 TEST_F(NamedStylesEndToEndTest, AStyleOfTheSectionsDesignShowsOnceTheStoreCreationRunBroughtTheSectionTable)
 {
     myMoreProfile = "[KESDBG]\nTMENU=1\n";
@@ -218,11 +221,13 @@ TEST_F(NamedStylesEndToEndTest, AStyleOfTheSectionsDesignShowsOnceTheStoreCreati
     // Items this tree lacks (the channel changer, ...) are told in error boxes; the run goes on.
     AnswerEveryBox();
     ASSERT_TRUE(ChooseFromTestMenu(zzStoreCreationTest::kCreateStore));
-    // The step number is the program's: the table in the store tells this run's from an earlier one.
+    // The run connects first. The step number is the program's: the table in the store tells this
+    // run's end from an earlier one's.
     ASSERT_TRUE(Eventually([&] {
         return IsConnected() && zSectionTable::kSourcezOID.IsInStore()
                && zzStoreCreationTest::GetStep() > zzStoreCreationTest::kLastStep;
     })) << Boxes() << Notices();
+    EXPECT_TRUE(zzScratchStore::IsOpen());
     // The table is kept updated from the home folder; its retrieve task brings its document.
     const std::vector<zOID> home = ChildrenOf(kTopzOID);
     EXPECT_NE(std::find(home.begin(), home.end(), zSectionTable::kSourcezOID), home.end());
@@ -235,13 +240,15 @@ TEST_F(NamedStylesEndToEndTest, AStyleOfTheSectionsDesignShowsOnceTheStoreCreati
                                         && ChildrenOf(zSectionTable::kSourcezOID).front().IsInStore(kSecondaryIndex); }))
         << Boxes() << Notices() << myService.ReadLog();
 
+    // The article, its design and its section's design come from the service as it opens.
+    ASSERT_FALSE(zBookDesignID(int32_t(38)).GetzOID().IsInStore());
     {
         zVWTextAggregate& body = OpenBody();
         ExpectStylesShown(body);
         ExpectSectionStyle(body, true);
         CloseArticle();
     }
-    EXPECT_TRUE(zBookDesignID(int32_t(38)).GetzOID().IsInStore()) << "fetched with the article";
+    EXPECT_TRUE(zBookDesignID(int32_t(38)).GetzOID().IsInStore());
 
     // Off line the article, both designs and the table come from the store.
     myApp->Disconnect();
