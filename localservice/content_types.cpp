@@ -49,6 +49,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -512,7 +513,6 @@ void BuildProducts(lsSeedContext& theContext, const lsContentEntry& theEntry)
             theContext.myNamedChildren.push_back({product->second, item->myID, theEntry.myFile, line.myLine});
         }
 }
-
 
 // sections.txt: "Section: product title, design number" gives the items of that product (their
 // section) the design's named styles as their second design. The lines are only gathered here:
@@ -1089,14 +1089,14 @@ void BuildSectionTable(lsSeedContext& theContext)
     if (theContext.mySections.empty())
         return;
     std::vector<zOID> links;
-    std::map<std::string, const lsSeedContext::SectionLine*> given;
+    std::set<std::string> given;
     for (const lsSeedContext::SectionLine& line : theContext.mySections) {
         auto error = [&](const std::string& theText) { theContext.myErrors.push_back({line.myFile, line.myLine, theText}); };
         const auto product = theContext.myProducts.find(line.myProduct);
         const zOID design = zBookDesignID(line.myDesign).GetzOID();
         if (product == theContext.myProducts.end())
             error("Section names the product \"" + line.myProduct + "\", which is not in products.txt");
-        else if (!given.emplace(line.myProduct, &line).second)
+        else if (!given.insert(line.myProduct).second)
             error("the section \"" + line.myProduct + "\" is given twice");
         else if (design.IsNull() || !design.IsInStore(kPrimaryIndex))
             error("Section names design " + std::to_string(line.myDesign) + ", which is not seeded");
@@ -1105,6 +1105,8 @@ void BuildSectionTable(lsSeedContext& theContext)
         else
             links.insert(links.end(), {product->second, design});
     }
+    if (links.empty())
+        return;
     // The products were made under temporary ids, which are permanent by now; a link keeps the id
     // it is given, so it must be the one a client sees.
     zOIDTranslator* translator = GetStoreTranslator();
@@ -1112,8 +1114,6 @@ void BuildSectionTable(lsSeedContext& theContext)
         for (zOID& link : links)
             translator->Translate(link);
     const lsSeedContext::SectionLine& first = theContext.mySections.front();
-    if (links.empty())
-        return;
     // Made as the client makes a document, its temporary id made permanent by the translator.
     const zOID made = zDocument::CreateNew(true, zDocument::kItemType, lsContentTree::kHomeCatalog);
     const zOID id(lsContentTree::HashNumber(first.myFile), lsContentTree::kHomeCatalog);

@@ -164,10 +164,6 @@ bool WriteAggregate(zDocumentSecondary& theBody, std::string_view theText, const
     return runs && lsWriteElementContent(*text, characters) && lsWriteElementContent(*aggregate, *runs);
 }
 
-}   // namespace
-
-namespace {
-
 // Opens theDocument's body, lets theWrite fill it and commits it as the editor's save does; the
 // record then claims the content its pods hold, which is what a client asks for.
 template <typename Write>
