@@ -298,6 +298,12 @@ TEST_F(TaskListWindowTest, ConnectedTheWindowAndTheToolbarFollowTheRunningList)
     EXPECT_EQ(RowTasks(), (std::vector<zOID>{kCheckMailTaskzOID}));
     EXPECT_EQ(ListedTasks(), RowTasks());
     EXPECT_FALSE(rail.IsInStore());
+    // The list started over runs its Check Mail; disconnecting while it runs would ask first.
+    ASSERT_TRUE(Eventually([&] {
+        zItemLocker locker(kCheckMailTaskzOID);
+        zItemLocker held;
+        return locker.GetPtrAs<zSMTask>()->GetStatus() == zSMTask::kCompleted && !TaskList(held).IsSessionBegun();
+    })) << myService.ReadLog();
 
     // Disconnecting clears the panel.
     cUiDriver::ChooseMenuItem(MenuBar(), zzKesApp::ID_CMD_CONNECT);
