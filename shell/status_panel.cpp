@@ -101,6 +101,14 @@ int32_t zStatusPanel::SetFill(int32_t theValue)
     // pixel.
     if (myFill == theOld && myFill != 0 && !myAnimation)
         return myFill;
+    // A bar that grows gets only its new piece: the frame and the rest of the bar are drawn.
+    if (theOld > 0 && myFill > theOld && !myAnimation) {
+        if (!myGaugeHidden && myGaugeHeight > 0) {
+            cDeviceContext theDC(*this);
+            theDC.FillRect(cRect(myGaugeX + theOld, myGaugeY + 1, myGaugeX + myFill, myGaugeY + myGaugeHeight - 1), myGaugeColour);
+        }
+        return myFill;
+    }
     // A bar that shrinks leaves its old end behind unless the inner box is painted afresh.
     DrawGauge(myFill == 0 || myFill < theOld);
     return myFill;

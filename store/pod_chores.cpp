@@ -234,8 +234,10 @@ void zExpandChore::DoStep(StepAnswer& theAnswer)
         theAnswer.myAnswer = Finished;
         return;
     }
-    if (!Fill(2)) {
-        if (GetBuffered() == 0) {
+    // Blocks expand a write's worth per step: a step per block would cost a turn of the program's
+    // loop for every 4 KB.
+    for (uint32_t block = 0; block < kBlocksPerStep; ++block)
+        if (!ExpandBlock()) {
             // The one normal end: where the next block's length would start.
             WriteOut();
             myReachedEnd = true;
@@ -243,6 +245,15 @@ void zExpandChore::DoStep(StepAnswer& theAnswer)
             theAnswer.myAnswer = Finished;
             return;
         }
+    NoteActivity();
+    theAnswer.myAnswer = Again;
+}
+
+bool zExpandChore::ExpandBlock()
+{
+    if (!Fill(2)) {
+        if (GetBuffered() == 0)
+            return false;
         RaiseBadContent("the content ends inside a block length");
     }
     const uint8_t* head = myBuffer.data() + myBufferStart;
@@ -269,8 +280,7 @@ void zExpandChore::DoStep(StepAnswer& theAnswer)
         }
         myBufferStart += length;
     }
-    NoteActivity();
-    theAnswer.myAnswer = Again;
+    return true;
 }
 
 void zExpandChore::WriteOut()

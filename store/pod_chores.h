@@ -105,17 +105,20 @@ class zExpandChore : public zStoppableMsgChore {
     // Expanded bytes gathered before they go to the target in one write; the blocks expand
     // straight into this room.
     static constexpr uint32_t kWriteBehind = 64 * 1024;
+    // Blocks expanded in one step: a write's worth.
+    static constexpr uint32_t kBlocksPerStep = kWriteBehind / cPodBlock::kMaxSourceBytes;
 
     // theSpec names the target file whose date and time are set at the end; an empty one sets none.
     zExpandChore(zHookedStream& theStream, zPodReader& theReader, std::unique_ptr<cStream> theTarget,
                  const zAttachmentFileSpec& theSpec);
     ~zExpandChore() override;
 
-    // Reads one block (its length, then its bytes) and expands it for the target: straight into
-    // a target that holds its bytes in memory (cStream::AppendInPlace), else into the bytes
-    // gathered for the target, which gets them in writes of up to kWriteBehind and the rest at
-    // the end (also after a failed step). The content ends normally only where a block length
-    // would start; a block length above 4097, or content that ends inside a block, is kBadContent.
+    // Expands up to kBlocksPerStep blocks, each read (its length, then its bytes) and expanded
+    // for the target: straight into a target that holds its bytes in memory
+    // (cStream::AppendInPlace), else into the bytes gathered for the target, which gets them in
+    // writes of up to kWriteBehind and the rest at the end (also after a failed step). The content
+    // ends normally only where a block length would start; a block length above 4097, or content
+    // that ends inside a block, is kBadContent.
     void DoStep(StepAnswer& theAnswer) override;
     void SetReader(zPodReader& theReader) { myReader = &theReader; }
     zPodReader* GetReader() const { return myReader; }
@@ -133,6 +136,8 @@ protected:
 
 private:
     [[noreturn]] void RaiseBadContent(const char* theWhat) const;
+    // Expands the next block; false where the content ends normally.
+    bool ExpandBlock();
     // Makes sure theCount bytes from the block being read are in the buffer, reading more behind
     // them; false when the content ends first (the bytes that are in stay).
     bool Fill(uint32_t theCount);

@@ -52,6 +52,12 @@ uint32_t Clamped(off_t theSize)
     return theSize > off_t(kMaxPosition) ? kMaxPosition : static_cast<uint32_t>(theSize);
 }
 
+bool IsEmptyFile(int theFd)
+{
+    struct stat info {};
+    return ::fstat(theFd, &info) == 0 && info.st_size == 0;
+}
+
 std::string PathText(const cFileSpec& theSpec)
 {
     return theSpec.ToPath().string();
@@ -173,8 +179,9 @@ bool cFile::Open(uint16_t theMode)
     myAccess = access;
     try {
         TakeLocks(theMode, path);
-        // Only now that no other opener denies writing may an existing file be emptied.
-        if (create && ::ftruncate(myFd, 0) != 0)
+        // Only now that no other opener denies writing may an existing file be emptied. An empty
+        // one is left alone: emptying it anyway makes the file system write it out at its close.
+        if (create && !IsEmptyFile(myFd) && ::ftruncate(myFd, 0) != 0)
             RaiseFileError(errno, path, "empty");
     } catch (...) {
         ::close(myFd);

@@ -222,15 +222,14 @@ bool cFileSystem::IsSameNameIgnoringCase(std::string_view theLeft, std::string_v
     return theLeft == theRight || ToLowerName(theLeft) == ToLowerName(theRight);
 }
 
-std::optional<fs::path> cFileSystem::FindIgnoringCase(const fs::path& theDirectory, std::string_view theName)
+namespace {
+
+// An entry of theDirectory spelled otherwise than theName, which is known to be missing as given:
+// the name in lower case (as missing parts are created) with one stat, else the first of the
+// names that fold to it.
+std::optional<fs::path> FindOtherSpelling(const fs::path& theDirectory, std::string_view theName)
 {
-    if (theName.empty())
-        return std::nullopt;
-    // The spellings the program itself makes, one stat each: the name as given, and the name in
-    // lower case, as missing parts are created.
-    if (Exists(theDirectory / fs::path(theName)))
-        return theDirectory / fs::path(theName);
-    std::string wanted = ToLowerName(theName);
+    std::string wanted = cFileSystem::ToLowerName(theName);
     if (wanted != theName && Exists(theDirectory / wanted))
         return theDirectory / wanted;
     DIR* directory = ::opendir(theDirectory.c_str());
@@ -240,13 +239,25 @@ std::optional<fs::path> cFileSystem::FindIgnoringCase(const fs::path& theDirecto
     std::optional<std::string> best;
     while (const dirent* entry = ::readdir(directory)) {
         std::string_view name(entry->d_name);
-        if (name.size() == wanted.size() && ToLowerName(name) == wanted && (!best || name < *best))
+        if (name.size() == wanted.size() && cFileSystem::ToLowerName(name) == wanted && (!best || name < *best))
             best = std::string(name);
     }
     ::closedir(directory);
     if (!best)
         return std::nullopt;
     return theDirectory / *best;
+}
+
+} // namespace
+
+std::optional<fs::path> cFileSystem::FindIgnoringCase(const fs::path& theDirectory, std::string_view theName)
+{
+    if (theName.empty())
+        return std::nullopt;
+    // The spelling as given first, with one stat.
+    if (Exists(theDirectory / fs::path(theName)))
+        return theDirectory / fs::path(theName);
+    return FindOtherSpelling(theDirectory, theName);
 }
 
 fs::path cFileSystem::ResolvePath(const fs::path& thePath)
@@ -258,7 +269,8 @@ fs::path cFileSystem::ResolvePath(const fs::path& thePath)
     fs::path parent = absolute.parent_path();
     if (absolute.has_filename() && parent != absolute && IsDirectory(parent)) {
         std::string name = absolute.filename().string();
-        if (auto found = FindIgnoringCase(parent, name))
+        // Missing as spelled: that was the stat above.
+        if (auto found = FindOtherSpelling(parent, name))
             return *found;
         return parent / ToLowerName(name);
     }

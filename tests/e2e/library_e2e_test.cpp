@@ -189,17 +189,21 @@ protected:
         const cRect rect = GridOf(theFolder)->GetCellRect(0, theRow);
         return cPoint(100, rect.GetTop() + rect.GetHeight() / 2);
     }
-    // The service's home, then the library from its row, in their windows, nothing selected.
-    void OpenLibraryFolder(const zOID& theLibrary)
+    // The client, with the service's windows in use, started; the service's home, then the library
+    // from its row, in their windows, nothing selected.
+    void StartInTheLibrarysWindow()
     {
+        myMoreProfile = "[Preferences]\nUseTheService=1\n";
+        StartClient();
+        const zOID library = myIDs.at("top/30-library");
         myApp->HandleCommand(zzKesApp::kServiceHomeCommand, nullptr, 1);
         ASSERT_TRUE(Eventually([] { return IsStored(kSuperFolderzOID); })) << Notices() << myService.ReadLog();
         myApp->HandleCommand(zzKesApp::kServiceHomeCommand, nullptr, 1);
-        ASSERT_TRUE(Eventually([&] { return RowsOf(kSuperFolderzOID) == std::vector<zOID>{theLibrary}; }))
+        ASSERT_TRUE(Eventually([&] { return RowsOf(kSuperFolderzOID) == std::vector<zOID>{library}; }))
             << Notices() << myService.ReadLog();
         cUiDriver::Click(*GridOf(kSuperFolderzOID), RowPoint(kSuperFolderzOID, 0));
         cUiDriver::DoubleClick(*GridOf(kSuperFolderzOID), RowPoint(kSuperFolderzOID, 0));
-        ASSERT_TRUE(Eventually([&] { return GridOf(theLibrary) && RowsOf(theLibrary).size() == 3; }))
+        ASSERT_TRUE(Eventually([&] { return GridOf(library) && RowsOf(library).size() == 3; }))
             << Notices() << myService.ReadLog();
         EXPECT_TRUE(myDriver->RunUntilIdle());
     }
@@ -288,13 +292,9 @@ TEST_F(LibraryEndToEndTest, DownloadFromTheWindowSavesThePackageIntoItsOwnSubdir
 // price, and the toolbar's panel shows the download going until the file is saved.
 TEST_F(LibraryEndToEndTest, TheLibrarysWindowContributesFromTheMenuAndDownloadsTheSelectedRowWithItsProgressShown)
 {
-    myMoreProfile = "[Preferences]\nUseTheService=1\n";
-    StartClient();
     const zOID library = myIDs.at("top/30-library");
     const zOID big = myIDs.at("top/30-library/20-big.libmsg");
-    OpenLibraryFolder(library);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(StartInTheLibrarysWindow());
 
     ASSERT_TRUE(ChooseFromNewMenu(zVWBrowser::kCmdUpload));
     ASSERT_EQ(ChildrenOf(kMailDraftsFolderzOID).size(), 1u);
@@ -353,13 +353,9 @@ TEST_F(LibraryEndToEndTest, TheLibrarysWindowContributesFromTheMenuAndDownloadsT
 // no window of its own opened: the directory and the price are asked, and the file is saved there.
 TEST_F(LibraryEndToEndTest, ARowChosenInTheFolderWindowDownloadsFromItsDownloadButton)
 {
-    myMoreProfile = "[Preferences]\nUseTheService=1\n";
-    StartClient();
     const zOID library = myIDs.at("top/30-library");
     const zOID big = myIDs.at("top/30-library/20-big.libmsg");
-    OpenLibraryFolder(library);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(StartInTheLibrarysWindow());
     ASSERT_NO_FATAL_FAILURE(ClickRowOf(library, big));
     myDriver->RunUntilIdle();
     zInspectorDirector* folderWindow = zInspectorDirector::FindForItem(library);

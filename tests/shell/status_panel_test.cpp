@@ -178,6 +178,9 @@ TEST_F(StatusPanelTest, TheGaugeShowsItsFillAndStripesThatMoveToTheRight)
         return thePixels;
     };
     const uint32_t theEmpty = RowOfGauge().back();
+    // Grown in two steps, as a download moves it.
+    myPanel->SetFill(12);
+    RowOfGauge();
     myPanel->SetFill(30);
     const std::vector<uint32_t> theFilled = RowOfGauge();
     // The bar runs from one pixel inside the frame to the fill's width.

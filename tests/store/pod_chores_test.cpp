@@ -204,7 +204,8 @@ TEST_F(PodChoreTest, ContentThatDoesNotEndAtABlockBoundaryFailsTheExport)
 
 TEST_F(PodChoreTest, AnExpansionWhoseStreamWentIsNotReportedAsWritten)
 {
-    zPod* pod = Imported(MixedBytes(10000));
+    // More than one step's worth of blocks, so that the stream goes in the middle.
+    zPod* pod = Imported(MixedBytes(3 * zExpandChore::kWriteBehind));
     ASSERT_TRUE(pod->ExportToFileSpec(Target("stopped.txt")));
     EXPECT_TRUE(myDriver.Step());
     pod->EndHookedStream();
