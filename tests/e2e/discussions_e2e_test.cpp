@@ -161,6 +161,12 @@ protected:
         cUiDriver::Click(*send);
         EXPECT_TRUE(myDriver->RunUntilIdle());
     }
+    static std::vector<zOID> PermanentAll(std::vector<zOID> theIDs)
+    {
+        for (zOID& id : theIDs)
+            id = Permanent(id);
+        return theIDs;
+    }
     static std::vector<zOID> Branches(const zOID& theDiscussion)
     {
         zItemLocker locker(theDiscussion);
@@ -636,10 +642,7 @@ TEST_F(DiscussionsEndToEndTest, ABranchStartedFromTheSelectedNoteIsPostedWithIts
     PressSend(*window);
     ASSERT_TRUE(Eventually([&] { return NewNoteWindow() == nullptr; })) << Notices();
     // The note's permanent id may have come already, and the list then holds it.
-    std::vector<zOID> held = discussion.GetNewBranchNotes();
-    for (zOID& id : held)
-        id = Permanent(id);
-    EXPECT_EQ(held, std::vector<zOID>{Permanent(note)});
+    EXPECT_EQ(PermanentAll(discussion.GetNewBranchNotes()), std::vector<zOID>{Permanent(note)});
     EXPECT_EQ(TitleOf(branch), "Sand bars") << "the branch takes its first note's title";
     EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(note)) << "held until the discussion closes";
 
@@ -667,8 +670,10 @@ TEST_F(DiscussionsEndToEndTest, ABranchStartedFromTheSelectedNoteIsPostedWithIts
     const auto low = std::find(children.begin(), children.end(), Low());
     ASSERT_NE(low, children.end());
     ASSERT_NE(low + 1, children.end());
-    EXPECT_EQ(*(low + 1), postedBranch);
-    EXPECT_EQ(ChildrenOf(postedBranch), std::vector<zOID>{Permanent(note)});
+    // The lists may hold the temporary ids until the store rewrites them: compared as the ids they
+    // stand for.
+    EXPECT_EQ(Permanent(*(low + 1)), postedBranch);
+    EXPECT_EQ(PermanentAll(ChildrenOf(postedBranch)), std::vector<zOID>{Permanent(note)});
 }
 
 // While a note of the discussion is being written, the discussion's window refuses to close with
@@ -735,13 +740,13 @@ TEST_F(DiscussionsEndToEndTest, EditNoteReopensTheSentNoteAndTheEditedNoteIsPost
     EXPECT_EQ(Boxes(), std::vector<std::string>{"8826 Close: Closing this note will discard the changes you've made to it."});
     EXPECT_TRUE(Eventually([&] { return galley->FindSubviewerFor(note) != nullptr; })) << "back in the galley";
     EXPECT_EQ(TitleOf(note), "Rip current");
-    EXPECT_EQ(discussion.GetPostedNote(), note);
+    EXPECT_EQ(Permanent(discussion.GetPostedNote()), Permanent(note));
 
     // Edited and sent again, it is back in the galley with its new subject.
     ClickDesignButton(discussion, "Edit Note");
     ASSERT_NE(window = NoteWindow(note), nullptr);
     WriteAndSend(*window, "s");
-    EXPECT_EQ(discussion.GetPostedNote(), note);
+    EXPECT_EQ(Permanent(discussion.GetPostedNote()), Permanent(note));
     EXPECT_EQ(TitleOf(note), "Rip currents");
     EXPECT_TRUE(Eventually([&] { return galley->FindSubviewerFor(note) != nullptr; })) << "back in the galley";
 
@@ -1156,13 +1161,16 @@ TEST_F(DiscussionsEndToEndTest, ANotePostedFromTheBranchsWindowShowsInTheDiscuss
     zVWDiscussion& low = *DiscussionWindow(Low());
     zVWNote* window = StartNote(low, "Add Note");
     ASSERT_NE(window, nullptr);
+    const zOID note = window->GetItemzOID();
     WriteAndSend(*window, "Ripple marks");
     myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep the branch updated? No
     CloseWindowOf(low);
     ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Low()) == nullptr; })) << Notices();
     const std::vector<std::string> expected{"Spring tides", "Low water", "Mud", "Ripple marks", "Neap"};
-    EXPECT_TRUE(Eventually([&] { return listed() == expected; })) << "committed into the branch";
-    ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
+    EXPECT_TRUE(Eventually([&] { return listed() == expected; })) << "committed into the branch"
+        << "; the branch holds " << ::testing::PrintToString(ChildTitles(Low()));
+    ASSERT_TRUE(Eventually([&] { return IsPostedEverywhere() && Permanent(note).GetKind() == zOID::kServiceKind; }))
+        << Notices() << myService.ReadLog();
     EXPECT_TRUE(myDriver->RunUntilIdle());
     EXPECT_EQ(listed(), expected) << "posted, under its permanent id";
     EXPECT_EQ(DiscussionWindow(Tides()), &tides);
