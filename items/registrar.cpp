@@ -153,8 +153,12 @@ template <class Accepts>
 void PostToEach(const std::vector<zRegistration*>& theRegistrations, cObject* theArgument, Accepts theAccepts)
 {
     std::unique_ptr<cObject> atHand(theArgument);
+    // A skip stands for an arrival that a waiter told its bureaucrat of itself, and swallows the
+    // store's notice of that arrival. A child added or removed is news to every watcher: it
+    // passes, and leaves the skip for the notice it was raised for.
+    const bool mayBeSkipped = dynamic_cast<const zChildListChangeObject*>(theArgument) == nullptr;
     for (zRegistration* registration : theRegistrations) {
-        if (!theAccepts(*registration) || registration->TakeSkip())
+        if (!theAccepts(*registration) || (mayBeSkipped && registration->TakeSkip()))
             continue;
         if (!atHand) {
             if (!theArgument)

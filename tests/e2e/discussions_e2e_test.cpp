@@ -17,12 +17,15 @@
 #include "itemviewers/name_value_text_viewer.h"
 #include "itemviewers/note_viewer.h"
 #include "items/item_creation_context.h"
+#include "messaging/address.h"
+#include "messaging/address_book.h"
 #include "messaging/discussion_folder.h"
 #include "messaging/mail_msg_secondary.h"
 #include "messaging/note_message.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/panorama.h"
 #include "platform/ui/scroller_pane.h"
+#include "shell/ctrl_app_desktop.h"
 #include "shell/kes_app.h"
 #include "tasks/post_note_task.h"
 #include "tasks/task_manager.h"
@@ -157,6 +160,12 @@ protected:
         ASSERT_NE(send, nullptr);
         cUiDriver::Click(*send);
         EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    static std::vector<zOID> PermanentAll(std::vector<zOID> theIDs)
+    {
+        for (zOID& id : theIDs)
+            id = Permanent(id);
+        return theIDs;
     }
     static std::vector<zOID> Branches(const zOID& theDiscussion)
     {
@@ -398,6 +407,11 @@ TEST_F(DiscussionsEndToEndTest, ADiscussionFromTheServiceListsItsNotesAndANoteOp
         zItemLocker locker(neap);
         EXPECT_FALSE(locker.GetPtrAs<zNoteMessage>()->IsUnread());
     }
+    // A note only read closes without the composing window's question.
+    myRecorder->ClearRecords();
+    CloseWindowOf(*window);
+    EXPECT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
     StopClient();
 
     StartClient(false);
@@ -427,6 +441,21 @@ TEST_F(DiscussionsEndToEndTest, ANewDiscussionSentFromItsNoteWindowIsPostedAndIn
     EXPECT_EQ(window->GetKind(), zVWNote::kDiscussion);
     const zOID discussion = zItemCreationContextCollection::Find(note).GetFolder();
     TypeSubject(*window, "Storm surge");
+    // Cancel in the Keep Updated question: nothing is sent, saved or filed, the note stays open.
+    const std::vector<zOID> inTalkBefore = ChildrenOf(Talk());
+    const std::string titleBefore = TitleOf(discussion);
+    myRecorder->ClearRecords();
+    myRecorder->AnswerNextBox(zVWItem::kCancelButton);
+    PressSend(*window);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"8825 Keep Updated: Since you are starting this discussion, do you want "
+                                                "to keep it updated?"});
+    EXPECT_EQ(NoteWindow(note), window) << "the note stays open";
+    EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(note));
+    EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(discussion));
+    EXPECT_EQ(TitleOf(discussion), titleBefore) << "not even the title was copied";
+    EXPECT_EQ(ChildrenOf(Talk()), inTalkBefore);
+    EXPECT_TRUE(IsPostedEverywhere());
+
     myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep it updated? No
     PressSend(*window);
     ASSERT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
@@ -613,10 +642,7 @@ TEST_F(DiscussionsEndToEndTest, ABranchStartedFromTheSelectedNoteIsPostedWithIts
     PressSend(*window);
     ASSERT_TRUE(Eventually([&] { return NewNoteWindow() == nullptr; })) << Notices();
     // The note's permanent id may have come already, and the list then holds it.
-    std::vector<zOID> held = discussion.GetNewBranchNotes();
-    for (zOID& id : held)
-        id = Permanent(id);
-    EXPECT_EQ(held, std::vector<zOID>{Permanent(note)});
+    EXPECT_EQ(PermanentAll(discussion.GetNewBranchNotes()), std::vector<zOID>{Permanent(note)});
     EXPECT_EQ(TitleOf(branch), "Sand bars") << "the branch takes its first note's title";
     EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(note)) << "held until the discussion closes";
 
@@ -644,8 +670,10 @@ TEST_F(DiscussionsEndToEndTest, ABranchStartedFromTheSelectedNoteIsPostedWithIts
     const auto low = std::find(children.begin(), children.end(), Low());
     ASSERT_NE(low, children.end());
     ASSERT_NE(low + 1, children.end());
-    EXPECT_EQ(*(low + 1), postedBranch);
-    EXPECT_EQ(ChildrenOf(postedBranch), std::vector<zOID>{Permanent(note)});
+    // The lists may hold the temporary ids until the store rewrites them: compared as the ids they
+    // stand for.
+    EXPECT_EQ(Permanent(*(low + 1)), postedBranch);
+    EXPECT_EQ(PermanentAll(ChildrenOf(postedBranch)), std::vector<zOID>{Permanent(note)});
 }
 
 // While a note of the discussion is being written, the discussion's window refuses to close with
@@ -703,9 +731,24 @@ TEST_F(DiscussionsEndToEndTest, EditNoteReopensTheSentNoteAndTheEditedNoteIsPost
     EXPECT_EQ(window->GetKind(), zVWNote::kNote);
     EXPECT_EQ(galley->FindSubviewerFor(note), nullptr) << "out of the galley while it is edited";
     EXPECT_EQ(discussion.GetPendingNoteViewerCount(), 1u);
+    // Its close box discards the edits only: the note goes back into the galley as it was sent.
+    TypeSubject(*window, "x");
+    myRecorder->ClearRecords();
+    myRecorder->AnswerNextBox(2);   // Discard
+    CloseWindowOf(*window);
+    ASSERT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"8826 Close: Closing this note will discard the changes you've made to it."});
+    EXPECT_TRUE(Eventually([&] { return galley->FindSubviewerFor(note) != nullptr; })) << "back in the galley";
+    EXPECT_EQ(TitleOf(note), "Rip current");
+    EXPECT_EQ(Permanent(discussion.GetPostedNote()), Permanent(note));
+
+    // Edited and sent again, it is back in the galley with its new subject.
+    ClickDesignButton(discussion, "Edit Note");
+    ASSERT_NE(window = NoteWindow(note), nullptr);
     WriteAndSend(*window, "s");
-    EXPECT_EQ(discussion.GetPostedNote(), note);
+    EXPECT_EQ(Permanent(discussion.GetPostedNote()), Permanent(note));
     EXPECT_EQ(TitleOf(note), "Rip currents");
+    EXPECT_TRUE(Eventually([&] { return galley->FindSubviewerFor(note) != nullptr; })) << "back in the galley";
 
     myRecorder->ClearRecords();
     myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep Tides updated? No
@@ -950,4 +993,185 @@ TEST_F(CrowdedDiscussionTest, AtOneHundredChildrenNotesAndBranchesAreTakenAndPas
     const std::vector<zOID> children = ChildrenOf(Crowd());
     EXPECT_EQ(children.size(), zVWDiscussion::kMaxChildren + 1) << "after a restart";
     EXPECT_EQ(std::count(children.begin(), children.end(), Permanent(branch)), 1);
+}
+
+namespace {
+
+// Tides laid out by a design of its own whose buttons also offer Add to Address Book and Cancel.
+class DiscussionOwnDesignTest : public DiscussionsEndToEndTest {
+protected:
+    std::map<std::string, std::string> Tree() const override
+    {
+        std::map<std::string, std::string> tree = kTree;
+        tree["top/10-talk/10-tides.discussion/discussion.txt"] = "Title: Tides\nFrom: second\nDesign: 38\n";
+        tree["designs/38-tides.bdl"] =
+            "Title: Tides\n\n"
+            "style Field { FONTFAMILY = IDF_HELVETICA; FONTSIZE = 9; NAMEPOS = NTOR_LEFT; NAMEWIDTHINPIX = 60 }\n"
+            "layout 1 {\n"
+            "  VWDISCUSSION {\n"
+            "    RECTANGLE = (21, 40, 621, 378); TITLE = @TITLE\n"
+            "    GALLEY {\n"
+            "      LAYOUTRULE = LR_VERTICAL; SPACING = 4; XPOS = 0; YPOS = 0; WIDTH = 600\n"
+            "      GALLEY actions {\n"
+            "        LAYOUTRULE = LR_HORIZONTAL; SPACING = 8; HEIGHT = 24\n"
+            "        BUTTON { WIDTH = 90; ACTION = CONTRIBUTE; TITLE = \"Add Note\" }\n"
+            "        BUTTON { WIDTH = 140; ACTION = ADDTOADDRESSBOOK; TITLE = \"Add to Address Book\" }\n"
+            "        BUTTON { WIDTH = 90; ACTION = CANCEL; TITLE = \"Cancel\" }\n"
+            "      }\n"
+            "      VWITEMGALLEY galley {\n"
+            "        HAS_VSCROLL = TRUE; HEIGHT = 280; LAYOUTRULE = LR_VERTICAL; JUSTIFICATION = JUSTJUST\n"
+            "        VWNOTE { ITEMCLASSPROP = \"zNoteMessage\"\n"
+            "          NAMEVAL { STYLE = Field; XPOS = 0; YPOS = 0; TITLE = \"From:\"; VALUE = @NOTEMSGFROMDISPLAY } }\n"
+            "        VWDISCUSSION { ITEMCLASSPROP = \"zDiscussionFolder\"\n"
+            "          NAMEVAL { STYLE = Field; XPOS = 0; YPOS = 0; TITLE = \"Discussion:\"; VALUE = @TITLE } }\n"
+            "        VWITEM { ITEMCLASSPROP = \"zItem\"\n"
+            "          NAMEVAL { STYLE = Field; XPOS = 0; YPOS = 0; TITLE = \"Item:\"; VALUE = @TITLE } }\n"
+            "      }\n"
+            "    }\n"
+            "  }\n"
+            "}\n";
+        return tree;
+    }
+    static std::vector<std::string> AddressBookAddresses()
+    {
+        std::vector<std::string> texts;
+        zItemLocker locker(kPersonalAddressBookzOID);
+        auto* book = locker.GetPtrAs<zAddressBook>();
+        if (!book)
+            return texts;
+        ListOfzAddress addresses;
+        book->GetEntryAddresses(addresses);
+        for (uint32_t i = 0; i < addresses.GetCount(); ++i)
+            texts.push_back(addresses.Get(i)->GetAddress().Std());
+        return texts;
+    }
+};
+
+}   // namespace
+
+// Add to Address Book keeps the current note's author in the personal address book, there after
+// a restart; a Cancel button in a discussion's design stays off.
+TEST_F(DiscussionOwnDesignTest, AddToAddressBookKeepsTheAuthorAndCancelStaysOff)
+{
+    StartClient();
+    zVWItemGalley* galley = OpenTides();
+    ASSERT_NE(galley, nullptr);
+    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    const std::vector<std::string> before = AddressBookAddresses();
+    ASSERT_EQ(std::count(before.begin(), before.end(), "second"), 0);
+    ClickField(*galley->GetSubviewerAt(0));
+    ASSERT_EQ(galley->GetCurrent(), galley->GetSubviewerAt(0));
+    ClickDesignButton(discussion, "Add to Address Book");
+    std::vector<std::string> after = AddressBookAddresses();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "second"), 1) << Notices();
+
+    // Cancel is not a discussion's command: its button is off, and a click changes nothing.
+    EXPECT_EQ(discussion.QueryCommand(zVWDiscussion::kCmdCancel), 0);
+    myRecorder->ClearRecords();
+    ClickDesignButton(discussion, "Cancel");
+    EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>{});
+    EXPECT_EQ(DiscussionWindow(Tides()), &discussion) << "the window stays";
+    StopClient();
+
+    StartClient(false);
+    after = AddressBookAddresses();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "second"), 1) << "after a restart";
+}
+
+// Off line a discussion opens only when its notes are stored. Kept updated by itself, Tides keeps
+// its list but not its notes' text over a disconnection: it is refused with the notice and leaves
+// no window. With its branches kept updated too, its notes stay, and it opens off line.
+TEST_F(DiscussionsEndToEndTest, OffLineADiscussionOpensOnlyWhenItsNotesAreStored)
+{
+    // What is not kept updated is pruned when the line goes down.
+    myMoreProfile = "[Preferences]\nUseTheService=1\n";
+    StartClient();
+    const auto chooseFromMenu = [&](std::string_view thePopup, uint16_t theCommand) {
+        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup(thePopup));
+        EXPECT_TRUE(cUiDriver::ClickMenuItem(Popup(thePopup), theCommand)) << theCommand;
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    };
+    const auto disconnect = [&] {
+        chooseFromMenu("Options", zzKesApp::ID_CMD_CONNECT);
+        ASSERT_TRUE(Eventually([&] { return !IsConnected() && !myApp->GetConnection(); })) << Notices();
+    };
+    const auto closeTides = [&] {
+        CloseWindowOf(*DiscussionWindow(Tides()));
+        ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Tides()) == nullptr; })) << Notices();
+    };
+    ASSERT_NE(OpenTides(), nullptr);
+    chooseFromMenu("Edit", zCtrlAppDesktop::kKeepUpdated);
+    ASSERT_NO_FATAL_FAILURE(closeTides());
+    ASSERT_NO_FATAL_FAILURE(disconnect());
+
+    myRecorder->ClearRecords();
+    const int32_t row = GridOf(Talk())->GetNavigator()->IndexOfzOID(Tides());
+    ASSERT_GE(row, 0);
+    cUiDriver::DoubleClick(*GridOf(Talk()), RowPoint(Talk(), row));
+    EXPECT_TRUE(Eventually([&] { return !NoticeNumbers().empty(); })) << Notices();
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>{xVWNoteIsNotAvailable::kCode});
+    EXPECT_EQ(zInspectorDirector::FindForItem(Tides()), nullptr) << "no window is left behind";
+
+    myCodes.clear();
+    myApp->Connect("demo", "orvane", std::make_unique<cCodeRecorder>(myCodes));
+    ASSERT_TRUE(EventuallyTold()) << myService.ReadLog();
+    ASSERT_TRUE(Eventually(IsTaskListWorkedOff)) << myService.ReadLog();
+    ASSERT_NE(OpenDiscussion(Tides(), 3), nullptr) << Notices();
+    chooseFromMenu("Edit", zCtrlAppDesktop::kKeepBranchesUpdated);
+    ASSERT_NO_FATAL_FAILURE(closeTides());
+    ASSERT_NO_FATAL_FAILURE(disconnect());
+    myRecorder->ClearRecords();
+    ASSERT_NE(OpenDiscussion(Tides(), 3), nullptr) << Notices();
+    EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>{});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+}
+
+// With Tides open and its list showing the branch's notes, a note written and posted from the
+// branch's own window shows in Tides' list, once, and stays there when the service names it.
+TEST_F(DiscussionsEndToEndTest, ANotePostedFromTheBranchsWindowShowsInTheDiscussionsList)
+{
+    StartClient();
+    ASSERT_NE(OpenTides(), nullptr);
+    zVWDiscussion& tides = *DiscussionWindow(Tides());
+    zBrowserGrid* list = ListOf(tides);
+    ASSERT_NE(list, nullptr);
+    const auto listed = [&] {
+        std::vector<std::string> titles;
+        for (const zBrowserRow* row : list->GetNavigator()->GetRows())
+            titles.push_back(TitleOf(row->GetzOID()));
+        return titles;
+    };
+    // The branch's knob opens its notes in the list.
+    const int32_t lowRow = list->GetNavigator()->IndexOfzOID(Low());
+    ASSERT_GE(lowRow, 0);
+    const cRect rect = list->GetCellRect(0, lowRow);
+    cUiDriver::Click(*list, cPoint(8, rect.GetTop() + rect.GetHeight() / 2));
+    ASSERT_TRUE(Eventually([&] {
+        return listed() == std::vector<std::string>{"Spring tides", "Low water", "Mud", "Neap"};
+    })) << Notices();
+
+    // The branch in a window of its own: a note added there, sent, and posted as that window closes.
+    {
+        zItemLocker locker(Low());
+        ASSERT_NE(locker.GetPtrAs<zItem>(), nullptr);
+        locker.GetPtrAs<zItem>()->OpenDefault(0);
+    }
+    ASSERT_NE(WaitForGalley(Low(), 1), nullptr);
+    zVWDiscussion& low = *DiscussionWindow(Low());
+    zVWNote* window = StartNote(low, "Add Note");
+    ASSERT_NE(window, nullptr);
+    const zOID note = window->GetItemzOID();
+    WriteAndSend(*window, "Ripple marks");
+    myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep the branch updated? No
+    CloseWindowOf(low);
+    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Low()) == nullptr; })) << Notices();
+    const std::vector<std::string> expected{"Spring tides", "Low water", "Mud", "Ripple marks", "Neap"};
+    EXPECT_TRUE(Eventually([&] { return listed() == expected; })) << "committed into the branch"
+        << "; the branch holds " << ::testing::PrintToString(ChildTitles(Low()));
+    ASSERT_TRUE(Eventually([&] { return IsPostedEverywhere() && Permanent(note).GetKind() == zOID::kServiceKind; }))
+        << Notices() << myService.ReadLog();
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(listed(), expected) << "posted, under its permanent id";
+    EXPECT_EQ(DiscussionWindow(Tides()), &tides);
 }

@@ -335,6 +335,30 @@ TEST_F(RegistrarStoreTest, AChangedItemTellsItsWindowsAndItsParentsWatchers)
     EXPECT_EQ(galley.myHeard, (std::vector<std::string>{"8657 drag 2336 in 2338"}));
 }
 
+// A waiter told the watcher of a child's arrival itself, and the store's notice of it never
+// came (the copy was unchanged): the skip left behind still swallows that notice, but never a
+// child added to or removed from the folder meanwhile.
+TEST_F(RegistrarStoreTest, ADeliveryCountedForAChildNeverSwallowsAChildAddedOrRemoved)
+{
+    const zOID item = NewItem(ServiceID(0x940));
+    const zOID folder = NewFolder(zOID::Local(4101, 0x941));
+    {
+        zItemLocker locker;
+        Get<zFolder>(locker, folder).AdoptChild(item, kNullzOID);
+    }
+    cListener list;
+    zRegistrar::RegisterWithValue(folder, &list, 8304, zRegistrar::kChildrenAttribute);
+    zRegistrar::CountDelivery(item, &list);
+    zRegistrar::NotifyChildListChange(ServiceID(0x942), kEndPositionzOID, folder, 0, zRegistrar::kBranchesAttribute);
+    zRegistrar::NotifyChildListChange(ServiceID(0x943), kNullzOID, folder, 1, zRegistrar::kBranchesAttribute);
+    zRegistrar::NotifyItemChanged(item, kPrimaryIndex);
+    RunPosted();
+    EXPECT_EQ(list.myHeard, (std::vector<std::string>{"8304 change 2370 code 0", "8304 change 2371 code 1"}));
+    zRegistrar::NotifyItemChanged(item, kPrimaryIndex);
+    RunPosted();
+    EXPECT_EQ(list.myHeard.size(), 3u) << "one skip swallows one notice";
+}
+
 } // namespace
 
 namespace {
