@@ -554,6 +554,9 @@ void zSMTaskManager::TaskDone()
     }
     TellWatchers(task);
     EndEntry();
+    // The list's booking of the end, with what the task changed, survives a kill from here on.
+    if (zObjectStore* store = zObjectStore::Get())
+        store->Commit();
 }
 
 void zSMTaskManager::EndEntry()
