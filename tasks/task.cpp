@@ -8,7 +8,6 @@
 #include "protocol/waiter_notifyee.h"
 #include "store/decompressor.h"
 #include "store/linearizer.h"
-#include "store/object_store.h"
 #include "tasks/add_item_task.h"
 #include "tasks/check_mail_task.h"
 #include "tasks/remove_item_task.h"
@@ -192,10 +191,9 @@ void zSMTask::OnWaitDone(uint16_t theCode, zWaiter* theWaiter)
         SetStatus(kFailed);
         OnFailed(error);
     }
-    // What the service answered (a message delivered and filed as sent, an item filed) is on
-    // disk before anything else happens.
-    if (zObjectStore* store = zObjectStore::Get())
-        store->Commit();
+    // What the service answered (a message delivered and filed as sent, an item filed) goes to
+    // disk from the next turn of the message loop.
+    zSMTaskManager::CommitSoon();
     // Inside Run the run loop sees the new status itself.
     if ((isOwnWaiter || theCode == kDoneLater || theCode == kFailedLater) && !myTaskListzOID.IsNull())
         zSMTaskManager::PostTaskFinished(myTaskListzOID, GetzOID());

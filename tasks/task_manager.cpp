@@ -554,9 +554,20 @@ void zSMTaskManager::TaskDone()
     }
     TellWatchers(task);
     EndEntry();
-    // The list's booking of the end, with what the task changed, survives a kill from here on.
-    if (zObjectStore* store = zObjectStore::Get())
-        store->Commit();
+    CommitSoon();
+}
+
+void zSMTaskManager::CommitSoon()
+{
+    static bool isPosted = false;
+    if (isPosted)
+        return;
+    isPosted = true;
+    zPostedCall::Post([] {
+        isPosted = false;
+        if (zObjectStore* store = zObjectStore::Get())
+            store->Commit();
+    });
 }
 
 void zSMTaskManager::EndEntry()
