@@ -120,14 +120,26 @@ bool IsReadable(const Shared& theBooks, Request& theRequest, const zItem& theIte
 
 // Whether theRequest's member made theItem: the id was issued to it, or it brought the item into
 // one of its folders (the upload's commit logs the add under its name).
+// "Member Picks": the one contribute folder into which members add items they did not make (any
+// item they may read, folders aside), and from which each removes only its own adds.
+bool IsPicksFolder(const Shared& theBooks, const zFolder& theFolder)
+{
+    const lsFolderBook::Folder* kept = theBooks->myFolders->Find(theFolder.GetzOID());
+    return kept && kept->myAccess == lsFolderBook::Access::Contribute && theFolder.GetTitle().View() == "Member Picks";
+}
+
 bool IsMadeBy(const Shared& theBooks, Request& theRequest, const zItem& theItem)
 {
     const std::string& member = theRequest.mySession.GetMember();
     if (theRequest.myService.IsIssuedTo(theItem.GetzOID(), member))
         return true;
-    for (const zOID& folder : ParentsOf(theItem))
-        if (theBooks->myFolders->IsAddedBy(folder, theItem.GetzOID(), member))
+    // A pick makes nobody the item's maker: it files the item nowhere else.
+    for (const zOID& parent : ParentsOf(theItem)) {
+        zItemLocker locker(parent, kPrimaryIndex);
+        auto* folder = locker.GetPtrAs<zFolder>();
+        if (folder && !IsPicksFolder(theBooks, *folder) && theBooks->myFolders->IsAddedBy(parent, theItem.GetzOID(), member))
             return true;
+    }
     return false;
 }
 
@@ -360,8 +372,10 @@ Messages AddToFolder(const Shared& theBooks, Request& theRequest)
         return status(zStatusResponseSM::kRefused);
     }
     // A member files only what it may read and, since every folder open to it takes
-    // contributions, only what it made: never an editors' item, nor a folder above the target.
-    if (!IsEditor(theRequest) && (!IsReadable(theBooks, theRequest, *filed) || !IsMadeBy(theBooks, theRequest, *filed))) {
+    // contributions, only what it made (Member Picks aside): never an editors' item elsewhere, nor
+    // a folder above the target.
+    const bool isPick = IsPicksFolder(theBooks, *folder) && !dynamic_cast<zFolder*>(filed);
+    if (!IsEditor(theRequest) && (!IsReadable(theBooks, theRequest, *filed) || (!isPick && !IsMadeBy(theBooks, theRequest, *filed)))) {
         trace("refused: the item is not this member's to file");
         return status(zStatusResponseSM::kRefused);
     }

@@ -406,6 +406,8 @@ void zLibraryMsg::RelocateAttachments()
         spec->SetPath((prefix / spec->GetNameString().Std()).string());
         list->Next();
     }
+    // The copies of the files as received are the item's own: it is written with them.
+    SetStateFlags(kMarkChanged, true);
     zItemLocker body(GetzOID(), kSecondaryIndex);
     if (zStorable* record = body.GetPtr())
         record->SetStateFlags(kMarkChanged, true);

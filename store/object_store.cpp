@@ -214,6 +214,17 @@ bool zObjectStore::Pause()
     return true;
 }
 
+bool zObjectStore::Commit()
+{
+    if (myPaused)
+        return false;
+    const bool isAll = myCache->WriteBackChanged();
+    // Last: the objects just written may have put parts on its list of temporary ids.
+    if (zCacheEntry* translator = myCache->FindCached(kTranslatorzOID, kPrimaryIndex))
+        translator->WriteBack();
+    return isAll;
+}
+
 void zObjectStore::Resume()
 {
     myPersistentStore->Resume();

@@ -43,6 +43,10 @@ class zObjectStore : public cObject {
     bool Pause();
     void Resume();
     bool IsPaused() const { return myPaused != 0; }
+    // Writes every changed object back now, and then the translator, instead of leaving them to
+    // the idle write-through: what the service or the user was told is done survives a kill.
+    // Answers false when something could not be written yet (a version still arriving).
+    bool Commit();
     uint16_t GetPausedWord() const { return myPaused; }
 
     void BeginSession();

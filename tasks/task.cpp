@@ -191,6 +191,9 @@ void zSMTask::OnWaitDone(uint16_t theCode, zWaiter* theWaiter)
         SetStatus(kFailed);
         OnFailed(error);
     }
+    // What the service answered (a message delivered and filed as sent, an item filed) goes to
+    // disk from the next turn of the message loop.
+    zSMTaskManager::CommitSoon();
     // Inside Run the run loop sees the new status itself.
     if ((isOwnWaiter || theCode == kDoneLater || theCode == kFailedLater) && !myTaskListzOID.IsNull())
         zSMTaskManager::PostTaskFinished(myTaskListzOID, GetzOID());

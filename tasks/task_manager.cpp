@@ -554,6 +554,20 @@ void zSMTaskManager::TaskDone()
     }
     TellWatchers(task);
     EndEntry();
+    CommitSoon();
+}
+
+void zSMTaskManager::CommitSoon()
+{
+    static bool isPosted = false;
+    if (isPosted)
+        return;
+    isPosted = true;
+    zPostedCall::Post([] {
+        isPosted = false;
+        if (zObjectStore* store = zObjectStore::Get())
+            store->Commit();
+    });
 }
 
 void zSMTaskManager::EndEntry()

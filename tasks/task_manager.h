@@ -116,6 +116,10 @@ class zSMTaskManager : public zStorable {
     // message loop, when theTask is still its current task, so that no task is booked (and
     // perhaps deleted) while its waiter is still telling it.
     static void PostTaskFinished(const zOID& theList, const zOID& theTask);
+    // After a task's end: the store commits what changed (a message filed as sent, the list's
+    // booking) from the message loop, where the idle write-through writes too, so that what the
+    // service acknowledged survives a kill. Several ends before the loop comes share one commit.
+    static void CommitSoon();
 
     // Tells theTarget theCommand (argument null) once theTask has left the running: finished,
     // stopped or taken out of its list. The answer Forget gives back stops that.

@@ -300,9 +300,6 @@ TEST_F(DayEndToEndTest, AfternoonASearchAndItemsFiledAndKeptUpdated)
     ASSERT_TRUE(Eventually([&] { return Holds(picks, storms) && RequestsSince(filed, 2077) + RequestsSince(filed, 2078) == 1; }))
         << Notices() << myService.ReadLog();
     EXPECT_TRUE(Holds(news, storms)) << "a drag without Shift files a link";
-    // The service files for a member only what the member made: the article stays where it was
-    // seeded.
-    EXPECT_TRUE(myService.WaitForTrace(filed, "refused: the item is not this member's to file"));
 
     // The rail article kept updated: its row selected, Ctrl+K.
     cUiDriver::Click(newsGrid, RowOf(newsGrid, rail));
@@ -319,7 +316,7 @@ TEST_F(DayEndToEndTest, AfternoonASearchAndItemsFiledAndKeptUpdated)
     ForgetStore();
     StartConnected();
     ASSERT_EQ(Fetch(picks), 0) << myService.ReadLog();
-    EXPECT_FALSE(Holds(picks, storms));
+    EXPECT_TRUE(Holds(picks, storms)) << "members pick what they read into Member Picks";
     ASSERT_EQ(Fetch(news), 0) << myService.ReadLog();
     EXPECT_TRUE(Holds(news, storms));
 }

@@ -7,7 +7,7 @@
 #include "documents/article.h"
 #include "messaging/mail_msg.h"
 #include "protocol/debug_message.h"
-#include "store/object_cache.h"
+#include "store/object_store_settings.h"
 #include "shell/status_panel.h"
 #include "shell/toolbar.h"
 #include "shell/user.h"
@@ -154,6 +154,8 @@ TEST_F(DayFailuresTest, KilledInTheMiddleOfTheDayTheStoreOpensWithEverythingAckn
         };
         StartConnected();
         check(IsConnected(), "no session");
+        // The kill comes before the idle write-back has run: only what the store committed counts.
+        zObjectStoreSettings::Get().myNumToWriteThroughAtOneTime = 0;
         check(Fetch(storms) == 0, "the article did not come");
         KeepInCustom(storms);
         const zOID made = zMailMsg::Create();
@@ -176,8 +178,6 @@ TEST_F(DayFailuresTest, KilledInTheMiddleOfTheDayTheStoreOpensWithEverythingAckn
                   return message && message->IsSavedCopy();
               }),
               "the message was not filed as sent");
-        // The store writes what changed back in idle time: the kill comes once it has.
-        check(Eventually([] { return !zObjectStore::Get()->GetCache().HasChangedObjects(); }), "never written back");
         // A download held to a crawl, killed once it has begun.
         check(myService.Control("throttle 100").back() == "ok", "no throttle");
         const uint64_t before = myService.TraceMark();

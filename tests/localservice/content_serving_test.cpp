@@ -331,7 +331,7 @@ TEST_F(ContentServingTest, FolderChangesFollowTheFoldersAccessAndWhoAdded)
         {"an unknown item", myClient, std::make_unique<zAddItemToFolderSR>(unknown, picks, 0), 14},
         {"a new item to upload", myClient,
          std::make_unique<zAddItemToFolderSR>(storms, picks, zAddItemToFolderSR::kMadeLocally), 40},
-        {"a member files an item it did not make", myClient, std::make_unique<zAddItemToFolderSR>(storms, picks, 0), 40},
+        {"a member picks an item it did not make", myClient, std::make_unique<zAddItemToFolderSR>(storms, picks, 0), 0},
         {"an editor adds to a contribute folder", host, std::make_unique<zAddItemToFolderSR>(storms, picks, 0), 0},
         {"a member removes an add it did not make", second, std::make_unique<zRemoveItemFromFolderSR>(storms, picks), 40},
         {"a member removes what is not a child", second, std::make_unique<zRemoveItemFromFolderSR>(unknown, picks), 0},

@@ -368,7 +368,9 @@ TEST_F(HostileContentTest, AGuessedIdServesOnlyWhatTheMembersFoldersShowAndAddsK
         {"a member files an embargoed item", member, myIDs.at("top/30-staff/10-embargo.article"), picks, 40},
         {"a member files the editors' folder", member, staff, picks, 40},
         {"a member files a folder above the target", member, picks, inner, 40},
-        {"a member files a seeded item it did not make", member, myIDs.at("top/10-storms.article"), picks, 40},
+        {"a member files a seeded item it did not make", member, myIDs.at("top/10-storms.article"), inner, 40},
+        {"a member picks it into Member Picks", member, myIDs.at("top/10-storms.article"), picks, 0},
+        {"a pick makes the member no maker of it", member, myIDs.at("top/10-storms.article"), inner, 40},
         {"an editor makes a folder its own descendant", editor, picks, inner, 40},
         {"an editor files a folder into itself", editor, inner, inner, 40},
         {"an editor files the top folder below it", editor, kSuperFolderzOID, picks, 40},
@@ -384,7 +386,7 @@ TEST_F(HostileContentTest, AGuessedIdServesOnlyWhatTheMembersFoldersShowAndAddsK
     editor.Send(kHome, list);
     std::unique_ptr<zListContentsSM> children = Expect<zListContentsSM>(editor);
     ASSERT_TRUE(children);
-    ASSERT_EQ(children->GetIDs().GetCount(), 2u);   // the inner folder and the editor's add
+    ASSERT_EQ(children->GetIDs().GetCount(), 2u);   // the inner folder and the article picked
     zListRequestSM innerList(inner, 46);
     editor.Send(kHome, innerList);
     std::unique_ptr<zListContentsSM> innerChildren = Expect<zListContentsSM>(editor);

@@ -182,6 +182,21 @@ TEST_F(MDIFrameTest, MenuItemsAndAcceleratorsGiveTheirCommandToTheApplication)
     EXPECT_EQ(Recorder().myCommands, (std::vector<uint16_t>{8473, 263}));
 }
 
+// A menu item chosen with Shift down: the key stays down while its command runs, and is up again
+// for the next program of the process, as it was before the choice.
+TEST_F(MDIFrameTest, AKeyHeldForAMenuChoiceIsUpForTheNextProgram)
+{
+    ASSERT_GE(GetKeyState(VK_SHIFT), 0);
+    cMenu& theOptions = *myFrame->GetMenuBar()->FindSubMenu("Options");
+    cUiDriver::OpenMenuBarPopup(*myFrame, theOptions, MK_SHIFT);
+    EXPECT_TRUE(cUiDriver::ClickMenuItem(theOptions, 8472, MK_SHIFT));
+    ASSERT_TRUE(Driver().RunUntil([&] { return !Recorder().myCommands.empty(); }));
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0) << "let go before its command ran";
+    TearDown();
+    SetUp();
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "still held by the program before";
+}
+
 TEST_F(MDIFrameTest, PostedCommandMessageIsTheFramesCommandAndReachesTheApplication)
 {
     App().PostMessage(myFrame, WM_POSTEDCOMMAND, 8468, 0);
