@@ -227,6 +227,31 @@ TEST_F(MailEndToEndTest, ALineDroppedInTheMiddleOfTheSendLeavesTheMessageQueuedA
     EXPECT_EQ(deliveries, 1u) << log;
 }
 
+// The service appends each delivered message's id to mail-sent.txt. A stop while an id was being
+// appended leaves a last line without its end: the next start drops it, so the next id appended is
+// a line of its own and not run into the torn one.
+TEST_F(MailEndToEndTest, ASentMarkCutShortByAStopIsDroppedAndTheNextStandsAlone)
+{
+    ConnectAs("demo", "orvane");
+    const zOID tides = Compose("Tides", "second");
+    ASSERT_EQ(Send(tides), 0);
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID).empty(); })) << myService.ReadLog();
+    const std::string first = std::string(Permanent(tides).FormatHex().View()) + "\n";
+    StopClient();
+    ASSERT_EQ(myService.Stop(), 0);
+    const fs::path sent = myService.GetRoot() / "mail-sent.txt";
+    ASSERT_EQ(ReadFile(sent), first);
+    std::ofstream(sent, std::ios::app) << first.substr(0, 7);
+
+    StartService();
+    ConnectAs("demo", "orvane");
+    const zOID rain = Compose("Rain", "second");
+    ASSERT_EQ(Send(rain), 0);
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID).empty(); })) << myService.ReadLog();
+    EXPECT_EQ(ReadFile(sent), first + std::string(Permanent(rain).FormatHex().View()) + "\n");
+    EXPECT_NE(myService.ReadLog().find("mail-sent.txt: its last line was cut short"), std::string::npos);
+}
+
 // Many messages queued at once all go in one connection, whether they wait in the Task List from
 // off line or are sent one after another while the line is up; each reaches the mailbox once. More
 // of them than the translator keeps pairs for once every id is in: the oldest sends still hold
