@@ -46,6 +46,13 @@ std::string EntryLine(uint64_t theFolder, const lsFolderBook::Entry& theEntry, b
     return out.str();
 }
 
+std::string SentLine(uint64_t theMessage)
+{
+    std::ostringstream out;
+    out << "S " << std::hex << theMessage << '\n';
+    return out.str();
+}
+
 constexpr size_t kMaxFileBytes = 64 << 20;
 
 } // namespace
@@ -96,7 +103,9 @@ lsFolderBook lsFolderBook::Load(const std::filesystem::path& theRoot, std::strin
         uint32_t time = 0;
         fields >> kind >> std::hex >> folder >> std::dec;
         const bool isAppended = kind == "E+" || kind == "B+";
-        if (kind == "F" && fields >> access >> time) {
+        if (kind == "S" && fields) {
+            book.mySent.insert(folder);   // a message, not a folder
+        } else if (kind == "F" && fields >> access >> time) {
             if (const std::optional<Access> parsed = ParseAccess(access))
                 book.myFolders[folder] = Folder{*parsed, time, {}, {}};
         } else if ((kind == "E" || kind == "B" || isAppended) && fields >> time >> change >> std::hex >> child >> std::dec) {
@@ -132,6 +141,8 @@ bool lsFolderBook::Save()
         for (const zOID& child : folder.myKnown)
             out << "K " << std::hex << key << ' ' << KeyOf(child) << std::dec << '\n';
     }
+    for (const uint64_t message : mySent)
+        out << SentLine(message);
     myIsWritten = lsDurableFile::Replace(myFile, out.str());
     if (myIsWritten)
         myHeldLines.clear();   // the whole book holds them
@@ -177,12 +188,23 @@ bool lsFolderBook::Record(const zOID& theFolder, Change theChange, const zOID& t
         return false;
     const Entry entry{theTime, theChange, theChild, theMember, theIsBranch};
     Apply(found->second, entry);
-    const std::string line = EntryLine(found->first, entry, true);
-    if (myIsHeld) {
-        myHeldLines += line;
-        return true;
-    }
-    return Write(line);
+    return Append(EntryLine(found->first, entry, true));
+}
+
+bool lsFolderBook::RecordSent(const zOID& theMessage)
+{
+    mySent.insert(KeyOf(theMessage));
+    return Append(SentLine(KeyOf(theMessage)));
+}
+
+bool lsFolderBook::IsSent(const zOID& theMessage) const { return mySent.count(KeyOf(theMessage)) != 0; }
+
+bool lsFolderBook::Append(const std::string& theLine)
+{
+    if (!myIsHeld)
+        return Write(theLine);
+    myHeldLines += theLine;
+    return true;
 }
 
 void lsFolderBook::SetKnownChildren(const zOID& theFolder, const std::vector<zOID>& theChildren)

@@ -8,7 +8,9 @@
 // from the store's child list (a crash between the two writes) is logged as a change made then.
 // Entries older than the history kept are pruned, and the horizon moves up to the oldest kept.
 //
-// The log of a discussion also serves its branch list: a change of a branch is flagged.
+// The log of a discussion also serves its branch list: a change of a branch is flagged. The
+// mailboxes are folders of the book too, and it marks each message whose delivery is done, so
+// that the mailbox changes of a send and its mark go to the file in one write.
 //
 // The book lives in folders.txt in the root, one line a folder, a change or a known child. A
 // change is appended to it durably before the change is answered ("E+"/"B+" lines, which also
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,9 @@ public:
     // could not be written.
     bool Record(const zOID& theFolder, Change theChange, const zOID& theChild, uint32_t theTime,
                 const std::string& theMember = {}, bool theIsBranch = false);
+    // Marks theMessage as delivered, as Record logs a change.
+    bool RecordSent(const zOID& theMessage);
+    bool IsSent(const zOID& theMessage) const;
     // Whether theMember made the newest add of theChild to theFolder.
     bool IsAddedBy(const zOID& theFolder, const zOID& theChild, const std::string& theMember) const;
     // The delta since theSince against the current children (with theBranches, against a
@@ -98,9 +104,12 @@ private:
     static void Apply(Folder& theFolder, const Entry& theEntry);
     // Appends theLines, or writes the whole book when the file lacks other changes.
     bool Write(const std::string& theLines);
+    // Writes theLine now, or at the commit of the batch that holds the book.
+    bool Append(const std::string& theLine);
 
     std::filesystem::path myFile;
     std::map<uint64_t, Folder> myFolders;
+    std::set<uint64_t> mySent;
     bool myIsWritten = true;     // the file holds every change but those held
     bool myIsHeld = false;
     std::string myHeldLines;

@@ -134,8 +134,6 @@ lsMailService::lsMailService(lsService& theService, std::shared_ptr<lsFolderBook
         myService.GetTrace().Line("error: " + file.string() + " cannot be read: a message sent again may be delivered twice");
         return;
     }
-    if (log->myIsCut)
-        myService.GetTrace().Line("warning: " + file.string() + ": its last line was cut short and is dropped");
     std::istringstream lines(log->myLines);
     for (std::string line; std::getline(lines, line);)
         if (!line.empty())
@@ -334,9 +332,9 @@ lsMailService::Messages lsMailService::Send(Request& theRequest)
     if (recipients.empty())
         return status(zStatusResponseSM::kInvalidRequest);
     // A message sent again after a dropped line is delivered once.
-    if (mySent.count(HexOf(id)))
+    if (myBook->IsSent(id) || mySent.count(HexOf(id)))
         return status(zStatusResponseSM::kSuccess);
-    // Every mailbox the message joins is logged in one write.
+    // Every mailbox the message joins and its mark go to the book in one write.
     lsFolderBook::Batch deliveries(*myBook);
     std::set<std::string> delivered;
     for (const zAddress& to : recipients) {
@@ -357,14 +355,10 @@ lsMailService::Messages lsMailService::Send(Request& theRequest)
         }
         Bounce(member, message->GetTitle().View(), to.GetDisplayName().View());
     }
+    // After the deliveries: a write cut short in between delivers again to the mailboxes that lack it.
+    myBook->RecordSent(id);
     if (!deliveries.Commit())
         myService.GetTrace().Line("error: the mailbox logs cannot be written");
-    // After the deliveries: a stop in between delivers again to the mailboxes that lack it.
-    const fs::path sentFile = myRoot / kSentFile;
-    if (lsDurableFile::Append(sentFile, HexOf(id) + "\n"))
-        mySent.insert(HexOf(id));
-    else
-        myService.GetTrace().Line("error: " + sentFile.string() + " cannot be written");
     return status(zStatusResponseSM::kSuccess);
 }
 

@@ -90,6 +90,6 @@ private:
     std::filesystem::path myRoot;
     std::vector<Echo> myEchoes;
     uint64_t myNextInboxScanMs = 0;
-    // The messages delivered already (mail-sent.txt, one id a line, appended at each send).
+    // The messages delivered before the folder book kept their marks (mail-sent.txt, one id a line).
     std::set<std::string> mySent;
 };
