@@ -532,8 +532,11 @@ void CheckFolderLogs(lsService& theService, lsFolderBook& theBook)
 void lsContentRequests::Install(lsService& theService, const std::filesystem::path& theRoot)
 {
     lsRequestHandler& requests = theService.GetRequests();
+    std::string problem;
     const Shared books = std::make_shared<Books>(
-        Books{std::make_shared<lsFolderBook>(lsFolderBook::Load(theRoot)), lsLedger::Load(theRoot), nullptr});
+        Books{std::make_shared<lsFolderBook>(lsFolderBook::Load(theRoot, &problem)), lsLedger::Load(theRoot), nullptr});
+    if (!problem.empty())
+        theService.GetTrace().Line("warning: " + problem);
     books->myMail = std::make_shared<lsMailService>(theService, books->myFolders, theRoot);
     CheckFolderLogs(theService, *books->myFolders);
     theService.SetUploads(std::make_unique<lsUploadGroups>(books->myFolders, theService.GetConfig().myMaxGroupBytes));

@@ -83,3 +83,23 @@ std::optional<std::string> lsDurableFile::Read(const std::filesystem::path& theF
     contents << in.rdbuf();
     return contents.str();
 }
+
+std::optional<lsDurableFile::Log> lsDurableFile::ReadLog(const std::filesystem::path& theFile, size_t theLimit)
+{
+    std::optional<std::string> text = Read(theFile, theLimit);
+    if (!text)
+        return std::nullopt;
+    Log log;
+    const size_t end = text->rfind('\n');
+    const size_t whole = end == std::string::npos ? 0 : end + 1;
+    if (whole < text->size()) {
+        std::error_code error;
+        std::filesystem::resize_file(theFile, whole, error);
+        if (error)
+            return std::nullopt;
+        text->resize(whole);
+        log.myIsCut = true;
+    }
+    log.myLines = std::move(*text);
+    return log;
+}

@@ -36,7 +36,43 @@ const char* NameOf(lsFolderBook::Change theChange)
     }
 }
 
+// "E"/"B" a logged change of the whole book, "E+"/"B+" one appended after it.
+std::string EntryLine(uint64_t theFolder, const lsFolderBook::Entry& theEntry, bool theIsAppended)
+{
+    std::ostringstream out;
+    out << (theEntry.myIsBranch ? "B" : "E") << (theIsAppended ? "+ " : " ") << std::hex << theFolder << std::dec << ' '
+        << theEntry.myTime << ' ' << NameOf(theEntry.myChange) << ' ' << std::hex << KeyOf(theEntry.myChild) << std::dec
+        << (theEntry.myMember.empty() ? "" : " ") << theEntry.myMember << '\n';
+    return out.str();
+}
+
+std::string SentLine(uint64_t theMessage)
+{
+    std::ostringstream out;
+    out << "S " << std::hex << theMessage << '\n';
+    return out.str();
+}
+
+constexpr size_t kMaxFileBytes = 64 << 20;
+
 } // namespace
+
+lsFolderBook::Batch::Batch(lsFolderBook& theBook) : myBook(theBook) { myBook.myIsHeld = true; }
+
+lsFolderBook::Batch::~Batch()
+{
+    if (myIsOpen)
+        Commit();
+}
+
+bool lsFolderBook::Batch::Commit()
+{
+    myIsOpen = false;
+    myBook.myIsHeld = false;
+    std::string lines;
+    lines.swap(myBook.myHeldLines);
+    return myBook.Write(lines);
+}
 
 std::optional<lsFolderBook::Access> lsFolderBook::ParseAccess(const std::string& theText)
 {
@@ -49,14 +85,16 @@ std::optional<lsFolderBook::Access> lsFolderBook::ParseAccess(const std::string&
     return std::nullopt;
 }
 
-lsFolderBook lsFolderBook::Load(const std::filesystem::path& theRoot)
+lsFolderBook lsFolderBook::Load(const std::filesystem::path& theRoot, std::string* theProblem)
 {
     lsFolderBook book;
     book.myFile = theRoot / "folders.txt";
-    const std::optional<std::string> text = lsDurableFile::Read(book.myFile, 64 << 20);
-    if (!text)
+    const std::optional<lsDurableFile::Log> log = lsDurableFile::ReadLog(book.myFile, kMaxFileBytes);
+    if (!log)
         return book;
-    std::stringstream lines(*text);
+    if (log->myIsCut && theProblem)
+        *theProblem = book.myFile.string() + ": its last line was cut short and is dropped (the change was never answered)";
+    std::stringstream lines(log->myLines);
     std::string line;
     while (std::getline(lines, line)) {
         std::stringstream fields(line);
@@ -64,18 +102,27 @@ lsFolderBook lsFolderBook::Load(const std::filesystem::path& theRoot)
         uint64_t folder = 0, child = 0;
         uint32_t time = 0;
         fields >> kind >> std::hex >> folder >> std::dec;
-        if (kind == "F" && fields >> access >> time) {
+        const bool isAppended = kind == "E+" || kind == "B+";
+        if (kind == "S" && fields) {
+            book.mySent.insert(folder);   // a message, not a folder
+        } else if (kind == "F" && fields >> access >> time) {
             if (const std::optional<Access> parsed = ParseAccess(access))
                 book.myFolders[folder] = Folder{*parsed, time, {}, {}};
-        } else if ((kind == "E" || kind == "B") && fields >> time >> change >> std::hex >> child >> std::dec) {
+        } else if ((kind == "E" || kind == "B" || isAppended) && fields >> time >> change >> std::hex >> child >> std::dec) {
             fields >> member;
             const auto found = book.myFolders.find(folder);
             const std::optional<Change> parsed = change == "added"     ? std::optional(Change::Added)
                                                  : change == "removed" ? std::optional(Change::Removed)
                                                  : change == "moved"   ? std::optional(Change::Moved)
                                                                        : std::nullopt;
-            if (found != book.myFolders.end() && parsed)
-                found->second.myLog.push_back({time, *parsed, IDOf(child), member, kind == "B"});
+            if (found == book.myFolders.end() || !parsed)
+                continue;
+            const Entry entry{time, *parsed, IDOf(child), member, kind[0] == 'B'};
+            // A whole book lists its known children after its log; an appended change moves them.
+            if (isAppended)
+                Apply(found->second, entry);
+            else
+                found->second.myLog.push_back(entry);
         } else if (kind == "K" && fields >> std::hex >> child >> std::dec) {
             if (const auto found = book.myFolders.find(folder); found != book.myFolders.end())
                 found->second.myKnown.push_back(IDOf(child));
@@ -84,24 +131,47 @@ lsFolderBook lsFolderBook::Load(const std::filesystem::path& theRoot)
     return book;
 }
 
-bool lsFolderBook::Save() const
+bool lsFolderBook::Save()
 {
     std::ostringstream out;
     for (const auto& [key, folder] : myFolders) {
         out << "F " << std::hex << key << std::dec << ' ' << NameOf(folder.myAccess) << ' ' << folder.myHorizon << '\n';
         for (const Entry& entry : folder.myLog)
-            out << (entry.myIsBranch ? "B " : "E ") << std::hex << key << std::dec << ' ' << entry.myTime << ' ' << NameOf(entry.myChange) << ' '
-                << std::hex << KeyOf(entry.myChild) << std::dec << (entry.myMember.empty() ? "" : " ")
-                << entry.myMember << '\n';
+            out << EntryLine(key, entry, false);
         for (const zOID& child : folder.myKnown)
             out << "K " << std::hex << key << ' ' << KeyOf(child) << std::dec << '\n';
     }
-    return lsDurableFile::Replace(myFile, out.str());
+    for (const uint64_t message : mySent)
+        out << SentLine(message);
+    myIsWritten = lsDurableFile::Replace(myFile, out.str());
+    if (myIsWritten)
+        myHeldLines.clear();   // the whole book holds them
+    return myIsWritten;
+}
+
+bool lsFolderBook::Write(const std::string& theLines)
+{
+    if (!myIsWritten)
+        return Save();
+    if (theLines.empty())
+        return true;
+    // A line not written would be missing under the lines appended later: the next write is whole.
+    myIsWritten = lsDurableFile::Append(myFile, theLines);
+    return myIsWritten;
+}
+
+void lsFolderBook::Apply(Folder& theFolder, const Entry& theEntry)
+{
+    theFolder.myLog.push_back(theEntry);
+    std::erase(theFolder.myKnown, theEntry.myChild);
+    if (theEntry.myChange != Change::Removed)
+        theFolder.myKnown.push_back(theEntry.myChild);
 }
 
 void lsFolderBook::AddFolder(const zOID& theFolder, Access theAccess, uint32_t theHorizon)
 {
     myFolders[KeyOf(theFolder)] = Folder{theAccess, theHorizon, {}, {}};
+    myIsWritten = false;
 }
 
 const lsFolderBook::Folder* lsFolderBook::Find(const zOID& theFolder) const
@@ -116,18 +186,33 @@ bool lsFolderBook::Record(const zOID& theFolder, Change theChange, const zOID& t
     const auto found = myFolders.find(KeyOf(theFolder));
     if (found == myFolders.end())
         return false;
-    Folder& folder = found->second;
-    folder.myLog.push_back({theTime, theChange, theChild, theMember, theIsBranch});
-    std::erase(folder.myKnown, theChild);
-    if (theChange != Change::Removed)
-        folder.myKnown.push_back(theChild);
-    return Save();
+    const Entry entry{theTime, theChange, theChild, theMember, theIsBranch};
+    Apply(found->second, entry);
+    return Append(EntryLine(found->first, entry, true));
+}
+
+bool lsFolderBook::RecordSent(const zOID& theMessage)
+{
+    mySent.insert(KeyOf(theMessage));
+    return Append(SentLine(KeyOf(theMessage)));
+}
+
+bool lsFolderBook::IsSent(const zOID& theMessage) const { return mySent.count(KeyOf(theMessage)) != 0; }
+
+bool lsFolderBook::Append(const std::string& theLine)
+{
+    if (!myIsHeld)
+        return Write(theLine);
+    myHeldLines += theLine;
+    return true;
 }
 
 void lsFolderBook::SetKnownChildren(const zOID& theFolder, const std::vector<zOID>& theChildren)
 {
-    if (const auto found = myFolders.find(KeyOf(theFolder)); found != myFolders.end())
+    if (const auto found = myFolders.find(KeyOf(theFolder)); found != myFolders.end()) {
         found->second.myKnown = theChildren;
+        myIsWritten = false;
+    }
 }
 
 size_t lsFolderBook::Reconcile(const zOID& theFolder, const std::vector<zOID>& theChildren, uint32_t theTime)
@@ -157,6 +242,8 @@ size_t lsFolderBook::Reconcile(const zOID& theFolder, const std::vector<zOID>& t
             ++changes;
         }
     folder.myKnown = theChildren;
+    if (changes != 0)
+        myIsWritten = false;
     return changes;
 }
 
@@ -173,8 +260,13 @@ size_t lsFolderBook::Prune(uint32_t theOldest)
             return theEntry.myTime < theOldest && theEntry.myMember.empty();
         });
         pruned += before - folder.myLog.size();
-        folder.myHorizon = std::max(folder.myHorizon, theOldest);
+        if (folder.myHorizon < theOldest) {
+            folder.myHorizon = theOldest;
+            myIsWritten = false;
+        }
     }
+    if (pruned != 0)
+        myIsWritten = false;
     return pruned;
 }
 

@@ -8,10 +8,14 @@
 // from the store's child list (a crash between the two writes) is logged as a change made then.
 // Entries older than the history kept are pruned, and the horizon moves up to the oldest kept.
 //
-// The log of a discussion also serves its branch list: a change of a branch is flagged.
+// The log of a discussion also serves its branch list: a change of a branch is flagged. The
+// mailboxes are folders of the book too, and it marks each message whose delivery is done, so
+// that the mailbox changes of a send and its mark go to the file in one write.
 //
-// The book lives in folders.txt in the root, one line a folder, a change or a known child,
-// rewritten durably on every change before the change is answered.
+// The book lives in folders.txt in the root, one line a folder, a change or a known child. A
+// change is appended to it durably before the change is answered ("E+"/"B+" lines, which also
+// move the child in the known list); anything else rewrites the file whole. The changes of one
+// request can be held and written together (Batch).
 
 #include "items/oid.h"
 
@@ -19,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,10 +50,29 @@ public:
         std::vector<std::pair<uint16_t, zOID>> myAdded;   // 1-based current position and id, ascending
     };
 
+    // Holds the book's changes from its making until Commit (or its end), so that the changes of
+    // one request go to the file in one durable write.
+    class Batch {
+    public:
+        explicit Batch(lsFolderBook& theBook);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Writes what was held; false when it could not be written.
+        bool Commit();
+
+    private:
+        lsFolderBook& myBook;
+        bool myIsOpen = true;
+    };
+
     static std::optional<Access> ParseAccess(const std::string& theText);
-    // Reads theRoot/folders.txt; an absent file is an empty book. Lines that do not read are skipped.
-    static lsFolderBook Load(const std::filesystem::path& theRoot);
-    bool Save() const;
+    // Reads theRoot/folders.txt; an absent file is an empty book. Lines that do not read are
+    // skipped. A last line cut short (the service stopped while appending it, before the change
+    // was answered) is dropped and cut off the file; theProblem then says so.
+    static lsFolderBook Load(const std::filesystem::path& theRoot, std::string* theProblem = nullptr);
+    // Writes the whole book durably; false when it could not be written.
+    bool Save();
 
     void AddFolder(const zOID& theFolder, Access theAccess, uint32_t theHorizon);
     // The children a folder starts with (seeding): known, without a change in the log.
@@ -60,9 +84,13 @@ public:
     size_t Prune(uint32_t theOldest);
     std::vector<zOID> GetFolders() const;
     const Folder* Find(const zOID& theFolder) const;
-    // Appends a change and writes the book back; false when it could not be written.
+    // Logs a change and appends it to the file (held in a Batch: at its commit); false when it
+    // could not be written.
     bool Record(const zOID& theFolder, Change theChange, const zOID& theChild, uint32_t theTime,
                 const std::string& theMember = {}, bool theIsBranch = false);
+    // Marks theMessage as delivered, as Record logs a change.
+    bool RecordSent(const zOID& theMessage);
+    bool IsSent(const zOID& theMessage) const;
     // Whether theMember made the newest add of theChild to theFolder.
     bool IsAddedBy(const zOID& theFolder, const zOID& theChild, const std::string& theMember) const;
     // The delta since theSince against the current children (with theBranches, against a
@@ -72,6 +100,17 @@ public:
                                   bool theBranches = false) const;
 
 private:
+    // The log and the known children after theEntry.
+    static void Apply(Folder& theFolder, const Entry& theEntry);
+    // Appends theLines, or writes the whole book when the file lacks other changes.
+    bool Write(const std::string& theLines);
+    // Writes theLine now, or at the commit of the batch that holds the book.
+    bool Append(const std::string& theLine);
+
     std::filesystem::path myFile;
     std::map<uint64_t, Folder> myFolders;
+    std::set<uint64_t> mySent;
+    bool myIsWritten = true;     // the file holds every change but those held
+    bool myIsHeld = false;
+    std::string myHeldLines;
 };

@@ -45,29 +45,20 @@ lsIssuedIds lsIssuedIds::Load(const std::filesystem::path& theRoot)
     std::error_code error;
     if (!std::filesystem::exists(issued.myFile, error))
         return issued;
-    const std::optional<std::string> text = lsDurableFile::Read(issued.myFile, kMaxFileBytes);
-    if (!text)
-        throw std::runtime_error(issued.myFile.string() + " cannot be read or is over "
-                                 + std::to_string(kMaxFileBytes) + " bytes");
-    std::string_view rest = *text;
+    // A last line cut short by a stop was never answered, so nothing holds its id: ReadLog drops it.
+    const std::optional<lsDurableFile::Log> log = lsDurableFile::ReadLog(issued.myFile, kMaxFileBytes);
+    if (!log)
+        throw std::runtime_error(issued.myFile.string() + " cannot be read, is over " + std::to_string(kMaxFileBytes)
+                                 + " bytes or cannot be repaired");
+    std::string_view rest = log->myLines;
     for (size_t number = 1; !rest.empty(); ++number) {
         const size_t end = rest.find('\n');
-        // A last line without its end was being written when the service stopped: its id was
-        // never answered, so nothing holds it.
-        if (end == std::string_view::npos)
-            break;
         uint64_t key = 0;
         Issued entry;
         if (!ParseLine(rest.substr(0, end), key, entry.myClassID, entry.myMember) || key == 0)
             throw std::runtime_error(issued.myFile.string() + " line " + std::to_string(number) + " is damaged");
         issued.myIssued[key] = std::move(entry);
         rest.remove_prefix(end + 1);
-    }
-    if (!rest.empty()) {
-        // The torn line goes, so that the next one appended starts a line of its own.
-        std::filesystem::resize_file(issued.myFile, text->size() - rest.size(), error);
-        if (error)
-            throw std::runtime_error(issued.myFile.string() + " cannot be repaired: " + error.message());
     }
     return issued;
 }

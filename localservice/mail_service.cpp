@@ -29,6 +29,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +39,7 @@ constexpr uint16_t kMailCatalog = zMailMsg::kMailCatalog;
 // Mailbox ids lie above every number the counters and the seeding hand out.
 constexpr uint32_t kMailboxBase = 0xF0000000u;
 constexpr const char* kSentFile = "mail-sent.txt";
+constexpr size_t kMaxSentBytes = 64 << 20;
 constexpr uint64_t kInboxScanMs = 1000;
 constexpr size_t kMaxInboundBytes = 64 * 1024;
 
@@ -123,6 +125,19 @@ std::string ReadBodyText(zMailMsg& theMessage)
 lsMailService::lsMailService(lsService& theService, std::shared_ptr<lsFolderBook> theBook, fs::path theRoot)
     : myService(theService), myBook(std::move(theBook)), myRoot(std::move(theRoot))
 {
+    const fs::path file = myRoot / kSentFile;
+    std::error_code error;
+    if (!fs::exists(file, error))
+        return;
+    const std::optional<lsDurableFile::Log> log = lsDurableFile::ReadLog(file, kMaxSentBytes);
+    if (!log) {
+        myService.GetTrace().Line("error: " + file.string() + " cannot be read: a message sent again may be delivered twice");
+        return;
+    }
+    std::istringstream lines(log->myLines);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            mySent.insert(line);
 }
 
 zOID lsMailService::MailboxOf(std::string_view theMember)
@@ -317,10 +332,10 @@ lsMailService::Messages lsMailService::Send(Request& theRequest)
     if (recipients.empty())
         return status(zStatusResponseSM::kInvalidRequest);
     // A message sent again after a dropped line is delivered once.
-    const fs::path sentFile = myRoot / kSentFile;
-    const std::string sent = lsDurableFile::Read(sentFile, 64 << 20).value_or("");
-    if (sent.find(HexOf(id) + "\n") != std::string::npos)
+    if (myBook->IsSent(id) || mySent.count(HexOf(id)))
         return status(zStatusResponseSM::kSuccess);
+    // Every mailbox the message joins and its mark go to the book in one write.
+    lsFolderBook::Batch deliveries(*myBook);
     std::set<std::string> delivered;
     for (const zAddress& to : recipients) {
         const int16_t code = to.GetType();
@@ -340,8 +355,10 @@ lsMailService::Messages lsMailService::Send(Request& theRequest)
         }
         Bounce(member, message->GetTitle().View(), to.GetDisplayName().View());
     }
-    if (!lsDurableFile::Replace(sentFile, sent + HexOf(id) + "\n"))
-        myService.GetTrace().Line("error: " + sentFile.string() + " cannot be written");
+    // After the deliveries: a write cut short in between delivers again to the mailboxes that lack it.
+    myBook->RecordSent(id);
+    if (!deliveries.Commit())
+        myService.GetTrace().Line("error: the mailbox logs cannot be written");
     return status(zStatusResponseSM::kSuccess);
 }
 

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,4 +90,6 @@ private:
     std::filesystem::path myRoot;
     std::vector<Echo> myEchoes;
     uint64_t myNextInboxScanMs = 0;
+    // The messages delivered before the folder book kept their marks (mail-sent.txt, one id a line).
+    std::set<std::string> mySent;
 };

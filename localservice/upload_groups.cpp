@@ -286,6 +286,8 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
 
     zHashTable* table = zHashTable::GetTable();
     const uint32_t now = theService.GetServiceTime();
+    // The add and a new discussion's entry go to the folder book in one write.
+    lsFolderBook::Batch changes(*myBook);
     try {
         // An editor's re-upload replaces the parts it brings: the stored ones stay whole until
         // the new ones are written, all in one change.
@@ -343,17 +345,15 @@ lsUploadGroups::Outcome lsUploadGroups::Commit(lsService& theService, const Circ
                 folder->AdoptChild(id, group->myAdd->myPosition);
                 const auto* parent = dynamic_cast<zDiscussionFolder*>(folder);
                 const bool isBranch = parent && parent->GetBranchList().Contains(id);
-                if (!myBook->Record(group->myAdd->myFolder, lsFolderBook::Change::Added, id, now, group->myMember, isBranch))
-                    theService.GetTrace().Line("error: the folder log cannot be written");
+                myBook->Record(group->myAdd->myFolder, lsFolderBook::Change::Added, id, now, group->myMember, isBranch);
             }
         }
         // A new discussion or branch takes notes and branches from members.
-        if (discussion && !isExisting) {
+        if (discussion && !isExisting)
             myBook->AddFolder(id, lsFolderBook::Access::Contribute, now);
-            if (!myBook->Save())
-                theService.GetTrace().Line("error: the folder log cannot be written");
-        }
         table->WriteBackChanged();
+        if (!changes.Commit())
+            theService.GetTrace().Line("error: the folder log cannot be written");
     } catch (const std::exception& failure) {
         // Nothing half made stays of a new item; an existing one stays as it was stored.
         if (table->IsReplacing(id))

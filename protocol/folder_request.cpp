@@ -31,10 +31,15 @@ void zAddItemToFolderSR::LinearizeIds(zLinearizer& theLinearizer)
     theLinearizer.WritezOID(myFolderzOID);
 }
 
-void zAddItemToFolderSR::Linearize(zLinearizer& theLinearizer)
+void zAddItemToFolderSR::TranslateIds()
 {
     myItemzOID.Translate();
     myFolderzOID.Translate();
+}
+
+void zAddItemToFolderSR::Linearize(zLinearizer& theLinearizer)
+{
+    TranslateIds();
     {
         zItemLocker item(myItemzOID, kPrimaryIndex);
         if (item && !item.GetPtr()->HasState(zStorable::kFromService))
@@ -55,10 +60,15 @@ zAddItemToFolderAtPositionSR::zAddItemToFolderAtPositionSR(zDecompressor& theSou
     theSource.ReadzOID(myPositionzOID);
 }
 
+void zAddItemToFolderAtPositionSR::TranslateIds()
+{
+    zAddItemToFolderSR::TranslateIds();
+    myPositionzOID.Translate();
+}
+
 void zAddItemToFolderAtPositionSR::Linearize(zLinearizer& theLinearizer)
 {
     zAddItemToFolderSR::Linearize(theLinearizer);
-    myPositionzOID.Translate();
     theLinearizer.WritezOID(myPositionzOID);
 }
 

@@ -39,6 +39,9 @@ class zAddItemToFolderSR : public zServiceRequest {
     const zOID& GetItem() const { return myItemzOID; }
     const zOID& GetFolder() const { return myFolderzOID; }
     uint16_t GetOptions() const { return myOptions; }
+    // Takes the permanent ids the service has given so far: an add held back for its turn must
+    // not depend on the pairs staying learned until it goes.
+    virtual void TranslateIds();
 
 protected:
     struct IdsOnly {};
@@ -65,6 +68,7 @@ class zAddItemToFolderAtPositionSR : public zAddItemToFolderSR {
     uint16_t GetClassID() const override { return kClassID; }
     uint32_t GetSize() const override { return sizeof(zAddItemToFolderAtPositionSR); }
     void Linearize(zLinearizer& theLinearizer) override;
+    void TranslateIds() override;
 
     // The child after which the item goes.
     const zOID& GetPosition() const { return myPositionzOID; }

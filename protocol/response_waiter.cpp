@@ -56,6 +56,8 @@ bool zResponseWaiter::HandleResponse(zServiceMessage& theMessage)
         // before the request does.
         if (auto* send = dynamic_cast<zSendMailMsgSM*>(myRequest.get()))
             send->TranslateMessage();
+        else if (IsAddRequest())
+            static_cast<zAddItemToFolderSR&>(*myRequest).TranslateIds();
         if (myStarted)
             Start();
     }

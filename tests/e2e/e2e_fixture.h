@@ -46,8 +46,10 @@
 #include "viewers/viewer_window.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 
 // A small content tree: the service's top folder, a folder in it and an article in that.
 inline const std::map<std::string, std::string> kNewsTree{
@@ -55,6 +57,18 @@ inline const std::map<std::string, std::string> kNewsTree{
     {"top/10-news/folder.txt", "Title: News\n"},
     {"top/10-news/10-storms.article", "Title: Spring Storms\n\nRain all week.\n"},
 };
+
+// kNewsTree with a member file for each of theMembers (MemberFile's password) and demo's first
+// message, the text of a .mail file.
+inline std::map<std::string, std::string> MailTree(std::initializer_list<const char*> theMembers,
+                                                   std::string_view theDemoMail)
+{
+    std::map<std::string, std::string> tree = kNewsTree;
+    for (const char* member : theMembers)
+        tree["members/" + std::string(member) + ".member"] = lsLocalServiceProcess::MemberFile(member);
+    tree["mail/demo/0001.mail"] = theDemoMail;
+    return tree;
+}
 
 // A service to search: news by two desks, a production folder for editors only, and the search
 // form that the news folder names: the title, the author (with a look-up of its values on the

@@ -4,6 +4,8 @@
 // written for its gateway and answered by the echo; an unknown member bounced back; and a line
 // dropped in the middle of a send.
 
+#include "localservice/folder_book.h"
+#include "localservice/mail_service.h"
 #include "messaging/mail_msg.h"
 #include "messaging/mail_msg_secondary.h"
 #include "shell/user.h"
@@ -225,6 +227,43 @@ TEST_F(MailEndToEndTest, ALineDroppedInTheMiddleOfTheSendLeavesTheMessageQueuedA
     for (size_t at = log.find("delivered to second"); at != std::string::npos; at = log.find("delivered to second", at + 1))
         ++deliveries;
     EXPECT_EQ(deliveries, 1u) << log;
+}
+
+// The service appends each delivery to its folder book with the message's mark, in one write. A
+// stop while a line was appended leaves it without its end: the next start drops it, so the lines
+// appended next stand alone, and the book read back holds both sends and both deliveries.
+TEST_F(MailEndToEndTest, ABookLineCutShortByAStopIsDroppedAndTheNextSendsStandAlone)
+{
+    ConnectAs("demo", "orvane");
+    const zOID tides = Compose("Tides", "second");
+    ASSERT_EQ(Send(tides), 0);
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID).empty(); })) << myService.ReadLog();
+    const zOID first = Permanent(tides);
+    StopClient();
+    ASSERT_EQ(myService.Stop(), 0);
+    const fs::path book = myService.GetRoot() / "folders.txt";
+    const std::string lines = ReadFile(book);
+    const std::string last = lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
+    std::ofstream(book, std::ios::app) << last.substr(0, last.size() / 2);
+
+    StartService();
+    ConnectAs("demo", "orvane");
+    const zOID rain = Compose("Rain", "second");
+    ASSERT_EQ(Send(rain), 0);
+    ASSERT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID).empty(); })) << myService.ReadLog();
+    const zOID second = Permanent(rain);
+    StopClient();
+    ASSERT_EQ(myService.Stop(), 0);
+    EXPECT_NE(myService.ReadLog().find("folders.txt: its last line was cut short"), std::string::npos);
+    const lsFolderBook read = lsFolderBook::Load(myService.GetRoot());
+    EXPECT_TRUE(read.IsSent(first));
+    EXPECT_TRUE(read.IsSent(second));
+    const lsFolderBook::Folder* mailbox = read.Find(lsMailService::MailboxOf("second"));
+    ASSERT_NE(mailbox, nullptr);
+    std::vector<zOID> delivered;
+    for (const lsFolderBook::Entry& entry : mailbox->myLog)
+        delivered.push_back(entry.myChild);
+    EXPECT_EQ(delivered, (std::vector<zOID>{first, second}));
 }
 
 // Many messages queued at once all go in one connection, whether they wait in the Task List from

@@ -24,11 +24,7 @@ protected:
     void SetUp() override
     {
         EndToEndTest::SetUp();
-        std::map<std::string, std::string> tree = kNewsTree;
-        tree["members/demo.member"] = lsLocalServiceProcess::MemberFile("demo");
-        tree["members/second.member"] = lsLocalServiceProcess::MemberFile("second");
-        tree["mail/demo/0001.mail"] = "Title: Desk meeting\nFrom: second\n\nAt nine.\n";
-        Seed(tree);
+        Seed(MailTree({"demo", "second"}, "Title: Desk meeting\nFrom: second\n\nAt nine.\n"));
         StartService();
     }
 

@@ -104,6 +104,13 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
                                          "E 1005000000000001 1700000100 added 1005000000002710 demo\n"
                                          "E 1005000000000001 1700000200 removed 1005000000002710\n"
                                          "K 1005000000000001 1005000000002711\n");
+    // Changes and a sent mark appended after the whole book, the last one cut short.
+    seeds.push_back(std::string("\4") + "F 1005000000000001 contribute 1700000000\n"
+                                         "K 1005000000000001 1005000000002711\n"
+                                         "E+ 1005000000000001 1700000100 added 1005000000002712 demo\n"
+                                         "B+ 1005000000000001 1700000200 removed 1005000000002711\n"
+                                         "S 1001000000989680\n"
+                                         "E+ 1005000000000001 1700000300 mov");
     seeds.push_back(std::string("\5") + "1001000000989680 61 demo\n1001000000989681 59 Second Member\n10010000");
     seeds.push_back(std::string("\6") + "1005000000002710 2 20 1700000300 demo\n1005000000002710 3 10 1700000400 Second Member\n");
 }

@@ -1,12 +1,17 @@
 // Requests and answers that read or change the local store: the update request's content word
-// and time, the add request's translated ids and option bit, and a list answer applied to a folder.
+// and time, the add request's translated ids and option bit (also for an add held back while the
+// translator lets its pairs go), and a list answer applied to a folder.
 
 #include "items/folder.h"
 #include "items/item.h"
 #include "protocol/folder_request.h"
 #include "protocol/item_request.h"
 #include "protocol/list_response.h"
+#include "protocol/new_zoid_request.h"
+#include "protocol/response_waiter.h"
+#include "protocol/status_response.h"
 #include "store/oid_translator.h"
+#include "tests/fixtures/client/recording_circuit.h"
 #include "tests/protocol/protocol_fixture.h"
 #include "tests/store/object_store_fixture.h"
 
@@ -75,6 +80,49 @@ TEST_F(StoreRequestsTest, AddRequestSendsTranslatedIDsAndMarksLocallyMadeItems)
     zRemoveItemFromFolderSR remove(kItem, kFolder);
     EXPECT_EQ(FieldsHex(WireBytes(remove), 6), "04 03 02 01 00 00 05 10 0D 0C 0B 0A 00 00 05 10");
     EXPECT_EQ(remove.GetOptions(), 3);
+}
+
+// An add waits while any id is being made permanent. Its own ids are answered first; the last
+// answer lets the translator drop their pairs before the add goes: it still sends them permanent.
+TEST_F(StoreRequestsTest, AHeldAddSendsThePermanentIdsOfItsAnswersAfterTheirPairsAreGone)
+{
+    cRecordingCircuit circuit;
+    auto sentOf = [&](uint16_t theClassID) {
+        std::vector<const cRecordingCircuit::Sent*> sent;
+        for (const cRecordingCircuit::Sent& message : circuit.mySent)
+            if (message.GetClassID() == theClassID)
+                sent.push_back(&message);
+        return sent;
+    };
+    // Each new item asks the service for its id.
+    const zOID item = zItem::Create(zItem::Secondary::Without, 4101, false, 1);
+    const zOID position = zItem::Create(zItem::Secondary::Without, 4101, false, 1);
+    const zOID last = zItem::Create(zItem::Secondary::Without, 4101, false, 1);
+    ASSERT_EQ(sentOf(zNewzOIDRequestSR::kClassID).size(), 3u);
+    zAddResponseWaiter* waiter = zAddResponseWaiter::AddToFolderOnService(item, kFolder, position);
+    ASSERT_NE(waiter, nullptr);
+    // The answers as the circuit hands them on: the pair is learned, then the waiters are told.
+    auto answer = [&](size_t theAsked, const zOID& thePermanent) {
+        zNewzOIDResponseSM response(sentOf(zNewzOIDRequestSR::kClassID)[theAsked]->myMessageNumber, thePermanent, 4101);
+        waiter->OnResponse(response);
+    };
+    answer(0, kItem);
+    answer(1, Child(78));
+    EXPECT_TRUE(sentOf(zAddItemToFolderAtPositionSR::kClassID).empty()) << "an id is still being made permanent";
+    zOIDTranslator& translator = *zObjectStore::Get()->GetTranslator();
+    for (uint32_t n = 1; n <= zOIDTranslator::kKeptPairs + 1; ++n)
+        translator.LearnPair(Temporary(500000 + n), Child(10000 + n));
+    answer(2, Child(79));
+    zOID old = item;
+    ASSERT_FALSE(old.Translate()) << "the last answer lets the pair go before the add is sent";
+
+    const auto adds = sentOf(zAddItemToFolderAtPositionSR::kClassID);
+    ASSERT_EQ(adds.size(), 1u);
+    // Item, folder, option word (made here), position: all permanent.
+    EXPECT_EQ(FieldsHex(adds[0]->myBytes, 6),
+              "04 03 02 01 00 00 05 10 0D 0C 0B 0A 00 00 05 10 01 00 4E 00 00 00 00 00 05 10");
+    zStatusResponseSM done = zStatusResponseSM::MakeAnswer(adds[0]->myMessageNumber, 0, kItem);
+    waiter->OnResponse(done);   // ends the waiter
 }
 
 class ListApplyTest : public StoreRequestsTest {
