@@ -1,11 +1,11 @@
 // A member's day with the sample content against the same transfers made by the wire client alone:
 //   ours: the real client in this process (offscreen), against the real ovservice seeded with the
 //         sample content that the run command serves. A day: the login, with the Task List's
-//         Check Mail; the day's highlights and the storm article they link to, fetched whole as
-//         their windows ask; the Notepad library message fetched and its files downloaded and
+//         Check Mail; the day's highlights and the storm article they link to, fetched whole by
+//         the replicate waiter; the Notepad library message fetched and its files downloaded and
 //         saved by the Task List's retrieve task; a message to the member "second" composed and
 //         sent by the Task List until the service has delivered it; the disconnection. Each day
-//         starts in a fresh home whose first session has been (untimed), so each fetches anew;
+//         starts in a fresh home whose first session has run untimed, so each fetches anew;
 //   wire: the test support's wire client alone, in the same run, makes the same transfers one
 //         after another: the login, the mail catalog's mapping and its channel, the new-mail
 //         list, an item request for each item of the day, the message's new id, its upload group
