@@ -76,11 +76,20 @@ xdotool key Return
 wait_for 60 grep -q "WELCOME 0 member demo" "$XDG_DATA_HOME/orvane-service/service.log" || fail "no login"
 wait_for 60 xdotool search --onlyvisible --pid "$CLIENT_PID" --name "^Server Notification$" \
     || fail "no message of the day"
-NOTICE="$(xdotool search --onlyvisible --pid "$CLIENT_PID" --name "^Server Notification$" | head -n 1)"
-xdotool windowfocus --sync "$NOTICE"
-xdotool key Return
-wait_for 30 bash -c "! xdotool search --onlyvisible --pid $CLIENT_PID --name '^Server Notification$'" \
-    || fail "the message of the day stayed"
+# A box just shown may not take its keys yet: Return (its default button) again while it is still
+# there, or Space for the button that has the focus.
+notice_is_up() {
+    xdotool search --onlyvisible --pid "$CLIENT_PID" --name "^Server Notification$" >/dev/null 2>&1
+}
+for _ in $(seq 1 15); do
+    notice_is_up || break
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --pid "$CLIENT_PID" --name "^Server Notification$" | head -n 1)"
+    xdotool key Return
+    wait_for 1 bash -c "! xdotool search --onlyvisible --pid $CLIENT_PID --name '^Server Notification\$'" && break
+    xdotool key space
+    wait_for 1 bash -c "! xdotool search --onlyvisible --pid $CLIENT_PID --name '^Server Notification\$'" && break
+done
+notice_is_up && fail "the message of the day stayed"
 # The picture of the first idle moment came before the session; taken away, the next one shows
 # the main window as the logged-in member sees it.
 rm -f "$ORVANE_SNAPSHOT"
