@@ -14,6 +14,7 @@
 #include "protocol/replicate_waiter.h"
 #include "bench/ratio_reporter.h"
 #include "platform/core/program_exit.h"
+#include "platform/core/program_home.h"
 #include "resources/program_resources.h"
 #include "shell/callback.h"
 #include "shell/kes_app.h"
@@ -40,6 +41,8 @@ public:
     {
         std::filesystem::create_directories(theHome);
         ::setenv("ORVANE_HOME", theHome.c_str(), 1);
+        // The home is looked up once a process; a second client of the run lives in its own.
+        cProgramHome::Reset();
         std::ofstream(theHome / "orvane.ini") << "[COMM]\nServicePort=" << thePort << "\n[Security]\nUSER=" << theMember
                                               << "\n" << theMoreProfile;
         InstallProgramResources();

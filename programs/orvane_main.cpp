@@ -6,8 +6,10 @@
 // When ORVANE_SNAPSHOT names a file, a picture of the main window is written there once the
 // program has reached its idle main window. ORVANE_SNAPSHOT_BOXES may give numbers of modal boxes
 // and dialogs ("1 2"): the picture is then written when at least that many are up over the idle
-// window, once for each number in turn. A home without a core store gets the one installed
-// with the program, so that its first store has the built-in designs.
+// window, once for each number in turn. After the last, a picture that has been removed is written
+// again at the next idle moment, so a script can ask for one after its own steps.
+// A home without a core store gets the one installed with the program, so that its first store
+// has the built-in designs.
 
 #include "platform/bdlc/bdl_entries.h"
 #include "platform/modules/editorial_modules.h"
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -61,7 +64,7 @@ void OnInterrupt(int)
 }
 
 // Takes the picture at the first tick that finds the main window shown, the next number of boxes
-// up and nothing else waiting.
+// up and nothing else waiting; then again whenever the picture is gone.
 class cSnapshotTimer : public cTimer {
 public:
     cSnapshotTimer(zzKesApp& theApplication, std::string thePath, std::deque<size_t> theBoxCounts)
@@ -74,12 +77,17 @@ public:
     void Tick() override
     {
         cView* theWindow = myApplication.GetMainWindow();
-        if (myApplication.HasPendingWork() || !theWindow || !theWindow->IsVisible()
-            || myApplication.GetModalDialogs().size() < myBoxCounts.front())
+        if (myApplication.HasPendingWork() || !theWindow || !theWindow->IsVisible())
             return;
-        myBoxCounts.pop_front();
-        if (myBoxCounts.empty())
-            Stop();
+        if (myBoxCounts.empty()) {
+            std::error_code theError;
+            if (std::filesystem::exists(myPath, theError) || theError)
+                return;
+        } else if (myApplication.GetModalDialogs().size() < myBoxCounts.front()) {
+            return;
+        } else {
+            myBoxCounts.pop_front();
+        }
         if (!theWindow->SavePicture(myPath))
             std::fprintf(stderr, "orvane: cannot write the snapshot %s\n", myPath.c_str());
     }

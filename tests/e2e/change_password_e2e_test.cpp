@@ -47,7 +47,7 @@ TEST_F(ChangePasswordEndToEndTest, TheServiceTakesTheNewPasswordAndTheNextSessio
     myRecorder->ClearRecords();
     const uint64_t mark = myService.TraceMark();
     EXPECT_EQ(ChangeThrough("second-pw", "fresh-pw"), 2);
-    EXPECT_TRUE(myService.WaitForTrace(mark, "password change done"));
+    EXPECT_TRUE(myService.WaitForTrace(mark, "password change done", ClientTurn()));
     EXPECT_EQ(User().CheckPassword("fresh-pw"), 1);
     EXPECT_EQ(Notices(), "");
 
@@ -63,7 +63,7 @@ TEST_F(ChangePasswordEndToEndTest, APasswordTheServiceDoesNotKnowIsRefusedThereA
     User().SetPassword("stale-pw");
     const uint64_t mark = myService.TraceMark();
     EXPECT_EQ(ChangeThrough("stale-pw", "fresh-pw"), 2);
-    EXPECT_TRUE(myService.WaitForTrace(mark, "password change refused"));
+    EXPECT_TRUE(myService.WaitForTrace(mark, "password change refused", ClientTurn()));
     EXPECT_NE(Notices().find(std::to_string(zChangePasswordDialog::kRefused)), std::string::npos);
     EXPECT_EQ(User().CheckPassword("stale-pw"), 1);
 }

@@ -2,8 +2,8 @@
 // driven by clicks, keys and menu choices, in four steps: the login with the channel changer, the
 // highlights and a link in them followed; a library file saved and mail sent, its echo read; a
 // search, an item filed and another kept updated; the Task List run now, the program quit, a
-// scheduled run, and a start with the service gone that finds everything of the day. The first two
-// steps run again through the modem.
+// scheduled run, and a start with the service gone that finds everything of the day. Each step runs
+// again through the modem.
 
 #include "items/list_folder.h"
 #include "itemviewers/library_viewer.h"
@@ -156,8 +156,8 @@ protected:
             ASSERT_TRUE(Eventually([&] { return zInspectorDirector::FindForItem(made.back()) == nullptr; })) << Notices();
         }
         ASSERT_TRUE(Eventually([&] { return DeliveriesTo(mark, "second") == 1; })) << Notices() << myService.ReadLog();
-        // The client's loop runs meanwhile: its upload may still be on its way (over the modem it is).
-        EXPECT_TRUE(Eventually([&] { return myService.WaitForTrace(mark, "to the gateway in ", 0); }));
+        // The second upload may still be on its way (over the modem it is).
+        EXPECT_TRUE(myService.WaitForTrace(mark, "to the gateway in ", ClientTurn()));
         for (const zOID& message : made)
             EXPECT_TRUE(Eventually([&] { return Holds(kMailSentFolderzOID, Permanent(message)); })) << "a copy in Sent Mail";
 
@@ -199,6 +199,183 @@ protected:
         StopClient();
         std::filesystem::remove_all(target);
     }
+
+    // The afternoon: a search, an item filed and another kept updated; what the service took, seen
+    // from a fresh store.
+    void RunTheAfternoon()
+    {
+        myMoreProfile = "[Preferences]\nUseTheService=1\n[SERVICES]\nNOPRUNE=1\n";
+        StartAndLogIn();
+        zVWFolder* home = OpenServiceHome();
+        ASSERT_NE(home, nullptr);
+
+        // The news folder's window, from the top folder in the changer's port.
+        const zOID news = ID("top/10-news");
+        const zOID storms = ID("top/10-news/20-spring-storms.article");
+        const zOID rail = ID("top/10-news/30-light-rail.article");
+        zVWFolder* newsWindow = OpenRow(home, news);
+        ASSERT_NE(newsWindow, nullptr);
+
+        // Find by its key: "storm" in the titles.
+        zOID results;
+        myDriver->AnswerNextDialog([&](cDialogBox& theDialog) {
+            auto* find = dynamic_cast<zSearchDialogDir*>(&theDialog);
+            ASSERT_NE(find, nullptr);
+            results = find->GetResultsFolderzOID();
+            ASSERT_FALSE(find->GetTermRows().empty());
+            auto* value = find->GetTermRows()[0]->GetEditControl(zTerm::kValueText);
+            ASSERT_NE(value, nullptr);
+            cUiDriver::Click(*value);
+            cUiDriver::TypeText(*value, "storm");
+            cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
+        });
+        cUiDriver::SendKey(*newsWindow->GetViewerWindow(), 'F', MK_CONTROL);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        ASSERT_EQ(myDriver->GetPendingAnswerCount(), 0u) << "no Find dialog: " << Notices();
+        ASSERT_FALSE(results.IsNull());
+        ASSERT_TRUE(Eventually([&] { return Holds(results, storms) && IsSettled(); })) << Notices() << myService.ReadLog();
+        EXPECT_FALSE(Holds(results, rail));
+
+        // The storm article dragged from the news window into Member Picks' window.
+        const zOID picks = ID("top/40-community/20-member-picks");
+        const zOID community = ID("top/40-community");
+        zVWFolder* communityWindow = OpenRow(home, community);
+        ASSERT_NE(communityWindow, nullptr);
+        zVWFolder* picksWindow = OpenRow(communityWindow, picks);
+        ASSERT_NE(picksWindow, nullptr);
+        newsWindow = WaitUntilShown<zVWFolder>(news);
+        ASSERT_NE(newsWindow, nullptr);
+        // Side by side, as the user puts them to drag between them.
+        newsWindow->GetViewerWindow()->Move(0, 0, 300, 260);
+        picksWindow->GetViewerWindow()->Move(320, 0, 300, 260);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        zBrowserGrid& newsGrid = *GridIn(newsWindow);
+        zBrowserGrid& picksGrid = *GridIn(picksWindow);
+        const uint64_t filed = myService.TraceMark();
+        cUiDriver::Click(newsGrid, RowOf(newsGrid, storms));
+        // From the row's icon, past the drag's threshold, onto the empty list.
+        const cPoint from(24, RowOf(newsGrid, storms).GetY());
+        cUiDriver::Drag(newsGrid, from, {{&newsGrid, cPoint(24, from.GetY() + 5)}, {&picksGrid, cPoint(40, 30)}});
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        ASSERT_TRUE(Eventually([&] { return Holds(picks, storms) && RequestsSince(filed, 2077) + RequestsSince(filed, 2078) == 1; }))
+            << Notices() << myService.ReadLog();
+        EXPECT_TRUE(Holds(news, storms)) << "a drag without Shift files a link";
+
+        // The rail article kept updated: its row selected, Ctrl+K.
+        cUiDriver::Click(newsGrid, RowOf(newsGrid, rail));
+        cUiDriver::SendKey(newsGrid, 'K', MK_CONTROL);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        ASSERT_TRUE(Eventually([&] {
+            zItemLocker locker(kListFolderzOID);
+            auto* kept = locker.GetPtrAs<zListFolder>();
+            return kept && !kept->FindSubscription(rail).IsNull() && IsTaskListWorkedOff() && IsSettled();
+        })) << Notices();
+        StopClient();
+
+        // What the service holds now, seen from a store that never saw it.
+        ForgetStore();
+        StartConnected();
+        ASSERT_EQ(Fetch(picks), 0) << myService.ReadLog();
+        EXPECT_TRUE(Holds(picks, storms)) << "members pick what they read into Member Picks";
+        ASSERT_EQ(Fetch(news), 0) << myService.ReadLog();
+        EXPECT_TRUE(Holds(news, storms));
+    }
+
+    // The evening: the Task List run now, Exit, a scheduled run, and an off-line start.
+    void RunTheEvening()
+    {
+        const zOID news = ID("top/10-news");
+        const zOID rail = ID("top/10-news/30-light-rail.article");
+        myMoreProfile = "[Preferences]\nUseTheService=1\n[SERVICES]\nNOPRUNE=1\n";
+        cSecretStoreStandIn secrets;
+        ASSERT_TRUE(secrets.Store("demo", "orvane"));
+        StartAndLogIn();
+        zVWFolder* home = OpenServiceHome();
+        ASSERT_NE(home, nullptr);
+        zVWFolder* newsWindow = OpenRow(home, news);
+        ASSERT_NE(newsWindow, nullptr);
+        zBrowserGrid& grid = *GridIn(newsWindow);
+        cUiDriver::Click(grid, RowOf(grid, rail));
+        cUiDriver::SendKey(grid, 'K', MK_CONTROL);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        zOID kept;
+        ASSERT_TRUE(Eventually([&] {
+            zItemLocker locker(kListFolderzOID);
+            auto* list = locker.GetPtrAs<zListFolder>();
+            kept = list ? list->FindSubscription(rail) : zOID();
+            return !kept.IsNull() && IsTaskListWorkedOff() && IsSettled();
+        })) << Notices();
+
+        // Run now: the Task List window's Start Over runs the list from its start.
+        ASSERT_TRUE(Choose("Options", 8516));
+        zSMToDoDoc* window = nullptr;
+        {
+            zItemLocker locker(kTaskManagerzOID);
+            window = dynamic_cast<zSMToDoDoc*>(locker.GetPtrAs<zSMTaskManager>()->GetWindow());
+        }
+        ASSERT_NE(window, nullptr);
+        const uint64_t now = myService.TraceMark();
+        cUiDriver::Click(*window->GetView()->GetPushButton(zSMToDoDoc::kStartOver));
+        ASSERT_TRUE(Eventually([&] { return RequestsSince(now, 2064) == 1 && IsTaskListWorkedOff(); }))
+            << Notices() << myService.ReadLog();
+        EXPECT_TRUE(IsStored(rail, kSecondaryIndex));
+
+        // Quit from the File menu.
+        ASSERT_TRUE(Choose("File", 496));
+        ASSERT_TRUE(RunLoopUntilQuit()) << Notices();
+        StopClient();
+
+        // The scheduled run: nobody at the machine. The daemon's schedule keeps the password in the
+        // desktop's secret service.
+        myMoreProfile += "[AutoSchedule]\nAutoConnect=1\n";
+        ASSERT_TRUE(secrets.Store("demo", "orvane"));
+        const uint64_t scheduled = myService.TraceMark();
+        StartWith(CommProfile() + "[Security]\nUSER=demo\n" + myMoreProfile, "/B");
+        ASSERT_TRUE(myApp->IsScheduledRun());
+        // The message of the day opens no box: an unanswered box fails the run here.
+        ASSERT_TRUE(Eventually([] { return IsConnected(); })) << Notices() << myService.ReadLog();
+        ExpectTheLine();
+        // Nobody answers the end-of-list question: its timer does, as when its 30 s are over.
+        myRecorder->AnswerNextBox(zSMTaskManager::kDisconnectAnswer, [](cMessageBox&) {
+            if (zTimerChore* timer = zSMTaskManager::GetAnswerTimer())
+                timer->Fire();
+        });
+        ASSERT_TRUE(RunLoopUntilQuit()) << Notices() << myService.ReadLog();
+        EXPECT_FALSE(IsConnected());
+        EXPECT_FALSE(WasShown("Welcome to Orvane."));
+        // It is in the program's log instead.
+        ASSERT_NE(GetFrameLog(), nullptr);
+        {
+            std::ifstream logFile(GetFrameLog()->GetPath());
+            std::string line;
+            bool isLogged = false;
+            while (std::getline(logFile, line))
+                isLogged = isLogged || (line.find("Server Notification") != std::string::npos && line.find("Welcome to Orvane.") != std::string::npos);
+            EXPECT_TRUE(isLogged) << "the message of the day in " << GetFrameLog()->GetPath();
+        }
+        EXPECT_EQ(RequestsSince(scheduled, 2064), 1u) << "Check Mail";
+        ASSERT_NE(zTaskLog::Get(), nullptr);
+        EXPECT_NE(zTaskLog::Get()->GetText().Std().find("\tCompleted Update \"City Council Approves Light Rail Study\""),
+                  std::string::npos)
+            << zTaskLog::Get()->GetText().Std();
+        StopClient();
+
+        // Started again with the service gone: everything is there, and nothing asks to connect.
+        ASSERT_EQ(myService.Stop(), 0);
+        StartClient(false);
+        EXPECT_FALSE(IsConnected());
+        EXPECT_TRUE(IsStored(rail, kSecondaryIndex));
+        EXPECT_TRUE(Holds(news, rail));
+        {
+            zItemLocker locker(kListFolderzOID);
+            EXPECT_EQ(locker.GetPtrAs<zListFolder>()->FindSubscription(rail), kept);
+        }
+        ASSERT_NE(zTaskLog::Get(), nullptr);
+        EXPECT_NE(zTaskLog::Get()->GetText().Std().find("\tCompleted Update \"City Council Approves Light Rail Study\""),
+                  std::string::npos)
+            << "the session log of the scheduled run";
+        EXPECT_EQ(myRecorder->GetCount(), 0u) << Notices();
+    }
 };
 
 // The same day through the modem: the fake modem on a pseudo-terminal answers the dial-up's
@@ -213,13 +390,7 @@ protected:
         EXPECT_TRUE(myModem->IsStarted());
         return "[COMM]\nTransport=modem\nResponseTimeout=5000\nDevice=" + myModem->GetDevice() + "\n";
     }
-    // The dial-up's chat went through and the session ran on the serial line.
-    void ExpectTheModemsLine()
-    {
-        EXPECT_TRUE(WasShown("Connected to Orvane."));
-        ASSERT_NE(myApp->GetConnection(), nullptr);
-        EXPECT_EQ(myApp->GetConnection()->GetLine().GetKind(), cCommLine::Kind::Serial);
-    }
+    cCommLine::Kind LineKind() const override { return cCommLine::Kind::Serial; }
 
     std::unique_ptr<cFakeModemProcess> myModem;
 };
@@ -244,81 +415,7 @@ TEST_F(DayEndToEndTest, MiddayALibraryFileSavedAndMailSentAndItsEchoRead)
 // finds on the service what the service took.
 TEST_F(DayEndToEndTest, AfternoonASearchAndItemsFiledAndKeptUpdated)
 {
-    myMoreProfile = "[Preferences]\nUseTheService=1\n[SERVICES]\nNOPRUNE=1\n";
-    StartAndLogIn();
-    zVWFolder* home = OpenServiceHome();
-    ASSERT_NE(home, nullptr);
-
-    // The news folder's window, from the top folder in the changer's port.
-    const zOID news = ID("top/10-news");
-    const zOID storms = ID("top/10-news/20-spring-storms.article");
-    const zOID rail = ID("top/10-news/30-light-rail.article");
-    zVWFolder* newsWindow = OpenRow(home, news);
-    ASSERT_NE(newsWindow, nullptr);
-
-    // Find by its key: "storm" in the titles.
-    zOID results;
-    myDriver->AnswerNextDialog([&](cDialogBox& theDialog) {
-        auto* find = dynamic_cast<zSearchDialogDir*>(&theDialog);
-        ASSERT_NE(find, nullptr);
-        results = find->GetResultsFolderzOID();
-        ASSERT_FALSE(find->GetTermRows().empty());
-        auto* value = find->GetTermRows()[0]->GetEditControl(zTerm::kValueText);
-        ASSERT_NE(value, nullptr);
-        cUiDriver::Click(*value);
-        cUiDriver::TypeText(*value, "storm");
-        cUiDriver::PressButton(theDialog, zSearchDialogDir::kFindButton);
-    });
-    cUiDriver::SendKey(*newsWindow->GetViewerWindow(), 'F', MK_CONTROL);
-    EXPECT_TRUE(myDriver->RunUntilIdle());
-    ASSERT_EQ(myDriver->GetPendingAnswerCount(), 0u) << "no Find dialog: " << Notices();
-    ASSERT_FALSE(results.IsNull());
-    ASSERT_TRUE(Eventually([&] { return Holds(results, storms) && IsSettled(); })) << Notices() << myService.ReadLog();
-    EXPECT_FALSE(Holds(results, rail));
-
-    // The storm article dragged from the news window into Member Picks' window.
-    const zOID picks = ID("top/40-community/20-member-picks");
-    const zOID community = ID("top/40-community");
-    zVWFolder* communityWindow = OpenRow(home, community);
-    ASSERT_NE(communityWindow, nullptr);
-    zVWFolder* picksWindow = OpenRow(communityWindow, picks);
-    ASSERT_NE(picksWindow, nullptr);
-    newsWindow = WaitUntilShown<zVWFolder>(news);
-    ASSERT_NE(newsWindow, nullptr);
-    // Side by side, as the user puts them to drag between them.
-    newsWindow->GetViewerWindow()->Move(0, 0, 300, 260);
-    picksWindow->GetViewerWindow()->Move(320, 0, 300, 260);
-    EXPECT_TRUE(myDriver->RunUntilIdle());
-    zBrowserGrid& newsGrid = *GridIn(newsWindow);
-    zBrowserGrid& picksGrid = *GridIn(picksWindow);
-    const uint64_t filed = myService.TraceMark();
-    cUiDriver::Click(newsGrid, RowOf(newsGrid, storms));
-    // From the row's icon, past the drag's threshold, onto the empty list.
-    const cPoint from(24, RowOf(newsGrid, storms).GetY());
-    cUiDriver::Drag(newsGrid, from, {{&newsGrid, cPoint(24, from.GetY() + 5)}, {&picksGrid, cPoint(40, 30)}});
-    EXPECT_TRUE(myDriver->RunUntilIdle());
-    ASSERT_TRUE(Eventually([&] { return Holds(picks, storms) && RequestsSince(filed, 2077) + RequestsSince(filed, 2078) == 1; }))
-        << Notices() << myService.ReadLog();
-    EXPECT_TRUE(Holds(news, storms)) << "a drag without Shift files a link";
-
-    // The rail article kept updated: its row selected, Ctrl+K.
-    cUiDriver::Click(newsGrid, RowOf(newsGrid, rail));
-    cUiDriver::SendKey(newsGrid, 'K', MK_CONTROL);
-    EXPECT_TRUE(myDriver->RunUntilIdle());
-    ASSERT_TRUE(Eventually([&] {
-        zItemLocker locker(kListFolderzOID);
-        auto* kept = locker.GetPtrAs<zListFolder>();
-        return kept && !kept->FindSubscription(rail).IsNull() && IsTaskListWorkedOff() && IsSettled();
-    })) << Notices();
-    StopClient();
-
-    // What the service holds now, seen from a store that never saw it.
-    ForgetStore();
-    StartConnected();
-    ASSERT_EQ(Fetch(picks), 0) << myService.ReadLog();
-    EXPECT_TRUE(Holds(picks, storms)) << "members pick what they read into Member Picks";
-    ASSERT_EQ(Fetch(news), 0) << myService.ReadLog();
-    EXPECT_TRUE(Holds(news, storms));
+    RunTheAfternoon();
 }
 
 // The evening: an article kept updated, the Task List run now from its window; the program quit
@@ -327,105 +424,26 @@ TEST_F(DayEndToEndTest, AfternoonASearchAndItemsFiledAndKeptUpdated)
 // gone, the program has everything of the day without asking anyone.
 TEST_F(DayEndToEndTest, EveningTheTaskListsRunAndAfterQuittingEverythingIsThereOffLine)
 {
-    const zOID news = ID("top/10-news");
-    const zOID rail = ID("top/10-news/30-light-rail.article");
-    myMoreProfile = "[Preferences]\nUseTheService=1\n[SERVICES]\nNOPRUNE=1\n";
-    cSecretStoreStandIn secrets;
-    ASSERT_TRUE(secrets.Store("demo", "orvane"));
-    StartAndLogIn();
-    zVWFolder* home = OpenServiceHome();
-    ASSERT_NE(home, nullptr);
-    zVWFolder* newsWindow = OpenRow(home, news);
-    ASSERT_NE(newsWindow, nullptr);
-    zBrowserGrid& grid = *GridIn(newsWindow);
-    cUiDriver::Click(grid, RowOf(grid, rail));
-    cUiDriver::SendKey(grid, 'K', MK_CONTROL);
-    EXPECT_TRUE(myDriver->RunUntilIdle());
-    zOID kept;
-    ASSERT_TRUE(Eventually([&] {
-        zItemLocker locker(kListFolderzOID);
-        auto* list = locker.GetPtrAs<zListFolder>();
-        kept = list ? list->FindSubscription(rail) : zOID();
-        return !kept.IsNull() && IsTaskListWorkedOff() && IsSettled();
-    })) << Notices();
-
-    // Run now: the Task List window's Start Over runs the list from its start.
-    ASSERT_TRUE(Choose("Options", 8516));
-    zSMToDoDoc* window = nullptr;
-    {
-        zItemLocker locker(kTaskManagerzOID);
-        window = dynamic_cast<zSMToDoDoc*>(locker.GetPtrAs<zSMTaskManager>()->GetWindow());
-    }
-    ASSERT_NE(window, nullptr);
-    const uint64_t now = myService.TraceMark();
-    cUiDriver::Click(*window->GetView()->GetPushButton(zSMToDoDoc::kStartOver));
-    ASSERT_TRUE(Eventually([&] { return RequestsSince(now, 2064) == 1 && IsTaskListWorkedOff(); }))
-        << Notices() << myService.ReadLog();
-    EXPECT_TRUE(IsStored(rail, kSecondaryIndex));
-
-    // Quit from the File menu.
-    ASSERT_TRUE(Choose("File", 496));
-    ASSERT_TRUE(RunLoopUntilQuit()) << Notices();
-    StopClient();
-
-    // The scheduled run: nobody at the machine. The daemon's schedule keeps the password in the
-    // desktop's secret service.
-    myMoreProfile += "[AutoSchedule]\nAutoConnect=1\n";
-    ASSERT_TRUE(secrets.Store("demo", "orvane"));
-    const uint64_t scheduled = myService.TraceMark();
-    StartWith(ServiceProfile(myService.GetPort()) + "[Security]\nUSER=demo\n" + myMoreProfile, "/B");
-    ASSERT_TRUE(myApp->IsScheduledRun());
-    // The message of the day opens no box: an unanswered box fails the run here.
-    ASSERT_TRUE(Eventually([] { return IsConnected(); })) << Notices() << myService.ReadLog();
-    // Nobody answers the end-of-list question: its timer does, as when its 30 s are over.
-    myRecorder->AnswerNextBox(zSMTaskManager::kDisconnectAnswer, [](cMessageBox&) {
-        if (zTimerChore* timer = zSMTaskManager::GetAnswerTimer())
-            timer->Fire();
-    });
-    ASSERT_TRUE(RunLoopUntilQuit()) << Notices() << myService.ReadLog();
-    EXPECT_FALSE(IsConnected());
-    EXPECT_FALSE(WasShown("Welcome to Orvane."));
-    // It is in the program's log instead.
-    ASSERT_NE(GetFrameLog(), nullptr);
-    {
-        std::ifstream logFile(GetFrameLog()->GetPath());
-        std::string line;
-        bool isLogged = false;
-        while (std::getline(logFile, line))
-            isLogged = isLogged || (line.find("Server Notification") != std::string::npos && line.find("Welcome to Orvane.") != std::string::npos);
-        EXPECT_TRUE(isLogged) << "the message of the day in " << GetFrameLog()->GetPath();
-    }
-    EXPECT_EQ(RequestsSince(scheduled, 2064), 1u) << "Check Mail";
-    ASSERT_NE(zTaskLog::Get(), nullptr);
-    EXPECT_NE(zTaskLog::Get()->GetText().Std().find("\tCompleted Update \"City Council Approves Light Rail Study\""),
-              std::string::npos)
-        << zTaskLog::Get()->GetText().Std();
-    StopClient();
-
-    // Started again with the service gone: everything is there, and nothing asks to connect.
-    ASSERT_EQ(myService.Stop(), 0);
-    StartClient(false);
-    EXPECT_FALSE(IsConnected());
-    EXPECT_TRUE(IsStored(rail, kSecondaryIndex));
-    EXPECT_TRUE(Holds(news, rail));
-    {
-        zItemLocker locker(kListFolderzOID);
-        EXPECT_EQ(locker.GetPtrAs<zListFolder>()->FindSubscription(rail), kept);
-    }
-    ASSERT_NE(zTaskLog::Get(), nullptr);
-    EXPECT_NE(zTaskLog::Get()->GetText().Std().find("\tCompleted Update \"City Council Approves Light Rail Study\""),
-              std::string::npos)
-        << "the session log of the scheduled run";
-    EXPECT_EQ(myRecorder->GetCount(), 0u) << Notices();
+    RunTheEvening();
 }
 
 TEST_F(DayOverTheModemTest, TheMorningThroughTheModem)
 {
     RunTheMorning();
-    ExpectTheModemsLine();
+    EXPECT_TRUE(WasShown("Connected to Orvane.")) << "the dial-up's progress";
 }
 
 TEST_F(DayOverTheModemTest, MiddayThroughTheModem)
 {
     RunMidday();
+}
+
+TEST_F(DayOverTheModemTest, TheAfternoonThroughTheModem)
+{
+    RunTheAfternoon();
+}
+
+TEST_F(DayOverTheModemTest, TheEveningThroughTheModem)
+{
+    RunTheEvening();
 }

@@ -98,7 +98,7 @@ TEST_F(DayFailuresTest, AMessageCutShortIsDroppedAndTheSessionGoesOn)
     const uint64_t mark = myService.TraceMark();
     // A status (2087) cut off after its code.
     ASSERT_EQ(myService.Control("raw 4101 27080100000000").back(), "ok");
-    ASSERT_TRUE(myService.WaitForTrace(mark, "out 4101"));
+    ASSERT_TRUE(myService.WaitForTrace(mark, "out 4101", ClientTurn()));
     EXPECT_EQ(Fetch(rail), 0) << myService.ReadLog();
     KeepInCustom(rail);
     EXPECT_TRUE(IsConnected());
@@ -121,7 +121,7 @@ TEST_F(DayFailuresTest, TheServicesIdleDisconnectWarnsFirstAndThenDropsTheLine)
     EXPECT_TRUE(IsConnected()) << "a warning only";
     ASSERT_EQ(myService.Control("advance 61000").back(), "ok");
     ASSERT_TRUE(EventuallyOffLine()) << Notices() << myService.ReadLog();
-    EXPECT_TRUE(myService.WaitForTrace(mark, "BYE 1"));
+    EXPECT_TRUE(myService.WaitForTrace(mark, "BYE 1", ClientTurn()));
     EXPECT_FALSE(myApp->IsQuitting());
     ASSERT_EQ(myService.Control("idle 0").back(), "ok");
     ConnectAs();

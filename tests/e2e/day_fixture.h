@@ -9,6 +9,7 @@
 #include "itemviewers/channel_button.h"
 #include "itemviewers/channel_changer.h"
 #include "itemviewers/name_value_text_viewer.h"
+#include "platform/comm/comm_connection.h"
 #include "shell/kes_app.h"
 #include "shell/login_dialog.h"
 #include "tests/e2e/e2e_fixture.h"
@@ -47,8 +48,13 @@ protected:
         return found == myIDs.end() ? zOID() : found->second;
     }
 
-    // [COMM] of the program's profile: the service's port over TCP.
-    virtual std::string CommProfile() { return ServiceProfile(myService.GetPort()); }
+    // The line that CommProfile's sessions run on.
+    virtual cCommLine::Kind LineKind() const { return cCommLine::Kind::Tcp; }
+    void ExpectTheLine()
+    {
+        ASSERT_NE(myApp->GetConnection(), nullptr);
+        EXPECT_EQ(myApp->GetConnection()->GetLine().GetKind(), LineKind());
+    }
 
     // Starts the program and logs in with the login dialog as the user does: the password typed,
     // Connect pressed.
@@ -69,6 +75,7 @@ protected:
         ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0 && myApp->GetActiveDialog() == nullptr; }));
         ASSERT_TRUE(myWasLoggedIn) << Notices();
         ASSERT_TRUE(IsConnected()) << Notices();
+        ExpectTheLine();
         ASSERT_TRUE(Eventually(IsHomeCircuitArmed)) << myService.ReadLog();
         ASSERT_TRUE(Eventually(IsTaskListWorkedOff)) << myService.ReadLog();
     }
@@ -102,6 +109,7 @@ protected:
         myApp->Connect(theMember, thePassword, std::make_unique<cCodeRecorder>(myCodes));
         ASSERT_TRUE(EventuallyTold()) << myService.ReadLog();
         ASSERT_EQ(myCodes.front(), zzKesApp::ID_CMD_CONNECTED) << Notices() << myService.ReadLog();
+        ExpectTheLine();
         ASSERT_TRUE(Eventually(IsHomeCircuitArmed)) << myService.ReadLog();
         ASSERT_TRUE(Eventually([&] { return IsTaskListWorkedOff() && myDriver->GetPendingAnswerCount() == 0; }))
             << myService.ReadLog();

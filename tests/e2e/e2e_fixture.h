@@ -130,6 +130,9 @@ protected:
         return ids;
     }
 
+    // [COMM] of the program's profile: the service's port over TCP.
+    virtual std::string CommProfile() { return ServiceProfile(myService.GetPort()); }
+
     void StartService(const std::vector<std::string>& theFaults = {})
     {
         ASSERT_TRUE(myService.Start(theFaults)) << myService.ReadLog();
@@ -140,7 +143,7 @@ protected:
     void StartClient(bool theConnect = true, const std::string& theMember = "demo", const std::string& thePassword = "orvane")
     {
         myClosesLogin = true;
-        StartWith(ServiceProfile(myService.GetPort()) + "[Security]\nUSER=" + theMember + "\n" + myMoreProfile);
+        StartWith(CommProfile() + "[Security]\nUSER=" + theMember + "\n" + myMoreProfile);
         if (!theConnect)
             return;
         myCodes.clear();

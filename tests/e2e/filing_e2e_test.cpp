@@ -166,7 +166,7 @@ TEST_F(FilingEndToEndTest, AnItemFiledOffLineGoesUpAtTheNextConnectionAndBothSid
     Reconnect("host", "host-pw");
     ASSERT_TRUE(Eventually([&] { return HasEnded(task); })) << myService.ReadLog();
     ASSERT_EQ(StatusOf(task), zSMTask::kCompleted) << ErrorOf(task) << myService.ReadLog();
-    EXPECT_TRUE(myService.WaitForTrace(mark, "end of group: 0"));
+    EXPECT_TRUE(myService.WaitForTrace(mark, "end of group: 0", ClientTurn()));
     const zOID item = Permanent(made);
     ASSERT_EQ(item.GetKind(), zOID::kServiceKind);
 
@@ -306,7 +306,7 @@ TEST_F(FilingEndToEndTest, ItemsAreAddedToAndTakenOutOfFoldersOnTheService)
     const zOID refused = FindTask<zSMRemoveItemTask>(kSystemTaskManagerzOID, tides);
     ASSERT_TRUE(Eventually([&] { return HasEnded(refused); })) << myService.ReadLog();
     EXPECT_EQ(ErrorOf(refused), zStatusResponseSM::kRefused);
-    EXPECT_TRUE(myService.WaitForTrace(mark, "remove #"));
+    EXPECT_TRUE(myService.WaitForTrace(mark, "remove #", ClientTurn()));
 }
 
 TEST_F(FilingEndToEndTest, AChangeToAnItemOnTheServiceGoesUpAsAnUpdate)
@@ -336,7 +336,7 @@ TEST_F(FilingEndToEndTest, AChangeToAnItemOnTheServiceGoesUpAsAnUpdate)
     Reconnect("host", "host-pw");
     ASSERT_TRUE(Eventually([&] { return HasEnded(task); })) << myService.ReadLog();
     ASSERT_EQ(StatusOf(task), zSMTask::kCompleted) << ErrorOf(task) << myService.ReadLog();
-    EXPECT_TRUE(myService.WaitForTrace(mark, "end of group: 0"));
+    EXPECT_TRUE(myService.WaitForTrace(mark, "end of group: 0", ClientTurn()));
     EXPECT_EQ(RequestsSince(mark, zServiceMessage::kAddItemToFolderID)
                   + RequestsSince(mark, zServiceMessage::kAddItemToFolderAtPositionID),
               0u);
@@ -377,7 +377,7 @@ TEST_F(FilingEndToEndTest, ALineDroppedInTheMiddleOfAnUploadLeavesNothingOnTheSe
     StartClient(true, "host", "host-pw");
     ASSERT_TRUE(Eventually([&] { return HasEnded(task); })) << myService.ReadLog();
     ASSERT_EQ(StatusOf(task), zSMTask::kCompleted) << ErrorOf(task) << myService.ReadLog();
-    EXPECT_TRUE(myService.WaitForTrace(mark, "end of group: 0"));
+    EXPECT_TRUE(myService.WaitForTrace(mark, "end of group: 0", ClientTurn()));
     const zOID item = Permanent(made);
 
     StopClient();

@@ -53,7 +53,7 @@ TEST_F(FreshHomeTest, LogsInToTheLocalServiceAndFindsTheSystemFoldersOnTheDeskto
     ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0 && myApp->GetActiveDialog() == nullptr; }));
     EXPECT_TRUE(isLoggedIn);
     EXPECT_TRUE(IsConnected());
-    EXPECT_TRUE(myService.WaitForTrace(theMark, "out WELCOME 0 member demo"));
+    EXPECT_TRUE(myService.WaitForTrace(theMark, "out WELCOME 0 member demo", ClientTurn()));
 
     // The desktop holds the system folders first, in their order, with their titles.
     zItemLocker theDesktop(kDesktopzOID);

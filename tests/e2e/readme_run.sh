@@ -2,8 +2,9 @@
 # The README's run command followed word for word on a fresh clone of this tree's last commit, on a
 # virtual X display: the program comes up with its login dialog, the sample member's password is
 # typed into it as a user types it, the service takes the sample member's login, and the service's
-# message of the day is closed. The program's picture of its first idle main window is written to
-# $1 (default: readme-run.png here). Fails when any step does not come within its time.
+# message of the day is closed with its OK. Then the program's picture of its main window, idle
+# with the session up and Home Base in the channel changer, is written to $1 (default:
+# readme-run.png here). Fails when any step does not come within its time.
 set -euo pipefail
 
 SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -40,7 +41,8 @@ if command -v ccache >/dev/null; then
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
 mkdir -p "$HOME"
-# The client writes its picture once it is idle with no box up.
+# The client writes its picture once it is idle with no box up, and again when it has been taken
+# away.
 export ORVANE_SNAPSHOT="$WORK/idle.png"
 
 # A display of its own.
@@ -70,10 +72,30 @@ LOGIN="$(xdotool search --onlyvisible --pid "$CLIENT_PID" --name . | tail -n 1)"
 xdotool windowfocus --sync "$LOGIN"
 xdotool type --delay 50 "orvane"
 xdotool key Return
-# The message of the day, then the idle main window.
+# The service's message of the day comes in its own box once the session is up; its OK closes it.
 wait_for 60 grep -q "WELCOME 0 member demo" "$XDG_DATA_HOME/orvane-service/service.log" || fail "no login"
-sleep 2
-xdotool key Return
-wait_for 60 test -s "$ORVANE_SNAPSHOT" || fail "the program did not reach its idle main window"
+wait_for 60 xdotool search --onlyvisible --pid "$CLIENT_PID" --name "^Server Notification$" \
+    || fail "no message of the day"
+# A box just shown may not take its keys yet: Return (its default button) again while it is still
+# there, or Space for the button that has the focus.
+notice_is_up() {
+    xdotool search --onlyvisible --pid "$CLIENT_PID" --name "^Server Notification$" >/dev/null 2>&1
+}
+for _ in $(seq 1 15); do
+    notice_is_up || break
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --pid "$CLIENT_PID" --name "^Server Notification$" | head -n 1)"
+    xdotool key Return
+    wait_for 1 bash -c "! xdotool search --onlyvisible --pid $CLIENT_PID --name '^Server Notification\$'" && break
+    xdotool key space
+    wait_for 1 bash -c "! xdotool search --onlyvisible --pid $CLIENT_PID --name '^Server Notification\$'" && break
+done
+# The box is a window of its own: the main window's picture shows what is behind it either way.
+BOX="closed"
+notice_is_up && BOX="still up (the keys did not reach it)"
+# The picture of the first idle moment came before the session; taken away, the next one shows
+# the main window as the logged-in member sees it.
+rm -f "$ORVANE_SNAPSHOT"
+wait_for 60 test -s "$ORVANE_SNAPSHOT" || fail "the program did not come back to its idle main window"
 cp "$ORVANE_SNAPSHOT" "$PICTURE"
-echo "readme_run: the service took the login of demo; the idle window's picture is in $PICTURE"
+echo "readme_run: the service took the login of demo; the message of the day's box is $BOX;" \
+    "the logged-in main window's picture is in $PICTURE"

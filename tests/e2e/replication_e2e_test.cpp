@@ -176,7 +176,7 @@ TEST_F(ReplicationEndToEndTest, ANewItemGoesUpWithItsFilePodAndAFreshStoreFetche
     ASSERT_TRUE(Upload(made, uploads)) << myService.ReadLog();
     const zOID item = Permanent(made);
     EXPECT_EQ(item.GetKind(), zOID::kServiceKind);
-    EXPECT_TRUE(myService.WaitForTrace(mark, "end of group: 0"));
+    EXPECT_TRUE(myService.WaitForTrace(mark, "end of group: 0", ClientTurn()));
 
     // Another store asks the service, which holds the item now.
     StopClient();

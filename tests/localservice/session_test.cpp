@@ -8,6 +8,8 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -239,6 +241,33 @@ TEST(LocalServiceProcessTest, AServiceThatEndedBeforeItsStopIsReportedWithHowItE
         }
     };
     EXPECT_NONFATAL_FAILURE(killAndAsk(), "the service ended before it was stopped (the service was ended by signal 9)");
+}
+
+// The wait for a client in this process keeps that client's loop running between its looks: a
+// trace that only the loop's own work brings is seen, and one that never comes ends the wait at its
+// deadline, the loop turned until then.
+TEST_F(LocalServiceTest, AWaitForATraceTurnsTheCallersLoopUntilItsDeadline)
+{
+    StartService();
+    const uint64_t mark = myService.TraceMark();
+    lsWireClient client;
+    const auto logIn = [&](uint32_t) {
+        if (!client.IsConnected() && client.Connect(myService.GetPort()))
+            client.Login("demo", "orvane");
+    };
+    EXPECT_FALSE(myService.WaitForTrace(mark, "out WELCOME 0 member demo", 300)) << "nobody logged in yet";
+    EXPECT_TRUE(myService.WaitForTrace(mark, "out WELCOME 0 member demo", logIn));
+
+    uint32_t turns = 0;
+    uint32_t longest = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(myService.WaitForTrace(mark, "never traced", [&](uint32_t theMs) {
+        ++turns;
+        longest = std::max(longest, theMs);
+    }, 300));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_GT(turns, 0u);
+    EXPECT_LE(longest, 300u) << "no turn waits past the deadline";
 }
 
 } // namespace

@@ -156,6 +156,12 @@ protected:
         return myDriver->RunUntil(theCondition, std::chrono::seconds(30));
     }
     bool EventuallyTold() { return Eventually([&] { return !myCodes.empty(); }); }
+    // One turn of the program's loop, waiting at most theMs for work: what a wait on another
+    // process runs meanwhile, so that the program goes on with its own work.
+    std::function<void(uint32_t)> ClientTurn()
+    {
+        return [this](uint32_t theMs) { myApp->RunOneStep(myApp->GetMainLoop(), int32_t(theMs)); };
+    }
 
     // The service's side of a session: logs in with theCode, opens every channel asked for,
     // closes every channel closed, until the client's BYE or the end of the line. theSeen gets

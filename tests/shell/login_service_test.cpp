@@ -71,7 +71,7 @@ TEST_F(LoginServiceTest, TheRightPasswordStartsTheSessionAndKeepsOnlyItsDigest)
     EXPECT_TRUE(IsConnected());
     ASSERT_NE(zCircuitManager::Get(), nullptr);
     EXPECT_TRUE(Eventually(IsHomeCircuitArmed));
-    EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 0 member demo"));
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 0 member demo", ClientTurn()));
     // The first session stores the digest that working off line needs, never the password.
     EXPECT_NE(Profile().find("HASH="), std::string::npos);
     EXPECT_EQ(Profile().find("=orvane"), std::string::npos);
@@ -104,7 +104,7 @@ TEST_F(LoginServiceTest, ARefusedLoginShowsTheServicesReasonAndGoesBackToEditing
         });
         EXPECT_TRUE(isEditing);
         EXPECT_FALSE(hasConnection);
-        EXPECT_TRUE(myService.WaitForTrace(myMark, c.trace));
+        EXPECT_TRUE(myService.WaitForTrace(myMark, c.trace, ClientTurn()));
         EXPECT_TRUE(std::any_of(myRecorder->GetRecords().begin(), myRecorder->GetRecords().end(),
                                 [&](const cLogPresenter::Record& r) { return r.myText.View() == c.notice; }));
         EXPECT_EQ(Profile().find("HASH"), std::string::npos) << "a refused password is not taken";
@@ -125,7 +125,7 @@ TEST_F(LoginServiceTest, AfterAWrongPasswordTheRightOneConnects)
     });
     EXPECT_TRUE(isEnded);
     EXPECT_TRUE(IsConnected());
-    EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 0 member demo"));
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 0 member demo", ClientTurn()));
 }
 
 TEST_F(LoginServiceTest, AServiceThatRequiresANewerClientStartsTheUpgradeProgramInsteadOfASession)
@@ -142,7 +142,7 @@ TEST_F(LoginServiceTest, AServiceThatRequiresANewerClientStartsTheUpgradeProgram
         isEnded = d.IsEnded();
     });
     EXPECT_TRUE(isEnded) << "the upgrade answer closes the dialog";
-    EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 5"));
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "out WELCOME 5", ClientTurn()));
     ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(theArguments); }));
     EXPECT_FALSE(myApp->GetMainWindow()->IsEnabled()) << "no session; the upgrade runs";
     EXPECT_FALSE(IsConnected());
@@ -192,7 +192,7 @@ TEST_F(ChangePasswordServiceTest, TheServiceAcceptsTheChangeAndOnlyThenIsItTheLo
     myMark = myService.TraceMark();
     myRecorder->ClearRecords();
     ASSERT_TRUE(ChangeTo("orvane", "fresh-pw"));
-    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change done"));
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change done", ClientTurn()));
     EXPECT_EQ(myRecorder->GetCount(), 0u);
     EXPECT_EQ(User().CheckPassword("fresh-pw"), 1);
     EXPECT_EQ(User().CheckPassword("orvane"), 0);
@@ -242,7 +242,7 @@ TEST_F(ChangePasswordServiceTest, AChangeThatFailsItsOwnChecksSendsNothingAndWai
     zChangePasswordDialog theDialog(myApp.get());
     EXPECT_TRUE(theFailures.empty()) << theFailures.front();
     EXPECT_TRUE(isClosed);
-    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change done"));
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change done", ClientTurn()));
     const std::vector<std::string> theTrace = myService.TraceSince(myMark);
     EXPECT_EQ(std::count_if(theTrace.begin(), theTrace.end(), [](const std::string& t) { return t.find("password change") != std::string::npos; }), 1)
         << "only the change that passed its checks went to the service";
@@ -258,7 +258,7 @@ TEST_F(ChangePasswordServiceTest, ARefusedChangeShowsItsNoticeAndChangesNothingL
     myMark = myService.TraceMark();
     myRecorder->ClearRecords();
     ASSERT_TRUE(ChangeTo("local-only", "fresh-pw"));
-    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change refused"));
+    EXPECT_TRUE(myService.WaitForTrace(myMark, "password change refused", ClientTurn()));
     ASSERT_EQ(myRecorder->GetCount(), 1u);
     EXPECT_EQ(myRecorder->Last().myNumber, zChangePasswordDialog::kRefused);
     EXPECT_EQ(User().CheckPassword("local-only"), 1);

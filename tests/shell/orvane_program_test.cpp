@@ -24,6 +24,9 @@ TEST(OrvaneProgram, StartsToItsIdleMainWindowAndEndsCleanlyOnRequest)
         cOrvaneProcess theProgram(theHome.GetPath(), theSnapshot);
         ASSERT_TRUE(theProgram.IsStarted()) << cOrvaneProcess::GetPath();
         ASSERT_TRUE(WaitForFile(theSnapshot, std::chrono::seconds(60))) << "no idle main window";
+        // A picture taken away is made again: a script asks for one after its own steps so.
+        std::filesystem::remove(theSnapshot);
+        ASSERT_TRUE(WaitForFile(theSnapshot, std::chrono::seconds(60))) << "no second picture";
         theProgram.Signal(theSignal);
         EXPECT_EQ(theProgram.WaitForExit(std::chrono::seconds(60)), 0);
 

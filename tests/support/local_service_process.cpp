@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -29,19 +30,31 @@ uint64_t NowMs()
     return lsService::NowMs();
 }
 
-// Waiting on a condition that only the other process can make true, with a deadline: a short
-// pause between looks, never a pause instead of a look.
-template <class F>
-bool WaitUntil(F&& theCondition, uint32_t theWaitMs)
+// Between two looks at what only the other process can make true.
+constexpr uint64_t kLookEveryMs = 10;
+
+// Waiting on a condition that only the other process can make true, with a deadline: theBetween
+// fills the time between looks (a short pause, or turns of a client's loop), never a pause instead
+// of a look.
+template <class F, class B>
+bool WaitUntil(F&& theCondition, uint32_t theWaitMs, B&& theBetween)
 {
     const uint64_t deadline = NowMs() + theWaitMs;
     for (;;) {
         if (theCondition())
             return true;
-        if (NowMs() >= deadline)
+        const uint64_t now = NowMs();
+        if (now >= deadline)
             return false;
-        ::poll(nullptr, 0, 10);
+        theBetween(std::min(now + kLookEveryMs, deadline));
     }
+}
+template <class F>
+bool WaitUntil(F&& theCondition, uint32_t theWaitMs)
+{
+    return WaitUntil(std::forward<F>(theCondition), theWaitMs, [](uint64_t theNextLook) {
+        ::poll(nullptr, 0, int(theNextLook - std::min(theNextLook, NowMs())));
+    });
 }
 
 std::filesystem::path MakeTemporaryDirectory(const char* theName)
@@ -258,12 +271,25 @@ std::vector<std::string> lsLocalServiceProcess::TraceSince(uint64_t theMark)
 
 bool lsLocalServiceProcess::WaitForTrace(uint64_t theMark, std::string_view theText, uint32_t theWaitMs)
 {
-    return WaitUntil([&] {
-        for (const std::string& line : TraceSince(theMark))
-            if (line.find(theText) != std::string::npos)
-                return true;
-        return false;
-    }, theWaitMs);
+    return WaitUntil([&] { return IsTraced(theMark, theText); }, theWaitMs);
+}
+
+bool lsLocalServiceProcess::WaitForTrace(uint64_t theMark, std::string_view theText, const LoopTurn& theTurn,
+                                         uint32_t theWaitMs)
+{
+    return WaitUntil([&] { return IsTraced(theMark, theText); }, theWaitMs, [&](uint64_t theNextLook) {
+        // The client's loop runs the whole time; the looks at the service only come between its turns.
+        for (uint64_t now = NowMs(); now < theNextLook; now = NowMs())
+            theTurn(uint32_t(theNextLook - now));
+    });
+}
+
+bool lsLocalServiceProcess::IsTraced(uint64_t theMark, std::string_view theText)
+{
+    for (const std::string& line : TraceSince(theMark))
+        if (line.find(theText) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string lsLocalServiceProcess::ReadLog() const

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -55,11 +56,20 @@ public:
     // The trace lines after theMark, without the reply's framing.
     std::vector<std::string> TraceSince(uint64_t theMark);
     uint64_t TraceMark();
-    // Waits until a trace line after theMark contains theText.
-    bool WaitForTrace(uint64_t theMark, std::string_view theText, uint32_t theWaitMs = 20000);
+    // Waits until a trace line after theMark contains theText. This form stops the calling thread
+    // between its looks: use it only where no client runs in this process.
+    bool WaitForTrace(uint64_t theMark, std::string_view theText, uint32_t theWaitMs = kReplyWaitMs);
+    // One turn of a client's loop in this process, which waits at most theMs for work.
+    using LoopTurn = std::function<void(uint32_t theMs)>;
+    // The same while theTurn keeps a client in this process running between the looks, so that
+    // what it still has to send goes out while the test waits for the service to see it.
+    bool WaitForTrace(uint64_t theMark, std::string_view theText, const LoopTurn& theTurn,
+                      uint32_t theWaitMs = kReplyWaitMs);
     std::string ReadLog() const;
 
 private:
+    // Whether a trace line after theMark contains theText.
+    bool IsTraced(uint64_t theMark, std::string_view theText);
     // When the service has ended, how (and it is reaped); else empty.
     std::string DescribeEnd();
 
