@@ -72,13 +72,28 @@ private:
     uint16_t myHandle;
 };
 
+// The dialogs the bench answered during the current start, named in a failure: a notice the
+// program showed (and the bench closed) says why it did not get where the bench waits.
+std::string theAnswered;
+
+// Ends the bench at a failure: the home goes, and nothing of the program still running is torn
+// down by the statics' destructors.
+[[noreturn]] void Fail(const std::string& theWhat)
+{
+    std::fprintf(stderr, "bench_startup: %s; dialogs answered:%s\n", theWhat.c_str(),
+                 theAnswered.empty() ? " none" : theAnswered.c_str());
+    std::error_code ignored;
+    if (!theHome.empty())
+        fs::remove_all(theHome, ignored);
+    std::_Exit(1);
+}
+
 void RunUntil(cApplication& theApplication, const std::function<bool()>& theCondition)
 {
     const auto end = std::chrono::steady_clock::now() + kDeadline;
     while (!theCondition()) {
         if (std::chrono::steady_clock::now() > end) {
-            std::fprintf(stderr, "bench_startup: the program did not get there in time\n");
-            std::exit(1);
+            Fail("the program did not get there in time");
         }
         theApplication.RunOneStep(theApplication.GetMainLoop(), 50);
     }
@@ -89,8 +104,7 @@ void RunUntilIdle(cApplication& theApplication)
     const auto end = std::chrono::steady_clock::now() + kDeadline;
     do {
         if (std::chrono::steady_clock::now() > end) {
-            std::fprintf(stderr, "bench_startup: the program never went idle\n");
-            std::exit(1);
+            Fail("the program never went idle");
         }
         theApplication.RunOneStep(theApplication.GetMainLoop(), 0);
     } while (!theApplication.WasLastStepIdle());
@@ -109,10 +123,13 @@ std::unique_ptr<zzKesApp> StartProgram(bool theOpensHomeBase = true)
 {
     auto app = std::make_unique<zzKesApp>(std::string_view());
     zzKesApp* started = app.get();
-    app->SetModalObserver([started](cDialogBox& theDialog) { started->PostLater(new cEndDialog(theDialog.GetHandle())); });
+    theAnswered.clear();
+    app->SetModalObserver([started](cDialogBox& theDialog) {
+        theAnswered += " " + std::to_string(theDialog.GetTemplateId()) + " \"" + std::string(theDialog.GetTitle().View()) + "\"";
+        started->PostLater(new cEndDialog(theDialog.GetHandle()));
+    });
     if (app->InitInstance() == 0) {
-        std::fprintf(stderr, "bench_startup: the program did not start\n");
-        std::exit(1);
+        Fail("the program did not start");
     }
     app->ParseCommandLine();
     RunUntil(*app, [&] { return app->GetActiveDialog() == nullptr; });
@@ -145,6 +162,12 @@ void MakeHome()
     // The folder design in the store, as the installed core store holds it: Home Base opens off
     // line without asking for it.
     zBDCompiler().CompileDesign(zBookDesignID(kFolderDesign));
+    // Without the built-in designs beside the program (the bookdesigns target) the compile finds
+    // no source and Home Base cannot be shown off line: the program says so in a notice, and
+    // every timed start would wait for a window that never comes.
+    if (!zBookDesignID(kFolderDesign).GetzOID().IsInStore()) {
+        Fail("the folder design is not in the store");
+    }
     FillHomeBase();
     StopProgram(std::move(app));
 }
@@ -154,8 +177,7 @@ void FillHomeBase()
     zItemLocker home(kTopzOID);
     auto* top = home.GetPtrAs<zFolder>();
     if (!top) {
-        std::fprintf(stderr, "bench_startup: no Home Base\n");
-        std::exit(1);
+        Fail("no Home Base");
     }
     for (int f = 0; f < kFolders; ++f) {
         const zOID folderID = zFolder::CreateNew(zItem::Secondary::Without, 4101, true);

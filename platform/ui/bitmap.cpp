@@ -8,7 +8,18 @@
 #include "platform/ui/device_context.h"
 #include "platform/ui/pane_peer.h"
 
+#include <map>
 #include <string>
+#include <tuple>
+
+QImage DecodedResourceImage(std::span<const uint8_t> theBytes, const char* theFormat)
+{
+    static std::map<std::tuple<const uint8_t*, size_t, std::string>, QImage> theDecoded;
+    auto [at, isNew] = theDecoded.try_emplace({theBytes.data(), theBytes.size(), theFormat ? theFormat : ""});
+    if (isNew)
+        at->second.loadFromData(theBytes.data(), static_cast<int>(theBytes.size()), theFormat);
+    return at->second;
+}
 
 namespace {
 
@@ -94,9 +105,9 @@ std::unique_ptr<cBitmap> cBitmap::FromImageResource(uint16_t theType, uint16_t t
     if (!theResource)
         throw xResourceNotFound(cResourceStore::Describe(type, theId) + " is not among the program's resources");
     cApplicationPeer::EnsureQtApplication();
-    QImage theImage;
     const char* theFormat = theResource->myFormat == cImageResource::Xpm ? "XPM" : "PNG";
-    if (!theImage.loadFromData(theResource->myImage.data(), static_cast<int>(theResource->myImage.size()), theFormat))
+    QImage theImage = DecodedResourceImage(theResource->myImage, theFormat);
+    if (theImage.isNull())
         throw xResourceNotLoaded(cResourceStore::Describe(type, theId) + " does not decode as " + theFormat);
     return std::unique_ptr<cBitmap>(new cBitmap(std::make_unique<cBitmapPeer>(std::move(theImage)), theId));
 }

@@ -5,6 +5,13 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/surface_p.h"
 
+#include <span>
+
+// The image in a resource's bytes (theFormat null: told by the bytes), decoded at its first use and
+// shared afterwards: the bytes are the program's own tables and never change, and a copy of a QImage
+// shares its pixels until it is written. A null image when the bytes do not decode.
+QImage DecodedResourceImage(std::span<const uint8_t> theBytes, const char* theFormat = nullptr);
+
 class cBitmapPeer {
 public:
     explicit cBitmapPeer(QImage theImage) : mySurface(std::move(theImage)) {}

@@ -4,6 +4,7 @@
 #include "platform/core/resource_store.h"
 #include "platform/core/resource_templates.h"
 #include "platform/ui/application_peer.h"
+#include "platform/ui/bitmap_peer.h"
 #include "platform/ui/win_constants.h"
 
 #include <QApplication>
@@ -20,8 +21,8 @@ QCursor MakeCursor(uint16_t theId)
     if (theId == kCursorWait)
         return QCursor(Qt::WaitCursor);
     cImageResource theImage = cImageResource::LoadCursor(theId);
-    QImage theDecoded;
-    if (!theDecoded.loadFromData(theImage.myImage.data(), static_cast<int>(theImage.myImage.size())))
+    const QImage theDecoded = DecodedResourceImage(theImage.myImage);
+    if (theDecoded.isNull())
         throw xResourceNotLoaded(cResourceStore::Describe(cResourceStore::Cursor, theId) + ": the image cannot be read");
     return QCursor(QPixmap::fromImage(theDecoded), theImage.myHotSpotX, theImage.myHotSpotY);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <cctype>
+#include <filesystem>
 
 namespace {
 
@@ -234,10 +235,25 @@ int InstallProgramFonts(const std::string& theDirectory)
 
 namespace {
 
-std::map<std::string, int>& AddedFonts()
+// A font file in the toolkit's database. A file taken out stays there, unused, while it is
+// unchanged: the program adds the same files at every start, and the toolkit reads and parses a
+// file it is given and drops every face it has loaded at each add and each removal.
+struct AddedFont {
+    int myId = -1;
+    bool myIsAdded = false;
+    std::filesystem::file_time_type myWritten;
+    uintmax_t mySize = 0;
+};
+
+std::map<std::string, AddedFont>& AddedFonts()
 {
-    static std::map<std::string, int> theFonts;
+    static std::map<std::string, AddedFont> theFonts;
     return theFonts;
+}
+
+bool IsSameFile(const AddedFont& theFont, std::filesystem::file_time_type theWritten, uintmax_t theSize)
+{
+    return theFont.myId >= 0 && theFont.myWritten == theWritten && theFont.mySize == theSize;
 }
 
 }   // namespace
@@ -245,21 +261,33 @@ std::map<std::string, int>& AddedFonts()
 int AddFontResource(const std::string& theFile)
 {
     cApplicationPeer::EnsureQtApplication();
-    if (AddedFonts().count(theFile) != 0)
+    AddedFont& theFont = AddedFonts()[theFile];
+    if (theFont.myIsAdded)
         return 0;
+    std::error_code theError;
+    const auto theWritten = std::filesystem::last_write_time(theFile, theError);
+    const uintmax_t theSize = theError ? 0 : std::filesystem::file_size(theFile, theError);
+    if (!theError && IsSameFile(theFont, theWritten, theSize)) {
+        theFont.myIsAdded = true;
+        return 1;
+    }
+    if (theFont.myId >= 0)
+        QFontDatabase::removeApplicationFont(theFont.myId);
+    theFont = AddedFont();
     const int theId = QFontDatabase::addApplicationFont(QString::fromStdString(theFile));
-    if (theId < 0)
+    if (theId < 0) {
+        AddedFonts().erase(theFile);
         return 0;
-    AddedFonts()[theFile] = theId;
+    }
+    theFont = {theId, true, theWritten, theSize};
     return 1;
 }
 
 int RemoveFontResource(const std::string& theFile)
 {
     auto theEntry = AddedFonts().find(theFile);
-    if (theEntry == AddedFonts().end())
+    if (theEntry == AddedFonts().end() || !theEntry->second.myIsAdded)
         return 0;
-    const bool isRemoved = QFontDatabase::removeApplicationFont(theEntry->second);
-    AddedFonts().erase(theEntry);
-    return isRemoved ? 1 : 0;
+    theEntry->second.myIsAdded = false;
+    return 1;
 }

@@ -93,6 +93,7 @@ int InstallProgramFonts(const std::string& theDirectory);
 
 // One font file into the toolkit's font database for this run, and out again: the number of
 // font files added or removed (0 when the file is missing, not a font, or not added before).
-// Adding a file twice adds it once.
+// Adding a file twice adds it once. A file taken out stays known to the toolkit of this process
+// while it is unchanged, so that adding it again costs nothing.
 int AddFontResource(const std::string& theFile);
 int RemoveFontResource(const std::string& theFile);

@@ -3,6 +3,7 @@
 #include "platform/core/library_errors.h"
 #include "platform/core/resource_store.h"
 #include "platform/core/resource_templates.h"
+#include "platform/ui/bitmap_peer.h"
 #include "platform/ui/control_peer_p.h"
 #include "platform/ui/item_helper_peer.h"
 
@@ -37,8 +38,8 @@ void cRowPainter::FillBackground(const cRect& theRect)
 void cRowPainter::DrawBitmap(uint16_t theBitmapId, int32_t theX, int32_t theY)
 {
     cImageResource theImage = cImageResource::LoadBitmap(theBitmapId);
-    QImage theDecoded;
-    if (!theDecoded.loadFromData(theImage.myImage.data(), static_cast<int>(theImage.myImage.size())))
+    const QImage theDecoded = DecodedResourceImage(theImage.myImage);
+    if (theDecoded.isNull())
         throw xResourceNotLoaded(cResourceStore::Describe(cResourceStore::Bitmap, theBitmapId) + ": the image cannot be read");
     myPeer.myPainter.drawImage(QPoint(theX, theY), theDecoded);
 }

@@ -4,6 +4,7 @@
 #include "platform/core/resource_store.h"
 #include "platform/core/resource_templates.h"
 #include "platform/ui/application.h"
+#include "platform/ui/bitmap_peer.h"
 #include "platform/ui/control_peer_p.h"
 #include "platform/ui/template_item.h"
 
@@ -52,8 +53,8 @@ void cPictureButton::SetBitmap(uint16_t theBitmapId)
     std::shared_ptr<QImage> theFrames;
     if (theBitmapId) {
         cImageResource theImage = cImageResource::LoadBitmap(theBitmapId);
-        theFrames = std::make_shared<QImage>();
-        if (!theFrames->loadFromData(theImage.myImage.data(), static_cast<int>(theImage.myImage.size())))
+        theFrames = std::make_shared<QImage>(DecodedResourceImage(theImage.myImage));
+        if (theFrames->isNull())
             throw xResourceNotLoaded(cResourceStore::Describe(cResourceStore::Bitmap, theBitmapId) + ": the image cannot be read");
     }
     myBitmapId = theBitmapId;
