@@ -10,6 +10,7 @@
 // The last line is "ratio: <ours / wire>", of the best of 5 runs of each side; the goal is at most 2.
 
 #include "bench/bench_client.h"
+#include "bench/bench_mail_steps.h"
 #include "bench/bench_words.h"
 #include "bench/frame_line.h"
 #include "bench/local_service_run.h"
@@ -93,31 +94,15 @@ public:
           myBody(Body())
     {
         // The connection works the Task List off first, Check Mail among it; the rounds come after.
-        myClient.RunUntil([] {
-            zItemLocker check(kCheckMailTaskzOID);
-            zItemLocker tasks(kTaskManagerzOID);
-            auto* task = check.GetPtrAs<zSMTask>();
-            auto* list = tasks.GetPtrAs<zSMTaskManager>();
-            return task && list && task->GetStatus() == zSMTask::kCompleted && !list->IsSessionBegun();
-        }, "the Task List was not worked off");
+        myClient.RunUntil(bench_mail_steps::IsTaskListWorkedOff, "the Task List was not worked off");
     }
 
     // A message to the user's own member with the body, in Drafts, as a saved draft is.
     zOID Compose(const std::string& theTitle)
     {
-        const zOID id = zMailMsg::Create();
-        {
-            zItemLocker locker(id);
-            auto* message = locker.GetPtrAs<zMailMsg>();
-            if (!message)
-                Fail("no message was made");
-            message->SetTitle(theTitle);
-            message->SetToDisplay("bench");
-        }
-        if (!lsWriteDocumentText(id, myBody))
-            Fail("the body was not written");
-        zItemLocker drafts(kMailDraftsFolderzOID);
-        drafts.GetPtrAs<zFolder>()->AddChild(id, kEndPositionzOID, 1);
+        const zOID id = bench_mail_steps::ComposeDraft("bench", theTitle, myBody);
+        if (id.IsNull())
+            Fail("no message was made");
         return id;
     }
 
@@ -133,7 +118,7 @@ public:
             if (status != 0)
                 Fail("a send was refused");
         }
-        myClient.RunUntil([] { return ChildCount(kMailOutgoingFolderzOID) == 0; }, "the mail was not all sent");
+        myClient.RunUntil([] { return bench_mail_steps::ChildCount(kMailOutgoingFolderzOID) == 0; }, "the mail was not all sent");
         {
             zItemLocker locker(kTaskManagerzOID);
             auto* list = locker.GetPtrAs<zSMTaskManager>();
@@ -157,13 +142,6 @@ public:
     }
 
 private:
-    static size_t ChildCount(const zOID& theFolder)
-    {
-        zItemLocker locker(theFolder);
-        auto* folder = locker.GetPtrAs<zFolder>();
-        return folder ? folder->GetChildIDs().size() : 0;
-    }
-
     // The round's messages in the Inbox whose body has come.
     static std::vector<zOID> Arrived(const std::string& thePrefix)
     {
@@ -217,13 +195,7 @@ public:
     // The parts under theID.
     std::vector<std::vector<uint8_t>> Under(const zOID& theID) const
     {
-        std::vector<std::vector<uint8_t>> parts = myParts;
-        const uint8_t* from = myID.GetBytes();
-        for (std::vector<uint8_t>& part : parts)
-            for (auto at = std::search(part.begin(), part.end(), from, from + 8); at != part.end();
-                 at = std::search(at + 8, part.end(), from, from + 8))
-                std::copy(theID.GetBytes(), theID.GetBytes() + 8, at);
-        return parts;
+        return bench_mail_steps::UnderID(myParts, myID, theID);
     }
     size_t GetCount() const { return myParts.size(); }
 
