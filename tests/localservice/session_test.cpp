@@ -3,6 +3,7 @@
 
 #include "tests/localservice/local_service_fixture.h"
 
+#include "localservice/service.h"
 #include "platform/comm/comm_payload.h"
 #include "protocol/debug_message.h"
 
@@ -260,12 +261,13 @@ TEST_F(LocalServiceTest, AWaitForATraceTurnsTheCallersLoopUntilItsDeadline)
 
     uint32_t turns = 0;
     uint32_t longest = 0;
-    const auto start = std::chrono::steady_clock::now();
+    // On the wait's own clock, whole milliseconds.
+    const uint64_t start = lsService::NowMs();
     EXPECT_FALSE(myService.WaitForTrace(mark, "never traced", [&](uint32_t theMs) {
         ++turns;
         longest = std::max(longest, theMs);
     }, 300));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_GE(lsService::NowMs() - start, 300u);
     EXPECT_GT(turns, 0u);
     EXPECT_LE(longest, 300u) << "no turn waits past the deadline";
 }
