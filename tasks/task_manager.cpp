@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -563,8 +564,12 @@ void zSMTaskManager::CommitSoon()
     if (isPosted)
         return;
     isPosted = true;
-    zPostedCall::Post([] {
-        isPosted = false;
+    // The mark goes with the call, run or not: a program that ends before its loop ran the call
+    // leaves none for the next one in this process.
+    struct PostedMark {
+        ~PostedMark() { isPosted = false; }
+    };
+    zPostedCall::Post([mark = std::make_shared<PostedMark>()] {
         if (zObjectStore* store = zObjectStore::Get())
             store->Commit();
     });
