@@ -8,7 +8,6 @@
 #include "browsers/browser_row.h"
 #include "itemviewers/channel_button.h"
 #include "itemviewers/channel_changer.h"
-#include "itemviewers/name_value_text_viewer.h"
 #include "platform/comm/comm_connection.h"
 #include "shell/kes_app.h"
 #include "shell/login_dialog.h"
@@ -138,18 +137,6 @@ protected:
                && zInspectNotifyee::GetLiveCount() == 0;
     }
 
-    // The top viewer of the window that shows theItem, once laid out.
-    template <class Viewer = zVWItem>
-    static Viewer* Shown(const zOID& theItem)
-    {
-        for (cDocWindow* window : cApplication::GetCurrent()->GetDocWindows())
-            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
-                for (uint32_t i = 0; i < director->GetViewerCount(); ++i)
-                    if (auto* shown = dynamic_cast<Viewer*>(director->GetViewer(int16_t(i)));
-                        shown && shown->GetItemzOID() == theItem && shown->IsState(zVWView::VW_LAID_OUT_STATE))
-                        return shown;
-        return nullptr;
-    }
     template <class Viewer = zVWItem>
     Viewer* WaitUntilShown(const zOID& theItem)
     {
@@ -217,33 +204,6 @@ protected:
         ASSERT_TRUE(WaitForRow(theViewer, theItem)) << Notices() << myService.ReadLog();
         zBrowserGrid& grid = *GridIn(theViewer);
         cUiDriver::Click(grid, RowOf(grid, theItem));
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-    }
-
-    // The value field of theTop's line named theName ("To:", "Subject:"); the first line's when
-    // theName is empty.
-    static cView* Field(zVWCollection& theTop, std::string_view theName = {})
-    {
-        cView* found = nullptr;
-        theTop.ForEachViewer([&](zVWView& theViewer) {
-            auto* line = dynamic_cast<zVWNameValueText*>(&theViewer);
-            if (line && (theName.empty() || (line->GetNameText() && line->GetNameText()->View() == theName)))
-                found = line->GetValuePane();
-            return found ? 1 : 0;
-        });
-        EXPECT_NE(found, nullptr) << theName;
-        return found;
-    }
-    // Clicks into theField and types theText there. Offscreen a click activates no window, so the
-    // field is focused as the window system would focus it.
-    void TypeInto(cView* theField, std::string_view theText)
-    {
-        ASSERT_NE(theField, nullptr);
-        cUiDriver::Click(*theField);
-        theField->SetFocus();
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        theField->SetFocus();
-        cUiDriver::TypeText(*theField, theText);
         EXPECT_TRUE(myDriver->RunUntilIdle());
     }
 

@@ -199,17 +199,6 @@ protected:
         }
         return true;
     }
-    // The discussion window of theDiscussion, laid out, with its galley showing theCount items.
-    static zVWDiscussion* DiscussionWindow(const zOID& theDiscussion)
-    {
-        for (cDocWindow* window : cApplication::GetCurrent()->GetDocWindows())
-            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
-                for (uint32_t i = 0; i < director->GetViewerCount(); ++i)
-                    if (auto* shown = dynamic_cast<zVWDiscussion*>(director->GetViewer(int16_t(i)));
-                        shown && shown->GetItemzOID() == theDiscussion && shown->IsState(zVWView::VW_LAID_OUT_STATE))
-                        return shown;
-        return nullptr;
-    }
     // A new note's window (one whose note is still being written).
     static zVWNote* NewNoteWindow()
     {
@@ -248,7 +237,7 @@ protected:
         EXPECT_TRUE(myDriver->RunUntilIdle());
         zVWItemGalley* galley = nullptr;
         EXPECT_TRUE(Eventually([&] {
-            zVWDiscussion* shown = DiscussionWindow(theDiscussion);
+            zVWDiscussion* shown = Shown<zVWDiscussion>(theDiscussion);
             galley = shown ? shown->FindNoteGalley() : nullptr;
             return galley && !galley->HasPending() && galley->GetSubviewerCount() == theCount
                    && zReplicateWaiter::GetLiveCount() == 0;
@@ -286,7 +275,7 @@ protected:
     // Tides opened in its window, and Add Note pressed there: the new note's window.
     zVWNote* AddNoteInTides()
     {
-        zVWDiscussion* discussion = OpenTides() ? DiscussionWindow(Tides()) : nullptr;
+        zVWDiscussion* discussion = OpenTides() ? Shown<zVWDiscussion>(Tides()) : nullptr;
         EXPECT_NE(discussion, nullptr);
         return discussion ? StartNote(*discussion, "Add Note") : nullptr;
     }
@@ -546,8 +535,8 @@ TEST_F(DiscussionsEndToEndTest, ANoteAddedInTheDiscussionWindowIsPostedWhenTheWi
     const zOID neap = myIDs.at("top/10-talk/10-tides.discussion/30-neap.note");
     zVWItemGalley* galley = OpenTides();
     ASSERT_NE(galley, nullptr);
-    ASSERT_NE(DiscussionWindow(Tides()), nullptr) << Notices();
-    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    ASSERT_NE(Shown<zVWDiscussion>(Tides()), nullptr) << Notices();
+    zVWDiscussion& discussion = *Shown<zVWDiscussion>(Tides());
     // The notes in note viewers, the branch in a discussion viewer of its own, in the list's order.
     ASSERT_EQ(galley->GetSubviewerAt(0)->GetItemzOID(), first);
     EXPECT_NE(dynamic_cast<zVWNote*>(galley->GetSubviewerAt(0)), nullptr);
@@ -618,13 +607,13 @@ TEST_F(DiscussionsEndToEndTest, ABranchStartedFromTheSelectedNoteIsPostedWithIts
     StartClient();
     zVWItemGalley* galley = OpenTides();
     ASSERT_NE(galley, nullptr);
-    ASSERT_NE(DiscussionWindow(Tides()), nullptr) << Notices() << [&] {
+    ASSERT_NE(Shown<zVWDiscussion>(Tides()), nullptr) << Notices() << [&] {
         zInspectorDirector* director = zInspectorDirector::FindForItem(Tides());
         zVWView* viewer = director ? director->GetViewer(0) : nullptr;
         return std::string(director ? "director " : "no director ") + (viewer ? viewer->GetClassName() : "none") + " "
                + std::to_string(viewer ? viewer->GetState() : 0) + " windows " + std::to_string(myApp->GetDocWindowCount());
     }();
-    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zVWDiscussion& discussion = *Shown<zVWDiscussion>(Tides());
     ClickField(*galley->GetSubviewerAt(0));
     ASSERT_EQ(galley->GetCurrent(), galley->GetSubviewerAt(0));
     EXPECT_EQ(discussion.QueryCommand(zVWDiscussion::kCmdDigress), 1);
@@ -684,7 +673,7 @@ TEST_F(DiscussionsEndToEndTest, ADiscussionWithANoteBeingWrittenStaysOpenUntilTh
     StartClient();
     zVWNote* window = AddNoteInTides();
     ASSERT_NE(window, nullptr);
-    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zVWDiscussion& discussion = *Shown<zVWDiscussion>(Tides());
     const zOID note = window->GetItemzOID();
     TypeSubject(*window, "Undertow");
 
@@ -693,7 +682,7 @@ TEST_F(DiscussionsEndToEndTest, ADiscussionWithANoteBeingWrittenStaysOpenUntilTh
     CloseWindowOf(discussion);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"13650 Notes pending: Please close all pending notes and branches before "
                                                 "leaving this discussion."});
-    ASSERT_EQ(DiscussionWindow(Tides()), &discussion) << "the discussion stays open";
+    ASSERT_EQ(Shown<zVWDiscussion>(Tides()), &discussion) << "the discussion stays open";
     ASSERT_EQ(NewNoteWindow(), window) << "and so does the note";
 
     // The note's own close box asks whether to discard it: Discard.
@@ -707,7 +696,7 @@ TEST_F(DiscussionsEndToEndTest, ADiscussionWithANoteBeingWrittenStaysOpenUntilTh
 
     myRecorder->ClearRecords();
     CloseWindowOf(discussion);
-    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Tides()) == nullptr; })) << Notices();
+    ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Tides()) == nullptr; })) << Notices();
     EXPECT_EQ(Boxes(), std::vector<std::string>{}) << "nothing was sent, so nothing is asked";
     EXPECT_TRUE(Eventually([&] { return !IsStored(note); })) << "the discarded note goes in idle time";
     ExpectTidesEverywhere(kTidesTitles);
@@ -720,7 +709,7 @@ TEST_F(DiscussionsEndToEndTest, EditNoteReopensTheSentNoteAndTheEditedNoteIsPost
     StartClient();
     zVWNote* window = AddNoteInTides();
     ASSERT_NE(window, nullptr);
-    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zVWDiscussion& discussion = *Shown<zVWDiscussion>(Tides());
     zVWItemGalley* galley = discussion.FindNoteGalley();
     const zOID note = window->GetItemzOID();
     WriteAndSend(*window, "Rip current");
@@ -753,7 +742,7 @@ TEST_F(DiscussionsEndToEndTest, EditNoteReopensTheSentNoteAndTheEditedNoteIsPost
     myRecorder->ClearRecords();
     myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep Tides updated? No
     CloseWindowOf(discussion);
-    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Tides()) == nullptr; })) << Notices();
+    ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Tides()) == nullptr; })) << Notices();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"8825 Keep Updated: Since you are participating in this discussion, do "
                                                 "you want to keep it updated?"});
     ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
@@ -769,7 +758,7 @@ TEST_F(DiscussionsEndToEndTest, ASentNoteDeletedFromEditNoteIsNeverPosted)
     StartClient();
     zVWNote* window = AddNoteInTides();
     ASSERT_NE(window, nullptr);
-    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zVWDiscussion& discussion = *Shown<zVWDiscussion>(Tides());
     const zOID note = window->GetItemzOID();
     WriteAndSend(*window, "Slack water");
     ClickDesignButton(discussion, "Edit Note");
@@ -789,7 +778,7 @@ TEST_F(DiscussionsEndToEndTest, ASentNoteDeletedFromEditNoteIsNeverPosted)
 
     myRecorder->ClearRecords();
     CloseWindowOf(discussion);
-    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Tides()) == nullptr; })) << Notices();
+    ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Tides()) == nullptr; })) << Notices();
     EXPECT_EQ(Boxes(), std::vector<std::string>{}) << "no note is left to keep updated";
     ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
     ExpectTidesEverywhere(kTidesTitles);
@@ -808,7 +797,7 @@ TEST_F(DiscussionsEndToEndTest, ANoteWithABlankSubjectIsNotSent)
     PressSend(*window);
     EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>{zVWNote::kNoTitleNotice});
     EXPECT_EQ(NewNoteWindow(), window) << "the window stays open";
-    EXPECT_TRUE(DiscussionWindow(Tides())->GetPostedNote().IsNull());
+    EXPECT_TRUE(Shown<zVWDiscussion>(Tides())->GetPostedNote().IsNull());
     EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(note));
 }
 
@@ -818,7 +807,7 @@ TEST_F(DiscussionsEndToEndTest, ReplyViaMailDraftsMailToTheSelectedNotesAuthor)
 {
     StartClient();
     ASSERT_NE(OpenTides(), nullptr);
-    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zVWDiscussion& discussion = *Shown<zVWDiscussion>(Tides());
     zBrowserGrid* list = ListOf(discussion);
     ASSERT_NE(list, nullptr);
     const cRect rect = list->GetCellRect(0, 0);
@@ -845,7 +834,7 @@ TEST_F(DiscussionsEndToEndTest, TheDiscussionsListKeepsOneRowSelectedAndIgnoresE
 {
     StartClient();
     ASSERT_NE(OpenTides(), nullptr);
-    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zVWDiscussion& discussion = *Shown<zVWDiscussion>(Tides());
     zBrowserGrid* list = ListOf(discussion);
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->GetNavigator(), nullptr);
@@ -904,7 +893,7 @@ protected:
         StartClient();
         OpenTalk();
         ASSERT_NE(theGalley = OpenDiscussion(Crowd(), zVWDiscussion::kMaxChildren), nullptr);
-        ASSERT_NE(theDiscussion = DiscussionWindow(Crowd()), nullptr);
+        ASSERT_NE(theDiscussion = Shown<zVWDiscussion>(Crowd()), nullptr);
     }
     // A click into the first note's subject: that note is current, and Add Branch starts from it.
     void SelectFirstNote(zVWItemGalley& theGalley)
@@ -965,14 +954,14 @@ TEST_F(CrowdedDiscussionTest, AtOneHundredChildrenNotesAndBranchesAreTakenAndPas
     EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>{});
     myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep the branch updated? No
     CloseWindowOf(*discussion);
-    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Crowd()) == nullptr; })) << Notices();
+    ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Crowd()) == nullptr; })) << Notices();
     ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
     ASSERT_EQ(ChildrenOf(Crowd()).size(), zVWDiscussion::kMaxChildren + 1);
 
     // 101 children: both commands answer with the notice, and no window or item is made.
     galley = OpenDiscussion(Crowd(), zVWDiscussion::kMaxChildren + 1);
     ASSERT_NE(galley, nullptr);
-    discussion = DiscussionWindow(Crowd());
+    discussion = Shown<zVWDiscussion>(Crowd());
     ASSERT_NE(discussion, nullptr);
     EXPECT_EQ(galley->GetCurrent(), galley->GetSubviewerAt(0)) << "reopened, the discussion names a current note";
     const size_t windows = myApp->GetDocWindowCount();
@@ -985,7 +974,7 @@ TEST_F(CrowdedDiscussionTest, AtOneHundredChildrenNotesAndBranchesAreTakenAndPas
     EXPECT_EQ(discussion->QueryCommand(zVWDiscussion::kCmdContribute), 1) << "Add Note is not left half done";
     myRecorder->ClearRecords();
     CloseWindowOf(*discussion);
-    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Crowd()) == nullptr; })) << Notices();
+    ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Crowd()) == nullptr; })) << Notices();
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
     StopClient();
 
@@ -1056,7 +1045,7 @@ TEST_F(DiscussionOwnDesignTest, AddToAddressBookKeepsTheAuthorAndCancelStaysOff)
     StartClient();
     zVWItemGalley* galley = OpenTides();
     ASSERT_NE(galley, nullptr);
-    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zVWDiscussion& discussion = *Shown<zVWDiscussion>(Tides());
     const std::vector<std::string> before = AddressBookAddresses();
     ASSERT_EQ(std::count(before.begin(), before.end(), "second"), 0);
     ClickField(*galley->GetSubviewerAt(0));
@@ -1070,7 +1059,7 @@ TEST_F(DiscussionOwnDesignTest, AddToAddressBookKeepsTheAuthorAndCancelStaysOff)
     myRecorder->ClearRecords();
     ClickDesignButton(discussion, "Cancel");
     EXPECT_EQ(NoticeNumbers(), std::vector<uint16_t>{});
-    EXPECT_EQ(DiscussionWindow(Tides()), &discussion) << "the window stays";
+    EXPECT_EQ(Shown<zVWDiscussion>(Tides()), &discussion) << "the window stays";
     StopClient();
 
     StartClient(false);
@@ -1096,8 +1085,8 @@ TEST_F(DiscussionsEndToEndTest, OffLineADiscussionOpensOnlyWhenItsNotesAreStored
         ASSERT_TRUE(Eventually([&] { return !IsConnected() && !myApp->GetConnection(); })) << Notices();
     };
     const auto closeTides = [&] {
-        CloseWindowOf(*DiscussionWindow(Tides()));
-        ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Tides()) == nullptr; })) << Notices();
+        CloseWindowOf(*Shown<zVWDiscussion>(Tides()));
+        ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Tides()) == nullptr; })) << Notices();
     };
     ASSERT_NE(OpenTides(), nullptr);
     chooseFromMenu("Edit", zCtrlAppDesktop::kKeepUpdated);
@@ -1133,7 +1122,7 @@ TEST_F(DiscussionsEndToEndTest, ANotePostedFromTheBranchsWindowShowsInTheDiscuss
 {
     StartClient();
     ASSERT_NE(OpenTides(), nullptr);
-    zVWDiscussion& tides = *DiscussionWindow(Tides());
+    zVWDiscussion& tides = *Shown<zVWDiscussion>(Tides());
     zBrowserGrid* list = ListOf(tides);
     ASSERT_NE(list, nullptr);
     const auto listed = [&] {
@@ -1158,14 +1147,14 @@ TEST_F(DiscussionsEndToEndTest, ANotePostedFromTheBranchsWindowShowsInTheDiscuss
         locker.GetPtrAs<zItem>()->OpenDefault(0);
     }
     ASSERT_NE(WaitForGalley(Low(), 1), nullptr);
-    zVWDiscussion& low = *DiscussionWindow(Low());
+    zVWDiscussion& low = *Shown<zVWDiscussion>(Low());
     zVWNote* window = StartNote(low, "Add Note");
     ASSERT_NE(window, nullptr);
     const zOID note = window->GetItemzOID();
     WriteAndSend(*window, "Ripple marks");
     myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep the branch updated? No
     CloseWindowOf(low);
-    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Low()) == nullptr; })) << Notices();
+    ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Low()) == nullptr; })) << Notices();
     const std::vector<std::string> expected{"Spring tides", "Low water", "Mud", "Ripple marks", "Neap"};
     EXPECT_TRUE(Eventually([&] { return listed() == expected; })) << "committed into the branch"
         << "; the branch holds " << ::testing::PrintToString(ChildTitles(Low()));
@@ -1173,5 +1162,5 @@ TEST_F(DiscussionsEndToEndTest, ANotePostedFromTheBranchsWindowShowsInTheDiscuss
         << Notices() << myService.ReadLog();
     EXPECT_TRUE(myDriver->RunUntilIdle());
     EXPECT_EQ(listed(), expected) << "posted, under its permanent id";
-    EXPECT_EQ(DiscussionWindow(Tides()), &tides);
+    EXPECT_EQ(Shown<zVWDiscussion>(Tides()), &tides);
 }

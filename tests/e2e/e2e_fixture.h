@@ -13,6 +13,7 @@
 #include "items/item_locker.h"
 #include "items/item_surrogate.h"
 #include "itemviewers/button_viewer.h"
+#include "itemviewers/name_value_text_viewer.h"
 #include "itemviewers/message_viewer.h"
 #include "platform/core/process.h"
 #include "platform/ui/control.h"
@@ -254,6 +255,45 @@ protected:
             return 0;
         });
         return found;
+    }
+    // The top viewer of the kind Viewer of the window that shows theItem, once laid out.
+    template <class Viewer = zVWItem>
+    static Viewer* Shown(const zOID& theItem)
+    {
+        for (cDocWindow* window : cApplication::GetCurrent()->GetDocWindows())
+            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
+                for (uint32_t i = 0; i < director->GetViewerCount(); ++i)
+                    if (auto* shown = dynamic_cast<Viewer*>(director->GetViewer(int16_t(i)));
+                        shown && shown->GetItemzOID() == theItem && shown->IsState(zVWView::VW_LAID_OUT_STATE))
+                        return shown;
+        return nullptr;
+    }
+    // The value field of theTop's line named theName ("To:", "Subject:"); the first line's when
+    // theName is empty.
+    static cView* Field(zVWCollection& theTop, std::string_view theName = {})
+    {
+        cView* found = nullptr;
+        theTop.ForEachViewer([&](zVWView& theViewer) {
+            auto* line = dynamic_cast<zVWNameValueText*>(&theViewer);
+            if (line && (theName.empty() || (line->GetNameText() && line->GetNameText()->View() == theName)))
+                found = line->GetValuePane();
+            return found ? 1 : 0;
+        });
+        EXPECT_NE(found, nullptr) << theName;
+        return found;
+    }
+    // Clicks into theField and types theText there. Offscreen a click activates no window and
+    // leaves the focus where it was, so the field is focused as the window system would focus it.
+    void TypeInto(cView* theField, std::string_view theText)
+    {
+        ASSERT_NE(theField, nullptr);
+        cUiDriver::Click(*theField);
+        theField->SetFocus();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        theField->SetFocus();
+        ASSERT_TRUE(theField->HasFocus());
+        cUiDriver::TypeText(*theField, theText);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
     }
     // The design's button labelled theLabel in theTop's tree; null (and a failure) when there is none.
     static cControl* DesignButton(zVWCollection& theTop, std::string_view theLabel)

@@ -4,7 +4,6 @@
 // the addresses of a received message are picked in the Save Addresses dialog. Recipients and the
 // subject are typed into the message's window with key events.
 
-#include "itemviewers/name_value_text_viewer.h"
 #include "messaging/addr_book_entry.h"
 #include "messaging/addr_resolution_dialog.h"
 #include "messaging/address_book.h"
@@ -55,32 +54,6 @@ protected:
         cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), options);
         EXPECT_TRUE(cUiDriver::ClickMenuItem(options, kNewMailMessage));
         return WaitForNewMessageWindow(windows);
-    }
-    // The value field of theMessage's line named theName ("To:", "Subject:").
-    static cView* Field(zVWItem& theMessage, std::string_view theName)
-    {
-        cView* found = nullptr;
-        theMessage.ForEachViewer([&](zVWView& theViewer) {
-            auto* line = dynamic_cast<zVWNameValueText*>(&theViewer);
-            if (line && line->GetNameText() && line->GetNameText()->View() == theName)
-                found = line->GetValuePane();
-            return found ? 1 : 0;
-        });
-        EXPECT_NE(found, nullptr) << theName;
-        return found;
-    }
-    void Type(cView* theField, std::string_view theText)
-    {
-        ASSERT_NE(theField, nullptr);
-        cUiDriver::Click(*theField);
-        // Offscreen no window becomes active by a click, so the click leaves the focus where it
-        // was: the window is activated and the field focused, as the window system would.
-        theField->SetFocus();
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        theField->SetFocus();
-        ASSERT_TRUE(theField->HasFocus());
-        cUiDriver::TypeText(*theField, theText);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
     }
     static std::string ToOf(const zOID& theMessage)
     {
@@ -163,7 +136,7 @@ TEST_F(MailAddressingEndToEndTest, TheAddressDialogFillsToAndCcFromTheBookAndCan
     // Typed subject, then Send: the message reaches both and keeps its title.
     writing = dynamic_cast<zVWMessage*>(zInspectorDirector::FindForItem(draft)->GetViewer(0));
     ASSERT_NE(writing, nullptr);
-    Type(Field(*writing, "Subject:"), "Seating plan");
+    TypeInto(Field(*writing, "Subject:"), "Seating plan");
     const uint64_t mark = myService.TraceMark();
     ClickDesignButton(*writing, "Send");
     ASSERT_TRUE(Eventually([&] { return DeliveriesTo(mark, "second") == 1 && DeliveriesTo(mark, "host") == 1; }))
@@ -181,8 +154,8 @@ TEST_F(MailAddressingEndToEndTest, ANameThatSeveralEntriesMatchIsSettledWhenTheM
     zVWMessage* writing = NewMessageFromTheMenu();
     ASSERT_NE(writing, nullptr);
     const zOID draft = writing->GetItemzOID();
-    Type(Field(*writing, "To:"), "Sam");
-    Type(Field(*writing, "Subject:"), "Lunch");
+    TypeInto(Field(*writing, "To:"), "Sam");
+    TypeInto(Field(*writing, "Subject:"), "Lunch");
 
     // Cancel stops the send: the message stays a draft, in its window.
     myDriver->AnswerNextDialog([&](cDialogBox& theDialog) {
