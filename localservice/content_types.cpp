@@ -57,6 +57,9 @@
 
 namespace {
 
+// Below it the numbers of the built-in designs.
+constexpr unsigned long kFirstServiceDesign = 36;
+
 void Error(lsSeedContext& theContext, const lsContentEntry& theEntry, const std::string& theKey, std::string theText)
 {
     const lsContentValue* value = theEntry.Find(theKey);
@@ -428,10 +431,101 @@ void BuildPicture(lsSeedContext& theContext, const lsContentEntry& theEntry)
         theContext.myErrors.push_back({theEntry.myFile, 0, "its picture could not be written"});
 }
 
+bool MakeFolderUnlessSeeded(lsSeedContext& theContext, const zOID& theFolder, std::string_view theTitle);
+
+// Compiles theSource (Windows-1252) into the service design theNumber, filed with the service's
+// designs under theTitle; a failure is reported against theFile.
+void CompileServiceDesign(lsSeedContext& theContext, const std::string& theFile, int32_t theNumber,
+                          const std::string& theSource, const std::string& theTitle)
+{
+    // The compiler reads a file: the source beside the store being built.
+    const std::string name = std::filesystem::path(theFile).filename().string();
+    const std::filesystem::path source = std::filesystem::temp_directory_path()
+                                         / ("ovservice-design-" + std::to_string(::getpid()) + "-" + name);
+    std::ofstream(source, std::ios::binary | std::ios::trunc) << theSource;
+    zOID id = zBookDesignID(theNumber).GetzOID();
+    std::string failure;
+    try {
+        zBDCompiler compiler;
+        compiler.Compile(source.string(), name, &id);
+    } catch (const xKesGeneral& failed) {
+        failure = failed.GetText().Std();
+    } catch (const std::exception& failed) {
+        failure = failed.what();
+    }
+    std::error_code ignored;
+    std::filesystem::remove(source, ignored);
+    if (!failure.empty()) {
+        for (size_t at = failure.find(source.string()); at != std::string::npos; at = failure.find(source.string()))
+            failure.replace(at, source.string().size(), theFile);
+        theContext.myErrors.push_back({theFile, 0, "does not compile: " + failure});
+        return;
+    }
+    zItemLocker locker(id);
+    auto* design = locker.GetPtrAs<zBDItem>();
+    if (!design) {
+        theContext.myErrors.push_back({theFile, 0, "made no design"});
+        return;
+    }
+    // Held by the service's design folder alone, as the built-in designs are.
+    while (design->GetParentCount() > 0 && design->RemoveParent(design->GetParents().Get(0))) {
+    }
+    if (!theTitle.empty())
+        design->SetTitle(Utf8ToCp1252(theTitle));
+    design->SetLastModified(cTimeStamp(theContext.mySeedTime));
+    design->SetStateFlags(zStorable::kMarkChanged, true);
+    const zOID folderID(lsContentTree::HashNumber(kServiceDesignFolderPath), lsContentTree::kHomeCatalog);
+    MakeFolderUnlessSeeded(theContext, folderID, "Book Designs");
+    theContext.myNamedChildren.push_back({folderID, id, theFile, 0});
+}
+
+// A text as a string of the design language, between its quotes.
+std::string DesignString(const std::string& theText)
+{
+    std::string quoted = "\"";
+    for (const char c : theText) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+struct ChannelLine {
+    std::string myName;   // Windows-1252
+    zOID myTarget;
+};
+
+// The changer's own design: its channels' buttons, one under the other, each showing its target in
+// the port beside them. The port starts on Home Base, which every store holds, until the first
+// channel is chosen. The buttons are as wide as their face, so that a longer title shows whole.
+std::string ChannelChangerSource(const std::vector<ChannelLine>& theChannels)
+{
+    auto id = [](const zOID& theID) { return "zoid \"" + std::string(theID.FormatHex().View()) + "\""; };
+    std::string source = "style Channel { FONTFAMILY = IDF_HELVETICA; FONTSIZE = 9; WIDTH = 128; HEIGHT = 24 }\n"
+                         "layout 1 {\n"
+                         "    VWCHANNELCHANGER {\n"
+                         "        RECTANGLE = (7, 26, 633, 387); TITLE = \"Channels\"; SNAPTOHEIGHT = 0\n"
+                         "        GALLEY {\n"
+                         "            LAYOUTRULE = LR_VERTICAL; SPACING = 4; XPOS = 0; YPOS = 0; WIDTH = 140\n";
+    for (const ChannelLine& channel : theChannels)
+        source += "            VWCHANNELCHANGERBUTTON { STYLE = Channel; TITLE = " + DesignString(channel.myName)
+                  + "; ZOIDPROP = " + id(channel.myTarget) + "; ITEMVIEWPORT = port }\n";
+    source += "        }\n"
+              "        VWITEM port { XPOS = 150; YPOS = 0; WIDTH = 470; HEIGHT = 350; ZOIDPROP = TOPZOID }\n"
+              "    }\n"
+              "}\n";
+    return source;
+}
+
 // Any other item, by its class; so far the folders that are not directories of the tree, such as
-// the channel changer, whose children are the channels it names ("title, path").
+// the channel changer, whose children are the channels it names ("title, path"). The changer shows
+// them through a design of its own, compiled from those lines under the number its Design gives.
 void BuildItem(lsSeedContext& theContext, const lsContentEntry& theEntry)
 {
+    // As many buttons as the changer's window shows; FirstChannel reads at most 64 characters.
+    constexpr size_t kMaxChannels = 12;
+    constexpr size_t kMaxChannelName = 64;
     const auto itemClass = uint16_t(NumberOf(theContext, theEntry, "class", zFolder::kFolderType, 0xFFFF));
     if (itemClass != zFolder::kFolderType) {
         Error(theContext, theEntry, "class", "Class of an item is " + std::to_string(zFolder::kFolderType) + " (a folder)");
@@ -441,22 +535,49 @@ void BuildItem(lsSeedContext& theContext, const lsContentEntry& theEntry)
     zItemLocker locker(theEntry.myID);
     auto* folder = locker.GetPtrAs<zFolder>();
     SetCommon(theContext, theEntry, *folder);
-    const auto channels = theEntry.myKeys.find("channel");
-    if (channels == theEntry.myKeys.end())
+    const auto lines = theEntry.myKeys.find("channel");
+    if (lines == theEntry.myKeys.end())
         return;
-    for (const lsContentValue& channel : channels->second) {
+    std::vector<ChannelLine> channels;
+    bool isBad = false;
+    for (const lsContentValue& channel : lines->second) {
+        auto error = [&](const std::string& theText) {
+            theContext.myErrors.push_back({theEntry.myFile, channel.myLine, theText});
+            isBad = true;
+        };
         const size_t comma = channel.myText.rfind(',');
+        std::string name = comma == std::string::npos ? "" : channel.myText.substr(0, comma);
         std::string path = comma == std::string::npos ? "" : channel.myText.substr(comma + 1);
+        name.erase(name.find_last_not_of(' ') + 1);
         path.erase(0, path.find_first_not_of(' '));
         while (!path.empty() && path.back() == '/')
             path.pop_back();
         const lsContentEntry* target = path.empty() ? nullptr : theContext.myTree.Find(path);
-        if (comma == 0 || !target || !target->myType->myIsItem) {
-            theContext.myErrors.push_back({theEntry.myFile, channel.myLine, "Channel is \"title, path\" of an item of the tree"});
+        if (name.empty() || !target || !target->myType->myIsItem) {
+            error("Channel is \"title, path\" of an item of the tree");
             continue;
         }
+        name = Utf8ToCp1252(name);
+        if (name.size() > kMaxChannelName) {
+            error("a channel's title has at most " + std::to_string(kMaxChannelName) + " characters");
+            continue;
+        }
+        if (channels.size() == kMaxChannels) {
+            error("a changer has at most " + std::to_string(kMaxChannels) + " channels");
+            continue;
+        }
+        channels.push_back({name, target->myID});
         theContext.myNamedChildren.push_back({theEntry.myID, target->myID, theEntry.myFile, channel.myLine});
     }
+    const auto design = uint32_t(std::max<int32_t>(folder->GetDesignID(), 0));
+    const int firstLine = lines->second.front().myLine;
+    if (design < kFirstServiceDesign)
+        theContext.myErrors.push_back({theEntry.myFile, theEntry.Find("design") ? theEntry.Find("design")->myLine : firstLine,
+                                       "its channels make a design of its own: Design is its number, 36 or more"});
+    else if (zBookDesignID(int32_t(design)).GetzOID().IsInStore(kPrimaryIndex))
+        Error(theContext, theEntry, "design", "Design " + std::to_string(design) + " is a designs/ file's; the channels' design takes a number of its own");
+    else if (!isBad && !channels.empty())
+        CompileServiceDesign(theContext, theEntry.myFile, int32_t(design), ChannelChangerSource(channels), theEntry.Get("title"));
 }
 
 // products.txt: "Product: title, item type, legal design, ..." makes a product definition for the
@@ -532,8 +653,6 @@ void BuildSections(lsSeedContext& theContext, const lsContentEntry& theEntry)
     }
 }
 
-bool MakeFolderUnlessSeeded(lsSeedContext& theContext, const zOID& theFolder, std::string_view theTitle);
-
 // designs/NN-name.bdl: a design of the service (numbers 36 and up, below them the built-in
 // ones), its source the body, compiled into the design's id and filed with the service's designs.
 void BuildDesign(lsSeedContext& theContext, const lsContentEntry& theEntry)
@@ -541,56 +660,19 @@ void BuildDesign(lsSeedContext& theContext, const lsContentEntry& theEntry)
     const std::string name = std::filesystem::path(theEntry.myFile).filename().string();
     char* end = nullptr;
     const unsigned long number = std::strtoul(name.c_str(), &end, 10);
-    if (end == name.c_str() || *end != '-' || number < 36 || number > 0x7FFF) {
+    if (end == name.c_str() || *end != '-' || number < kFirstServiceDesign || number > 0x7FFF) {
         theContext.myErrors.push_back({theEntry.myFile, 0, "a service design is named NN-name.bdl, NN 36 or more"});
         return;
     }
-    // The compiler reads a file: the source without its header, beside the store being built.
-    const std::filesystem::path source = std::filesystem::temp_directory_path()
-                                         / ("ovservice-design-" + std::to_string(::getpid()) + "-" + name);
-    {
-        // The header's lines stay as empty lines, so that the compiler's lines are the file's.
-        int headerLines = 0;
-        for (const auto& [key, values] : theEntry.myKeys)
-            for (const lsContentValue& value : values)
-                headerLines = std::max(headerLines, value.myLine);
-        std::ofstream out(source, std::ios::binary | std::ios::trunc);
-        out << std::string(size_t(headerLines + 1), '\n') << Utf8ToCp1252(theEntry.myBody);
-    }
-    zOID id = zBookDesignID(int32_t(number)).GetzOID();
-    std::string failure;
-    try {
-        zBDCompiler compiler;
-        compiler.Compile(source.string(), name, &id);
-    } catch (const xKesGeneral& failed) {
-        failure = failed.GetText().Std();
-    } catch (const std::exception& failed) {
-        failure = failed.what();
-    }
-    std::error_code ignored;
-    std::filesystem::remove(source, ignored);
-    if (!failure.empty()) {
-        for (size_t at = failure.find(source.string()); at != std::string::npos; at = failure.find(source.string()))
-            failure.replace(at, source.string().size(), theEntry.myFile);
-        theContext.myErrors.push_back({theEntry.myFile, 0, "does not compile: " + failure});
-        return;
-    }
-    zItemLocker locker(id);
-    auto* design = locker.GetPtrAs<zBDItem>();
-    if (!design) {
-        theContext.myErrors.push_back({theEntry.myFile, 0, "made no design"});
-        return;
-    }
-    // Held by the service's design folder alone, as the built-in designs are.
-    while (design->GetParentCount() > 0 && design->RemoveParent(design->GetParents().Get(0))) {
-    }
-    if (const lsContentValue* title = theEntry.Find("title"))
-        design->SetTitle(Utf8ToCp1252(title->myText));
-    design->SetLastModified(cTimeStamp(theContext.mySeedTime));
-    design->SetStateFlags(zStorable::kMarkChanged, true);
-    const zOID folderID(lsContentTree::HashNumber(kServiceDesignFolderPath), lsContentTree::kHomeCatalog);
-    MakeFolderUnlessSeeded(theContext, folderID, "Book Designs");
-    theContext.myNamedChildren.push_back({folderID, id, theEntry.myFile, 0});
+    // The header's lines stay as empty lines, so that the compiler's lines are the file's.
+    int headerLines = 0;
+    for (const auto& [key, values] : theEntry.myKeys)
+        for (const lsContentValue& value : values)
+            headerLines = std::max(headerLines, value.myLine);
+    const lsContentValue* title = theEntry.Find("title");
+    CompileServiceDesign(theContext, theEntry.myFile, int32_t(number),
+                         std::string(size_t(headerLines + 1), '\n') + Utf8ToCp1252(theEntry.myBody),
+                         title ? title->myText : std::string());
 }
 
 // service.txt: the settings a seeded root starts with.

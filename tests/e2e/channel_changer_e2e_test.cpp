@@ -18,7 +18,16 @@ namespace {
 const std::map<std::string, std::string> kChannelTree{
     {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
     {"top/10-news/folder.txt", "Title: News\n"},
-    {"channels.item", "Id: CHANNELCHANGERZOID\nTitle: Channel Changer\nDesign: 33\nChannel: News, top/10-news\n"},
+    {"channels.item", "Id: CHANNELCHANGERZOID\nTitle: Channel Changer\nDesign: 33\n"},
+};
+
+// A service whose changer names its own channels: the seed makes them the buttons of its design.
+const std::map<std::string, std::string> kServiceChannelTree{
+    {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
+    {"top/10-news/folder.txt", "Title: News\n"},
+    {"top/20-computing/folder.txt", "Title: Computing\n"},
+    {"channels.item", "Id: CHANNELCHANGERZOID\nTitle: Channel Changer\nDesign: 39\nChannel: Orvane Central, top/\n"
+                      "Channel: News & Weather, top/10-news\nChannel: Computing, top/20-computing\n"},
 };
 
 class ChannelChangerEndToEndTest : public EndToEndTest {
@@ -26,25 +35,28 @@ protected:
     void SetUp() override
     {
         EndToEndTest::SetUp();
-        Seed(kChannelTree);
+        myIDs = Seed(SeedsServiceChannels() ? kServiceChannelTree : kChannelTree);
         StartService();
     }
+    virtual bool SeedsServiceChannels() const { return false; }
 
-    // Starts the program and logs in with the login dialog, as the user does; the service's home
-    // opens after it.
-    void StartAndLogIn()
+    // Starts the program and logs in with the login dialog, as the user does, pressing Connect (or
+    // Don't Connect); the service's home opens after it.
+    void StartAndLogIn(uint16_t theButton = zLoginDialog::kConnectButton)
     {
         myClosesLogin = false;
-        myBeforeInit = [&] {
-            myDriver->AnswerNextDialog([&](cDialogBox& d) {
+        myBeforeInit = [this, theButton] {
+            myDriver->AnswerNextDialog([theButton](cDialogBox& d) {
                 cUiDriver::TypeText(*d.GetEditControl(zLoginDialog::kPasswordField), "orvane");
-                cUiDriver::PressButton(d, zLoginDialog::kConnectButton);
+                cUiDriver::PressButton(d, theButton);
             });
         };
         PressOkAfterFailure();
-        StartWith(ServiceProfile(myService.GetPort()) + "[Security]\nUSER=demo\n" + myMoreProfile);
+        // Don't Connect needs the password's digest, which the profile keeps from the last session.
+        const bool isConnecting = theButton == zLoginDialog::kConnectButton;
+        StartWith(isConnecting ? ServiceProfile(myService.GetPort()) + "[Security]\nUSER=demo\n" + myMoreProfile : std::string());
         ASSERT_TRUE(Eventually([&] { return myDriver->GetPendingAnswerCount() == 0 && myApp->GetActiveDialog() == nullptr; }));
-        ASSERT_TRUE(IsConnected()) << Notices();
+        ASSERT_EQ(IsConnected(), theButton == zLoginDialog::kConnectButton) << Notices();
     }
 
     // The changer once its window is laid out and nothing is pending any more.
@@ -73,6 +85,13 @@ protected:
         return found;
     }
 
+    static std::vector<std::string> Titles(zVWChannelChanger& theChanger)
+    {
+        std::vector<std::string> titles;
+        for (zVWLinkChannelButton* button : ViewersOf<zVWLinkChannelButton>(theChanger))
+            titles.push_back(button->GetLinkText().Std());
+        return titles;
+    }
     static std::vector<std::string> Chosen(zVWChannelChanger& theChanger)
     {
         std::vector<std::string> chosen;
@@ -105,6 +124,13 @@ protected:
         EXPECT_EQ(at.GetWidth(), zChannelChangerArrowPane::kWidth);
         EXPECT_EQ(at.GetHeight(), zChannelChangerArrowPane::kHeight);
     }
+
+    std::map<std::string, zOID> myIDs;
+};
+
+class ServiceChannelsEndToEndTest : public ChannelChangerEndToEndTest {
+protected:
+    bool SeedsServiceChannels() const override { return true; }
 };
 
 }   // namespace
@@ -173,4 +199,37 @@ TEST_F(ChannelChangerEndToEndTest, FirstChannelNamesTheChannelChosenAtTheOpen)
         EXPECT_EQ(Chosen(*changer), c.myChosen);
         StopClient();
     }
+}
+
+// The service's changer comes with its own design, whose buttons are the content's channel lines;
+// the design stays in the store, so the changer opens the same off line.
+TEST_F(ServiceChannelsEndToEndTest, TheChangerShowsTheServicesChannelsAndOpensOffLineFromTheStore)
+{
+    const std::vector<std::string> channels{"Orvane Central", "News & Weather", "Computing"};
+    StartAndLogIn();
+    zVWChannelChanger* changer = WaitForChanger();
+    ASSERT_NE(changer, nullptr);
+    EXPECT_EQ(Titles(*changer), channels);
+    EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"Orvane Central"});
+    zVWLinkChannelButton* central = Button(*changer, "Orvane Central");
+    ASSERT_NE(central, nullptr);
+    EXPECT_EQ(PortItem(*central), kSuperFolderzOID);
+
+    // News & Weather pressed and let go over it: the news folder shows in the port.
+    zVWLinkChannelButton* news = Button(*changer, "News & Weather");
+    ASSERT_NE(news, nullptr);
+    cUiDriver::Click(*news->GetChannelPane(), cPoint(5, 5));
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    ASSERT_TRUE(Eventually([&] { return PortItem(*news) == myIDs.at("top/10-news") && zReplicateWaiter::GetLiveCount() == 0; }))
+        << Notices() << myService.ReadLog();
+    EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"News & Weather"});
+    ExpectArrowBeside(*changer, *news);
+    StopClient();
+
+    StartAndLogIn(zLoginDialog::kDontConnectButton);
+    changer = WaitForChanger();
+    ASSERT_NE(changer, nullptr);
+    EXPECT_EQ(Titles(*changer), channels);
+    EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"Orvane Central"});
+    EXPECT_EQ(PortItem(*Button(*changer, "Orvane Central")), kSuperFolderzOID);
 }

@@ -55,25 +55,29 @@ protected:
     void RunTheMorning()
     {
         StartAndLogIn();
-        // The login opens the channel changer on its first channel, which shows Home Base.
+        // The login opens the service's channel changer with the sample's channels, on the first,
+        // which shows the service's top folder.
         zVWChannelChanger* changer = WaitForChanger();
         ASSERT_NE(changer, nullptr);
         EXPECT_EQ(changer->GetViewerWindow()->GetTitle().Std(), "Channels");
+        std::vector<std::string> channels;
+        for (zVWLinkChannelButton* button : ViewersOf<zVWLinkChannelButton>(*changer))
+            channels.push_back(button->GetLinkText().Std());
+        EXPECT_EQ(channels, (std::vector<std::string>{"Orvane Central", "News & Weather", "Computing", "Community"}));
         zVWLinkChannelButton* central = Channel(*changer, "Orvane Central");
         ASSERT_NE(central, nullptr);
         ASSERT_NE(central->GetItemViewPort(), nullptr);
-        EXPECT_EQ(central->GetItemViewPort()->GetItemzOID(), kTopzOID);
-        EXPECT_EQ(TitleOf(kTopzOID), "Home Base");
-        // The mail channel chosen with the mouse: the Inbox shows in the port.
-        zVWLinkChannelButton* mail = Channel(*changer, "Mail");
-        ASSERT_NE(mail, nullptr);
-        cUiDriver::Click(*mail->GetChannelPane(), cPoint(5, 5));
+        EXPECT_EQ(central->GetItemViewPort()->GetItemzOID(), kSuperFolderzOID);
+        // The news channel chosen with the mouse: the news folder shows in the port.
+        zVWLinkChannelButton* newsChannel = Channel(*changer, "News & Weather");
+        ASSERT_NE(newsChannel, nullptr);
+        cUiDriver::Click(*newsChannel->GetChannelPane(), cPoint(5, 5));
         EXPECT_TRUE(myDriver->RunUntilIdle());
         ASSERT_TRUE(Eventually([&] {
-            zVWItem* port = mail->GetItemViewPort();
-            return port && port->GetItemzOID() != kTopzOID && IsSettled();
+            zVWItem* port = newsChannel->GetItemViewPort();
+            return port && port->GetItemzOID() != kSuperFolderzOID && IsSettled();
         })) << Notices() << myService.ReadLog();
-        EXPECT_EQ(mail->GetItemViewPort()->GetItemzOID(), kInboxFolderzOID) << TitleOf(mail->GetItemViewPort()->GetItemzOID());
+        EXPECT_EQ(newsChannel->GetItemViewPort()->GetItemzOID(), ID("top/10-news")) << TitleOf(newsChannel->GetItemViewPort()->GetItemzOID());
         EXPECT_FALSE(MailTitled("Welcome to Orvane").empty());
         ASSERT_TRUE(cUiDriver::SavePicture(*changer->GetViewerWindow(), myHome.GetPath() / "channels.png"));
         StopClient();

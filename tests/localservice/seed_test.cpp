@@ -10,7 +10,10 @@
 #include "localservice/mail_service.h"
 #include "localservice/service_config.h"
 #include "localservice/service_store.h"
+#include "bookdesign/bd_elem.h"
 #include "bookdesign/bd_item.h"
+#include "bookdesign/bd_key_value.h"
+#include "bookdesign/bd_layout.h"
 #include "bookdesign/book_design_id.h"
 #include "bookdesign/section_table.h"
 #include "documents/article.h"
@@ -38,6 +41,8 @@
 #include "items/item_product_definition_folder.h"
 #include "items/item_type_definition_folder.h"
 #include "items/item_locker.h"
+#include "itemviewers/channel_button.h"
+#include "viewers/item_viewer.h"
 #include "messaging/mail_msg.h"
 #include "resources/program_resources.h"
 #include "messaging/member_dir_entry.h"
@@ -77,6 +82,26 @@ std::string ReadAll(const std::filesystem::path& thePath)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The TITLE and ZOIDPROP of each element of theViewerType in theDesign's first layout, in order.
+std::vector<std::pair<std::string, zOID>> DesignTargets(const zBDItem& theDesign, uint16_t theViewerType)
+{
+    std::vector<std::pair<std::string, zOID>> found;
+    const zBDLayout* layout = theDesign.GetFirstLayout();
+    for (const zBDElem* element = layout ? layout->GetFirstElement() : nullptr; element; element = element->GetNext()) {
+        if (element->GetViewerType() != theViewerType)
+            continue;
+        std::pair<std::string, zOID> each;
+        for (const zBDKeyValue* value = element->GetFirstKeyValue(); value; value = value->GetNext()) {
+            if (value->GetKey().GetID() == BDLKey::TITLE && value->GetWord().GetPointer<cDynString>())
+                each.first = value->GetWord().GetPointer<cDynString>()->Std();
+            if (value->GetKey().GetID() == BDLKey::ZOIDPROP && value->GetWord().GetPointer<zOID>())
+                each.second = *value->GetWord().GetPointer<zOID>();
+        }
+        found.push_back(each);
+    }
+    return found;
 }
 
 class SeedTest : public ::testing::Test {
@@ -359,8 +384,11 @@ TEST_F(SeedTest, TheDataDictionaryIsSeededWithPermanentIdsThatRepeat)
 TEST_F(SeedTest, AnItemFileNamesItsChannelsAndServiceTextGivesTheRootsFirstSettings)
 {
     Files files = SmallTree();
-    files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channel Changer\nDesign: 33\n"
-                             "Channel: Orvane Central, top/\nChannel: Computing, top/20-computing\n";
+    // A title that would end its string and name another target, were it not quoted.
+    const std::string sly = "Say \"hi\"; ZOIDPROP = TOPZOID; TITLE = \"x\\";
+    files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channel Changer\nDesign: 39\n"
+                             "Channel: Orvane Central, top/\nChannel: Computing, top/20-computing\n"
+                             "Channel: " + sly + ", top/10-news\n";
     files["service.txt"] = "Motd: Welcome to Orvane \xE2\x80\x94 caf\xC3\xA9.\nMinClientVersion: 1.0\nCurrentClientVersion: 1.2\nCatalog: 4200 4101\n";
     ASSERT_EQ(Seed(WriteTree("content", files), "root"), std::vector<std::string>{});
     const lsServiceConfig config = lsServiceConfig::Read(myHome / "root");
@@ -368,17 +396,28 @@ TEST_F(SeedTest, AnItemFileNamesItsChannelsAndServiceTextGivesTheRootsFirstSetti
     EXPECT_EQ(config.myMinClientVersion, 0x0100);
     EXPECT_EQ(config.myCurrentClientVersion, 0x0102);
     EXPECT_EQ(config.myCatalogOverrides, (std::map<uint16_t, uint16_t>{{4200, 4101}}));
+    const zOID computing(20'000'000u, uint16_t(4101));
+    const zOID news(lsContentTree::HashNumber("top/10-news"), lsContentTree::kHomeCatalog);
     {
         lsServiceStore store(lsServiceStore::StoreDirectory(myHome / "root"));
         zItemLocker changer(kChannelChangerzOID);
         auto* folder = changer.GetPtrAs<zFolder>();
         ASSERT_NE(folder, nullptr);
-        EXPECT_EQ(folder->GetDesignID(), 33);
-        ASSERT_EQ(folder->GetChildList().GetCount(), 2u);
+        EXPECT_EQ(folder->GetDesignID(), 39);
+        ASSERT_EQ(folder->GetChildList().GetCount(), 3u);
         EXPECT_EQ(folder->GetChildList()[0], kSuperFolderzOID);
-        EXPECT_EQ(folder->GetChildList()[1], zOID(20'000'000u, uint16_t(4101)));
+        EXPECT_EQ(folder->GetChildList()[1], computing);
         zItemLocker top(kSuperFolderzOID);
         EXPECT_EQ(top.GetPtrAs<zFolder>()->GetParentCount(), 1);
+        // Its design: a button for each line, in their order, and the port on Home Base.
+        zItemLocker design(zBookDesignID(39).GetzOID());
+        ASSERT_NE(design.GetPtrAs<zBDItem>(), nullptr);
+        EXPECT_EQ(design.GetPtrAs<zBDItem>()->GetTitle().Std(), "Channel Changer");
+        EXPECT_EQ(DesignTargets(*design.GetPtrAs<zBDItem>(), zVWLinkChannelButton::kViewerType),
+                  (std::vector<std::pair<std::string, zOID>>{
+                      {"Orvane Central", kSuperFolderzOID}, {"Computing", computing}, {sly, news}}));
+        EXPECT_EQ(DesignTargets(*design.GetPtrAs<zBDItem>(), zVWItem::kViewerType),
+                  (std::vector<std::pair<std::string, zOID>>{{"", kTopzOID}}));
     }
 
     // A root's own settings stay when it is seeded again.
@@ -386,16 +425,44 @@ TEST_F(SeedTest, AnItemFileNamesItsChannelsAndServiceTextGivesTheRootsFirstSetti
     ASSERT_EQ(Seed(WriteTree("content", files), "root", true), std::vector<std::string>{});
     EXPECT_EQ(lsServiceConfig::Read(myHome / "root").myMotd, "Ours.");
 
-    files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channels\nChannel: Gone, top/90-gone\nClass: 6\n";
+    files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channels\nDesign: 39\nChannel: Gone, top/90-gone\nClass: 6\n";
     files["service.txt"] = "MinClientVersion: new\nCatalog: 4200\n";
     EXPECT_EQ(Seed(WriteTree("bad", files), "bad"),
-              (std::vector<std::string>{"channels.item:4: Class of an item is 67 (a folder)",
+              (std::vector<std::string>{"channels.item:5: Class of an item is 67 (a folder)",
                                         "service.txt:1: MinClientVersion is a version such as 1.0",
                                         "service.txt:2: Catalog is \"catalog application-id\""}));
-    files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channels\nChannel: Gone, top/90-gone\n";
-    files.erase("service.txt");
-    EXPECT_EQ(Seed(WriteTree("dangling", files), "dangling"),
-              std::vector<std::string>{"channels.item:3: Channel is \"title, path\" of an item of the tree"});
+}
+
+// The channel lines and the design they make are checked, each fault reported at its line.
+TEST_F(SeedTest, BadChannelLinesAreRefusedWithTheirLines)
+{
+    std::string thirteen;
+    for (int i = 0; i < 13; ++i)
+        thirteen += "Channel: News " + std::to_string(i) + ", top/10-news\n";
+    const struct {
+        std::string myItem;
+        std::string myError;
+    } cases[] = {
+        {"Design: 39\nChannel: Gone, top/90-gone\n", "channels.item:4: Channel is \"title, path\" of an item of the tree"},
+        {"Design: 39\nChannel: , top/10-news\n", "channels.item:4: Channel is \"title, path\" of an item of the tree"},
+        {"Design: 39\nChannel: top/10-news\n", "channels.item:4: Channel is \"title, path\" of an item of the tree"},
+        {"Channel: News, top/10-news\n", "channels.item:3: its channels make a design of its own: Design is its number, 36 or more"},
+        {"Design: 33\nChannel: News, top/10-news\n",
+         "channels.item:3: its channels make a design of its own: Design is its number, 36 or more"},
+        {"Design: 36\nChannel: News, top/10-news\n",
+         "channels.item:3: Design 36 is a designs/ file's; the channels' design takes a number of its own"},
+        {"Design: 39\nChannel: " + std::string(65, 'n') + ", top/10-news\n",
+         "channels.item:4: a channel's title has at most 64 characters"},
+        {"Design: 39\n" + thirteen, "channels.item:16: a changer has at most 12 channels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.myItem);
+        Files files = SmallTree();
+        files["designs/36-weather.bdl"] = "Title: Orvane Weather\n\nlayout 1 { VWITEM { TITLE = @TITLE } }\n";
+        files["channels.item"] = "Id: CHANNELCHANGERZOID\nTitle: Channels\n" + c.myItem;
+        EXPECT_EQ(Seed(WriteTree("bad", files), "bad"), std::vector<std::string>{c.myError});
+        std::filesystem::remove_all(myHome / "bad");
+    }
 }
 
 // designs/NN-name.bdl compiles into design NN, filed with the service's designs; a product's
