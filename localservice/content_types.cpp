@@ -498,21 +498,21 @@ struct ChannelLine {
 
 // The changer's own design: its channels' buttons, one under the other, each showing its target in
 // the port beside them. The port starts on Home Base, which every store holds, until the first
-// channel is chosen. The buttons are as wide as their face, so that a longer title shows whole.
+// channel is chosen. The measures are the built-in changer's.
 std::string ChannelChangerSource(const std::vector<ChannelLine>& theChannels)
 {
     auto id = [](const zOID& theID) { return "zoid \"" + std::string(theID.FormatHex().View()) + "\""; };
-    std::string source = "style Channel { FONTFAMILY = IDF_HELVETICA; FONTSIZE = 9; WIDTH = 128; HEIGHT = 24 }\n"
+    std::string source = "style Channel { FONTFAMILY = IDF_HELVETICA; FONTSIZE = 9; WIDTH = 110; HEIGHT = 24 }\n"
                          "layout 1 {\n"
                          "    VWCHANNELCHANGER {\n"
                          "        RECTANGLE = (7, 26, 633, 387); TITLE = \"Channels\"; SNAPTOHEIGHT = 0\n"
                          "        GALLEY {\n"
-                         "            LAYOUTRULE = LR_VERTICAL; SPACING = 4; XPOS = 0; YPOS = 0; WIDTH = 140\n";
+                         "            LAYOUTRULE = LR_VERTICAL; SPACING = 4; XPOS = 0; YPOS = 0; WIDTH = 120\n";
     for (const ChannelLine& channel : theChannels)
         source += "            VWCHANNELCHANGERBUTTON { STYLE = Channel; TITLE = " + DesignString(channel.myName)
                   + "; ZOIDPROP = " + id(channel.myTarget) + "; ITEMVIEWPORT = port }\n";
     source += "        }\n"
-              "        VWITEM port { XPOS = 150; YPOS = 0; WIDTH = 470; HEIGHT = 350; ZOIDPROP = TOPZOID }\n"
+              "        VWITEM port { XPOS = 130; YPOS = 0; WIDTH = 490; HEIGHT = 350; ZOIDPROP = TOPZOID }\n"
               "    }\n"
               "}\n";
     return source;

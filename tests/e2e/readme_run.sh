@@ -2,9 +2,9 @@
 # The README's run command followed word for word on a fresh clone of this tree's last commit, on a
 # virtual X display: the program comes up with its login dialog, the sample member's password is
 # typed into it as a user types it, the service takes the sample member's login, and the service's
-# message of the day is closed with its OK. Then the program's picture of its main window, idle
-# with the session up and Home Base in the channel changer, is written to $1 (default:
-# readme-run.png here). Fails when any step does not come within its time.
+# message of the day is closed with Return, its default button. Then the program's picture of its
+# main window, idle with the session up and the service's channels in the channel changer, is
+# written to $1 (default: readme-run.png here). Fails when any step does not come within its time.
 set -euo pipefail
 
 SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -63,39 +63,32 @@ cd "$WORK/clone"
 bash scripts/run.sh >"$WORK/run.log" 2>&1 &
 RUN_PID=$!
 
-# The build comes first; then the login dialog, the one window with a password field.
+# xdotool takes a window that meets any one of its conditions unless told --all: a search by the
+# client's pid and a title without --all answers every window of the client.
+client_windows() { xdotool search --onlyvisible --pid "$CLIENT_PID" 2>/dev/null; }
+titled() { xdotool search --all --onlyvisible --pid "$CLIENT_PID" --name "^$1\$" 2>/dev/null | head -n 1; }
+notice_is_up() { [ -n "$(titled "Server Notification")" ]; }
+notice_is_gone() { ! notice_is_up; }
+
+# The build comes first; then the main window and, over it, the login dialog (untitled, the newer).
 wait_for 1500 pgrep -P "$RUN_PID" -x orvane || fail "the client did not start"
 CLIENT_PID="$(pgrep -P "$RUN_PID" -x orvane)"
-wait_for 120 xdotool search --onlyvisible --pid "$CLIENT_PID" --name . || fail "no window came up"
-sleep 2
-LOGIN="$(xdotool search --onlyvisible --pid "$CLIENT_PID" --name . | tail -n 1)"
+wait_for 120 bash -c "[ \"\$(xdotool search --onlyvisible --pid $CLIENT_PID 2>/dev/null | wc -l)\" -ge 2 ]" \
+    || fail "no login dialog came up"
+LOGIN="$(client_windows | tail -n 1)"
 xdotool windowfocus --sync "$LOGIN"
 xdotool type --delay 50 "orvane"
 xdotool key Return
-# The service's message of the day comes in its own box once the session is up; its OK closes it.
+# The service's message of the day comes in its own box once the session is up; Return closes it.
 wait_for 60 grep -q "WELCOME 0 member demo" "$XDG_DATA_HOME/orvane-service/service.log" || fail "no login"
-wait_for 60 xdotool search --onlyvisible --pid "$CLIENT_PID" --name "^Server Notification$" \
-    || fail "no message of the day"
-# A box just shown may not take its keys yet: Return (its default button) again while it is still
-# there, or Space for the button that has the focus.
-notice_is_up() {
-    xdotool search --onlyvisible --pid "$CLIENT_PID" --name "^Server Notification$" >/dev/null 2>&1
-}
-for _ in $(seq 1 15); do
-    notice_is_up || break
-    xdotool windowfocus --sync "$(xdotool search --onlyvisible --pid "$CLIENT_PID" --name "^Server Notification$" | head -n 1)"
-    xdotool key Return
-    wait_for 1 bash -c "! xdotool search --onlyvisible --pid $CLIENT_PID --name '^Server Notification\$'" && break
-    xdotool key space
-    wait_for 1 bash -c "! xdotool search --onlyvisible --pid $CLIENT_PID --name '^Server Notification\$'" && break
-done
-# The box is a window of its own: the main window's picture shows what is behind it either way.
-BOX="closed"
-notice_is_up && BOX="still up (the keys did not reach it)"
+wait_for 60 notice_is_up || fail "no message of the day"
+xdotool windowfocus --sync "$(titled "Server Notification")"
+xdotool key Return
+wait_for 10 notice_is_gone || fail "the message of the day's box did not close at Return"
 # The picture of the first idle moment came before the session; taken away, the next one shows
 # the main window as the logged-in member sees it.
 rm -f "$ORVANE_SNAPSHOT"
 wait_for 60 test -s "$ORVANE_SNAPSHOT" || fail "the program did not come back to its idle main window"
 cp "$ORVANE_SNAPSHOT" "$PICTURE"
-echo "readme_run: the service took the login of demo; the message of the day's box is $BOX;" \
+echo "readme_run: the service took the login of demo, its message of the day was closed;" \
     "the logged-in main window's picture is in $PICTURE"
