@@ -252,7 +252,8 @@ protected:
 
 TEST_F(DocumentEditEndToEndTest, TextTypedAndSavedOnClosingIsThereAfterARestart)
 {
-    StartClient();
+    // An editor: the service takes a changed copy of its article only from one.
+    StartClient(true, "host", "host-pw");
     const zOID article = myIDs.at("top/10-news/10-storms.article");
     ASSERT_EQ(Fetch(article), 0) << Notices();
     StoreEditableDesign();
@@ -276,8 +277,19 @@ TEST_F(DocumentEditEndToEndTest, TextTypedAndSavedOnClosingIsThereAfterARestart)
         return r.myNumber == zVWItem::kUploadBox && r.myAnswer == zVWItem::kYesButton;
     })) << Notices();
 
+    // Yes also put the upload on the system task list, which the connection works off.
+    ASSERT_TRUE(Eventually(IsTaskListWorkedOff)) << Notices() << myService.ReadLog();
+
     StopClient();
-    StartClient(false);
+    StartClient(false, "host");
+    EXPECT_NE(StoredBody(article).find("Rain all week. and hail"), std::string::npos);
+
+    // The service has the change: a fresh store fetches it.
+    StopClient();
+    ForgetStore();
+    StartClient(true, "host", "host-pw");
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    StoreEditableDesign();
     EXPECT_NE(StoredBody(article).find("Rain all week. and hail"), std::string::npos);
 }
 
