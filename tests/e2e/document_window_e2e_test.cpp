@@ -293,6 +293,34 @@ TEST_F(DocumentEditEndToEndTest, TextTypedAndSavedOnClosingIsThereAfterARestart)
     EXPECT_NE(StoredBody(article).find("Rain all week. and hail"), std::string::npos);
 }
 
+// A document opened in an editable design and closed untouched asks nothing: fresh from the
+// service (its record not written yet) and from the store after a restart.
+TEST_F(DocumentEditEndToEndTest, AnUntouchedDocumentClosesWithoutTheUploadQuestion)
+{
+    StartClient();
+    const zOID article = myIDs.at("top/10-news/10-storms.article");
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    StoreEditableDesign();
+    for (const bool isRestarted : {false, true}) {
+        SCOPED_TRACE(isRestarted ? "from the store after a restart" : "fresh from the service");
+        if (isRestarted) {
+            StopClient();
+            StartClient(false);
+        }
+        zVWItem& top = OpenEditable(article);
+        EXPECT_FALSE(top.IsChanged());
+        myRecorder->ClearRecords();
+        // Should the question come all the same, No keeps the test from waiting on it.
+        myRecorder->AnswerNextBox(zVWItem::kNoButton);
+        EXPECT_TRUE(Choose("Window", kCloseAllWindows));
+        ASSERT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0; })) << Notices();
+        const auto& records = myRecorder->GetRecords();
+        EXPECT_TRUE(std::none_of(records.begin(), records.end(),
+                                 [](const cLogPresenter::Record& r) { return r.myNumber == zVWItem::kUploadBox; }))
+            << Notices();
+    }
+}
+
 TEST_F(DocumentEditEndToEndTest, EditAndTextCommandsFromTheMenusAndTheirKeysReachTheFocusedText)
 {
     StartClient();
