@@ -142,6 +142,7 @@ int zCacheEntry::WriteBack()
             return 0;
         return myTable.WriteVersion(myKey.myzOID) != 0 ? 1 : 0;
     }
+    myTable.MoveToPermanentzOID(*this);
     zRecordAddress address(myRecordAddress);
     store->Store(*myObject, address);
     myRecordAddress = address.GetValue();
@@ -409,6 +410,24 @@ zCacheEntry* zHashTable::RekeyEntry(const zOID& theOld, uint16_t thePart, const 
     ++myObjectCount;
     myLive.insert(entry);
     return entry;
+}
+
+void zHashTable::MoveToPermanentzOID(zCacheEntry& theEntry)
+{
+    const zOID temporary = theEntry.GetzOID();
+    const uint16_t part = theEntry.GetPart();
+    zOID permanent = temporary;
+    if (temporary.GetKind() != zOID::kTemporaryKind || !permanent.Translate() || permanent == temporary)
+        return;
+    // The permanent id has this part already: the entry stays, and its record keeps its own id.
+    for (zCacheEntry* e = BucketOf(permanent, part); e; e = e->myNext)
+        if (e->GetPart() == part && e->GetzOID() == permanent)
+            return;
+    if (myStore && !myStore->FindRecordAddress(permanent, part).IsNull())
+        return;
+    RekeyEntry(temporary, part, permanent);
+    if (theEntry.GetRecordAddress() != 0 && myStore && myStore->ChangezOID(temporary, permanent, part))
+        theEntry.SetRecordAddress(myStore->FindRecordAddress(permanent, part).GetValue());
 }
 
 bool zHashTable::IsInStore(const zOID& theID, uint16_t thePart)

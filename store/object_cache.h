@@ -137,6 +137,11 @@ class zHashTable : public cObject {
     // Moves an entry to another id (a temporary id made permanent): the resident object takes the
     // id and is marked changed, or the key does. Answers the entry, null when there was none.
     zCacheEntry* RekeyEntry(const zOID& theOld, uint16_t thePart, const zOID& theNew);
+    // An entry still keyed by a temporary id whose permanent id is known (a part that a holder of
+    // the old id made after the item moved) moves to the permanent id, record and all, unless
+    // that id has the part already. Its write-back calls this first, so that a record always
+    // carries the id its key names.
+    void MoveToPermanentzOID(zCacheEntry& theEntry);
 
     // Whether the part exists: cached and not a placeholder, or stored. Never the null id.
     bool IsInStore(const zOID& theID, uint16_t thePart);

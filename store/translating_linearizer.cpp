@@ -19,12 +19,18 @@ void zTranslatingLinearizer::WritezOID(const zOID& theID)
         zLinearizer::WritezOID(theID);
         return;
     }
+    // The object's own id, first, names the record's key: it is re-keyed, never translated here.
+    if (!myTemporarySeen && theID == myOwnID) {
+        myTemporarySeen = 1;
+        zLinearizer::WritezOID(theID);
+        return;
+    }
     zOID id = theID;
     if (TranslateInPlace(id)) {
         myTranslated = 1;
         // The caller's id takes the permanent id, as the store's objects then refer to it.
         const_cast<zOID&>(theID) = id;
-    } else if (myTemporarySeen || theID != myOwnID) {
+    } else {
         myUntranslated = 1;
     }
     myTemporarySeen = 1;

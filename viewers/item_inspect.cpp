@@ -272,20 +272,23 @@ bool OpenPackage(zPackage& thePackage, const zInspectArguments& theArguments, zV
     return true;
 }
 
-// A design that the store lacks comes from the service (with the design of the item's section);
-// true when the open now waits for it.
-bool FetchMissingDesign(zItem& theItem, const zInspectArguments& theArguments, const zBookDesignID& theDesign,
-                        zViewerWindow* theWindow)
+// The designs an open fetches while connected: the item's design when the store lacks it, and
+// the design of the item's section when the store lacks that one. Only a missing item design is
+// worth a connect question: the section's design only adds named styles. True when the open now
+// waits.
+bool FetchMissingDesigns(zItem& theItem, const zInspectArguments& theArguments, const zBookDesignID& theDesign,
+                         zViewerWindow* theWindow)
 {
-    ConnectOnDemand(theDesign.GetzOID(), theArguments.mySupervisor);
+    const bool isDesignMissing = !theDesign.GetzOID().IsInStore();
+    if (isDesignMissing)
+        ConnectOnDemand(theDesign.GetzOID(), theArguments.mySupervisor);
     // Still off line: the build step compiles a built-in design here.
     if (!IsConnected())
         return false;
-    const zOID section = zSectionTable::Lookup(theItem.GetProduct());
-    zWaiter* waiter = FetchDefinition(theDesign.GetzOID());
-    const bool isDesignsOwn = waiter != nullptr;
-    if (!waiter)
-        waiter = FetchDefinition(section);
+    const zOID section = theArguments.mySectionAsked ? zOID() : zSectionTable::Lookup(theItem.GetProduct());
+    zWaiter* designWaiter = isDesignMissing ? FetchDefinition(theDesign.GetzOID()) : nullptr;
+    zWaiter* sectionWaiter = FetchDefinition(section);
+    zWaiter* waiter = designWaiter ? designWaiter : sectionWaiter;
     if (!waiter)
         return false;
     if (theWindow)
@@ -295,15 +298,14 @@ bool FetchMissingDesign(zItem& theItem, const zInspectArguments& theArguments, c
     zWaiter* packageWaiter = zItemNotifyee::GetOpenPackageWaiter();
     zItemNotifyee* notifyee = zItemNotifyee::Create(theItem.GetzOID(), open, packageWaiter,
                                                     zItemNotifyee::Kind::Design, zItemNotifyee::GetOpenPackageKeyFlag());
-    if (isDesignsOwn) {
-        if (zWaiter* sectionWaiter = FetchDefinition(section)) {
-            notifyee->SetWaitingForSection(true);
-            sectionWaiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdSectionArrived, zWaiterNotifyee::kWhenDone);
-        }
+    if (sectionWaiter) {
+        notifyee->SetWaitingForSection(true);
+        sectionWaiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdSectionArrived, zWaiterNotifyee::kWhenDone);
     }
     if (packageWaiter)
         packageWaiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdWatchedWaitOver, zWaiterNotifyee::kWhenDone);
-    waiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdArrived, zWaiterNotifyee::kWhenDone);
+    if (designWaiter)
+        designWaiter->AddBureaucratNotifyee(notifyee, zItemNotifyee::kCmdArrived, zWaiterNotifyee::kWhenDone);
     return true;
 }
 
@@ -441,8 +443,7 @@ void InspectInPlace(zItem& theItem, const zInspectArguments& theArguments, zVWVi
             return;
         }
         const zBookDesignID design = ChooseDesign(theItem, theArguments);
-        if (!ShouldCompileDesignLocally(design) && !design.GetzOID().IsInStore()
-            && FetchMissingDesign(theItem, theArguments, design, window))
+        if (!ShouldCompileDesignLocally(design) && FetchMissingDesigns(theItem, theArguments, design, window))
             return;
         BuildInPlace(theItem, theArguments, theSupervisor, *enclosing);
     } catch (...) {
@@ -638,8 +639,7 @@ void InspectItem(zItem& theItem, const zInspectArguments& theArguments)
         if (!window)
             throw xKesGeneral(kNotAvailableNotice);
         const zBookDesignID design = ChooseDesign(theItem, theArguments);
-        if (!ShouldCompileDesignLocally(design) && !design.GetzOID().IsInStore()
-            && FetchMissingDesign(theItem, theArguments, design, window))
+        if (!ShouldCompileDesignLocally(design) && FetchMissingDesigns(theItem, theArguments, design, window))
             return;
         BuildTopViewer(theItem, theArguments, *director, *window);
     } catch (...) {

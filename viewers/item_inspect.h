@@ -6,8 +6,9 @@
 // viewer through the inspector registry. An item that is open already is only brought to the
 // top. A failure leaves no window that this open made and is reported once.
 //
-// A surrogate is fetched first, and a design the store lacks comes from the service while
-// connected; an item notifyee then opens the item again when what it waits for has come.
+// A surrogate is fetched first, and while connected a design the store lacks comes from the
+// service, and so does the design of the item's section (by the section table) when the store
+// lacks that one; an item notifyee then opens the item again when what it waits for has come.
 // An open into an existing viewer window shows the item in that window's place: the item is
 // opened in a window at the same place, and the window's own viewer then goes (for its own item
 // it goes first). A package is shown by its key item, once it is up to date. An open whose
@@ -42,6 +43,9 @@ struct zInspectArguments {
     // An open that has waited for the item already: it is shown as the store has it, not fetched
     // again.
     bool myAfterWait = false;
+    // The section's design was asked for once in this open (whether it came or not): a re-open
+    // does not ask again.
+    bool mySectionAsked = false;
     // When set, a new window of a top-level open takes this frame rectangle and keeps it, as the
     // window it stands in for had it.
     std::optional<cRect> myWindowRect;

@@ -69,6 +69,16 @@ uint16_t ReplicateFlagsOf(const zOID& theItem)
     return item ? item->GetReplicateFlags() : 0;
 }
 
+// A design that has come is filed in the designs folder.
+void FileDesign(const zOID& theDesign)
+{
+    if (ReplicateFlagsOf(theDesign) == 0)
+        return;
+    zItemLocker folder(kBookDesignsFolderzOID);
+    if (auto* designs = folder.GetPtrAs<zFolder>(); designs && !designs->HasChild(theDesign))
+        designs->AddChild(theDesign, zOID(), 1);
+}
+
 // The item itself has come in the place of its surrogate.
 bool IsRealItemHeld(const zOID& theItem)
 {
@@ -228,12 +238,14 @@ int zItemNotifyee::HandleCommand(uint16_t theCommand, cObject* theArgument, uint
         myWatched = nullptr;
         return 1;
     case kCmdSectionArrived:
-        if (!CheckWaiterOutcome(theArgument))
-            return 1;
+        // The section's design only adds named styles: come or failed, the open goes on with the
+        // item's own design, and its re-open does not ask for the section's again.
+        FileDesign(AwaitedItemOf(waiter));
         myWaitingForSection = false;
-        if (myItem.IsNull())
-            return 1;
-        HandleArrival(waiter);
+        myArguments.mySectionAsked = true;
+        // While the item's design is still on its way, its arrival opens the item.
+        if (!myItem.IsNull() && ReplicateFlagsOf(myArguments.myDesign.GetzOID()) != 0)
+            OpenAgainAndEnd();
         return 1;
     case kCmdArrived:
         if (myWatched && !myWatched->IsBusy())
@@ -287,30 +299,26 @@ void zItemNotifyee::HandleArrival(zWaiter* theWaiter)
     // is awaited.
     if (myKind != Kind::Design && !available)
         return;
-    if (myKind == Kind::Design && !available) {
-        if (!CompileMissingDesign())
-            return;
-        // The design compiled here is in the store now: the open goes on with it.
-        available = true;
-    }
-    if (available && !myWaitingForSection) {
-        if (myKind == Kind::Design && !awaited.IsNull() && ReplicateFlagsOf(awaited) != 0) {
-            zItemLocker folder(kBookDesignsFolderzOID);
-            if (auto* designs = folder.GetPtrAs<zFolder>())
-                designs->AddChild(awaited, zOID(), 1);
-        }
-        const std::shared_ptr<bool> alive = myAlive;
-        try {
-            OpenAgain();
-        } catch (...) {
-            if (*alive)
-                DestroyIfPending(this);
-            throw;
-        }
-        if (!*alive)
-            return;
-    }
+    // A design that did not come is compiled here; the open goes on with that one.
+    if (myKind == Kind::Design && !available && !CompileMissingDesign())
+        return;
+    if (myKind == Kind::Design)
+        FileDesign(awaited);
     if (!myWaitingForSection)
+        OpenAgainAndEnd();
+}
+
+void zItemNotifyee::OpenAgainAndEnd()
+{
+    const std::shared_ptr<bool> alive = myAlive;
+    try {
+        OpenAgain();
+    } catch (...) {
+        if (*alive)
+            DestroyIfPending(this);
+        throw;
+    }
+    if (*alive)
         DestroyIfPending(this);
 }
 

@@ -7,7 +7,8 @@
 // or a viewer takes its pending notifyee with it.
 //
 // Commands (each with the sending waiter as argument): 8622 the watched waiter has ended; 8646
-// the awaited item has arrived or its wait failed; 8676 the same for the section's design.
+// the awaited item has arrived or its wait failed; 8676 the same for the section's design, whose
+// failure does not stop the open: the item is shown in its own design then.
 
 #include "items/oid.h"
 #include "platform/ui/bureaucrat.h"
@@ -85,6 +86,8 @@ private:
     bool CompileMissingDesign();
     // Opens the item through its open operation with the stored arguments.
     void OpenAgain();
+    // OpenAgain, and then the notifyee ends (unless the re-open ended it already).
+    void OpenAgainAndEnd();
     void GiveUp();
 
     zOID myItem;

@@ -60,6 +60,13 @@ std::vector<const zVWView*>& PendingFocusTargets()
     return theTargets;
 }
 
+// The item's stored test: only an item under creation was never stored; one that came from the
+// service counts as stored before its record is written.
+bool IsStoredItem(const zItem& theItem)
+{
+    return theItem.HasState(zStorable::kHasRecord) || theItem.HasState(zStorable::kFromService);
+}
+
 void ForgetFocusTarget(const zVWView* theViewer)
 {
     auto& targets = PendingFocusTargets();
@@ -381,7 +388,7 @@ void zVWItem::Build()
         } else if (zVWView* top = GetSuperEnclosure(); top && top->GetOuterPaneVirtual()) {
             top->GetOuterPaneVirtual()->InvalidateAll();
         }
-        if (item && item->HasState(zStorable::kHasRecord) && IsEditable())
+        if (item && IsStoredItem(*item) && IsEditable())
             item->Commit(zOID());
         if (isTop && target && window) {
             PendingFocusTargets().push_back(target);
@@ -400,7 +407,7 @@ zVWView* zVWItem::FindFocusTarget()
         if (theViewer.IsEditable()) {
             zItemLocker locker(theViewer.GetItemzOID());
             if (const auto* shown = locker.GetPtrAs<zItem>())
-                theViewer.SetState(VW_CHANGED_STATE, !shown->HasState(zStorable::kHasRecord));
+                theViewer.SetState(VW_CHANGED_STATE, !IsStoredItem(*shown));
         }
         if (requested)
             return 0;
@@ -668,7 +675,7 @@ void zVWItem::SetWindowTitle()
     zItemLocker locker(GetItemzOID());
     const auto* item = locker.GetPtrAs<zItem>();
     std::unique_ptr<cDynString> title;
-    if (item && !item->HasState(zStorable::kHasRecord))
+    if (item && !IsStoredItem(*item))
         GetStringOrDefault(zBDKey(kNEWTITLEPROP), title, nullptr);
     if (!title)
         GetStringOrDefault(zBDKey(kTITLE), title, nullptr);

@@ -9,6 +9,7 @@
 #include "itemviewers/galley_viewer.h"
 #include "itemviewers/link_element_viewer.h"
 #include "itemviewers/metafile_viewer.h"
+#include "itemviewers/name_value_list_box.h"
 #include "itemviewers/name_value_text_viewer.h"
 #include "items/item_surrogate.h"
 #include "documents/aggregate_element.h"
@@ -19,6 +20,7 @@
 #include "documents/text_element.h"
 #include "store/text_stream.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/menu.h"
@@ -252,7 +254,8 @@ protected:
 
 TEST_F(DocumentEditEndToEndTest, TextTypedAndSavedOnClosingIsThereAfterARestart)
 {
-    StartClient();
+    // An editor: the service takes a changed copy of its article only from one.
+    StartClient(true, "host", "host-pw");
     const zOID article = myIDs.at("top/10-news/10-storms.article");
     ASSERT_EQ(Fetch(article), 0) << Notices();
     StoreEditableDesign();
@@ -276,9 +279,104 @@ TEST_F(DocumentEditEndToEndTest, TextTypedAndSavedOnClosingIsThereAfterARestart)
         return r.myNumber == zVWItem::kUploadBox && r.myAnswer == zVWItem::kYesButton;
     })) << Notices();
 
+    // Yes also put the upload on the system task list, which the connection works off.
+    ASSERT_TRUE(Eventually(IsTaskListWorkedOff)) << Notices() << myService.ReadLog();
+
+    StopClient();
+    StartClient(false, "host");
+    EXPECT_NE(StoredBody(article).find("Rain all week. and hail"), std::string::npos);
+
+    // The service has the change: a fresh store fetches it.
+    StopClient();
+    ForgetStore();
+    StartClient(true, "host", "host-pw");
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    StoreEditableDesign();
+    EXPECT_NE(StoredBody(article).find("Rain all week. and hail"), std::string::npos);
+}
+
+// A document opened in an editable design and closed untouched asks nothing: fresh from the
+// service (its record not written yet) and from the store after a restart.
+TEST_F(DocumentEditEndToEndTest, AnUntouchedDocumentClosesWithoutTheUploadQuestion)
+{
+    StartClient();
+    const zOID article = myIDs.at("top/10-news/10-storms.article");
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    StoreEditableDesign();
+    for (const bool isRestarted : {false, true}) {
+        SCOPED_TRACE(isRestarted ? "from the store after a restart" : "fresh from the service");
+        if (isRestarted) {
+            StopClient();
+            StartClient(false);
+        }
+        zVWItem& top = OpenEditable(article);
+        EXPECT_FALSE(top.IsChanged());
+        myRecorder->ClearRecords();
+        // Should the question come all the same, No keeps the test from waiting on it.
+        myRecorder->AnswerNextBox(zVWItem::kNoButton);
+        EXPECT_TRUE(Choose("Window", kCloseAllWindows));
+        ASSERT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0; })) << Notices();
+        const auto& records = myRecorder->GetRecords();
+        EXPECT_TRUE(std::none_of(records.begin(), records.end(),
+                                 [](const cLogPresenter::Record& r) { return r.myNumber == zVWItem::kUploadBox; }))
+            << Notices();
+    }
+}
+
+// A name/value list box bound to the title: the user picks another entry with the keyboard and
+// closes the window; Yes commits the choice, which the store holds after a restart.
+TEST_F(DocumentEditEndToEndTest, AChoiceInANameValueListBoxIsCommittedToItsAttribute)
+{
+    constexpr int32_t kListBoxDesign = 61;
+    constexpr uint16_t kLIST = 283, kLISTBOXTYPE = 338;
+    StartClient();
+    const zOID article = myIDs.at("top/10-news/10-storms.article");
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    {
+        auto design = std::make_unique<zBDItem>(zBookDesignID(kListBoxDesign).GetzOID());
+        design->AppendLayout(Layout(1, 1, {
+            {kVWDOCUMENT, 1, {{kRECTANGLE, cRect(0, 0, 600, 300)}, {kISEDITABLE, 1u}}},
+            {zVWNameValueListBox::kViewerType, 2,
+             {{kTITLE, std::string("Title:")}, KV::Bound(kVALUE, aidTitle),
+              {kLIST, std::vector<std::string>{"Spring Storms", "Autumn Storms"}},
+              {kLISTBOXTYPE, uint32_t(zVWNameValueListBox::LBTYPE_COMBOLIST)}, {kXPOS, 10u}, {kYPOS, 10u},
+              {kWIDTH, 400u}, {kHEIGHT, 40u}}},
+        }));
+        const zOID id = design->GetzOID();
+        auto* item = static_cast<zItem*>(zStorable::AddToStore(std::move(design)));
+        item->PostCreate();
+        zHashTable::GetTable()->WriteBack(id, kPrimaryIndex);
+    }
+    {
+        zItemLocker locker(article);
+        locker.GetPtrAs<zItem>()->Open(-1, -1, kListBoxDesign, 1);
+    }
+    zVWNameValueListBox* box = nullptr;
+    ASSERT_TRUE(Eventually([&] {
+        zVWItem* top = ShownViewer(article);
+        if (!top || !top->IsState(zVWView::VW_LAID_OUT_STATE))
+            return false;
+        const std::vector<zVWNameValueListBox*> boxes = ViewersOf<zVWNameValueListBox>(*top);
+        box = boxes.empty() ? nullptr : boxes.front();
+        return box != nullptr;
+    })) << Notices();
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    cComboBox& combo = *box->GetComboBox();
+    EXPECT_EQ(combo.GetCurrentText().View(), "Spring Storms");
+    EXPECT_FALSE(ShownViewer(article)->IsChanged());
+    cUiDriver::SendKey(combo, VK_DOWN);
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(combo.GetCurrentText().View(), "Autumn Storms");
+    EXPECT_TRUE(ShownViewer(article)->IsChanged());
+
+    myRecorder->AnswerNextBox(zVWItem::kYesButton);
+    EXPECT_TRUE(Choose("Window", kCloseAllWindows));
+    ASSERT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0; })) << Notices();
     StopClient();
     StartClient(false);
-    EXPECT_NE(StoredBody(article).find("Rain all week. and hail"), std::string::npos);
+    zItemLocker locker(article);
+    ASSERT_NE(locker.GetPtrAs<zItem>(), nullptr);
+    EXPECT_EQ(locker.GetPtrAs<zItem>()->GetTitle().View(), "Autumn Storms");
 }
 
 TEST_F(DocumentEditEndToEndTest, EditAndTextCommandsFromTheMenusAndTheirKeysReachTheFocusedText)

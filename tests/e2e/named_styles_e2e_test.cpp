@@ -3,11 +3,13 @@
 // painted in the design's named styles, and shows them again from the store after a restart.
 // A style that only its section's design has (its product's, by the section table) shows once the
 // table is in the store: the Test menu's store creation brings it and keeps it updated.
+// An article already in the store fetches its section's design at the next open after the table came.
 
 #include "bookdesign/section_table.h"
 #include "itemviewers/color_table.h"
 #include "items/item_surrogate.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/win_constants.h"
 #include "shell/user.h"
 #include "testharness/scratch_store.h"
 #include "testharness/store_creation_test.h"
@@ -172,6 +174,13 @@ protected:
         EXPECT_TRUE(myDriver->RunUntilIdle());
     }
 
+    static zOID ProductOf(const zOID& theItem)
+    {
+        zItemLocker locker(theItem);
+        auto* item = locker.GetPtrAs<zItem>();
+        return item ? item->GetProduct() : zOID();
+    }
+
     std::string Boxes() const
     {
         std::string theText;
@@ -259,4 +268,62 @@ TEST_F(NamedStylesEndToEndTest, AStyleOfTheSectionsDesignShowsOnceTheStoreCreati
         ExpectSectionStyle(body, true);
         CloseArticle();
     }
+}
+
+// An article and its design already in the store when the section table arrives later: the next
+// open fetches the section's design, with no question of its own, and shows its named style. A
+// fetch of it that fails still opens the article, in its own design, and the next open asks again.
+TEST_F(NamedStylesEndToEndTest, AnArticleInTheStoreBeforeTheSectionTableFetchesItsSectionsDesignAtTheNextOpen)
+{
+    myMoreProfile = "[KESDBG]\nTMENU=1\n";
+    StartClient(false);
+    if (auto* user = dynamic_cast<zUser*>(GetAppUser()))
+        user->SetPassword("orvane");
+    AnswerEveryBox();
+    // Ctrl: the scratch store only, without the creation run and so without the table.
+    ASSERT_TRUE(ChooseFromTestMenu(zzStoreCreationTest::kCreateStore, MK_CONTROL));
+    ASSERT_TRUE(zzScratchStore::IsOpen());
+    ASSERT_FALSE(myArticle.IsInStore());
+    myCodes.clear();
+    myApp->Connect("demo", "orvane", std::make_unique<cCodeRecorder>(myCodes));
+    ASSERT_TRUE(EventuallyTold()) << myService.ReadLog();
+    ASSERT_EQ(myCodes.front(), zzKesApp::ID_CMD_CONNECTED) << Notices() << myService.ReadLog();
+    ASSERT_TRUE(Eventually(IsTaskListWorkedOff)) << myService.ReadLog();
+    {
+        zVWTextAggregate& body = OpenBody();
+        ExpectStylesShown(body);
+        ExpectSectionStyle(body, false);
+        CloseArticle();
+    }
+    const zOID sectionDesign = zBookDesignID(int32_t(38)).GetzOID();
+    ASSERT_FALSE(zSectionTable::kSourcezOID.IsInStore());
+
+    ASSERT_TRUE(ChooseFromTestMenu(zzStoreCreationTest::kCreateStore));
+    ASSERT_TRUE(Eventually([&] {
+        return zSectionTable::kSourcezOID.IsInStore() && zzStoreCreationTest::GetStep() > zzStoreCreationTest::kLastStep
+               && IsTaskListWorkedOff() && !ChildrenOf(zSectionTable::kSourcezOID).empty()
+               && ChildrenOf(zSectionTable::kSourcezOID).front().IsInStore(kSecondaryIndex);
+    })) << Boxes() << Notices() << myService.ReadLog();
+    ASSERT_EQ(zSectionTable::Lookup(ProductOf(myArticle)), sectionDesign);
+    ASSERT_FALSE(sectionDesign.IsInStore());
+
+    // The service refuses the section's design once: the article opens all the same, plain.
+    ASSERT_EQ(myService.Control("status 2054 14 once").back(), "ok");
+    myRecorder->ClearRecords();
+    {
+        zVWTextAggregate& body = OpenBody();
+        ExpectStylesShown(body);
+        ExpectSectionStyle(body, false);
+        CloseArticle();
+    }
+    EXPECT_FALSE(sectionDesign.IsInStore());
+    EXPECT_EQ(myRecorder->GetCount(), 0u) << Notices();
+
+    {
+        zVWTextAggregate& body = OpenBody();
+        ExpectStylesShown(body);
+        ExpectSectionStyle(body, true);
+        CloseArticle();
+    }
+    EXPECT_TRUE(sectionDesign.IsInStore());
 }

@@ -5,6 +5,7 @@
 #include "store/oid_pair.h"
 #include "store/persistent_store.h"
 #include "store/translating_linearizer.h"
+#include "store/write_through_chore.h"
 #include "tests/store/object_store_fixture.h"
 
 namespace {
@@ -75,6 +76,74 @@ TEST_F(TranslatorTest, ApplyingAnAnswerReKeysEveryStoredPart)
     EXPECT_EQ(TitleOf(ServiceID(40)), "item");
     EXPECT_EQ(TitleOf(ServiceID(40), kSecondaryIndex), "secondary");
     EXPECT_TRUE(zObjectStore::Get()->GetPersistentStore().FindRecordAddress(Temporary(5), kPrimaryIndex).IsNull());
+}
+
+// A write-back of an object still keyed by its temporary id once its permanent id is known: a part
+// that a holder of the old id makes after the item moved, and an object whose pair is learned
+// before its entry moves. Either road (a commit, the idle write-through) writes it under the
+// permanent id, which is where a reopened store finds it; nothing is left under the temporary one.
+TEST_F(TranslatorTest, AnObjectWrittenUnderItsTemporaryIdAfterItsPairIsLearnedMovesToThePermanentOne)
+{
+    enum class Road { Commit, WriteThrough };
+    struct Case {
+        const char* myName;
+        bool myIsStoredBefore;   // the object has a record under its temporary id already
+        Road myRoad;
+    };
+    const Case cases[] = {
+        {"a late part, committed", false, Road::Commit},
+        {"a late part, written through", false, Road::WriteThrough},
+        {"a stored object, committed", true, Road::Commit},
+        {"a stored object, written through", true, Road::WriteThrough},
+    };
+    uint32_t number = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.myName);
+        Open();
+        const zOID temporary = Temporary(++number), permanent = ServiceID(number * 10);
+        if (c.myIsStoredBefore) {
+            Put(temporary, "before", kSecondaryIndex);
+            Translator().LearnPair(temporary, permanent);
+        } else {
+            Put(temporary, "item");
+            Translator().AddPending(temporary);
+            ASSERT_TRUE(Translator().ApplyNewzOID(temporary, permanent));
+        }
+        {
+            auto late = std::make_unique<TestStorable>(temporary, kSecondaryIndex);
+            late->myTitle = "late";
+            if (c.myIsStoredBefore) {
+                zItemLocker locker(temporary, kSecondaryIndex);
+                auto* object = locker.GetPtrAs<TestStorable>();
+                ASSERT_NE(object, nullptr);
+                object->myTitle = "late";
+                object->SetStateFlags(zStorable::kMarkChanged, true);
+            } else {
+                zStorable::AddToStore(std::move(late))->Unlock();
+            }
+        }
+        if (c.myRoad == Road::Commit) {
+            bool isAll = false;
+            EXPECT_NO_THROW(isAll = zObjectStore::Get()->Commit());
+            EXPECT_TRUE(isAll);
+        } else {
+            zWriteThroughChore chore;
+            cChore::StepAnswer answer;
+            do
+                EXPECT_NO_THROW(chore.DoStep(answer));
+            while (answer.myAnswer != cChore::Wait && zHashTable::GetTable()->HasChangedObjects());
+            EXPECT_FALSE(zHashTable::GetTable()->HasChangedObjects());
+        }
+        Reopen();
+        std::optional<std::string> title;
+        EXPECT_NO_THROW(title = TitleOf(permanent, kSecondaryIndex));
+        EXPECT_EQ(title, "late");
+        EXPECT_TRUE(zObjectStore::Get()->GetPersistentStore().FindRecordAddress(temporary, kSecondaryIndex).IsNull());
+        if (!c.myIsStoredBefore) {
+            EXPECT_EQ(TitleOf(permanent), "item");
+        }
+        Close();
+    }
 }
 
 TEST_F(TranslatorTest, RecordsWithTemporaryIdsAreRewrittenAndThePairsThenDropped)

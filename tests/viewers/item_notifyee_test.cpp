@@ -126,18 +126,37 @@ TEST_F(ItemNotifyeeTest, AFailedWaitEndsTheNotifyeeQuietlyOrWithTheNoticeOfTheSe
     const zOID item = StoreDesignAndItem(OpenDesign(kDesign), "Agenda");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.myStatus);
-        for (uint16_t command : {zItemNotifyee::kCmdArrived, zItemNotifyee::kCmdSectionArrived}) {
-            SCOPED_TRACE(command);
-            zItemNotifyee* notifyee =
-                zItemNotifyee::Create(item, TopLevel(), nullptr, zItemNotifyee::Kind::Surrogate, false);
-            const size_t before = CountNotices(kNotFetched);
-            zStatusResponseSM answer(c.myStatus);
-            Tell(WaiterFor(item), notifyee, command, &answer);
-            EXPECT_EQ(CountNotices(kNotFetched), before + c.myNotices);
-            EXPECT_EQ(zItemNotifyee::GetPendingCount(), 0u);
-            EXPECT_EQ(ShownViewer(item), nullptr) << "nothing opened";
-            EXPECT_EQ(myApplication->GetDocWindowCount(), 0u) << "the given-up open left no window";
-        }
+        zItemNotifyee* notifyee = zItemNotifyee::Create(item, TopLevel(), nullptr, zItemNotifyee::Kind::Surrogate, false);
+        const size_t before = CountNotices(kNotFetched);
+        zStatusResponseSM answer(c.myStatus);
+        Tell(WaiterFor(item), notifyee, zItemNotifyee::kCmdArrived, &answer);
+        EXPECT_EQ(CountNotices(kNotFetched), before + c.myNotices);
+        EXPECT_EQ(zItemNotifyee::GetPendingCount(), 0u);
+        EXPECT_EQ(ShownViewer(item), nullptr) << "nothing opened";
+        EXPECT_EQ(myApplication->GetDocWindowCount(), 0u) << "the given-up open left no window";
+    }
+}
+
+// The section's design only adds named styles: whatever ended its wait, the item opens in its own
+// design, without a notice, and its re-open is marked so as not to ask for the section's again.
+TEST_F(ItemNotifyeeTest, AFailedWaitForTheSectionsDesignStillOpensTheItemInItsOwn)
+{
+    const zOID item = StoreDesignAndItem(OpenDesign(kDesign), "Agenda");
+    const zOID section = zBookDesignID(int32_t(91)).GetzOID();
+    for (uint16_t status : {zStatusResponseSM::kCircuitAborted, zStatusResponseSM::kNonexistentItem,
+                            zStatusResponseSM::kReadPermissions}) {
+        SCOPED_TRACE(status);
+        zItemNotifyee* notifyee = zItemNotifyee::Create(item, TopLevel(), nullptr, zItemNotifyee::Kind::Design, false);
+        notifyee->SetWaitingForSection(true);
+        const size_t before = myNotices.GetCount();
+        zStatusResponseSM answer(status);
+        Tell(WaiterFor(section), notifyee, zItemNotifyee::kCmdSectionArrived, &answer);
+        EXPECT_NE(dynamic_cast<zVWItem*>(ShownViewer(item)), nullptr);
+        EXPECT_EQ(myNotices.GetCount(), before) << "no notice";
+        EXPECT_EQ(zItemNotifyee::GetPendingCount(), 0u);
+        EXPECT_FALSE(section.IsInStore());
+        zInspectorDirector::FindForItem(item)->CloseAll(true, 0);
+        myDriver->RunUntilIdle();
     }
 }
 
