@@ -381,7 +381,7 @@ void zVWItem::Build()
         } else if (zVWView* top = GetSuperEnclosure(); top && top->GetOuterPaneVirtual()) {
             top->GetOuterPaneVirtual()->InvalidateAll();
         }
-        if (item && item->HasState(zStorable::kHasRecord) && IsEditable())
+        if (item && item->IsStored() && IsEditable())
             item->Commit(zOID());
         if (isTop && target && window) {
             PendingFocusTargets().push_back(target);
@@ -400,7 +400,7 @@ zVWView* zVWItem::FindFocusTarget()
         if (theViewer.IsEditable()) {
             zItemLocker locker(theViewer.GetItemzOID());
             if (const auto* shown = locker.GetPtrAs<zItem>())
-                theViewer.SetState(VW_CHANGED_STATE, !shown->HasState(zStorable::kHasRecord));
+                theViewer.SetState(VW_CHANGED_STATE, !shown->IsStored());
         }
         if (requested)
             return 0;
@@ -668,7 +668,7 @@ void zVWItem::SetWindowTitle()
     zItemLocker locker(GetItemzOID());
     const auto* item = locker.GetPtrAs<zItem>();
     std::unique_ptr<cDynString> title;
-    if (item && !item->HasState(zStorable::kHasRecord))
+    if (item && !item->IsStored())
         GetStringOrDefault(zBDKey(kNEWTITLEPROP), title, nullptr);
     if (!title)
         GetStringOrDefault(zBDKey(kTITLE), title, nullptr);
