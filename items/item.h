@@ -222,6 +222,11 @@ class zItem : public zStorable {
     virtual bool CanReplicate() const;
     virtual uint16_t GetParentCount() const { return myParents.GetCount(); }
     virtual bool HasParents() const { return myParents.GetCount() != 0; }
+    // Whether the item was ever stored (one from the service is, before its record is written).
+    // One being made for a service folder that does not hold it
+    // yet never was, whatever the store wrote of it in idle time: its window must not commit it
+    // into that folder.
+    bool IsStored() const;
     virtual zOID GetFirstParent() const;
     const ListOfzOID& GetParents() const { return myParents; }
     // Parent-list edits for the store's repairs: no protection, no unread counts, no deletion, and

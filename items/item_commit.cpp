@@ -73,6 +73,20 @@ uint16_t zItem::Commit(const zOID& theTaskList)
     return 1;
 }
 
+bool zItem::IsStored() const
+{
+    // One that came from the service counts as stored before its record is written.
+    if (HasState(kFromService))
+        return true;
+    if (!HasState(kHasRecord) || HasParents())
+        return HasState(kHasRecord);
+    // Made for a service folder that does not hold it yet: a commit without a task list would
+    // file it there unposted, which only its own send may do.
+    const zOID id = GetzOID();
+    const zItemCreationContext& context = zItemCreationContextCollection::Find(id);
+    return context.IsNullEntry() || !(IsServiceOrTemporary(id) && IsServiceOrTemporary(context.GetFolder()));
+}
+
 uint16_t zItem::Revert(bool theRemoveFromContainer)
 {
     const zOID id = GetzOID();

@@ -60,13 +60,6 @@ std::vector<const zVWView*>& PendingFocusTargets()
     return theTargets;
 }
 
-// The item's stored test: only an item under creation was never stored; one that came from the
-// service counts as stored before its record is written.
-bool IsStoredItem(const zItem& theItem)
-{
-    return theItem.HasState(zStorable::kHasRecord) || theItem.HasState(zStorable::kFromService);
-}
-
 void ForgetFocusTarget(const zVWView* theViewer)
 {
     auto& targets = PendingFocusTargets();
@@ -388,7 +381,7 @@ void zVWItem::Build()
         } else if (zVWView* top = GetSuperEnclosure(); top && top->GetOuterPaneVirtual()) {
             top->GetOuterPaneVirtual()->InvalidateAll();
         }
-        if (item && IsStoredItem(*item) && IsEditable())
+        if (item && item->IsStored() && IsEditable())
             item->Commit(zOID());
         if (isTop && target && window) {
             PendingFocusTargets().push_back(target);
@@ -407,7 +400,7 @@ zVWView* zVWItem::FindFocusTarget()
         if (theViewer.IsEditable()) {
             zItemLocker locker(theViewer.GetItemzOID());
             if (const auto* shown = locker.GetPtrAs<zItem>())
-                theViewer.SetState(VW_CHANGED_STATE, !IsStoredItem(*shown));
+                theViewer.SetState(VW_CHANGED_STATE, !shown->IsStored());
         }
         if (requested)
             return 0;
@@ -675,7 +668,7 @@ void zVWItem::SetWindowTitle()
     zItemLocker locker(GetItemzOID());
     const auto* item = locker.GetPtrAs<zItem>();
     std::unique_ptr<cDynString> title;
-    if (item && !IsStoredItem(*item))
+    if (item && !item->IsStored())
         GetStringOrDefault(zBDKey(kNEWTITLEPROP), title, nullptr);
     if (!title)
         GetStringOrDefault(zBDKey(kTITLE), title, nullptr);

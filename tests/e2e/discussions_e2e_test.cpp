@@ -27,6 +27,7 @@
 #include "platform/ui/scroller_pane.h"
 #include "shell/ctrl_app_desktop.h"
 #include "shell/kes_app.h"
+#include "tests/e2e/branch_link_step.h"
 #include "tasks/post_note_task.h"
 #include "tasks/task_manager.h"
 #include "tasks/task_token.h"
@@ -354,6 +355,22 @@ protected:
         ASSERT_NE(field, nullptr);
         cUiDriver::Click(*field);
         EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    // The titles of theList's rows, in order.
+    static std::vector<std::string> Listed(zBrowserGrid& theList)
+    {
+        std::vector<std::string> titles;
+        for (const zBrowserRow* row : theList.GetNavigator()->GetRows())
+            titles.push_back(TitleOf(row->GetzOID()));
+        return titles;
+    }
+    // theBranch opened from its link in theGalley, its discussion's; the branch's own window.
+    zVWDiscussion* OpenBranchFromItsLink(zVWItemGalley& theGalley, const zOID& theBranch)
+    {
+        EXPECT_TRUE(DoubleClickBranchLink(*myDriver, theGalley, theBranch)) << "no link to the branch";
+        zVWDiscussion* shown = nullptr;
+        EXPECT_TRUE(Eventually([&] { return (shown = DiscussionWindow(theBranch)) != nullptr; })) << Notices();
+        return shown;
     }
     zOID Talk() const { return myIDs.at("top/10-talk"); }
     zOID Tides() const { return myIDs.at("top/10-talk/10-tides.discussion"); }
@@ -1163,4 +1180,117 @@ TEST_F(DiscussionsEndToEndTest, ANotePostedFromTheBranchsWindowShowsInTheDiscuss
     EXPECT_TRUE(myDriver->RunUntilIdle());
     EXPECT_EQ(listed(), expected) << "posted, under its permanent id";
     EXPECT_EQ(Shown<zVWDiscussion>(Tides()), &tides);
+}
+
+// A new note's window waits for the note's design from the service; meanwhile the store writes
+// the new note back in idle time. The note is still only being written: it stays out of Tides
+// while its window is open, and discarded from its close box it is gone, here and after a
+// restart.
+TEST_F(DiscussionsEndToEndTest, ANewNoteWrittenBackWhileItsWindowWaitsStaysOutOfTheDiscussion)
+{
+    StartClient();
+    ASSERT_NE(OpenTides(), nullptr);
+    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    // Every answer is held: the note's window waits for the note's design.
+    ASSERT_EQ(myService.Control("delay * 600000").back(), "ok");
+    ClickDesignButton(discussion, "Add Note");
+    zOID note;
+    zInspectorDirector* waiting = nullptr;
+    for (cDocWindow* window : myApp->GetDocWindows())
+        if (auto* director = dynamic_cast<zInspectorDirector*>(window);
+            director && zItemCreationContextCollection::IsBeingCreated(*director->GetzOID())) {
+            note = *director->GetzOID();
+            waiting = director;
+        }
+    ASSERT_NE(waiting, nullptr) << Notices();
+    ASSERT_EQ(waiting->GetViewerCount(), 0u) << "the window waits for the design";
+    ASSERT_TRUE(Eventually([&] {
+        zItemLocker locker(note);
+        auto* item = locker.GetPtrAs<zItem>();
+        return item && item->HasState(zStorable::kHasRecord);
+    })) << "written back in idle time";
+    ASSERT_EQ(myService.Control("delay * 0").back(), "ok");
+    ASSERT_EQ(myService.Control("advance 600000").back(), "ok");
+
+    zVWNote* window = NoteWindow(note);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsNewNote());
+    EXPECT_EQ(ChildTitles(Tides()), kTidesTitles) << "not in the discussion while it is written";
+    TypeSubject(*window, "Backwash");
+    myRecorder->ClearRecords();
+    myRecorder->AnswerNextBox(2);   // Discard
+    CloseWindowOf(*window);
+    ASSERT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"8826 Close: Closing this note will discard it."});
+    CloseWindowOf(discussion);
+    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Tides()) == nullptr; })) << Notices();
+    EXPECT_TRUE(Eventually([&] { return !IsStored(note); })) << "the discarded note goes in idle time";
+    ExpectTidesEverywhere(kTidesTitles);
+}
+
+// A branch shown in its discussion's window opens in a window of its own from its link, with a
+// double click; a note added there and sent is in the branch's list in both windows, is posted
+// into the branch when the branch's window closes, and is there after a restart and on the
+// service.
+TEST_F(DiscussionsEndToEndTest, ANoteAddedInABranchOpenedFromItsLinkIsPostedIntoTheBranch)
+{
+    StartClient();
+    zVWItemGalley* galley = OpenTides();
+    ASSERT_NE(galley, nullptr);
+    zVWDiscussion& tides = *DiscussionWindow(Tides());
+    zBrowserGrid* tidesList = ListOf(tides);
+    ASSERT_NE(tidesList, nullptr);
+    // The branch's knob in Tides' list shows its notes there.
+    const int32_t lowRow = tidesList->GetNavigator()->IndexOfzOID(Low());
+    ASSERT_GE(lowRow, 0);
+    const cRect lowRect = tidesList->GetCellRect(0, lowRow);
+    cUiDriver::Click(*tidesList, cPoint(8, lowRect.GetTop() + lowRect.GetHeight() / 2));
+    ASSERT_TRUE(Eventually([&] { return Listed(*tidesList) == std::vector<std::string>{"Spring tides", "Low water", "Mud", "Neap"}; }))
+        << Notices();
+
+    zVWDiscussion* low = OpenBranchFromItsLink(*galley, Low());
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(WaitForGalley(Low(), 1), nullptr);
+    ASSERT_EQ(DiscussionWindow(Tides()), &tides) << "Tides' window stays";
+    EXPECT_EQ(low->QueryCommand(zVWDiscussion::kCmdContribute), 1) << "members contribute to the branch";
+    zVWNote* window = StartNote(*low, "Add Note");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetKind(), zVWNote::kNote);
+    EXPECT_EQ(window->GetDiscussionViewer(), low);
+    const zOID note = window->GetItemzOID();
+    EXPECT_EQ(zItemCreationContextCollection::Find(note).GetFolder(), Low());
+    WriteAndSend(*window, "Ripple marks");
+
+    // Sent: in the branch's list in its own window and in Tides' window, held until the branch's
+    // window closes.
+    zBrowserGrid* lowList = ListOf(*low);
+    ASSERT_NE(lowList, nullptr);
+    EXPECT_TRUE(Eventually([&] { return Listed(*lowList) == std::vector<std::string>{"Mud", "Ripple marks"}; }))
+        << Notices();
+    const std::vector<std::string> expected{"Spring tides", "Low water", "Mud", "Ripple marks", "Neap"};
+    EXPECT_TRUE(Eventually([&] { return Listed(*tidesList) == expected; })) << Notices();
+    EXPECT_TRUE(zItemCreationContextCollection::IsBeingCreated(note));
+    myRecorder->ClearRecords();
+    myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep the branch updated? No
+    CloseWindowOf(*low);
+    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Low()) == nullptr; })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"8825 Keep Updated: Since you are participating in this discussion, do "
+                                                "you want to keep it updated?"});
+    ASSERT_TRUE(Eventually([&] { return IsPostedEverywhere() && Permanent(note).GetKind() == zOID::kServiceKind; }))
+        << Notices() << myService.ReadLog();
+    const zOID posted = Permanent(note);
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_EQ(Listed(*tidesList), expected) << "posted, under its permanent id";
+    EXPECT_EQ(PermanentAll(ChildrenOf(Low())), PermanentAll({myIDs.at("top/10-talk/10-tides.discussion/20-low.branch/10-mud.note"), posted}));
+    StopClient();
+
+    StartClient(false);
+    EXPECT_EQ(ChildTitles(Low()), (std::vector<std::string>{"Mud", "Ripple marks"})) << "after a restart";
+    EXPECT_EQ(ChildTitles(Tides()), kTidesTitles);
+    StopClient();
+    ForgetStore();
+    StartClient();
+    ASSERT_EQ(Fetch(Low()), 0) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildTitled(Low(), "Ripple marks"), posted) << "from the service";
+    EXPECT_EQ(ChildTitles(Low()), (std::vector<std::string>{"Mud", "Ripple marks"}));
 }

@@ -275,3 +275,29 @@ TEST_F(ItemCommitTest, ACommitThatFailsPartWayLeavesTheCommittedItemToRevertTo)
 }
 
 } // namespace
+
+// The stored test: the store writing a new item back in idle time does not make it stored while
+// it is being made for a service folder that does not hold it yet (its window would commit it
+// there); made for a local folder, or for none, a written item is stored.
+TEST_F(ItemCommitTest, AWrittenBackNewItemIsStoredUnlessMadeForAServiceFolderNotHoldingItYet)
+{
+    NewFolder(kServiceFolder);
+    struct Case {
+        const char* myName;
+        zOID myFolder;
+        bool myIsStored;
+    };
+    for (const Case& c : {Case{"for a service folder", kServiceFolder, false}, Case{"for a local folder", kOuter, true},
+                          Case{"for no folder", kNullzOID, true}}) {
+        SCOPED_TRACE(c.myName);
+        const zOID item = zItem::Create(zItem::Secondary::With, 4101, false, kStoredItemType);
+        if (!c.myFolder.IsNull())
+            zItemCreationContext::Begin(item, c.myFolder, kNullzOID);
+        zItemLocker locker;
+        EXPECT_FALSE(Get(locker, item).IsStored()) << "never written";
+        ASSERT_EQ(zHashTable::GetTable()->WriteBack(item, kPrimaryIndex), 1);
+        EXPECT_EQ(Get(locker, item).IsStored(), c.myIsStored);
+        Get(locker, item).Commit(kNullzOID);
+        EXPECT_TRUE(Get(locker, item).IsStored()) << "committed";
+    }
+}
