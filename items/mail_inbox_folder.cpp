@@ -7,12 +7,32 @@
 #include "protocol/list_request.h"
 #include "protocol/list_response.h"
 #include "protocol/request_context.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
 
 #include <vector>
 
 zMailInboxFolder::zMailInboxFolder(const zOID& theID) : zMailBoxFolder(theID, kClassID)
 {
     SetContentsUpdateDate(cTimeStamp(1, 1, 1, 0, 0));
+}
+
+zMailInboxFolder::zMailInboxFolder(zDecompressor& theSource) : zMailBoxFolder(theSource)
+{
+    // Records written before the folder kept its last list end with the folder's form.
+    if (!theSource.IsWireForm() && !theSource.IsAtEnd()) {
+        theSource.ReadTime(myListedTime);
+        theSource.ReadzOIDList(myListed);
+    }
+}
+
+void zMailInboxFolder::Linearize(zLinearizer& theLinearizer)
+{
+    zMailBoxFolder::Linearize(theLinearizer);
+    if (!theLinearizer.IsWireForm()) {
+        theLinearizer.WriteTime(myListedTime);
+        theLinearizer.WritezOIDList(myListed);
+    }
 }
 
 void zMailInboxFolder::RegisterClass()
@@ -51,8 +71,16 @@ uint16_t zMailInboxFolder::RequestChildList(zWaiter* theWaiter, uint16_t theDept
 void zMailInboxFolder::OnRequestComplete(const zRequestContext& theContext)
 {
     zMailBoxFolder::OnRequestComplete(theContext);
-    if (theContext.IsSuccess())
+    const bool answered = myHasPending && theContext.GetTime() == myPendingTime;
+    myHasPending = false;
+    if (theContext.IsSuccess()) {
+        if (answered) {
+            myListedTime = myPendingTime;
+            myListed = myPending;
+            SetStateFlags(kChanged, true);
+        }
         return;
+    }
     constexpr uint16_t kFullContent = 0x0FC0;
     std::vector<zOID> incomplete;
     for (const zOID& id : GetChildList().GetIDs()) {
@@ -71,6 +99,19 @@ bool zMailInboxFolder::ApplyListResponse(zListResponse& theResponse)
 {
     if (!dynamic_cast<zNewMailMessageListResponseSM*>(&theResponse))
         return zMailBoxFolder::ApplyListResponse(theResponse);
+    auto& list = static_cast<zNewMailMessageListResponseSM&>(theResponse);
+    // The whole list is what the next answer leaves out once this one is worked off; the mail the
+    // last one listed is neither filed nor fetched again.
+    myPending = list.GetAddedIds();
+    myPendingTime = list.GetTime();
+    myHasPending = true;
+    if (GetContentsUpdateDate() == myListedTime && myListed.GetCount() != 0) {
+        zSimplezOIDList fresh;
+        for (const zOID& id : list.GetAddedIds().GetIDs())
+            if (!myListed.Contains(id))
+                fresh.Append(id);
+        list.GetAddedList() = fresh;
+    }
     const std::vector<zOID> removed(theResponse.GetRemovedIds().GetIDs().begin(), theResponse.GetRemovedIds().GetIDs().end());
     const std::vector<zOID> added(theResponse.GetAddedIds().GetIDs().begin(), theResponse.GetAddedIds().GetIDs().end());
     for (const zOID& id : removed)

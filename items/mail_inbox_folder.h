@@ -3,6 +3,12 @@
 // boxes, the address book and the member directory) lead its list and are never removed; the
 // received mail follows them in date order. Its contents date starts at 1 January 1 so that the
 // first new-mail request asks for everything.
+//
+// The service lists the mail delivered at or after the time it is asked for, so the mail of the
+// second of the last answer comes again in the next one. The folder keeps what the last answer
+// that was worked off listed, and under which time, and takes none of it a second time: what the
+// user deleted or moved out stays out, and nothing is fetched twice. Stored after the folder's
+// form: that time (32) and the ids (zOID list); a record without them reads as an empty list.
 
 #include "items/mail_box_folder.h"
 
@@ -12,12 +18,13 @@ class zMailInboxFolder : public zMailBoxFolder {
     static constexpr uint16_t kClassID = 2170;
 
     explicit zMailInboxFolder(const zOID& theID);
-    explicit zMailInboxFolder(zDecompressor& theSource) : zMailBoxFolder(theSource) {}
+    explicit zMailInboxFolder(zDecompressor& theSource);
 
     static void RegisterClass();
     static zOID CreateWithzOID(const zOID& theID);
 
     uint32_t GetSize() const override { return sizeof(zMailInboxFolder); }
+    void Linearize(zLinearizer& theLinearizer) override;
     bool IsFixedChild(const zOID& theID) const override;
     uint16_t GetFixedChildCount() const override { return 5; }
     // A fixed child stays.
@@ -26,9 +33,18 @@ class zMailInboxFolder : public zMailBoxFolder {
     // depth 1 once the list was refreshed in this session.
     uint16_t RequestChildList(zWaiter* theWaiter, uint16_t theDepth, uint16_t thePriority, int16_t theLevel = 0) override;
     // After a failed request the mail messages that did not arrive whole are taken out; the
-    // contents date stays, so the next request asks for them again.
+    // contents date stays, so the next request asks for them again. After a successful one its
+    // list is what the next answer does not take again.
     void OnRequestComplete(const zRequestContext& theContext) override;
     // A new-mail list goes through the sorted insert, so new mail follows the fixed children in
     // date order; any other list answer is the folder's.
+    // What the last worked-off answer listed is dropped from the new one first.
     bool ApplyListResponse(zListResponse& theResponse) override;
+
+private:
+    cTimeStamp myListedTime;         // the contents date that myListed was answered under
+    zSimplezOIDList myListed;
+    cTimeStamp myPendingTime;        // the answer being worked off, until its request completes
+    zSimplezOIDList myPending;
+    bool myHasPending = false;
 };

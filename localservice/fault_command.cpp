@@ -125,6 +125,8 @@ std::optional<lsFaultCommand> lsFaultCommand::Parse(std::string_view theLine, st
         const size_t at = theLine.find("notify") + 6;
         command.myText = std::string(theLine.substr(at));
         command.myText.erase(0, command.myText.find_first_not_of(' '));
+    } else if (verb == "clock" && n == 2 && words[1] == "hold") {
+        command.myKind = K::ClockHold;
     } else if (verb == "clock" && n == 2) {
         command.myKind = K::Clock;
         if (!ToNumber(words[1], command.myNumber, -100LL * 365 * 86400, 100LL * 365 * 86400))

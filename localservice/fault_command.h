@@ -13,6 +13,7 @@
 //   abort CH | raw CH HEX | oversize CH     status 1003, raw message bytes, a 4097-byte DATA
 //   badframe crc|magic|length | garbage N   frame errors
 //   notify TEXT | clock +S | idle S         a server notice, a clock offset, the idle time-out
+//   clock hold                              the service time stands at its present second (clock +S lets it go)
 //   trace mark | trace since MARK | state   what the service did and holds
 //   commit-delay MS                         end of group answered 1002, its outcome MS later
 //   advance MS                              the loop's clock (deadlines, delays, locks) runs MS ahead
@@ -27,7 +28,7 @@
 struct lsFaultCommand {
     enum class Kind {
         LoginRefuse, LoginResult, OpenRefuse, Map, DropNow, DropAfter, DropOn, Bye, Delay, Stall, Throttle,
-        Status, Abort, Raw, Oversize, BadFrame, Garbage, Notify, Clock, Idle, TraceMark, TraceSince, State,
+        Status, Abort, Raw, Oversize, BadFrame, Garbage, Notify, Clock, ClockHold, Idle, TraceMark, TraceSince, State,
         CommitDelay, Advance, NotAvailable,
     };
     enum class Frame { Crc, Magic, Length };

@@ -27,6 +27,7 @@ struct lsFaultState {
     uint32_t myThrottleBps = 0;              // 0: no limit
     std::map<uint16_t, StatusFault> myStatus;   // class id -> forced status
     int64_t myClockOffsetSeconds = 0;
+    std::optional<uint32_t> myClockHeldAt;   // the service time while the clock is held
     std::optional<uint32_t> myIdleSeconds;
     uint32_t myCommitDelayMs = 0;            // 0: an end of group is answered at once
 

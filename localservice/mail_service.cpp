@@ -378,26 +378,50 @@ lsMailService::Messages lsMailService::NewMailList(Request& theRequest)
             children = folder->GetChildIDs();
     }
     const lsFolderBook::Folder* kept = myBook->Find(mailbox);
-    // The deliveries at or after the time, in the order they came; before the log's horizon
-    // every message of the mailbox counts.
+    // The deliveries in the order they came, those from before the log's horizon first, as of
+    // its time. The list goes on from the time it answers, and that second is listed again whole:
+    // a second that held a full list's worth would be answered for ever, and the mail after it
+    // never. So a delivery counts at its second or, once that second holds half a list, at the
+    // next: the time a cut list answers then always leaves room for new mail.
+    std::vector<std::pair<uint32_t, zOID>> deliveries;
+    const std::vector<lsFolderBook::Entry> none;
+    const std::vector<lsFolderBook::Entry>& log = kept ? kept->myLog : none;
+    std::set<std::pair<uint32_t, uint32_t>> logged;
+    for (const lsFolderBook::Entry& entry : log)
+        if (entry.myChange == lsFolderBook::Change::Added)
+            logged.insert({entry.myChild.GetFirstHalf(), entry.myChild.GetSecondHalf()});
+    if (kept)
+        for (const zOID& child : children)
+            if (!logged.count({child.GetFirstHalf(), child.GetSecondHalf()}))
+                deliveries.emplace_back(kept->myHorizon, child);
+    for (const lsFolderBook::Entry& entry : log)
+        if (entry.myChange == lsFolderBook::Change::Added)
+            deliveries.emplace_back(entry.myTime, entry.myChild);
     std::vector<std::pair<uint32_t, zOID>> added;
     std::set<std::pair<uint32_t, uint32_t>> seen;
-    auto take = [&](uint32_t theTime, const zOID& theID) {
-        if (std::find(children.begin(), children.end(), theID) == children.end())
-            return;
-        if (seen.insert({theID.GetFirstHalf(), theID.GetSecondHalf()}).second)
-            added.emplace_back(theTime, theID);
-    };
-    if (kept && since < kept->myHorizon)
-        for (const zOID& child : children)
-            take(kept->myHorizon, child);
-    for (const lsFolderBook::Entry& entry : kept ? kept->myLog : std::vector<lsFolderBook::Entry>{})
-        if (entry.myChange == lsFolderBook::Change::Added && entry.myTime >= since)
-            take(entry.myTime, entry.myChild);
+    uint32_t second = 0;
+    size_t inSecond = 0;
+    for (const auto& [time, id] : deliveries) {
+        if (time > second) {
+            second = time;
+            inSecond = 0;
+        } else if (inSecond == kMaxNewMail / 2) {
+            ++second;
+            inSecond = 0;
+        }
+        ++inSecond;
+        if (second < since || std::find(children.begin(), children.end(), id) == children.end())
+            continue;
+        if (seen.insert({id.GetFirstHalf(), id.GetSecondHalf()}).second)
+            added.emplace_back(second, id);
+    }
     if (added.size() > kMaxNewMail) {
         added.resize(kMaxNewMail);
         // The next request goes on from the last one sent.
         answer.SetTime(cTimeStamp(added.back().first));
+    } else if (second > now) {
+        // Mail counted ahead of the clock is listed again from its own second, not from now on.
+        answer.SetTime(cTimeStamp(second));
     }
     for (const auto& [time, id] : added)
         answer.GetAddedList().Append(id);

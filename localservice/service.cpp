@@ -173,6 +173,8 @@ void lsService::OpenControl(const std::filesystem::path& theSocket)
 
 uint32_t lsService::GetServiceTime() const
 {
+    if (myFaults.myClockHeldAt)
+        return *myFaults.myClockHeldAt;
     return uint32_t(int64_t(std::time(nullptr)) + myFaults.myClockOffsetSeconds);
 }
 
@@ -436,7 +438,11 @@ std::vector<std::string> lsService::RunCommand(std::string_view theLine, uint64_
     case K::Notify:
         ForEachSession([&](lsSession& s) { s.QueueNotice(command.myText, theNowMs); });
         break;
-    case K::Clock: myFaults.myClockOffsetSeconds = command.myNumber; break;
+    case K::Clock:
+        myFaults.myClockOffsetSeconds = command.myNumber;
+        myFaults.myClockHeldAt.reset();
+        break;
+    case K::ClockHold: myFaults.myClockHeldAt = GetServiceTime(); break;
     case K::Advance: AdvanceClock(uint64_t(command.myNumber)); break;
     case K::Idle: myFaults.myIdleSeconds = uint32_t(command.myNumber); break;
     case K::CommitDelay: myFaults.myCommitDelayMs = uint32_t(command.myNumber); break;

@@ -4,6 +4,8 @@
 // written for its gateway and answered by the echo; an unknown member bounced back; and a line
 // dropped in the middle of a send.
 
+#include "browsers/browser_navigator.h"
+#include "localservice/document_text.h"
 #include "localservice/folder_book.h"
 #include "localservice/mail_service.h"
 #include "messaging/mail_msg.h"
@@ -374,3 +376,74 @@ TEST_F(MailEndToEndTest, TheRecipientRepliesAndForwardsAndBothReachTheSender)
 }
 
 } // namespace
+
+// The service lists the mail delivered at or after the time of the last check, so with its clock
+// held every check lists all the mail again. Each new message is fetched once and filed once; one
+// the user deleted from the Mail window stays out, at the next check and after a restart. The mail
+// is the service's own: each message sent to an unknown member comes back as a bounce.
+TEST_F(MailEndToEndTest, MailListedAgainByTheNextCheckIsNeitherFetchedTwiceNorBroughtBack)
+{
+    myMoreProfile = "[Preferences]\nKeepCopies=0\n";
+    ASSERT_EQ(myService.Control("clock hold").back(), "ok");
+    StartClient();
+    auto bounce = [&](const std::string& thePrefix, int theCount) {
+        for (int at = 0; at < theCount; ++at) {
+            const zOID id = Compose(thePrefix + std::to_string(at), "nobody");
+            ASSERT_TRUE(lsWriteDocumentText(id, Pattern(2048)));
+            ASSERT_EQ(Send(id), 0);
+        }
+        ASSERT_TRUE(Eventually([&] { return ChildrenOf(kMailOutgoingFolderzOID).empty(); })) << myService.ReadLog();
+    };
+    // Each title's messages in the Mail folder that came whole.
+    auto whole = [&](const std::string& theTitle) {
+        size_t count = 0;
+        for (const zOID& id : MailTitled("Undeliverable: " + theTitle))
+            count += id.IsInStore(kSecondaryIndex) ? 1 : 0;
+        return count;
+    };
+    auto checkMail = [&] {
+        {
+            zItemLocker locker(kTaskManagerzOID);
+            auto* list = locker.GetPtrAs<zSMTaskManager>();
+            ASSERT_NE(list, nullptr);
+            list->DoThisNext(list->IndexOf(kCheckMailTaskzOID));
+        }
+        ASSERT_TRUE(Eventually([&] { return IsTaskListWorkedOff() && zReplicateWaiter::GetLiveCount() == 0; }))
+            << myService.ReadLog();
+    };
+
+    bounce("First ", 3);
+    checkMail();
+    for (const char* title : {"First 0", "First 1", "First 2"})
+        ASSERT_EQ(whole(title), 1u) << title;
+
+    // Deleted in the Mail window; the window's close takes it out.
+    const zOID deleted = MailTitled("Undeliverable: First 1").front();
+    OpenFolderWindow(kMailTopFolderzOID);
+    const int32_t row = GridOf(kMailTopFolderzOID)->GetNavigator()->GetRowIndex(
+        GridOf(kMailTopFolderzOID)->GetNavigator()->FindRowByzOID(deleted));
+    ASSERT_GE(row, 0);
+    cUiDriver::Click(*GridOf(kMailTopFolderzOID), RowPoint(kMailTopFolderzOID, row));
+    cUiDriver::SendKey(*GridOf(kMailTopFolderzOID), VK_DELETE);
+    ASSERT_TRUE(myDriver->RunUntilIdle());
+    cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup("Window"));
+    ASSERT_TRUE(cUiDriver::ClickMenuItem(Popup("Window"), zzKesApp::ID_CMD_CLOSE_ALL_WINDOWS));
+    ASSERT_TRUE(Eventually([&] { return MailTitled("Undeliverable: First 1").empty(); }));
+
+    bounce("Second ", 2);
+    const uint64_t mark = myService.TraceMark();
+    checkMail();
+    EXPECT_EQ(TraceCount(mark, "out 4097 class 61 #"), 2u) << "only the new mail is fetched";
+    for (const char* title : {"First 0", "First 2", "Second 0", "Second 1"})
+        EXPECT_EQ(whole(title), 1u) << title;
+    EXPECT_TRUE(MailTitled("Undeliverable: First 1").empty()) << "the deleted message stays out";
+
+    // The list the next check leaves out is kept with the folder.
+    StopClient();
+    const uint64_t restart = myService.TraceMark();
+    StartClient();
+    EXPECT_EQ(TraceCount(restart, " class 2064 #"), 1u) << "the connection's Check Mail asked again";
+    EXPECT_EQ(TraceCount(restart, "out 4097 class 61 #"), 0u);
+    EXPECT_TRUE(MailTitled("Undeliverable: First 1").empty());
+    EXPECT_EQ(whole("Second 1"), 1u);
+}

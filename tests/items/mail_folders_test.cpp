@@ -8,6 +8,8 @@
 #include "messaging/note_message.h"
 #include "protocol/list_response.h"
 #include "protocol/request_context.h"
+#include "store/decompressor.h"
+#include "store/linearizer.h"
 #include "tasks/replicate_task.h"
 #include "tests/items/inbox_fixture.h"
 
@@ -179,6 +181,62 @@ TEST_F(MailFoldersTest, ANewMailListPutsNewMailInDateOrderAfterTheFixedChildren)
                                                                    kMailSentFolderzOID, earlier, old, later, absent}));
     zItemLocker message;
     EXPECT_EQ(Get(message, later).GetParents().GetCount(), 1);
+}
+
+// A new-mail answer lists again the mail of the second of the one before. What the last answer
+// that was worked off listed is neither filed nor fetched again, also after the store was closed;
+// a failed answer's list is not kept, so its mail comes again.
+TEST_F(MailFoldersTest, MailTheLastWorkedOffAnswerListedIsNotTakenAgain)
+{
+    AddFixedChildrenToTheMailTop();
+    const zOID kept = NewMessage<zMailMsg>(100);
+    const zOID deleted = NewMessage<zMailMsg>(110);
+    const zOID fresh = ServiceID(0x998);
+    const zOID failed = ServiceID(0x999);
+    auto apply = [&](cTimeStamp theTime, std::initializer_list<zOID> theIDs, bool theSuccess) {
+        zNewMailMessageListResponseSM answer(kMailTopFolderzOID, aidChildren);
+        answer.SetTime(theTime);
+        for (const zOID& id : theIDs)
+            answer.GetAddedList().Append(id);
+        {
+            zItemLocker locker;
+            EXPECT_TRUE(Get<zMailInboxFolder>(locker, kMailTopFolderzOID).ApplyListResponse(answer));
+        }
+        zRequestContext(kMailTopFolderzOID, theTime, 0x0FC0).Complete(theSuccess);
+        std::vector<zOID> left(answer.GetAddedIds().GetIDs().begin(), answer.GetAddedIds().GetIDs().end());
+        return left;
+    };
+    EXPECT_EQ(apply(cTimeStamp(5000), {kept, deleted}, true), (std::vector<zOID>{kept, deleted}));
+    ASSERT_TRUE(Remove(kMailTopFolderzOID, deleted));
+    ReopenInbox();
+    zMailMsg::RegisterClass();
+
+    // The same second again, and one message more: only that one is left for the fetch.
+    EXPECT_EQ(apply(cTimeStamp(5000), {kept, deleted, fresh}, true), std::vector<zOID>{fresh});
+    EXPECT_EQ(ChildrenOf(kMailTopFolderzOID), (std::vector<zOID>{kMailDraftsFolderzOID, kMailOutgoingFolderzOID,
+                                                                   kMailSentFolderzOID, kept, fresh}));
+    // A failed answer keeps neither its date nor its list: what it listed comes again.
+    EXPECT_EQ(apply(cTimeStamp(6000), {fresh, failed}, false), std::vector<zOID>{failed});
+    EXPECT_EQ(apply(cTimeStamp(6000), {fresh, failed}, true), std::vector<zOID>{failed});
+}
+
+// A mail top folder stored before it kept its last list reads, its children and date as stored.
+TEST_F(MailFoldersTest, AMailTopFolderStoredWithoutItsLastListReads)
+{
+    AddFixedChildrenToTheMailTop();
+    zLinearizer out;
+    {
+        zItemLocker locker;
+        Get<zMailInboxFolder>(locker, kMailTopFolderzOID).Linearize(out);
+    }
+    // The list's time and its empty id list (flag word, count) end the record.
+    constexpr uint32_t kListBytes = 4 + 2 + 2;
+    ASSERT_GT(out.GetLength(), kListBytes);
+    zDecompressor source(out.GetBuffer(), out.GetLength() - kListBytes, zLinearizer::StoreForm);
+    zMailInboxFolder folder(source);
+    EXPECT_TRUE(source.IsAtEnd());
+    EXPECT_EQ(folder.GetChildIDs(), (std::vector<zOID>{kMailDraftsFolderzOID, kMailOutgoingFolderzOID, kMailSentFolderzOID}));
+    EXPECT_EQ(folder.GetContentsUpdateDate(), cTimeStamp(1, 1, 1, 0, 0));
 }
 
 TEST_F(MailFoldersTest, OutgoingMailAndDownloadsComeBackAsTheirOwnClasses)

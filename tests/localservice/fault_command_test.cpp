@@ -34,6 +34,7 @@ TEST(FaultCommand, ReadsEveryCommandOfTheControls)
         {"garbage 16", K::Garbage, 0, 16, 0},
         {"clock +3600", K::Clock, 0, 3600, 0},
         {"clock -60", K::Clock, 0, -60, 0},
+        {"clock hold", K::ClockHold, 0, 0, 0},
         {"idle 2", K::Idle, 0, 2, 0},
         {"trace since 17", K::TraceSince, 0, 17, 0},
     };
