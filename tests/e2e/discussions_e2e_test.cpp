@@ -369,7 +369,7 @@ protected:
     {
         EXPECT_TRUE(DoubleClickBranchLink(*myDriver, theGalley, theBranch)) << "no link to the branch";
         zVWDiscussion* shown = nullptr;
-        EXPECT_TRUE(Eventually([&] { return (shown = DiscussionWindow(theBranch)) != nullptr; })) << Notices();
+        EXPECT_TRUE(Eventually([&] { return (shown = Shown<zVWDiscussion>(theBranch)) != nullptr; })) << Notices();
         return shown;
     }
     zOID Talk() const { return myIDs.at("top/10-talk"); }
@@ -1190,7 +1190,7 @@ TEST_F(DiscussionsEndToEndTest, ANewNoteWrittenBackWhileItsWindowWaitsStaysOutOf
 {
     StartClient();
     ASSERT_NE(OpenTides(), nullptr);
-    zVWDiscussion& discussion = *DiscussionWindow(Tides());
+    zVWDiscussion& discussion = *Shown<zVWDiscussion>(Tides());
     // Every answer is held: the note's window waits for the note's design.
     ASSERT_EQ(myService.Control("delay * 600000").back(), "ok");
     ClickDesignButton(discussion, "Add Note");
@@ -1223,7 +1223,7 @@ TEST_F(DiscussionsEndToEndTest, ANewNoteWrittenBackWhileItsWindowWaitsStaysOutOf
     ASSERT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"8826 Close: Closing this note will discard it."});
     CloseWindowOf(discussion);
-    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Tides()) == nullptr; })) << Notices();
+    ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Tides()) == nullptr; })) << Notices();
     EXPECT_TRUE(Eventually([&] { return !IsStored(note); })) << "the discarded note goes in idle time";
     ExpectTidesEverywhere(kTidesTitles);
 }
@@ -1237,7 +1237,7 @@ TEST_F(DiscussionsEndToEndTest, ANoteAddedInABranchOpenedFromItsLinkIsPostedInto
     StartClient();
     zVWItemGalley* galley = OpenTides();
     ASSERT_NE(galley, nullptr);
-    zVWDiscussion& tides = *DiscussionWindow(Tides());
+    zVWDiscussion& tides = *Shown<zVWDiscussion>(Tides());
     zBrowserGrid* tidesList = ListOf(tides);
     ASSERT_NE(tidesList, nullptr);
     // The branch's knob in Tides' list shows its notes there.
@@ -1251,7 +1251,7 @@ TEST_F(DiscussionsEndToEndTest, ANoteAddedInABranchOpenedFromItsLinkIsPostedInto
     zVWDiscussion* low = OpenBranchFromItsLink(*galley, Low());
     ASSERT_NE(low, nullptr);
     ASSERT_NE(WaitForGalley(Low(), 1), nullptr);
-    ASSERT_EQ(DiscussionWindow(Tides()), &tides) << "Tides' window stays";
+    ASSERT_EQ(Shown<zVWDiscussion>(Tides()), &tides) << "Tides' window stays";
     EXPECT_EQ(low->QueryCommand(zVWDiscussion::kCmdContribute), 1) << "members contribute to the branch";
     zVWNote* window = StartNote(*low, "Add Note");
     ASSERT_NE(window, nullptr);
@@ -1273,7 +1273,7 @@ TEST_F(DiscussionsEndToEndTest, ANoteAddedInABranchOpenedFromItsLinkIsPostedInto
     myRecorder->ClearRecords();
     myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep the branch updated? No
     CloseWindowOf(*low);
-    ASSERT_TRUE(Eventually([&] { return DiscussionWindow(Low()) == nullptr; })) << Notices();
+    ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Low()) == nullptr; })) << Notices();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"8825 Keep Updated: Since you are participating in this discussion, do "
                                                 "you want to keep it updated?"});
     ASSERT_TRUE(Eventually([&] { return IsPostedEverywhere() && Permanent(note).GetKind() == zOID::kServiceKind; }))
