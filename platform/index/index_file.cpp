@@ -215,6 +215,10 @@ cIndexFile::Status cIndexFile::Open(const std::filesystem::path& thePath)
         CloseQuietly();
         return verified;
     }
+    // A checked file may hold what a killed process handed the kernel: only a trusted stamp says
+    // that the close before synced it. The sync costs a flush of the disk's cache even when there
+    // is nothing to write.
+    myIsOnDisk = isChecked;
     return Success;
 }
 
@@ -244,7 +248,7 @@ cIndexFile::Status cIndexFile::OpenEnvironment(const std::filesystem::path& theP
         return IsDamage(opened) ? Corrupt : CannotOpen;
     }
     MDB_txn* txn = nullptr;
-    int code = mdb_txn_begin(myEnv, nullptr, theCreate ? 0 : MDB_RDONLY, &txn);
+    int code = theCreate ? BeginWrite(&txn) : mdb_txn_begin(myEnv, nullptr, MDB_RDONLY, &txn);
     if (code == MDB_SUCCESS) {
         code = mdb_dbi_open(txn, nullptr, 0, &myDbi);
         code = code == MDB_SUCCESS ? mdb_txn_commit(txn) : (mdb_txn_abort(txn), code);
@@ -286,7 +290,7 @@ cIndexFile::Status cIndexFile::Close()
 {
     if (!myEnv)
         return Success;
-    const int synced = mdb_env_sync(myEnv, 1);
+    const int synced = myIsOnDisk ? MDB_SUCCESS : mdb_env_sync(myEnv, 1);
     CloseQuietly();
     if (synced != MDB_SUCCESS)
         return Failed;
@@ -303,6 +307,13 @@ void cIndexFile::CloseQuietly()
         mdb_env_close(myEnv);
     myEnv = nullptr;
     myDbi = 0;
+    myIsOnDisk = false;
+}
+
+int cIndexFile::BeginWrite(MDB_txn** theTxn)
+{
+    myIsOnDisk = false;
+    return mdb_txn_begin(myEnv, nullptr, 0, theTxn);
 }
 
 cIndexFile::Status cIndexFile::Add(const Key& theKey, uint32_t theValue) { return Put(theKey, theValue, nullptr, false); }
@@ -319,7 +330,7 @@ cIndexFile::Status cIndexFile::Put(const Key& theKey, uint32_t theValue, uint32_
     const uint8_t bytes[4] = {uint8_t(theValue), uint8_t(theValue >> 8), uint8_t(theValue >> 16),
                               uint8_t(theValue >> 24)};
     MDB_txn* txn = nullptr;
-    if (mdb_txn_begin(myEnv, nullptr, 0, &txn) != MDB_SUCCESS)
+    if (BeginWrite(&txn) != MDB_SUCCESS)
         return Failed;
     MDB_val key = ValueOf(theKey.data(), theKey.size());
     MDB_val value;
@@ -364,7 +375,7 @@ cIndexFile::Status cIndexFile::Delete(const Key& theKey, uint32_t* theValue)
     if (!myEnv)
         return NotOpen;
     MDB_txn* txn = nullptr;
-    if (mdb_txn_begin(myEnv, nullptr, 0, &txn) != MDB_SUCCESS)
+    if (BeginWrite(&txn) != MDB_SUCCESS)
         return Failed;
     MDB_val key = ValueOf(theKey.data(), theKey.size());
     MDB_val value;
@@ -385,7 +396,7 @@ cIndexFile::Status cIndexFile::ReplaceAll(std::span<const Change> theChanges, st
     if (!myEnv)
         return NotOpen;
     MDB_txn* txn = nullptr;
-    if (mdb_txn_begin(myEnv, nullptr, 0, &txn) != MDB_SUCCESS)
+    if (BeginWrite(&txn) != MDB_SUCCESS)
         return Failed;
     std::vector<uint32_t> old;
     int code = MDB_SUCCESS;

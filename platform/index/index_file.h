@@ -41,7 +41,8 @@ public:
     Status Open(const std::filesystem::path& thePath);
     // Makes a new, empty file, replacing one that is there.
     Status Create(const std::filesystem::path& thePath);
-    // Writes everything to the disk and closes; Success also when nothing was open.
+    // Writes everything to the disk and closes; Success also when nothing was open. A file opened
+    // as its last clean close left it and not changed since is on the disk already.
     Status Close();
     bool IsOpen() const { return myEnv != nullptr; }
     const std::filesystem::path& GetPath() const { return myPath; }
@@ -73,10 +74,14 @@ private:
     Status Verify() const;
     Status Walk(Key* theKey, uint32_t* theValue, bool theFromKey) const;
     Status Put(const Key& theKey, uint32_t theValue, uint32_t* theOld, bool theOverwrite);
+    // A write transaction; the file then needs its sync at the close.
+    int BeginWrite(MDB_txn** theTxn);
     void CloseQuietly();
 
     MDB_env* myEnv = nullptr;
     mutable MDB_txn* myReadTxn = nullptr;
     unsigned int myDbi = 0;
     std::filesystem::path myPath;
+    // The file is on the disk as the close that stamped it synced it, and nothing wrote it since.
+    bool myIsOnDisk = false;
 };
