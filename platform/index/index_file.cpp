@@ -185,6 +185,28 @@ cIndexFile::~cIndexFile() { CloseQuietly(); }
 cIndexFile::Status cIndexFile::Open(const std::filesystem::path& thePath)
 {
     Close();
+    return OpenChecked(thePath, Mode::Existing);
+}
+
+cIndexFile::Status cIndexFile::Check(const std::filesystem::path& thePath)
+{
+    cIndexFile file;
+    const Status checked = file.OpenChecked(thePath, Mode::ReadOnly);
+    if (checked != Success || file.myIsOnDisk)
+        return checked;
+    // What the full check passed is made to last, as the close after a read-write open does.
+    const int fd = ::open(thePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    file.CloseQuietly();
+    if (synced)
+        WriteStamp(thePath);
+    return Success;
+}
+
+cIndexFile::Status cIndexFile::OpenChecked(const std::filesystem::path& thePath, Mode theMode)
+{
     std::error_code error;
     const auto status = std::filesystem::status(thePath, error);
     if (error || !std::filesystem::is_regular_file(status))
@@ -198,10 +220,12 @@ cIndexFile::Status cIndexFile::Open(const std::filesystem::path& thePath)
     // LMDB trusts its pages: they are checked before it maps them, unless the file is as a
     // clean close left it.
     const bool isChecked = IsStampTrue(thePath);
-    RemoveStamp(thePath);
+    // Only a file that may be written loses its stamp while it is open.
+    if (theMode != Mode::ReadOnly)
+        RemoveStamp(thePath);
     if (!isChecked && !ArePagesSound(thePath, size))
         return Corrupt;
-    if (Status opened = OpenEnvironment(thePath, false); opened != Success)
+    if (Status opened = OpenEnvironment(thePath, theMode); opened != Success)
         return opened;
 
     MDB_envinfo info;
@@ -230,18 +254,21 @@ cIndexFile::Status cIndexFile::Create(const std::filesystem::path& thePath)
     if (error)
         return CannotOpen;
     RemoveStamp(thePath);
-    return OpenEnvironment(thePath, true);
+    return OpenEnvironment(thePath, Mode::Create);
 }
 
-cIndexFile::Status cIndexFile::OpenEnvironment(const std::filesystem::path& thePath, bool theCreate)
+cIndexFile::Status cIndexFile::OpenEnvironment(const std::filesystem::path& thePath, Mode theMode)
 {
+    const bool theCreate = theMode == Mode::Create;
     if (mdb_env_create(&myEnv) != MDB_SUCCESS) {
         myEnv = nullptr;
         return CannotOpen;
     }
     mdb_env_set_mapsize(myEnv, kMapSize);
     // No sync per change: a killed process keeps what the kernel was handed; Close syncs.
-    const unsigned flags = MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC | MDB_NOMETASYNC | MDB_NORDAHEAD;
+    // Read only, LMDB also leaves out its buffers for writing (megabytes, cleared at every open).
+    const unsigned flags = MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC | MDB_NOMETASYNC | MDB_NORDAHEAD |
+                           (theMode == Mode::ReadOnly ? MDB_RDONLY : 0u);
     const int opened = mdb_env_open(myEnv, thePath.c_str(), flags, 0644);
     if (opened != MDB_SUCCESS) {
         CloseQuietly();

@@ -39,6 +39,9 @@ public:
     // Opens an existing file: CannotOpen when there is none, Corrupt when it is damaged (checked
     // through to every key: a file that opens is one that can be walked).
     Status Open(const std::filesystem::path& thePath);
+    // The checks of Open on a file that is not kept open: read only, so nothing is written unless
+    // the full check ran, after which the file is synced and stamped as a close would.
+    static Status Check(const std::filesystem::path& thePath);
     // Makes a new, empty file, replacing one that is there.
     Status Create(const std::filesystem::path& thePath);
     // Writes everything to the disk and closes; Success also when nothing was open. A file opened
@@ -70,7 +73,9 @@ public:
     uint64_t GetCount() const;
 
 private:
-    Status OpenEnvironment(const std::filesystem::path& thePath, bool theCreate);
+    enum class Mode { Existing, Create, ReadOnly };
+    Status OpenChecked(const std::filesystem::path& thePath, Mode theMode);
+    Status OpenEnvironment(const std::filesystem::path& thePath, Mode theMode);
     Status Verify() const;
     Status Walk(Key* theKey, uint32_t* theValue, bool theFromKey) const;
     Status Put(const Key& theKey, uint32_t theValue, uint32_t* theOld, bool theOverwrite);
