@@ -188,13 +188,15 @@ void zzKesApp::StopObject(StartupObject theWhich)
 int zzKesApp::InitInstance()
 {
     try {
-        if (!cFrameApp::InitInstance())
-            return 0;
-        SetProgramDirectory();
+        // The profile comes before the main window, which leaves out the test menus before it is
+        // shown.
         myProfile = std::make_unique<cProfile>(cProgramHome::Get() / "orvane.ini");
         // A profile written before the program's first run (by a script) is made private too.
         cProgramHome::KeepPrivate(myProfile->GetPath());
         SetAppProfileObject(myProfile.get());
+        if (!cFrameApp::InitInstance())
+            return 0;
+        SetProgramDirectory();
         SetFrameLog(std::make_unique<cFrameLog>(cFrameLog::kApplicationLogName));
         SetAppUser(std::make_unique<zUser>());
         Stage("initialise");
@@ -209,9 +211,6 @@ int zzKesApp::InitInstance()
         Stage("run data recovery tool");
         RunDataRecoveryTool();
         Stage("set up menus");
-        myTestMenusOn = myProfile->ProfileReadInt("KESDBG", "TMENU", 0) != 0 ? 1 : 0;
-        if (!myTestMenusOn)
-            RemoveTestMenus();
         CreateEditorialMenus();
         cFrameEvent(cFrameEvent::AfterStart).Post();
         PostDaemonMessage(101);
@@ -232,6 +231,10 @@ cView* zzKesApp::CreateMainWindow()
     myToolbarDirector = std::make_unique<zKesTlbDirector>(theDesktop, zKesToolbar::kTemplateId, this);
     theDesktop->PlaceForScreen();
     myMainWindowHandle = theDesktop->GetHandle();
+    // Taken out while the bar is not shown yet: a shown bar lays itself out again at each removal.
+    myTestMenusOn = myProfile && myProfile->ProfileReadInt("KESDBG", "TMENU", 0) != 0 ? 1 : 0;
+    if (!myTestMenusOn)
+        RemoveTestMenus();
     if (zKesToolbar* theToolbar = GetToolbar())
         theToolbar->SetStatusText(cDynString::FromResource(kStatusStrings, kNotConnectedText).View());
     // Another copy of the client already takes the messages; this one goes without them.

@@ -130,10 +130,8 @@ zPersistentStore::IndexState zPersistentStore::CheckIndexes()
     zFileIterator indexes(zFileSpec::IndexFile);
     while (indexes.Next()) {
         found = true;
-        cIndexFile file;
-        if (file.Open(indexes.GetPath().View()) == cIndexFile::Corrupt)
+        if (cIndexFile::Check(indexes.GetPath().View()) == cIndexFile::Corrupt)
             return IndexState::Damaged;
-        file.Close();
         const uint8_t number = indexes.GetFileNumber();
         hasUserIndex = hasUserIndex || number == 1;
         hasSystemIndex = hasSystemIndex || number == 2;

@@ -185,6 +185,28 @@ cIndexFile::~cIndexFile() { CloseQuietly(); }
 cIndexFile::Status cIndexFile::Open(const std::filesystem::path& thePath)
 {
     Close();
+    return OpenChecked(thePath, Mode::Existing);
+}
+
+cIndexFile::Status cIndexFile::Check(const std::filesystem::path& thePath)
+{
+    cIndexFile file;
+    const Status checked = file.OpenChecked(thePath, Mode::ReadOnly);
+    if (checked != Success || file.myIsOnDisk)
+        return checked;
+    // What the full check passed is made to last, as the close after a read-write open does.
+    const int fd = ::open(thePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    file.CloseQuietly();
+    if (synced)
+        WriteStamp(thePath);
+    return Success;
+}
+
+cIndexFile::Status cIndexFile::OpenChecked(const std::filesystem::path& thePath, Mode theMode)
+{
     std::error_code error;
     const auto status = std::filesystem::status(thePath, error);
     if (error || !std::filesystem::is_regular_file(status))
@@ -198,10 +220,12 @@ cIndexFile::Status cIndexFile::Open(const std::filesystem::path& thePath)
     // LMDB trusts its pages: they are checked before it maps them, unless the file is as a
     // clean close left it.
     const bool isChecked = IsStampTrue(thePath);
-    RemoveStamp(thePath);
+    // Only a file that may be written loses its stamp while it is open.
+    if (theMode != Mode::ReadOnly)
+        RemoveStamp(thePath);
     if (!isChecked && !ArePagesSound(thePath, size))
         return Corrupt;
-    if (Status opened = OpenEnvironment(thePath, false); opened != Success)
+    if (Status opened = OpenEnvironment(thePath, theMode); opened != Success)
         return opened;
 
     MDB_envinfo info;
@@ -215,6 +239,10 @@ cIndexFile::Status cIndexFile::Open(const std::filesystem::path& thePath)
         CloseQuietly();
         return verified;
     }
+    // A checked file may hold what a killed process handed the kernel: only a trusted stamp says
+    // that the close before synced it. The sync costs a flush of the disk's cache even when there
+    // is nothing to write.
+    myIsOnDisk = isChecked;
     return Success;
 }
 
@@ -226,25 +254,28 @@ cIndexFile::Status cIndexFile::Create(const std::filesystem::path& thePath)
     if (error)
         return CannotOpen;
     RemoveStamp(thePath);
-    return OpenEnvironment(thePath, true);
+    return OpenEnvironment(thePath, Mode::Create);
 }
 
-cIndexFile::Status cIndexFile::OpenEnvironment(const std::filesystem::path& thePath, bool theCreate)
+cIndexFile::Status cIndexFile::OpenEnvironment(const std::filesystem::path& thePath, Mode theMode)
 {
+    const bool theCreate = theMode == Mode::Create;
     if (mdb_env_create(&myEnv) != MDB_SUCCESS) {
         myEnv = nullptr;
         return CannotOpen;
     }
     mdb_env_set_mapsize(myEnv, kMapSize);
     // No sync per change: a killed process keeps what the kernel was handed; Close syncs.
-    const unsigned flags = MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC | MDB_NOMETASYNC | MDB_NORDAHEAD;
+    // Read only, LMDB also leaves out its buffers for writing (megabytes, cleared at every open).
+    const unsigned flags = MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC | MDB_NOMETASYNC | MDB_NORDAHEAD |
+                           (theMode == Mode::ReadOnly ? MDB_RDONLY : 0u);
     const int opened = mdb_env_open(myEnv, thePath.c_str(), flags, 0644);
     if (opened != MDB_SUCCESS) {
         CloseQuietly();
         return IsDamage(opened) ? Corrupt : CannotOpen;
     }
     MDB_txn* txn = nullptr;
-    int code = mdb_txn_begin(myEnv, nullptr, theCreate ? 0 : MDB_RDONLY, &txn);
+    int code = theCreate ? BeginWrite(&txn) : mdb_txn_begin(myEnv, nullptr, MDB_RDONLY, &txn);
     if (code == MDB_SUCCESS) {
         code = mdb_dbi_open(txn, nullptr, 0, &myDbi);
         code = code == MDB_SUCCESS ? mdb_txn_commit(txn) : (mdb_txn_abort(txn), code);
@@ -286,7 +317,7 @@ cIndexFile::Status cIndexFile::Close()
 {
     if (!myEnv)
         return Success;
-    const int synced = mdb_env_sync(myEnv, 1);
+    const int synced = myIsOnDisk ? MDB_SUCCESS : mdb_env_sync(myEnv, 1);
     CloseQuietly();
     if (synced != MDB_SUCCESS)
         return Failed;
@@ -303,6 +334,13 @@ void cIndexFile::CloseQuietly()
         mdb_env_close(myEnv);
     myEnv = nullptr;
     myDbi = 0;
+    myIsOnDisk = false;
+}
+
+int cIndexFile::BeginWrite(MDB_txn** theTxn)
+{
+    myIsOnDisk = false;
+    return mdb_txn_begin(myEnv, nullptr, 0, theTxn);
 }
 
 cIndexFile::Status cIndexFile::Add(const Key& theKey, uint32_t theValue) { return Put(theKey, theValue, nullptr, false); }
@@ -319,7 +357,7 @@ cIndexFile::Status cIndexFile::Put(const Key& theKey, uint32_t theValue, uint32_
     const uint8_t bytes[4] = {uint8_t(theValue), uint8_t(theValue >> 8), uint8_t(theValue >> 16),
                               uint8_t(theValue >> 24)};
     MDB_txn* txn = nullptr;
-    if (mdb_txn_begin(myEnv, nullptr, 0, &txn) != MDB_SUCCESS)
+    if (BeginWrite(&txn) != MDB_SUCCESS)
         return Failed;
     MDB_val key = ValueOf(theKey.data(), theKey.size());
     MDB_val value;
@@ -364,7 +402,7 @@ cIndexFile::Status cIndexFile::Delete(const Key& theKey, uint32_t* theValue)
     if (!myEnv)
         return NotOpen;
     MDB_txn* txn = nullptr;
-    if (mdb_txn_begin(myEnv, nullptr, 0, &txn) != MDB_SUCCESS)
+    if (BeginWrite(&txn) != MDB_SUCCESS)
         return Failed;
     MDB_val key = ValueOf(theKey.data(), theKey.size());
     MDB_val value;
@@ -385,7 +423,7 @@ cIndexFile::Status cIndexFile::ReplaceAll(std::span<const Change> theChanges, st
     if (!myEnv)
         return NotOpen;
     MDB_txn* txn = nullptr;
-    if (mdb_txn_begin(myEnv, nullptr, 0, &txn) != MDB_SUCCESS)
+    if (BeginWrite(&txn) != MDB_SUCCESS)
         return Failed;
     std::vector<uint32_t> old;
     int code = MDB_SUCCESS;

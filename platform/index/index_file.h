@@ -39,9 +39,13 @@ public:
     // Opens an existing file: CannotOpen when there is none, Corrupt when it is damaged (checked
     // through to every key: a file that opens is one that can be walked).
     Status Open(const std::filesystem::path& thePath);
+    // The checks of Open on a file that is not kept open: read only, so nothing is written unless
+    // the full check ran, after which the file is synced and stamped as a close would.
+    static Status Check(const std::filesystem::path& thePath);
     // Makes a new, empty file, replacing one that is there.
     Status Create(const std::filesystem::path& thePath);
-    // Writes everything to the disk and closes; Success also when nothing was open.
+    // Writes everything to the disk and closes; Success also when nothing was open. A file opened
+    // as its last clean close left it and not changed since is on the disk already.
     Status Close();
     bool IsOpen() const { return myEnv != nullptr; }
     const std::filesystem::path& GetPath() const { return myPath; }
@@ -69,14 +73,20 @@ public:
     uint64_t GetCount() const;
 
 private:
-    Status OpenEnvironment(const std::filesystem::path& thePath, bool theCreate);
+    enum class Mode { Existing, Create, ReadOnly };
+    Status OpenChecked(const std::filesystem::path& thePath, Mode theMode);
+    Status OpenEnvironment(const std::filesystem::path& thePath, Mode theMode);
     Status Verify() const;
     Status Walk(Key* theKey, uint32_t* theValue, bool theFromKey) const;
     Status Put(const Key& theKey, uint32_t theValue, uint32_t* theOld, bool theOverwrite);
+    // A write transaction; the file then needs its sync at the close.
+    int BeginWrite(MDB_txn** theTxn);
     void CloseQuietly();
 
     MDB_env* myEnv = nullptr;
     mutable MDB_txn* myReadTxn = nullptr;
     unsigned int myDbi = 0;
     std::filesystem::path myPath;
+    // The file is on the disk as the close that stamped it synced it, and nothing wrote it since.
+    bool myIsOnDisk = false;
 };

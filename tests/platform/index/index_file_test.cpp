@@ -184,6 +184,7 @@ TEST_F(IndexFileTest, DamagedFilesAreCorruptAtOpen)
             if (isLater)
                 DateStampOn();
             damage.apply();
+            EXPECT_EQ(cIndexFile::Check(Path()), cIndexFile::Corrupt);
             cIndexFile file;
             EXPECT_EQ(file.Open(Path()), cIndexFile::Corrupt);
             EXPECT_FALSE(file.IsOpen());
@@ -216,6 +217,27 @@ TEST_F(IndexFileTest, OnlyACleanCloseLeavesAStampAndAnOpenTakesItAway)
     cIndexFile file;
     ASSERT_EQ(file.Open(Path()), cIndexFile::Success);
     EXPECT_EQ(file.GetCount(), 502u);
+}
+
+TEST_F(IndexFileTest, ACheckLeavesAStampedFileAsItWasAndStampsOneItCheckedInFull)
+{
+    EXPECT_EQ(cIndexFile::Check(Path()), cIndexFile::CannotOpen);
+    MakeFileWith(500);
+    DateStampOn();
+    const auto fileTime = std::filesystem::last_write_time(Path());
+    const auto stampTime = std::filesystem::last_write_time(StampPath());
+    ASSERT_EQ(cIndexFile::Check(Path()), cIndexFile::Success);
+    EXPECT_EQ(std::filesystem::last_write_time(Path()), fileTime);
+    EXPECT_EQ(std::filesystem::last_write_time(StampPath()), stampTime);
+
+    // As after a crash: no stamp, so the check reads the whole file and then stamps it.
+    std::filesystem::remove(StampPath());
+    ASSERT_EQ(cIndexFile::Check(Path()), cIndexFile::Success);
+    EXPECT_TRUE(std::filesystem::exists(StampPath()));
+    EXPECT_EQ(std::filesystem::last_write_time(Path()), fileTime);
+    cIndexFile file;
+    ASSERT_EQ(file.Open(Path()), cIndexFile::Success);
+    EXPECT_EQ(file.GetCount(), 500u);
 }
 
 TEST_F(IndexFileTest, AStampKeptFromBeforeTheFileWasWrittenAgainIsNotTrusted)
