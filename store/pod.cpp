@@ -732,11 +732,16 @@ bool zPod::ExportToFileSpec(const zAttachmentFileSpec& theTarget, Existing theEx
                 RaiseFileError("cannot make the export directory " + PathOf(directory) + " (DOS error " +
                                std::to_string(status) + ")");
         }
-        if (theExisting == Existing::Refuse && target.Exists())
+        // The target's spelling is looked up once for both questions. A link in the directory,
+        // dangling or not, would take the content somewhere else.
+        const std::filesystem::path targetPath = target.ToPath();
+        std::error_code statusError;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(targetPath, statusError);
+        const bool isLink = std::filesystem::is_symlink(status);
+        const bool exists = isLink ? std::filesystem::exists(targetPath, statusError) : std::filesystem::exists(status);
+        if (theExisting == Existing::Refuse && exists)
             RaiseFileError("the export target " + PathOf(target) + " exists already");
-        // A link in the directory, dangling or not, would take the content somewhere else.
-        std::error_code linkError;
-        if (std::filesystem::is_symlink(target.ToPath(), linkError))
+        if (isLink)
             RaiseFileError("the export target " + PathOf(target) + " is a link");
 
         // The content goes to a sibling that is renamed over the target when complete.

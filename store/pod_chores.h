@@ -103,8 +103,9 @@ class zExpandChore : public zStoppableMsgChore {
     // is not all in, so most blocks cost no read.
     static constexpr uint32_t kReadAhead = 64 * 1024;
     // Expanded bytes gathered before they go to the target in one write; the blocks expand
-    // straight into this room.
-    static constexpr uint32_t kWriteBehind = 64 * 1024;
+    // straight into this room. A new file's pages cost less in writes of this size than of 64 KB,
+    // and a 1 MB file takes four turns of the program's loop.
+    static constexpr uint32_t kWriteBehind = 256 * 1024;
     // Blocks expanded in one step: a write's worth.
     static constexpr uint32_t kBlocksPerStep = kWriteBehind / cPodBlock::kMaxSourceBytes;
 

@@ -259,6 +259,22 @@ TEST_F(PodChoreTest, ExportNamesStayInTheChosenDirectory)
     EXPECT_TRUE(pod->ExportToFileSpec(Target("kept.txt"), zPod::Existing::Replace));
     myDriver.RunUntilIdle();
     EXPECT_EQ(Exported("kept.txt"), "payload");
+    // Another spelling of an existing name is that file.
+    EXPECT_ANY_THROW(pod->ExportToFileSpec(Target("KEPT.TXT")));
+
+    // A link is never followed, whether what it names exists or not, not even to replace.
+    myHome.WriteFile("outside.txt", "theirs");
+    fs::create_symlink(myHome / "outside.txt", myHome / "downloads/to-outside.txt");
+    fs::create_symlink(myHome / "nowhere.txt", myHome / "downloads/to-nowhere.txt");
+    for (const char* name : {"to-outside.txt", "to-nowhere.txt"})
+        for (zPod::Existing existing : {zPod::Existing::Refuse, zPod::Existing::Replace}) {
+            SCOPED_TRACE(name);
+            EXPECT_ANY_THROW(pod->ExportToFileSpec(Target(name), existing));
+            myDriver.RunUntilIdle();
+        }
+    EXPECT_EQ(myHome.ReadFile("outside.txt"), "theirs");
+    EXPECT_FALSE(fs::exists(myHome / "nowhere.txt"));
+    EXPECT_EQ(Exported("kept.txt"), "payload");
 }
 
 TEST_F(PodChoreTest, AnImportThatOutgrowsTheThresholdMovesToAFileMidway)
