@@ -1138,31 +1138,22 @@ TEST_F(DiscussionsEndToEndTest, OffLineADiscussionOpensOnlyWhenItsNotesAreStored
 TEST_F(DiscussionsEndToEndTest, ANotePostedFromTheBranchsWindowShowsInTheDiscussionsList)
 {
     StartClient();
-    ASSERT_NE(OpenTides(), nullptr);
+    zVWItemGalley* galley = OpenTides();
+    ASSERT_NE(galley, nullptr);
     zVWDiscussion& tides = *Shown<zVWDiscussion>(Tides());
     zBrowserGrid* list = ListOf(tides);
     ASSERT_NE(list, nullptr);
-    const auto listed = [&] {
-        std::vector<std::string> titles;
-        for (const zBrowserRow* row : list->GetNavigator()->GetRows())
-            titles.push_back(TitleOf(row->GetzOID()));
-        return titles;
-    };
     // The branch's knob opens its notes in the list.
     const int32_t lowRow = list->GetNavigator()->IndexOfzOID(Low());
     ASSERT_GE(lowRow, 0);
     const cRect rect = list->GetCellRect(0, lowRow);
     cUiDriver::Click(*list, cPoint(8, rect.GetTop() + rect.GetHeight() / 2));
     ASSERT_TRUE(Eventually([&] {
-        return listed() == std::vector<std::string>{"Spring tides", "Low water", "Mud", "Neap"};
+        return Listed(*list) == std::vector<std::string>{"Spring tides", "Low water", "Mud", "Neap"};
     })) << Notices();
 
     // The branch in a window of its own: a note added there, sent, and posted as that window closes.
-    {
-        zItemLocker locker(Low());
-        ASSERT_NE(locker.GetPtrAs<zItem>(), nullptr);
-        locker.GetPtrAs<zItem>()->OpenDefault(0);
-    }
+    ASSERT_NE(OpenBranchFromItsLink(*galley, Low()), nullptr);
     ASSERT_NE(WaitForGalley(Low(), 1), nullptr);
     zVWDiscussion& low = *Shown<zVWDiscussion>(Low());
     zVWNote* window = StartNote(low, "Add Note");
@@ -1173,12 +1164,12 @@ TEST_F(DiscussionsEndToEndTest, ANotePostedFromTheBranchsWindowShowsInTheDiscuss
     CloseWindowOf(low);
     ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Low()) == nullptr; })) << Notices();
     const std::vector<std::string> expected{"Spring tides", "Low water", "Mud", "Ripple marks", "Neap"};
-    EXPECT_TRUE(Eventually([&] { return listed() == expected; })) << "committed into the branch"
+    EXPECT_TRUE(Eventually([&] { return Listed(*list) == expected; })) << "committed into the branch"
         << "; the branch holds " << ::testing::PrintToString(ChildTitles(Low()));
     ASSERT_TRUE(Eventually([&] { return IsPostedEverywhere() && Permanent(note).GetKind() == zOID::kServiceKind; }))
         << Notices() << myService.ReadLog();
     EXPECT_TRUE(myDriver->RunUntilIdle());
-    EXPECT_EQ(listed(), expected) << "posted, under its permanent id";
+    EXPECT_EQ(Listed(*list), expected) << "posted, under its permanent id";
     EXPECT_EQ(Shown<zVWDiscussion>(Tides()), &tides);
 }
 
