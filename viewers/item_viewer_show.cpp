@@ -88,8 +88,9 @@ void zVWItem::ShowItemWith(const zOID& theItem, uint32_t theFlags, zBookDesignID
     SetState(kBeingReplaced, true);
     try {
         if (!theItem.IsInStore()) {
+            // On line the item is fetched and waited for; off line the user is asked.
             zConnectionHelper helper(this, theItem, zOID(), false);
-            const uint16_t answer = helper.ConfirmConnect();
+            const uint16_t answer = helper.MakeItemAvailable();
             if (answer == zConnectionHelper::kCancel || answer == zConnectionHelper::kAddToInbox)
                 throw xUserDidntConnect();
             if (answer == zConnectionHelper::kConnect && !theItem.IsInStore()) {
