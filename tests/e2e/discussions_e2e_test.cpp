@@ -468,8 +468,10 @@ TEST_F(DiscussionsEndToEndTest, ANewDiscussionSentFromItsNoteWindowIsPostedAndIn
     EXPECT_EQ(TitleOf(discussion), "Storm surge") << "the discussion takes its first note's title";
     EXPECT_FALSE(zItemCreationContextCollection::IsBeingCreated(note));
     EXPECT_FALSE(zItemCreationContextCollection::IsBeingCreated(discussion));
-    // Connected, the note may have its permanent id already.
-    EXPECT_EQ(ChildrenOf(discussion), std::vector<zOID>{Permanent(note)});
+    // Connected, the note may have its permanent id already, and the list may not show it yet.
+    std::vector<zOID> children = ChildrenOf(discussion);
+    std::transform(children.begin(), children.end(), children.begin(), Permanent);
+    EXPECT_EQ(children, std::vector<zOID>{Permanent(note)});
     // The system task list posts both, the discussion before its note.
     ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
     const zOID posted = Permanent(discussion);
