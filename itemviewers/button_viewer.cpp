@@ -3,6 +3,7 @@
 #include "platform/ui/pane.h"
 #include "platform/core/dyn_string.h"
 #include "platform/ui/win_constants.h"
+#include "viewers/collection.h"
 #include "viewers/viewer_factory.h"
 #include "viewers/viewer_push_button.h"
 
@@ -74,4 +75,22 @@ int zVWButton::HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags)
                 return HandleCommand(button->GetId(), this, 1);
     }
     return zVWView::HandleKey(theKey, theRepeat, theFlags);
+}
+
+int zVWButton::HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord)
+{
+    zVWCollection* top = GetEnclosure();
+    while (top && top->GetEnclosure())
+        top = top->GetEnclosure();
+    zVWView* taker = nullptr;
+    if (top && theCommand != 0)
+        top->ForEachViewer([&](zVWView& theViewer) {
+            if (&theViewer != this && theViewer.IsCommandTaker(theCommand))
+                taker = &theViewer;
+            return taker ? 1 : 0;
+        });
+    // A command its taker does not enable now does nothing, as the disabled button would.
+    if (taker)
+        return taker->QueryCommand(theCommand) ? taker->HandleCommand(theCommand, theArgument, theWord) : 1;
+    return zVWView::HandleCommand(theCommand, theArgument, theWord);
 }

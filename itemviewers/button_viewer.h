@@ -17,4 +17,7 @@ class zVWButton : public zVWView {
     void ConstructPane() override;
     // Enter gives the button's command.
     int HandleKey(uint16_t theKey, uint16_t theRepeat, uint16_t theFlags) override;
+    // The button's command goes to the viewer of the tree that takes it (a list manager's Add and
+    // Remove), as its state comes from there; else up through the supervisors.
+    int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
 };

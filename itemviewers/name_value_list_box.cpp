@@ -158,6 +158,8 @@ int zVWNameValueListManager::QueryCommand(uint16_t theCommand)
 {
     if (theCommand == ID_VIEW_ADD)
         return IsEditable() ? 1 : 0;
+    if (theCommand == ID_VIEW_REMOVE)
+        return IsEditable() && myValuePane && myValuePane->GetCurrent() >= 0 ? 1 : 0;
     return zVWNameValueListBox::QueryCommand(theCommand);
 }
 

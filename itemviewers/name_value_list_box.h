@@ -68,6 +68,11 @@ class zVWNameValueListManager : public zVWNameValueListBox {
 
     int HandleCommand(uint16_t theCommand, cObject* theArgument, uint16_t theWord) override;
     int QueryCommand(uint16_t theCommand) override;
+    // Add and Remove from the design's buttons act on this list, not on the document.
+    bool IsCommandTaker(uint16_t theCommand) const override
+    {
+        return theCommand == ID_VIEW_ADD || theCommand == ID_VIEW_REMOVE;
+    }
     cView* GetValuePane() const override;
     bool HasValue() const override { return true; }
 };
