@@ -959,6 +959,8 @@ int zVWTextAggregate::InsertAggregateScrap(zTextAggregateScrap& theScrap)
         theScrap.GetParagraphs().clear();
         auto theParagraph = std::make_unique<zTextAggregateParagraph>(0, uint16_t(theIds.size()), GetParagraphStyling(),
                                                                       GetTextStyling());
+        // Only placeholders, no CR: the objects join the caret's paragraph and do not end it.
+        theParagraph->SetEndFlag(false);
         for (size_t theIndex = 0; theIndex < theIds.size(); ++theIndex) {
             auto* theObject = new zEmbeddedStyling();
             theObject->SetObjectIndex(theIds[theIndex]);

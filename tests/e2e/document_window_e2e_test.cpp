@@ -4,6 +4,8 @@
 
 #include "bookdesign/bd_item.h"
 #include "bookdesign/book_design_id.h"
+#include "browsers/browser_navigator.h"
+#include "browsers/browser_row.h"
 #include "items/attribute_ids.h"
 #include "itemviewers/document_viewer.h"
 #include "itemviewers/galley_viewer.h"
@@ -45,6 +47,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -88,6 +91,17 @@ protected:
     {
         zInspectorDirector* director = zInspectorDirector::FindForItem(theItem);
         return director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
+    }
+
+    // A double click on theLink, and its target's window laid out.
+    void OpenThroughLink(cPane& theLink, const zOID& theTarget)
+    {
+        cUiDriver::DoubleClick(theLink, cPoint(4, 4));
+        ASSERT_TRUE(Eventually([&] {
+            zVWItem* shown = ShownViewer(theTarget);
+            return shown && shown->IsState(zVWView::VW_LAID_OUT_STATE);
+        })) << Notices() << myService.ReadLog();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
     }
 
     static bool Overlap(const cRect& a, const cRect& b)
@@ -637,10 +651,100 @@ TEST_F(DocumentWindowEndToEndTest, AnArticlesLinkStandsInItsTextFollowsItWhenItS
     ASSERT_TRUE(cUiDriver::SavePicture(*zInspectorDirector::FindForItem(article)->GetViewerWindow(),
                                        myHome.GetPath() / "scrolled.png"));
 
-    cUiDriver::DoubleClick(linkPane, cPoint(4, 4));
+    OpenThroughLink(linkPane, target);
+}
+
+// A folder row copied as a link and pasted into the text: the link stands in its line, painted,
+// opens its target, and is in the body after saving and a restart.
+TEST_F(DocumentEditEndToEndTest, ALinkCopiedFromAFolderRowAndPastedIntoTheTextShowsOpensAndIsKept)
+{
+    // An editor: the service takes a changed copy of its article only from one.
+    StartClient(true, "host", "host-pw");
+    const zOID news = myIDs.at("top/10-news");
+    const zOID article = myIDs.at("top/10-news/10-storms.article");
+    const zOID target = myIDs.at("top/10-news/20-rivers.infobase");
+    ASSERT_EQ(Fetch(article), 0) << Notices();
+    ASSERT_EQ(Fetch(news), 0) << Notices();
+    StoreEditableDesign();
+
+    // The infobase's row selected in the news folder's window, then Edit > Copy.
+    OpenFolderWindow(news);
+    ASSERT_NE(GridOf(news), nullptr);
+    int32_t row = -1;
     ASSERT_TRUE(Eventually([&] {
-        zVWItem* shown = ShownViewer(target);
-        return shown && shown->IsState(zVWView::VW_LAID_OUT_STATE);
-    })) << Notices() << myService.ReadLog();
+        const std::vector<zBrowserRow*>& rows = GridOf(news)->GetNavigator()->GetRows();
+        const auto found = std::find_if(rows.begin(), rows.end(), [&](const zBrowserRow* r) { return r->GetzOID() == target; });
+        row = found == rows.end() ? -1 : int32_t(found - rows.begin());
+        return row >= 0;
+    })) << Notices();
+    cUiDriver::Click(*GridOf(news), RowPoint(news, row));
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+    EXPECT_TRUE(Choose("Edit", zVWBrowser::kCmdCopy));
+    EXPECT_TRUE(zInspectorDirector::FindForItem(news)->CloseAll(true, 0));
+    EXPECT_TRUE(myDriver->RunUntilIdle());
+
+    // A click into the article's text, a word at its end, Ctrl+V, and a word after the link.
+    zVWItem& top = OpenEditable(article);
+    auto* body = dynamic_cast<zVWTextAggregate*>(&BodyOf(top));
+    ASSERT_NE(body, nullptr);
+    zTextPanorama& text = *body->GetTextPanorama();
+    cUiDriver::Click(text);
+    cUiDriver::SendKey(text, VK_END, MK_CONTROL);
+    cUiDriver::TypeText(text, " See ");
+    Press(text, 'V', MK_CONTROL);
+    cUiDriver::TypeText(text, " more");
+    EXPECT_NE(std::string(body->GetCharacters()).find("Rain all week. See \x01 more\r"), std::string::npos);
+    EXPECT_TRUE(top.IsChanged());
+    const std::vector<zVWLinkDocElem*> links = ViewersOf<zVWLinkDocElem>(top);
+    ASSERT_EQ(links.size(), 1u) << Notices();
+    EXPECT_EQ(links[0]->GetLinkText().View(), "Rivers");
+    EXPECT_EQ(*links[0]->GetTargetzOID(), target);
+
+    // Laid out in the shown part of the text and painted there: its icon and title are more than
+    // the text's background.
+    cPane& linkPane = *links[0]->GetOuterPaneVirtual();
+    const cPoint at = cPane::ConvertPoint(linkPane, text, cPoint(0, 0));
+    const cRect frame = linkPane.GetFrameRect();
+    ASSERT_GT(frame.GetWidth(), 0);
+    ASSERT_GT(frame.GetHeight(), 0);
+    EXPECT_GE(at.GetX(), 0);
+    EXPECT_GE(at.GetY(), 0);
+    EXPECT_LE(at.GetX() + frame.GetWidth(), text.GetClientRect().GetRight());
+    EXPECT_LE(at.GetY() + frame.GetHeight(), text.GetClientRect().GetBottom());
+    zViewerWindow* window = zInspectorDirector::FindForItem(article)->GetViewerWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(cUiDriver::SavePicture(*window, myHome.GetPath() / "pasted-link.png"));
+    const cUiDriver::Picture picture = cUiDriver::TakePicture(text);
+    std::set<uint32_t> colours;
+    for (int32_t y = at.GetY(); y < std::min(at.GetY() + frame.GetHeight(), picture.myHeight); ++y)
+        for (int32_t x = at.GetX(); x < std::min(at.GetX() + frame.GetWidth(), picture.myWidth); ++x)
+            colours.insert(picture.At(x, y));
+    EXPECT_GT(colours.size(), 2u);
+    // The word typed after it stands in the same line: nothing is drawn under that line.
+    const uint32_t background = picture.At(picture.myWidth - 1, picture.myHeight - 1);
+    bool isBlankBelow = true;
+    for (int32_t y = at.GetY() + frame.GetHeight() + 10; y < picture.myHeight; ++y)
+        for (int32_t x = 0; x < picture.myWidth; ++x)
+            isBlankBelow = isBlankBelow && picture.At(x, y) == background;
+    EXPECT_TRUE(isBlankBelow) << "the text after the link went to a line of its own";
+
+    // A double click on it opens the infobase.
+    OpenThroughLink(linkPane, target);
+
+    // Closing the windows asks whether to upload the change: Yes saves it.
+    myRecorder->AnswerNextBox(zVWItem::kYesButton);
+    EXPECT_TRUE(Choose("Window", kCloseAllWindows));
+    ASSERT_TRUE(Eventually([&] { return myApp->GetDocWindowCount() == 0; })) << Notices();
+    ASSERT_TRUE(Eventually(IsTaskListWorkedOff)) << Notices() << myService.ReadLog();
+
+    StopClient();
+    StartClient(false, "host");
+    zVWItem& reopened = OpenEditable(article);
+    EXPECT_NE(std::string(BodyOf(reopened).GetCharacters()).find("Rain all week. See \x01 more\r"), std::string::npos);
+    const std::vector<zVWLinkDocElem*> kept = ViewersOf<zVWLinkDocElem>(reopened);
+    ASSERT_EQ(kept.size(), 1u) << Notices();
+    EXPECT_EQ(kept[0]->GetLinkText().View(), "Rivers");
+    EXPECT_EQ(*kept[0]->GetTargetzOID(), target);
+    EXPECT_TRUE(zInspectorDirector::FindForItem(article)->CloseAll(true, 0));
     EXPECT_TRUE(myDriver->RunUntilIdle());
 }
