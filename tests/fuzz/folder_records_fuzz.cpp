@@ -1,9 +1,10 @@
-// The read paths of folders, packages and search results folders: the first byte picks the form (even the stored form,
+// The read paths of folders, packages, search results folders and the mail top folder: the first byte picks the form (even the stored form,
 // odd the service's transfer form), the rest is one record read through the constructor table;
 // what reads is written again in the same form and must read back to the same bytes.
 
 #include "items/db_constructors.h"
 #include "items/folder.h"
+#include "items/mail_inbox_folder.h"
 #include "items/package.h"
 #include "query/query_results_folder.h"
 #include "platform/core/error.h"
@@ -30,6 +31,7 @@ void EnsureReady()
     zFolder::RegisterClass();
     zPackage::RegisterClass();
     zQueryResultsFolder::RegisterClass();
+    zMailInboxFolder::RegisterClass();
     isReady = true;
 }
 
@@ -60,7 +62,11 @@ void OrvaneFuzzSeeds(std::vector<std::string>& seeds)
     zQueryResultsFolder results(searched, "storm", 0x01020304, zOID());
     results.SetQueryString("rain AND wind");
     results.SetAlwaysUpdate(true);
-    for (zFolder* object : {&folder, static_cast<zFolder*>(&package), static_cast<zFolder*>(&results)}) {
+    // The mail top folder's record ends with its last answer's time and ids.
+    zMailInboxFolder inbox(zOID(0x800u, uint16_t(4101)));
+    inbox.AppendChildEntry(zOID(0x801u, uint16_t(4101)));
+    for (zFolder* object : {&folder, static_cast<zFolder*>(&package), static_cast<zFolder*>(&results),
+                            static_cast<zFolder*>(&inbox)}) {
         for (uint16_t form : {uint16_t(zLinearizer::StoreForm), uint16_t(zLinearizer::WireForm)}) {
             const std::vector<uint8_t> bytes = FuzzRecordBytes(*object, form);
             std::string seed(1, char(form));
