@@ -237,7 +237,11 @@ bool MatchesCompare(const Node& theNode, const lsQuery::Lookup& theLookup, uint3
     if (theNode.myOp == Node::Op::Within || theNode.myOp == Node::Op::NotWithin) {
         if (theValue.myKind != Kind::Date)
             return isNegative;
-        const int64_t theSpan = *theNode.myNumber * (theNode.myBracket == Node::Bracket::Curly ? 3600 : 86400);
+        // A span past the clock's whole range covers every date; clamped first, the product cannot
+        // overflow however many hours or days the query names.
+        constexpr int64_t kClockRange = int64_t(1) << 32;
+        const int64_t theSpan = std::clamp<int64_t>(*theNode.myNumber, -kClockRange, kClockRange)
+                                * (theNode.myBracket == Node::Bracket::Curly ? 3600 : 86400);
         const bool isWithin = theValue.myNumber <= theNow && theNow - theValue.myNumber <= theSpan;
         return isWithin != isNegative;
     }

@@ -86,6 +86,7 @@ TEST(QueryEvaluatorTest, TheServiceMatchesTextsDatesAndNumbers)
         {"( 7 = [9/6/2001] )", true},           {"( 73 >= [10] AND 73 <= [20] )", true},
         {"( 73 <= [5] )", false},               {R"(( 11 = "x" ))", false},
         {R"(( 11 != "x" ))", true},             {R"(( 73 = "20" ))", false},
+        {"( 7 @ {000001202258523124137984} )", true}, {"( 7 !@ [9000000000000000000] )", false},
     };
     for (const auto& theCase : kCases) {
         std::string theError;
