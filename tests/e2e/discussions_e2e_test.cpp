@@ -27,7 +27,6 @@
 #include "platform/ui/scroller_pane.h"
 #include "shell/ctrl_app_desktop.h"
 #include "shell/kes_app.h"
-#include "tests/e2e/branch_link_step.h"
 #include "tasks/post_note_task.h"
 #include "tasks/task_manager.h"
 #include "tasks/task_token.h"
@@ -91,12 +90,6 @@ protected:
             titles.push_back(TitleOf(row->GetzOID()));
         return titles;
     }
-    static std::string TitleOf(const zOID& theItem)
-    {
-        zItemLocker locker(theItem);
-        auto* item = locker.GetPtrAs<zItem>();
-        return item ? std::string(item->GetTitle().View()) : "?";
-    }
     static cPoint RowPoint(const zOID& theFolder, int32_t theRow)
     {
         const cRect rect = GridOf(theFolder)->GetCellRect(0, theRow);
@@ -130,38 +123,6 @@ protected:
         EXPECT_TRUE(myDriver->RunUntilIdle());
         return shown;
     }
-    bool IsNoteWindowOpen()
-    {
-        for (cDocWindow* window : myApp->GetDocWindows())
-            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
-                if (director->GetViewerCount() > 0 && dynamic_cast<zVWNote*>(director->GetViewer(0)))
-                    return true;
-        return false;
-    }
-    // Types theText into the first field of theNote's window, its subject.
-    void TypeSubject(zVWNote& theNote, std::string_view theText)
-    {
-        cView* field = FirstField(theNote);
-        ASSERT_NE(field, nullptr);
-        cUiDriver::Click(*field);
-        field->SetFocus();
-        cUiDriver::SendKey(*field, VK_END);
-        cUiDriver::TypeText(*field, theText);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-    }
-    // Presses the window's Send button, the first of its buttons.
-    void PressSend(zVWNote& theNote)
-    {
-        cView* send = nullptr;
-        theNote.ForEachViewer([&](zVWView& theViewer) {
-            if (dynamic_cast<zVWButton*>(&theViewer) && !send)
-                send = theViewer.GetPane();
-            return 0;
-        });
-        ASSERT_NE(send, nullptr);
-        cUiDriver::Click(*send);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-    }
     static std::vector<zOID> PermanentAll(std::vector<zOID> theIDs)
     {
         for (zOID& id : theIDs)
@@ -176,39 +137,6 @@ protected:
             return {};
         const std::span<const zOID> ids = discussion->GetBranchList().GetIDs();
         return {ids.begin(), ids.end()};
-    }
-    // The child in theFolder titled theTitle; null when none is.
-    static zOID ChildTitled(const zOID& theFolder, std::string_view theTitle)
-    {
-        for (const zOID& child : ChildrenOf(theFolder))
-            if (TitleOf(child) == theTitle)
-                return child;
-        return zOID();
-    }
-    // Whether no upload or post of a note waits in either task list any more.
-    static bool IsPostedEverywhere()
-    {
-        for (const zOID& list : {kSystemTaskManagerzOID, kTaskManagerzOID}) {
-            zItemLocker locker(list);
-            auto* tasks = locker.GetPtrAs<zSMTaskManager>();
-            for (uint16_t at = 0; tasks && at < tasks->GetTaskCount(); ++at) {
-                zItemLocker task(tasks->GetToken(at).GetTaskzOID());
-                auto* upload = task.GetPtrAs<zSMUploadToFolderTask>();
-                if (upload && upload->GetStatus() != zSMTask::kCompleted)
-                    return false;
-            }
-        }
-        return true;
-    }
-    // A new note's window (one whose note is still being written).
-    static zVWNote* NewNoteWindow()
-    {
-        for (cDocWindow* window : cApplication::GetCurrent()->GetDocWindows())
-            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
-                if (auto* note = dynamic_cast<zVWNote*>(director->GetViewer(0));
-                    note && note->IsNewNote() && note->IsState(zVWView::VW_LAID_OUT_STATE))
-                    return note;
-        return nullptr;
     }
     void CloseAllWindows()
     {
@@ -231,61 +159,12 @@ protected:
         cUiDriver::DoubleClick(*GridOf(Talk()), RowPoint(Talk(), row));
         return WaitForGalley(theDiscussion, theCount);
     }
-    // The galley of theDiscussion's window once it shows theCount children and asks for nothing
-    // more (a change of the discussion builds it afresh).
-    zVWItemGalley* WaitForGalley(const zOID& theDiscussion, size_t theCount)
-    {
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        zVWItemGalley* galley = nullptr;
-        EXPECT_TRUE(Eventually([&] {
-            zVWDiscussion* shown = Shown<zVWDiscussion>(theDiscussion);
-            galley = shown ? shown->FindNoteGalley() : nullptr;
-            return galley && !galley->HasPending() && galley->GetSubviewerCount() == theCount
-                   && zReplicateWaiter::GetLiveCount() == 0;
-        })) << Notices() << myService.ReadLog();
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return galley;
-    }
-    // What theGet answers for the first viewer of class Viewer in theTop's tree; null when none.
-    template <class Viewer, class Get>
-    static auto FirstIn(zVWCollection& theTop, Get theGet) -> decltype(theGet(std::declval<Viewer&>()))
-    {
-        decltype(theGet(std::declval<Viewer&>())) found = nullptr;
-        theTop.ForEachViewer([&](zVWView& theViewer) {
-            if (auto* viewer = dynamic_cast<Viewer*>(&theViewer); viewer && !found)
-                found = theGet(*viewer);
-            return 0;
-        });
-        return found;
-    }
-    // The discussion's list of notes and branches.
-    static zBrowserGrid* ListOf(zVWDiscussion& theDiscussion)
-    {
-        return FirstIn<zVWBrowser>(theDiscussion, [](zVWBrowser& theBrowser) { return theBrowser.GetGridWidget(); });
-    }
-    // A click on theDiscussion's button theButton (Add Note, Edit Note, Add Branch) and the new
-    // note's window it opens.
-    zVWNote* StartNote(zVWDiscussion& theDiscussion, std::string_view theButton)
-    {
-        ClickDesignButton(theDiscussion, theButton);
-        zVWNote* window = nullptr;
-        EXPECT_TRUE(Eventually([&] { return (window = NewNoteWindow()) != nullptr; })) << Notices();
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return window;
-    }
     // Tides opened in its window, and Add Note pressed there: the new note's window.
     zVWNote* AddNoteInTides()
     {
         zVWDiscussion* discussion = OpenTides() ? Shown<zVWDiscussion>(Tides()) : nullptr;
         EXPECT_NE(discussion, nullptr);
         return discussion ? StartNote(*discussion, "Add Note") : nullptr;
-    }
-    // theSubject typed into theNote's window and Send pressed, until the window is gone.
-    void WriteAndSend(zVWNote& theNote, std::string_view theSubject)
-    {
-        TypeSubject(theNote, theSubject);
-        PressSend(theNote);
-        EXPECT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
     }
     // After a restart, and in a fresh store fetched from the service, Tides' children have
     // theTitles.
@@ -299,12 +178,6 @@ protected:
         StartClient();
         ASSERT_EQ(Fetch(Tides()), 0) << Notices() << myService.ReadLog();
         EXPECT_EQ(ChildTitles(Tides()), theTitles) << "from the service";
-    }
-    // A click on the close box of theViewer's window.
-    void CloseWindowOf(zVWItem& theViewer)
-    {
-        cUiDriver::CloseWindow(*theViewer.GetViewerWindow());
-        EXPECT_TRUE(myDriver->RunUntilIdle());
     }
     // The message boxes shown since the records were last cleared: template, title and text.
     std::vector<std::string> Boxes() const
@@ -324,19 +197,6 @@ protected:
                 numbers.push_back(record.myNumber);
         return numbers;
     }
-    // The titles of theDiscussion's children, in order.
-    static std::vector<std::string> ChildTitles(const zOID& theDiscussion)
-    {
-        std::vector<std::string> titles;
-        for (const zOID& child : ChildrenOf(theDiscussion))
-            titles.push_back(TitleOf(child));
-        return titles;
-    }
-    // The first field of theNote (a note window's subject).
-    static cView* FirstField(zVWCollection& theNote)
-    {
-        return FirstIn<zVWNameValueText>(theNote, [](zVWNameValueText& theText) -> cView* { return theText.GetValuePane(); });
-    }
     // Pages theGalley down with its scroll bar until theViewer is in sight.
     void PageUntilInView(zVWItemGalley& theGalley, zVWView& theViewer)
     {
@@ -355,22 +215,6 @@ protected:
         ASSERT_NE(field, nullptr);
         cUiDriver::Click(*field);
         EXPECT_TRUE(myDriver->RunUntilIdle());
-    }
-    // The titles of theList's rows, in order.
-    static std::vector<std::string> Listed(zBrowserGrid& theList)
-    {
-        std::vector<std::string> titles;
-        for (const zBrowserRow* row : theList.GetNavigator()->GetRows())
-            titles.push_back(TitleOf(row->GetzOID()));
-        return titles;
-    }
-    // theBranch opened from its link in theGalley, its discussion's; the branch's own window.
-    zVWDiscussion* OpenBranchFromItsLink(zVWItemGalley& theGalley, const zOID& theBranch)
-    {
-        EXPECT_TRUE(DoubleClickBranchLink(*myDriver, theGalley, theBranch)) << "no link to the branch";
-        zVWDiscussion* shown = nullptr;
-        EXPECT_TRUE(Eventually([&] { return (shown = Shown<zVWDiscussion>(theBranch)) != nullptr; })) << Notices();
-        return shown;
     }
     zOID Talk() const { return myIDs.at("top/10-talk"); }
     zOID Tides() const { return myIDs.at("top/10-talk/10-tides.discussion"); }
