@@ -22,6 +22,7 @@
 #include "messaging/discussion_folder.h"
 #include "messaging/mail_msg_secondary.h"
 #include "messaging/note_message.h"
+#include "platform/ui/edit_control.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/panorama.h"
 #include "platform/ui/scroller_pane.h"
@@ -30,6 +31,7 @@
 #include "tasks/post_note_task.h"
 #include "tasks/task_manager.h"
 #include "tasks/task_token.h"
+#include "tests/e2e/branch_link_step.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/fixtures/ui/ui_driver.h"
 #include "viewers/inspector_director.h"
@@ -1130,4 +1132,60 @@ TEST_F(DiscussionsEndToEndTest, ANoteAddedInABranchOpenedFromItsLinkIsPostedInto
     ASSERT_EQ(Fetch(Low()), 0) << Notices() << myService.ReadLog();
     EXPECT_EQ(ChildTitled(Low(), "Ripple marks"), posted) << "from the service";
     EXPECT_EQ(ChildTitles(Low()), (std::vector<std::string>{"Mud", "Ripple marks"}));
+}
+
+// A branch started in the discussion's window and sent is not posted yet: its link in the galley
+// opens its first note to edit, and the subject edited and sent there renames the branch where the
+// galley shows it. Closing the discussion posts the branch once, under the edited subject.
+TEST_F(DiscussionsEndToEndTest, AnUnpostedBranchsLinkOpensItsFirstNoteAndItsEditRenamesTheBranch)
+{
+    StartClient();
+    zVWItemGalley* galley = OpenTides();
+    ASSERT_NE(galley, nullptr);
+    zVWDiscussion& tides = *Shown<zVWDiscussion>(Tides());
+    ClickField(*galley->GetSubviewerAt(0));
+    zVWNote* window = StartNote(tides, "Add Branch");
+    ASSERT_NE(window, nullptr);
+    const zOID note = window->GetItemzOID();
+    const zOID branch = zItemCreationContextCollection::Find(note).GetFolder();
+    WriteAndSend(*window, "Sand bars");
+    zVWView* shown = galley->FindSubviewerFor(branch);
+    ASSERT_NE(shown, nullptr) << "the branch shows in the galley once its first note is sent";
+    const auto shownTitle = [&] {
+        zVWView* viewer = galley->FindSubviewerFor(branch);
+        auto* field = viewer ? dynamic_cast<cEditControl*>(FirstField(static_cast<zVWCollection&>(*viewer))) : nullptr;
+        return field ? std::string(field->GetText().View()) : std::string("?");
+    };
+    PageUntilInView(*galley, *shown);
+    EXPECT_EQ(shownTitle().rfind("Sand bars", 0), 0u) << shownTitle();
+
+    // The link opens the branch's first note, the one just sent, to edit.
+    ASSERT_TRUE(DoubleClickBranchLink(*myDriver, *galley, branch));
+    ASSERT_NE(window = NoteWindow(note), nullptr);
+    EXPECT_EQ(window->GetKind(), zVWNote::kBranch);
+    EXPECT_FALSE(window->IsNewNote());
+    TypeSubject(*window, " at low tide");
+    PressSend(*window);
+    ASSERT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
+    EXPECT_EQ(TitleOf(branch), "Sand bars at low tide");
+    EXPECT_TRUE(Eventually([&] { return shownTitle().rfind("Sand bars at low tide", 0) == 0; })) << shownTitle();
+    EXPECT_EQ(PermanentAll(tides.GetNewBranchNotes()), std::vector<zOID>{Permanent(note)}) << "still held, once";
+
+    myRecorder->ClearRecords();
+    myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep the new branch updated? No
+    CloseWindowOf(tides);
+    ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Tides()) == nullptr; })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"8825 Keep Updated: Since you are starting the branch \"Sand bars at low "
+                                                "tide\", do you want to keep it updated?"});
+    ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
+    const zOID posted = Permanent(branch);
+    EXPECT_EQ(posted.GetKind(), zOID::kServiceKind);
+    StopClient();
+
+    ForgetStore();
+    StartClient();
+    ASSERT_EQ(Fetch(Tides()), 0) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildTitles(Tides()), (std::vector<std::string>{"Spring tides", "Low water", "Sand bars at low tide", "Neap"}));
+    ASSERT_EQ(Fetch(posted), 0) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildTitles(posted), std::vector<std::string>{"Sand bars at low tide"}) << "the edited note, once";
 }
