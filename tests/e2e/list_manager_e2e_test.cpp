@@ -71,8 +71,6 @@ protected:
         return id;
     }
 
-
-
     static std::vector<std::string> Entries(cComboBox& theBox)
     {
         std::vector<std::string> entries;
