@@ -460,9 +460,17 @@ void zVWDiscussion::RemoveNewBranchNote(const zOID& theNote)
 
 void zVWDiscussion::RefreshNoteRow(const zOID& theNote)
 {
-    if (zVWItemGalley* galley = FindNoteGalley())
-        if (zVWView* shown = galley->FindSubviewerFor(theNote))
-            shown->Refresh();
+    zVWItemGalley* galley = FindNoteGalley();
+    if (!galley)
+        return;
+    zVWView* shown = galley->FindSubviewerFor(theNote);
+    // The first note of a branch not yet posted shows in the galley as its branch, which has just
+    // taken the note's title.
+    const zOID branch = zItemCreationContextCollection::Find(theNote).GetFolder();
+    if (!shown && !branch.IsNull())
+        shown = galley->FindSubviewerFor(branch);
+    if (shown)
+        shown->Refresh();
 }
 
 void zVWDiscussion::ShowNoteInGalley(const zOID& theNote)

@@ -1,7 +1,8 @@
 // A member's whole day with the sample content, the real client against the real local service,
 // driven by clicks, keys and menu choices, in four steps: the login with the channel changer, the
 // highlights and a link in them followed; a library file saved and mail sent, its echo read; a
-// search, an item filed and another kept updated; the Task List run now, the program quit, a
+// search, an item filed, another kept updated and a note posted into a discussion's branch; the
+// Task List run now, the program quit, a
 // scheduled run, and a start with the service gone that finds everything of the day. Each step runs
 // again through the modem.
 
@@ -9,6 +10,7 @@
 #include "itemviewers/library_viewer.h"
 #include "itemviewers/link_element_viewer.h"
 #include "itemviewers/message_viewer.h"
+#include "itemviewers/note_viewer.h"
 #include "messaging/library_msg.h"
 #include "messaging/mail_msg.h"
 #include "platform/comm/comm_connection.h"
@@ -22,6 +24,8 @@
 #include "tasks/task_manager.h"
 #include "tasks/timer_chore.h"
 #include "tasks/todo_doc.h"
+#include "text/plain_text_viewer.h"
+#include "text/text_panorama.h"
 #include "tests/e2e/day_fixture.h"
 #include "tests/fixtures/comm/fake_modem_process.h"
 #include "tests/fixtures/frame/secret_store_stand_in.h"
@@ -204,8 +208,53 @@ protected:
         std::filesystem::remove_all(target);
     }
 
-    // The afternoon: a search, an item filed and another kept updated; what the service took, seen
-    // from a fresh store.
+    static constexpr std::string_view kSightingSubject = "Hail by the school";
+    static constexpr std::string_view kSightingText = "Stones the size of peas for ten minutes.";
+    static std::vector<std::string> BodiesIn(zVWCollection& theTop)
+    {
+        std::vector<std::string> bodies;
+        for (zVWPlainText* body : ViewersOf<zVWPlainText>(theTop))
+            bodies.emplace_back(body->GetCharacters());
+        return bodies;
+    }
+
+    // From the community folder's window: Storm Watch opened from its row, its sightings branch
+    // from the link in its galley, a note added there with Add Note, typed and sent, and the
+    // branch's window closed, not kept updated. theNote: the note, once posted.
+    void AddANoteToTheSightings(zOID& theNote)
+    {
+        const zOID watch = ID("top/40-community/10-storm-watch.discussion");
+        const zOID sightings = ID("top/40-community/10-storm-watch.discussion/30-sightings.branch");
+        zVWFolder* communityWindow = WaitUntilShown<zVWFolder>(ID("top/40-community"));
+        ASSERT_NE(communityWindow, nullptr);
+        DoubleClickRow(communityWindow, watch);
+        zVWItemGalley* galley = WaitForGalley(watch, 3);
+        ASSERT_NE(galley, nullptr);
+        ASSERT_NE(OpenBranchFromItsLink(*galley, sightings), nullptr);
+        ASSERT_NE(WaitForGalley(sightings, 1), nullptr);
+        zVWDiscussion& branch = *Shown<zVWDiscussion>(sightings);
+        zVWNote* window = StartNote(branch, "Add Note");
+        ASSERT_NE(window, nullptr);
+        const zOID note = window->GetItemzOID();
+        TypeSubject(*window, kSightingSubject);
+        TypeInto(FirstIn<zVWPlainText>(*window, [](zVWPlainText& theBody) -> cView* { return theBody.GetTextPanorama(); }),
+                 kSightingText);
+        PressSend(*window);
+        ASSERT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
+        zBrowserGrid* list = ListOf(branch);
+        ASSERT_NE(list, nullptr);
+        const std::vector<std::string> listed{"Over the plains", std::string(kSightingSubject)};
+        EXPECT_TRUE(Eventually([&] { return Listed(*list) == listed; })) << ::testing::PrintToString(Listed(*list));
+        myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep the branch updated? No
+        CloseWindowOf(branch);
+        ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(sightings) == nullptr; })) << Notices();
+        ASSERT_TRUE(Eventually([&] { return IsPostedEverywhere() && Permanent(note).GetKind() == zOID::kServiceKind; }))
+            << Notices() << myService.ReadLog();
+        theNote = Permanent(note);
+    }
+
+    // The afternoon: a search, an item filed, another kept updated and a note posted into a
+    // discussion's branch; what the service took, seen from a fresh store.
     void RunTheAfternoon()
     {
         myMoreProfile = "[Preferences]\nUseTheService=1\n[SERVICES]\nNOPRUNE=1\n";
@@ -274,6 +323,14 @@ protected:
             auto* kept = locker.GetPtrAs<zListFolder>();
             return kept && !kept->FindSubscription(rail).IsNull() && IsTaskListWorkedOff() && IsSettled();
         })) << Notices();
+
+        // A sighting added to Storm Watch's branch in the branch's own window.
+        const zOID sightings = ID("top/40-community/10-storm-watch.discussion/30-sightings.branch");
+        zOID sighting;
+        ASSERT_NO_FATAL_FAILURE(AddANoteToTheSightings(sighting));
+        StopClient();
+        StartClient(false);
+        EXPECT_EQ(ChildTitled(sightings, kSightingSubject), sighting) << "in the branch after a restart";
         StopClient();
 
         // What the service holds now, seen from a store that never saw it.
@@ -283,6 +340,18 @@ protected:
         EXPECT_TRUE(Holds(picks, storms)) << "members pick what they read into Member Picks";
         ASSERT_EQ(Fetch(news), 0) << myService.ReadLog();
         EXPECT_TRUE(Holds(news, storms));
+        ASSERT_EQ(Fetch(sightings), 0) << myService.ReadLog();
+        EXPECT_EQ(ChildTitles(sightings), (std::vector<std::string>{"Over the plains", std::string(kSightingSubject)}));
+        // The sighting opened as the user reads it, with the text typed into it.
+        {
+            zItemLocker locker(sighting);
+            ASSERT_NE(locker.GetPtrAs<zItem>(), nullptr);
+            locker.GetPtrAs<zItem>()->OpenDefault(0);
+        }
+        zVWNote* read = WaitUntilShown<zVWNote>(sighting);
+        ASSERT_NE(read, nullptr);
+        // A text ends with its paragraph mark.
+        EXPECT_EQ(BodiesIn(*read), std::vector<std::string>{std::string(kSightingText) + "\r"});
     }
 
     // The evening: the Task List run now, Exit, a scheduled run, and an off-line start.
@@ -415,8 +484,10 @@ TEST_F(DayEndToEndTest, MiddayALibraryFileSavedAndMailSentAndItsEchoRead)
 }
 
 // The afternoon: a search of the service from the news folder's window; the storm article dragged
-// into Member Picks and the rail article kept updated with its key. A store that never saw any of it
-// finds on the service what the service took.
+// into Member Picks and the rail article kept updated with its key; a note added to Storm Watch's
+// sightings branch in the branch's window, opened from its link. The user's store holds the note in
+// the branch after a restart, and a store that never saw any of it finds on the service what the
+// service took.
 TEST_F(DayEndToEndTest, AfternoonASearchAndItemsFiledAndKeptUpdated)
 {
     RunTheAfternoon();

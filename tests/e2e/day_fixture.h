@@ -217,12 +217,6 @@ protected:
         return isEnabled;
     }
 
-    static std::string TitleOf(const zOID& theItem)
-    {
-        zItemLocker locker(theItem);
-        auto* item = locker.GetPtrAs<zItem>();
-        return item ? std::string(item->GetTitle().View()) : "?";
-    }
     static bool Holds(const zOID& theFolder, const zOID& theItem)
     {
         const std::vector<zOID> children = ChildrenOf(theFolder);

@@ -22,15 +22,16 @@
 #include "messaging/discussion_folder.h"
 #include "messaging/mail_msg_secondary.h"
 #include "messaging/note_message.h"
+#include "platform/ui/edit_control.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/panorama.h"
 #include "platform/ui/scroller_pane.h"
 #include "shell/ctrl_app_desktop.h"
 #include "shell/kes_app.h"
-#include "tests/e2e/branch_link_step.h"
 #include "tasks/post_note_task.h"
 #include "tasks/task_manager.h"
 #include "tasks/task_token.h"
+#include "tests/e2e/branch_link_step.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/fixtures/ui/ui_driver.h"
 #include "viewers/inspector_director.h"
@@ -91,12 +92,6 @@ protected:
             titles.push_back(TitleOf(row->GetzOID()));
         return titles;
     }
-    static std::string TitleOf(const zOID& theItem)
-    {
-        zItemLocker locker(theItem);
-        auto* item = locker.GetPtrAs<zItem>();
-        return item ? std::string(item->GetTitle().View()) : "?";
-    }
     static cPoint RowPoint(const zOID& theFolder, int32_t theRow)
     {
         const cRect rect = GridOf(theFolder)->GetCellRect(0, theRow);
@@ -130,38 +125,6 @@ protected:
         EXPECT_TRUE(myDriver->RunUntilIdle());
         return shown;
     }
-    bool IsNoteWindowOpen()
-    {
-        for (cDocWindow* window : myApp->GetDocWindows())
-            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
-                if (director->GetViewerCount() > 0 && dynamic_cast<zVWNote*>(director->GetViewer(0)))
-                    return true;
-        return false;
-    }
-    // Types theText into the first field of theNote's window, its subject.
-    void TypeSubject(zVWNote& theNote, std::string_view theText)
-    {
-        cView* field = FirstField(theNote);
-        ASSERT_NE(field, nullptr);
-        cUiDriver::Click(*field);
-        field->SetFocus();
-        cUiDriver::SendKey(*field, VK_END);
-        cUiDriver::TypeText(*field, theText);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-    }
-    // Presses the window's Send button, the first of its buttons.
-    void PressSend(zVWNote& theNote)
-    {
-        cView* send = nullptr;
-        theNote.ForEachViewer([&](zVWView& theViewer) {
-            if (dynamic_cast<zVWButton*>(&theViewer) && !send)
-                send = theViewer.GetPane();
-            return 0;
-        });
-        ASSERT_NE(send, nullptr);
-        cUiDriver::Click(*send);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-    }
     static std::vector<zOID> PermanentAll(std::vector<zOID> theIDs)
     {
         for (zOID& id : theIDs)
@@ -176,39 +139,6 @@ protected:
             return {};
         const std::span<const zOID> ids = discussion->GetBranchList().GetIDs();
         return {ids.begin(), ids.end()};
-    }
-    // The child in theFolder titled theTitle; null when none is.
-    static zOID ChildTitled(const zOID& theFolder, std::string_view theTitle)
-    {
-        for (const zOID& child : ChildrenOf(theFolder))
-            if (TitleOf(child) == theTitle)
-                return child;
-        return zOID();
-    }
-    // Whether no upload or post of a note waits in either task list any more.
-    static bool IsPostedEverywhere()
-    {
-        for (const zOID& list : {kSystemTaskManagerzOID, kTaskManagerzOID}) {
-            zItemLocker locker(list);
-            auto* tasks = locker.GetPtrAs<zSMTaskManager>();
-            for (uint16_t at = 0; tasks && at < tasks->GetTaskCount(); ++at) {
-                zItemLocker task(tasks->GetToken(at).GetTaskzOID());
-                auto* upload = task.GetPtrAs<zSMUploadToFolderTask>();
-                if (upload && upload->GetStatus() != zSMTask::kCompleted)
-                    return false;
-            }
-        }
-        return true;
-    }
-    // A new note's window (one whose note is still being written).
-    static zVWNote* NewNoteWindow()
-    {
-        for (cDocWindow* window : cApplication::GetCurrent()->GetDocWindows())
-            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
-                if (auto* note = dynamic_cast<zVWNote*>(director->GetViewer(0));
-                    note && note->IsNewNote() && note->IsState(zVWView::VW_LAID_OUT_STATE))
-                    return note;
-        return nullptr;
     }
     void CloseAllWindows()
     {
@@ -231,61 +161,12 @@ protected:
         cUiDriver::DoubleClick(*GridOf(Talk()), RowPoint(Talk(), row));
         return WaitForGalley(theDiscussion, theCount);
     }
-    // The galley of theDiscussion's window once it shows theCount children and asks for nothing
-    // more (a change of the discussion builds it afresh).
-    zVWItemGalley* WaitForGalley(const zOID& theDiscussion, size_t theCount)
-    {
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        zVWItemGalley* galley = nullptr;
-        EXPECT_TRUE(Eventually([&] {
-            zVWDiscussion* shown = Shown<zVWDiscussion>(theDiscussion);
-            galley = shown ? shown->FindNoteGalley() : nullptr;
-            return galley && !galley->HasPending() && galley->GetSubviewerCount() == theCount
-                   && zReplicateWaiter::GetLiveCount() == 0;
-        })) << Notices() << myService.ReadLog();
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return galley;
-    }
-    // What theGet answers for the first viewer of class Viewer in theTop's tree; null when none.
-    template <class Viewer, class Get>
-    static auto FirstIn(zVWCollection& theTop, Get theGet) -> decltype(theGet(std::declval<Viewer&>()))
-    {
-        decltype(theGet(std::declval<Viewer&>())) found = nullptr;
-        theTop.ForEachViewer([&](zVWView& theViewer) {
-            if (auto* viewer = dynamic_cast<Viewer*>(&theViewer); viewer && !found)
-                found = theGet(*viewer);
-            return 0;
-        });
-        return found;
-    }
-    // The discussion's list of notes and branches.
-    static zBrowserGrid* ListOf(zVWDiscussion& theDiscussion)
-    {
-        return FirstIn<zVWBrowser>(theDiscussion, [](zVWBrowser& theBrowser) { return theBrowser.GetGridWidget(); });
-    }
-    // A click on theDiscussion's button theButton (Add Note, Edit Note, Add Branch) and the new
-    // note's window it opens.
-    zVWNote* StartNote(zVWDiscussion& theDiscussion, std::string_view theButton)
-    {
-        ClickDesignButton(theDiscussion, theButton);
-        zVWNote* window = nullptr;
-        EXPECT_TRUE(Eventually([&] { return (window = NewNoteWindow()) != nullptr; })) << Notices();
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return window;
-    }
     // Tides opened in its window, and Add Note pressed there: the new note's window.
     zVWNote* AddNoteInTides()
     {
         zVWDiscussion* discussion = OpenTides() ? Shown<zVWDiscussion>(Tides()) : nullptr;
         EXPECT_NE(discussion, nullptr);
         return discussion ? StartNote(*discussion, "Add Note") : nullptr;
-    }
-    // theSubject typed into theNote's window and Send pressed, until the window is gone.
-    void WriteAndSend(zVWNote& theNote, std::string_view theSubject)
-    {
-        TypeSubject(theNote, theSubject);
-        PressSend(theNote);
-        EXPECT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
     }
     // After a restart, and in a fresh store fetched from the service, Tides' children have
     // theTitles.
@@ -299,12 +180,6 @@ protected:
         StartClient();
         ASSERT_EQ(Fetch(Tides()), 0) << Notices() << myService.ReadLog();
         EXPECT_EQ(ChildTitles(Tides()), theTitles) << "from the service";
-    }
-    // A click on the close box of theViewer's window.
-    void CloseWindowOf(zVWItem& theViewer)
-    {
-        cUiDriver::CloseWindow(*theViewer.GetViewerWindow());
-        EXPECT_TRUE(myDriver->RunUntilIdle());
     }
     // The message boxes shown since the records were last cleared: template, title and text.
     std::vector<std::string> Boxes() const
@@ -324,19 +199,6 @@ protected:
                 numbers.push_back(record.myNumber);
         return numbers;
     }
-    // The titles of theDiscussion's children, in order.
-    static std::vector<std::string> ChildTitles(const zOID& theDiscussion)
-    {
-        std::vector<std::string> titles;
-        for (const zOID& child : ChildrenOf(theDiscussion))
-            titles.push_back(TitleOf(child));
-        return titles;
-    }
-    // The first field of theNote (a note window's subject).
-    static cView* FirstField(zVWCollection& theNote)
-    {
-        return FirstIn<zVWNameValueText>(theNote, [](zVWNameValueText& theText) -> cView* { return theText.GetValuePane(); });
-    }
     // Pages theGalley down with its scroll bar until theViewer is in sight.
     void PageUntilInView(zVWItemGalley& theGalley, zVWView& theViewer)
     {
@@ -355,22 +217,6 @@ protected:
         ASSERT_NE(field, nullptr);
         cUiDriver::Click(*field);
         EXPECT_TRUE(myDriver->RunUntilIdle());
-    }
-    // The titles of theList's rows, in order.
-    static std::vector<std::string> Listed(zBrowserGrid& theList)
-    {
-        std::vector<std::string> titles;
-        for (const zBrowserRow* row : theList.GetNavigator()->GetRows())
-            titles.push_back(TitleOf(row->GetzOID()));
-        return titles;
-    }
-    // theBranch opened from its link in theGalley, its discussion's; the branch's own window.
-    zVWDiscussion* OpenBranchFromItsLink(zVWItemGalley& theGalley, const zOID& theBranch)
-    {
-        EXPECT_TRUE(DoubleClickBranchLink(*myDriver, theGalley, theBranch)) << "no link to the branch";
-        zVWDiscussion* shown = nullptr;
-        EXPECT_TRUE(Eventually([&] { return (shown = Shown<zVWDiscussion>(theBranch)) != nullptr; })) << Notices();
-        return shown;
     }
     zOID Talk() const { return myIDs.at("top/10-talk"); }
     zOID Tides() const { return myIDs.at("top/10-talk/10-tides.discussion"); }
@@ -1286,4 +1132,60 @@ TEST_F(DiscussionsEndToEndTest, ANoteAddedInABranchOpenedFromItsLinkIsPostedInto
     ASSERT_EQ(Fetch(Low()), 0) << Notices() << myService.ReadLog();
     EXPECT_EQ(ChildTitled(Low(), "Ripple marks"), posted) << "from the service";
     EXPECT_EQ(ChildTitles(Low()), (std::vector<std::string>{"Mud", "Ripple marks"}));
+}
+
+// A branch started in the discussion's window and sent is not posted yet: its link in the galley
+// opens its first note to edit, and the subject edited and sent there renames the branch where the
+// galley shows it. Closing the discussion posts the branch once, under the edited subject.
+TEST_F(DiscussionsEndToEndTest, AnUnpostedBranchsLinkOpensItsFirstNoteAndItsEditRenamesTheBranch)
+{
+    StartClient();
+    zVWItemGalley* galley = OpenTides();
+    ASSERT_NE(galley, nullptr);
+    zVWDiscussion& tides = *Shown<zVWDiscussion>(Tides());
+    ClickField(*galley->GetSubviewerAt(0));
+    zVWNote* window = StartNote(tides, "Add Branch");
+    ASSERT_NE(window, nullptr);
+    const zOID note = window->GetItemzOID();
+    const zOID branch = zItemCreationContextCollection::Find(note).GetFolder();
+    WriteAndSend(*window, "Sand bars");
+    zVWView* shown = galley->FindSubviewerFor(branch);
+    ASSERT_NE(shown, nullptr) << "the branch shows in the galley once its first note is sent";
+    const auto shownTitle = [&] {
+        zVWView* viewer = galley->FindSubviewerFor(branch);
+        auto* field = viewer ? dynamic_cast<cEditControl*>(FirstField(static_cast<zVWCollection&>(*viewer))) : nullptr;
+        return field ? std::string(field->GetText().View()) : std::string("?");
+    };
+    PageUntilInView(*galley, *shown);
+    EXPECT_EQ(shownTitle().rfind("Sand bars", 0), 0u) << shownTitle();
+
+    // The link opens the branch's first note, the one just sent, to edit.
+    ASSERT_TRUE(DoubleClickBranchLink(*myDriver, *galley, branch));
+    ASSERT_NE(window = NoteWindow(note), nullptr);
+    EXPECT_EQ(window->GetKind(), zVWNote::kBranch);
+    EXPECT_FALSE(window->IsNewNote());
+    TypeSubject(*window, " at low tide");
+    PressSend(*window);
+    ASSERT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
+    EXPECT_EQ(TitleOf(branch), "Sand bars at low tide");
+    EXPECT_TRUE(Eventually([&] { return shownTitle().rfind("Sand bars at low tide", 0) == 0; })) << shownTitle();
+    EXPECT_EQ(PermanentAll(tides.GetNewBranchNotes()), std::vector<zOID>{Permanent(note)}) << "still held, once";
+
+    myRecorder->ClearRecords();
+    myRecorder->AnswerNextBox(zVWItem::kNoButton);   // keep the new branch updated? No
+    CloseWindowOf(tides);
+    ASSERT_TRUE(Eventually([&] { return Shown<zVWDiscussion>(Tides()) == nullptr; })) << Notices();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"8825 Keep Updated: Since you are starting the branch \"Sand bars at low "
+                                                "tide\", do you want to keep it updated?"});
+    ASSERT_TRUE(Eventually(IsPostedEverywhere)) << Notices() << myService.ReadLog();
+    const zOID posted = Permanent(branch);
+    EXPECT_EQ(posted.GetKind(), zOID::kServiceKind);
+    StopClient();
+
+    ForgetStore();
+    StartClient();
+    ASSERT_EQ(Fetch(Tides()), 0) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildTitles(Tides()), (std::vector<std::string>{"Spring tides", "Low water", "Sand bars at low tide", "Neap"}));
+    ASSERT_EQ(Fetch(posted), 0) << Notices() << myService.ReadLog();
+    EXPECT_EQ(ChildTitles(posted), std::vector<std::string>{"Sand bars at low tide"}) << "the edited note, once";
 }

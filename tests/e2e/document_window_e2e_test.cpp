@@ -220,20 +220,7 @@ void StoreEditableDesign()
 
 class DocumentEditEndToEndTest : public DocumentWindowEndToEndTest {
 protected:
-    zVWItem& OpenEditable(const zOID& theItem)
-    {
-        {
-            zItemLocker locker(theItem);
-            EXPECT_NE(locker.GetPtrAs<zItem>(), nullptr);
-            locker.GetPtrAs<zItem>()->Open(-1, -1, kEditableDesign, 1);
-        }
-        EXPECT_TRUE(Eventually([&] {
-            zVWItem* viewer = ShownViewer(theItem);
-            return viewer && viewer->IsState(zVWView::VW_LAID_OUT_STATE);
-        })) << Notices();
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return *ShownViewer(theItem);
-    }
+    zVWItem& OpenEditable(const zOID& theItem) { return *OpenInDesign<zVWItem>(theItem, kEditableDesign); }
     bool Choose(std::string_view thePopup, uint16_t theCommand)
     {
         cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup(thePopup));
@@ -361,20 +348,8 @@ TEST_F(DocumentEditEndToEndTest, AChoiceInANameValueListBoxIsCommittedToItsAttri
         item->PostCreate();
         zHashTable::GetTable()->WriteBack(id, kPrimaryIndex);
     }
-    {
-        zItemLocker locker(article);
-        locker.GetPtrAs<zItem>()->Open(-1, -1, kListBoxDesign, 1);
-    }
-    zVWNameValueListBox* box = nullptr;
-    ASSERT_TRUE(Eventually([&] {
-        zVWItem* top = ShownViewer(article);
-        if (!top || !top->IsState(zVWView::VW_LAID_OUT_STATE))
-            return false;
-        const std::vector<zVWNameValueListBox*> boxes = ViewersOf<zVWNameValueListBox>(*top);
-        box = boxes.empty() ? nullptr : boxes.front();
-        return box != nullptr;
-    })) << Notices();
-    EXPECT_TRUE(myDriver->RunUntilIdle());
+    zVWNameValueListBox* box = OpenInDesign<zVWNameValueListBox>(article, kListBoxDesign);
+    ASSERT_NE(box, nullptr);
     cComboBox& combo = *box->GetComboBox();
     EXPECT_EQ(combo.GetCurrentText().View(), "Spring Storms");
     EXPECT_FALSE(ShownViewer(article)->IsChanged());

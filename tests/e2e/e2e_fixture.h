@@ -4,6 +4,9 @@
 // dialog, and the loop run until what the test waits for has come into the client's store. A
 // restart keeps the home, so the store is read back as the program left it.
 
+#include "browsers/browser_grid.h"
+#include "browsers/browser_navigator.h"
+#include "browsers/browser_row.h"
 #include "browsers/browser_viewer.h"
 #include "browsers/folder_grid.h"
 #include "browsers/folder_viewer.h"
@@ -13,8 +16,11 @@
 #include "items/item_locker.h"
 #include "items/item_surrogate.h"
 #include "itemviewers/button_viewer.h"
+#include "itemviewers/discussion_viewer.h"
+#include "itemviewers/item_galley.h"
 #include "itemviewers/name_value_text_viewer.h"
 #include "itemviewers/message_viewer.h"
+#include "itemviewers/note_viewer.h"
 #include "platform/core/process.h"
 #include "platform/ui/control.h"
 #include "platform/ui/mdi_frame.h"
@@ -32,10 +38,14 @@
 #include "store/object_store.h"
 #include "store/oid_translator.h"
 #include "tasks/task.h"
+#include "tasks/task_manager.h"
+#include "tasks/task_token.h"
+#include "tasks/upload_to_folder_task.h"
 #include "store/pod.h"
 #include "store/pod_info.h"
 #include "store/pod_reader.h"
 #include "store/pod_writer.h"
+#include "tests/e2e/branch_link_step.h"
 #include "tests/fixtures/core/temp_home.h"
 #include "tests/shell/connection_fixture.h"
 #include "tests/support/local_service_process.h"
@@ -51,6 +61,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // A small content tree: the service's top folder, a folder in it and an article in that.
 inline const std::map<std::string, std::string> kNewsTree{
@@ -268,6 +280,30 @@ protected:
                         return shown;
         return nullptr;
     }
+    // Opens theItem in theDesign and answers the first viewer of the kind Viewer in its window (the
+    // top viewer itself when it is one) once the window is laid out; null when none shows.
+    template <class Viewer>
+    Viewer* OpenInDesign(const zOID& theItem, int32_t theDesign)
+    {
+        {
+            zItemLocker locker(theItem);
+            EXPECT_NE(locker.GetPtrAs<zItem>(), nullptr);
+            if (auto* item = locker.GetPtrAs<zItem>())
+                item->Open(-1, -1, theDesign, 1);
+        }
+        Viewer* found = nullptr;
+        EXPECT_TRUE(Eventually([&] {
+            zVWItem* top = Shown(theItem);
+            found = top ? dynamic_cast<Viewer*>(top) : nullptr;
+            if (top && !found) {
+                const std::vector<Viewer*> viewers = ViewersOf<Viewer>(*top);
+                found = viewers.empty() ? nullptr : viewers.front();
+            }
+            return found != nullptr;
+        })) << Notices();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return found;
+    }
     // The value field of theTop's line named theName ("To:", "Subject:"); the first line's when
     // theName is empty.
     static cView* Field(zVWCollection& theTop, std::string_view theName = {})
@@ -458,6 +494,164 @@ protected:
             if (line.find(" class " + std::to_string(theClassID) + " #") != std::string::npos)
                 ++count;
         return count;
+    }
+
+    static std::string TitleOf(const zOID& theItem)
+    {
+        zItemLocker locker(theItem);
+        auto* item = locker.GetPtrAs<zItem>();
+        return item ? std::string(item->GetTitle().View()) : "?";
+    }
+    // The titles of theFolder's children, in order.
+    static std::vector<std::string> ChildTitles(const zOID& theFolder)
+    {
+        std::vector<std::string> titles;
+        for (const zOID& child : ChildrenOf(theFolder))
+            titles.push_back(TitleOf(child));
+        return titles;
+    }
+    // The child in theFolder titled theTitle; null when none is.
+    static zOID ChildTitled(const zOID& theFolder, std::string_view theTitle)
+    {
+        for (const zOID& child : ChildrenOf(theFolder))
+            if (TitleOf(child) == theTitle)
+                return child;
+        return zOID();
+    }
+
+    // What theGet answers for the first viewer of class Viewer in theTop's tree; null when none.
+    template <class Viewer, class Get>
+    static auto FirstIn(zVWCollection& theTop, Get theGet) -> decltype(theGet(std::declval<Viewer&>()))
+    {
+        decltype(theGet(std::declval<Viewer&>())) found = nullptr;
+        theTop.ForEachViewer([&](zVWView& theViewer) {
+            if (auto* viewer = dynamic_cast<Viewer*>(&theViewer); viewer && !found)
+                found = theGet(*viewer);
+            return 0;
+        });
+        return found;
+    }
+    // The first field of theNote (a note window's subject).
+    static cView* FirstField(zVWCollection& theNote)
+    {
+        return FirstIn<zVWNameValueText>(theNote, [](zVWNameValueText& theText) -> cView* { return theText.GetValuePane(); });
+    }
+    // The discussion's list of notes and branches.
+    static zBrowserGrid* ListOf(zVWDiscussion& theDiscussion)
+    {
+        return FirstIn<zVWBrowser>(theDiscussion, [](zVWBrowser& theBrowser) { return theBrowser.GetGridWidget(); });
+    }
+    // The titles of theList's rows, in order.
+    static std::vector<std::string> Listed(zBrowserGrid& theList)
+    {
+        std::vector<std::string> titles;
+        for (const zBrowserRow* row : theList.GetNavigator()->GetRows())
+            titles.push_back(TitleOf(row->GetzOID()));
+        return titles;
+    }
+
+    // A new note's window (one whose note is still being written).
+    static zVWNote* NewNoteWindow()
+    {
+        for (cDocWindow* window : cApplication::GetCurrent()->GetDocWindows())
+            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
+                if (auto* note = dynamic_cast<zVWNote*>(director->GetViewer(0));
+                    note && note->IsNewNote() && note->IsState(zVWView::VW_LAID_OUT_STATE))
+                    return note;
+        return nullptr;
+    }
+    static bool IsNoteWindowOpen()
+    {
+        for (cDocWindow* window : cApplication::GetCurrent()->GetDocWindows())
+            if (auto* director = dynamic_cast<zInspectorDirector*>(window))
+                if (director->GetViewerCount() > 0 && dynamic_cast<zVWNote*>(director->GetViewer(0)))
+                    return true;
+        return false;
+    }
+    // Types theText into the first field of theNote's window, its subject, after what it holds.
+    void TypeSubject(zVWNote& theNote, std::string_view theText)
+    {
+        cView* field = FirstField(theNote);
+        ASSERT_NE(field, nullptr);
+        cUiDriver::Click(*field);
+        field->SetFocus();
+        cUiDriver::SendKey(*field, VK_END);
+        cUiDriver::TypeText(*field, theText);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    // Presses the window's Send button, the first of its buttons.
+    void PressSend(zVWNote& theNote)
+    {
+        cView* send = nullptr;
+        theNote.ForEachViewer([&](zVWView& theViewer) {
+            if (dynamic_cast<zVWButton*>(&theViewer) && !send)
+                send = theViewer.GetPane();
+            return 0;
+        });
+        ASSERT_NE(send, nullptr);
+        cUiDriver::Click(*send);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+    }
+    // theSubject typed into theNote's window and Send pressed, until the window is gone.
+    void WriteAndSend(zVWNote& theNote, std::string_view theSubject)
+    {
+        TypeSubject(theNote, theSubject);
+        PressSend(theNote);
+        EXPECT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
+    }
+    // A click on theDiscussion's button theButton (Add Note, Edit Note, Add Branch) and the new
+    // note's window it opens.
+    zVWNote* StartNote(zVWDiscussion& theDiscussion, std::string_view theButton)
+    {
+        ClickDesignButton(theDiscussion, theButton);
+        zVWNote* window = nullptr;
+        EXPECT_TRUE(Eventually([&] { return (window = NewNoteWindow()) != nullptr; })) << Notices();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return window;
+    }
+    // The galley of theDiscussion's window once it shows theCount children and asks for nothing
+    // more (a change of the discussion builds it afresh).
+    zVWItemGalley* WaitForGalley(const zOID& theDiscussion, size_t theCount)
+    {
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        zVWItemGalley* galley = nullptr;
+        EXPECT_TRUE(Eventually([&] {
+            zVWDiscussion* shown = Shown<zVWDiscussion>(theDiscussion);
+            galley = shown ? shown->FindNoteGalley() : nullptr;
+            return galley && !galley->HasPending() && size_t(galley->GetSubviewerCount()) == theCount
+                   && zReplicateWaiter::GetLiveCount() == 0;
+        })) << Notices() << myService.ReadLog();
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return galley;
+    }
+    // theBranch opened from its link in theGalley, its discussion's; the branch's own window.
+    zVWDiscussion* OpenBranchFromItsLink(zVWItemGalley& theGalley, const zOID& theBranch)
+    {
+        EXPECT_TRUE(DoubleClickBranchLink(*myDriver, theGalley, theBranch)) << "no link to the branch";
+        zVWDiscussion* shown = nullptr;
+        EXPECT_TRUE(Eventually([&] { return (shown = Shown<zVWDiscussion>(theBranch)) != nullptr; })) << Notices();
+        return shown;
+    }
+    // Whether no upload or post of a note waits in either task list any more.
+    static bool IsPostedEverywhere()
+    {
+        for (const zOID& list : {kSystemTaskManagerzOID, kTaskManagerzOID}) {
+            zItemLocker locker(list);
+            auto* tasks = locker.GetPtrAs<zSMTaskManager>();
+            for (uint16_t at = 0; tasks && at < tasks->GetTaskCount(); ++at) {
+                zItemLocker task(tasks->GetToken(at).GetTaskzOID());
+                auto* upload = task.GetPtrAs<zSMUploadToFolderTask>();
+                if (upload && upload->GetStatus() != zSMTask::kCompleted)
+                    return false;
+            }
+        }
+        return true;
+    }
+    // A click on the close box of theViewer's window.
+    void CloseWindowOf(zVWItem& theViewer)
+    {
+        cUiDriver::CloseWindow(*theViewer.GetViewerWindow());
+        EXPECT_TRUE(myDriver->RunUntilIdle());
     }
 
     // Told when a fetch's waiter is done; keeps the status the waiter recorded.

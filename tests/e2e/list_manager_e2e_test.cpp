@@ -71,33 +71,6 @@ protected:
         return id;
     }
 
-    static zVWItem* ShownViewer(const zOID& theItem)
-    {
-        zInspectorDirector* director = zInspectorDirector::FindForItem(theItem);
-        return director ? dynamic_cast<zVWItem*>(director->GetViewer(0)) : nullptr;
-    }
-
-    // Opens theItem in the design and answers its list manager once laid out.
-    zVWNameValueListManager& Open(const zOID& theItem)
-    {
-        {
-            zItemLocker locker(theItem);
-            EXPECT_NE(locker.GetPtrAs<zItem>(), nullptr);
-            locker.GetPtrAs<zItem>()->Open(-1, -1, kListManagerDesign, 1);
-        }
-        zVWNameValueListManager* manager = nullptr;
-        EXPECT_TRUE(Eventually([&] {
-            zVWItem* top = ShownViewer(theItem);
-            if (!top || !top->IsState(zVWView::VW_LAID_OUT_STATE))
-                return false;
-            const std::vector<zVWNameValueListManager*> found = ViewersOf<zVWNameValueListManager>(*top);
-            manager = found.empty() ? nullptr : found.front();
-            return manager != nullptr;
-        })) << Notices();
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return *manager;
-    }
-
     static std::vector<std::string> Entries(cComboBox& theBox)
     {
         std::vector<std::string> entries;
@@ -135,9 +108,10 @@ TEST_F(ListManagerEndToEndTest, AValueAddedAndOneRemovedWithTheButtonsAreInTheLi
     StoreDesign();
     const zOID description = NewDescription({"Rain", "Hail", "Sleet"});
     {
-        zVWNameValueListManager& manager = Open(description);
-        zVWItem& top = *ShownViewer(description);
-        cComboBox& box = *manager.GetComboBox();
+        auto* manager = OpenInDesign<zVWNameValueListManager>(description, kListManagerDesign);
+        ASSERT_NE(manager, nullptr);
+        zVWItem& top = *Shown(description);
+        cComboBox& box = *manager->GetComboBox();
         ASSERT_EQ(Entries(box), (std::vector<std::string>{"Rain", "Hail", "Sleet"}));
         EXPECT_FALSE(top.IsChanged());
 
@@ -152,7 +126,7 @@ TEST_F(ListManagerEndToEndTest, AValueAddedAndOneRemovedWithTheButtonsAreInTheLi
         EXPECT_TRUE(myDriver->RunUntilIdle());
         ASSERT_EQ(box.GetCurrentText().View(), "Hail");
         ClickDesignButton(top, "Remove");
-        ASSERT_NE(ShownViewer(description), nullptr) << "Remove took the item away instead of the entry";
+        ASSERT_EQ(Shown(description), &top) << "Remove took the item away instead of the entry";
         EXPECT_EQ(Entries(box), (std::vector<std::string>{"Rain", "Sleet", "Snow"}));
         EXPECT_TRUE(top.IsChanged());
 
@@ -164,8 +138,9 @@ TEST_F(ListManagerEndToEndTest, AValueAddedAndOneRemovedWithTheButtonsAreInTheLi
     StopClient();
     StartClient(false);
     EXPECT_EQ(StoredValues(description), (std::vector<std::string>{"Rain", "Sleet", "Snow"}));
-    zVWNameValueListManager& manager = Open(description);
-    EXPECT_EQ(Entries(*manager.GetComboBox()), (std::vector<std::string>{"Rain", "Sleet", "Snow"}));
+    auto* manager = OpenInDesign<zVWNameValueListManager>(description, kListManagerDesign);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(Entries(*manager->GetComboBox()), (std::vector<std::string>{"Rain", "Sleet", "Snow"}));
     EXPECT_TRUE(zInspectorDirector::FindForItem(description)->CloseAll(true, 0));
     EXPECT_TRUE(myDriver->RunUntilIdle());
 }
