@@ -233,3 +233,60 @@ TEST_F(ServiceChannelsEndToEndTest, TheChangerShowsTheServicesChannelsAndOpensOf
     EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"Orvane Central"});
     EXPECT_EQ(PortItem(*Button(*changer, "Orvane Central")), kSuperFolderzOID);
 }
+
+// The order a slow display gives: logged in, the changer's design has come but its channels'
+// folders have not when the first channel is chosen. The service serves its book designs on a
+// circuit of their own and holds the answers on the home circuit from the moment the changer
+// lists its channels, so the changer is built and "Orvane Central" chosen while its folder is
+// still out; the port fetches the folder, waits for it and shows it.
+TEST_F(ServiceChannelsEndToEndTest, TheFirstChannelChosenBeforeItsFolderHasComeShowsItOnceFetched)
+{
+    constexpr uint16_t kDesignCatalog = 4105, kDesignCircuit = 4110;
+    ASSERT_EQ(myService.Control("map 4105 4110").back(), "ok");
+    ASSERT_EQ(myService.Control("delay 4101 600000").back(), "ok");
+    StartAndLogIn();
+
+    // The held answers go out a batch at a time until the changer has its list of channels and
+    // the designs their circuit: what is asked after that stays held.
+    auto listsItsChannels = [] {
+        zCircuitManager* circuits = zCircuitManager::Get();
+        return circuits && circuits->LookupCatalog(kDesignCatalog) == kDesignCircuit
+               && !ChildrenOf(kChannelChangerzOID).empty();
+    };
+    ASSERT_TRUE(Eventually([&] {
+        if (listsItsChannels())
+            return true;
+        myService.Control("advance 600000");
+        return false;
+    })) << Notices() << myService.ReadLog();
+
+    // The port's wait for the folder lets the held answers go.
+    bool hasWaited = false, wasMissing = false;
+    myDriver->AnswerNextDialog([&](cDialogBox&) {
+        hasWaited = true;
+        wasMissing = !IsStored(kSuperFolderzOID);
+        myService.Control("delay 4101 0");
+        myService.Control("advance 600000");
+    });
+    zVWChannelChanger* changer = nullptr;
+    ASSERT_TRUE(Eventually([&] {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(kChannelChangerzOID);
+        changer = director ? dynamic_cast<zVWChannelChanger*>(director->GetViewer(0)) : nullptr;
+        return changer && !Chosen(*changer).empty();
+    })) << Notices() << myService.ReadLog();
+    EXPECT_TRUE(hasWaited) << "the port did not wait for the channel's folder";
+    if (hasWaited)
+        EXPECT_TRUE(wasMissing) << "the folder had come before the channel was chosen";
+    myService.Control("delay 4101 0");
+    myService.Control("advance 600000");
+
+    changer = WaitForChanger();
+    ASSERT_NE(changer, nullptr);
+    EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"Orvane Central"});
+    zVWLinkChannelButton* central = Button(*changer, "Orvane Central");
+    ASSERT_NE(central, nullptr);
+    EXPECT_EQ(PortItem(*central), kSuperFolderzOID);
+    zVWItem* port = central->GetItemViewPort();
+    ASSERT_TRUE(port && port->GetOwnPane());
+    EXPECT_TRUE(port->GetOwnPane()->IsVisible()) << "the port shows the folder";
+}
