@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kSource = "vwchanbt.cpp";
 constexpr uint16_t kHEIGHT = 276, kWIDTH = 295, kITEMVIEWPORT = 355;
-// The room kept right of an icon at the right of the face.
+// The room kept between the face's edges and its icon and title.
 constexpr int32_t kIconMargin = 4;
 // FirstChannel is read up to this many characters.
 constexpr size_t kChannelNameLength = 64;
@@ -88,11 +88,23 @@ void zVWLinkChannelButton::ConstructPane()
 void zVWLinkChannelButton::Update()
 {
     zVWLinkAttrib::Update();
-    // The icon stands at the right of the face.
     if (zChannelChangerLinkPane* pane = GetChannelPane(); pane && pane->GetIconBitmap())
-        pane->SetIconRect(pane->GetFaceWidth() - pane->GetIconBitmap()->GetWidth() - kIconMargin, pane->GetIconY(),
-                          pane->GetIconWidth(), pane->GetIconHeight());
+        PlaceIconAtTheRight(*pane);
     CheckFirstChannel();
+}
+
+void zVWLinkChannelButton::PlaceIconAtTheRight(zChannelChangerLinkPane& thePane)
+{
+    // The icon rectangle holds the read mark and then the icon: the whole of it stays inside the
+    // face, kIconMargin from its right edge.
+    const int32_t iconX = thePane.GetFaceWidth() - thePane.GetIconWidth() - kIconMargin;
+    // A title laid out right of the icon would start past the place the icon has left, and the
+    // icon would stand over its end: it takes the face's left margin instead.
+    int32_t textX = thePane.GetTextX();
+    if (textX > thePane.GetIconX())
+        textX = kIconMargin;
+    thePane.SetIconRect(iconX, thePane.GetIconY(), thePane.GetIconWidth(), thePane.GetIconHeight());
+    thePane.SetTextPosition(textX, thePane.GetTextY());
 }
 
 void zVWLinkChannelButton::CheckFirstChannel()

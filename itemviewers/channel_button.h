@@ -14,6 +14,7 @@
 
 class cBitmap;
 class zChannelChangerArrowPane;
+class zChannelChangerLinkPane;
 class zVWChannelChanger;
 class zVWItem;
 
@@ -63,6 +64,9 @@ private:
     // Posts the first-channel activation when no channel is chosen and this button is the one
     // [Preferences] FirstChannel names.
     void CheckFirstChannel();
+    // Moves the icon to the right of the face, and the title to its left when it stood after the
+    // icon.
+    void PlaceIconAtTheRight(zChannelChangerLinkPane& thePane);
     void PlaceArrow();
 
     bool myIsActivationPending = false;

@@ -502,17 +502,17 @@ struct ChannelLine {
 std::string ChannelChangerSource(const std::vector<ChannelLine>& theChannels)
 {
     auto id = [](const zOID& theID) { return "zoid \"" + std::string(theID.FormatHex().View()) + "\""; };
-    std::string source = "style Channel { FONTFAMILY = IDF_HELVETICA; FONTSIZE = 9; WIDTH = 110; HEIGHT = 24 }\n"
+    std::string source = "style Channel { FONTFAMILY = IDF_HELVETICA; FONTSIZE = 8; WIDTH = 128; HEIGHT = 27 }\n"
                          "layout 1 {\n"
                          "    VWCHANNELCHANGER {\n"
-                         "        RECTANGLE = (7, 26, 633, 387); TITLE = \"Channels\"; SNAPTOHEIGHT = 0\n"
+                         "        RECTANGLE = (7, 26, 643, 387); TITLE = \"Channels\"; SNAPTOHEIGHT = 0\n"
                          "        GALLEY {\n"
-                         "            LAYOUTRULE = LR_VERTICAL; SPACING = 4; XPOS = 0; YPOS = 0; WIDTH = 120\n";
+                         "            LAYOUTRULE = LR_VERTICAL; SPACING = 4; XPOS = 0; YPOS = 0; WIDTH = 140\n";
     for (const ChannelLine& channel : theChannels)
         source += "            VWCHANNELCHANGERBUTTON { STYLE = Channel; TITLE = " + DesignString(channel.myName)
                   + "; ZOIDPROP = " + id(channel.myTarget) + "; ITEMVIEWPORT = port }\n";
     source += "        }\n"
-              "        VWITEM port { XPOS = 130; YPOS = 0; WIDTH = 490; HEIGHT = 350; ZOIDPROP = TOPZOID }\n"
+              "        VWITEM port { XPOS = 140; YPOS = 0; WIDTH = 490; HEIGHT = 350; ZOIDPROP = TOPZOID }\n"
               "    }\n"
               "}\n";
     return source;

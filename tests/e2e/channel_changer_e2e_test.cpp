@@ -6,6 +6,7 @@
 
 #include "itemviewers/channel_button.h"
 #include "itemviewers/channel_changer.h"
+#include "platform/ui/font.h"
 #include "shell/login_dialog.h"
 #include "tests/e2e/e2e_fixture.h"
 
@@ -26,8 +27,10 @@ const std::map<std::string, std::string> kServiceChannelTree{
     {"top/folder.txt", "Id: SUPERFOLDER\nTitle: Orvane Central\n"},
     {"top/10-news/folder.txt", "Title: News\n"},
     {"top/20-computing/folder.txt", "Title: Computing\n"},
+    {"top/40-community/folder.txt", "Title: Community\n"},
     {"channels.item", "Id: CHANNELCHANGERZOID\nTitle: Channel Changer\nDesign: 39\nChannel: Orvane Central, top/\n"
-                      "Channel: News & Weather, top/10-news\nChannel: Computing, top/20-computing\n"},
+                      "Channel: News & Weather, top/10-news\nChannel: Computing, top/20-computing\n"
+                      "Channel: Community, top/40-community\n"},
 };
 
 class ChannelChangerEndToEndTest : public EndToEndTest {
@@ -125,6 +128,47 @@ protected:
         EXPECT_EQ(at.GetHeight(), zChannelChangerArrowPane::kHeight);
     }
 
+    // Each button's title is drawn whole on its face and ends before the icon's place, which holds
+    // the icon inside the face: seen in the changer's picture, on the rows of the title, where the
+    // title's dark pixels span its width in the button's font.
+    static void ExpectTitlesWholeBesideTheirIcons(zVWChannelChanger& theChanger)
+    {
+        cPane& top = *theChanger.GetOwnPane();
+        const cUiDriver::Picture picture = cUiDriver::TakePicture(top);
+        auto isDark = [&](int32_t theX, int32_t theY) {
+            const uint32_t c = picture.At(theX, theY);
+            return ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
+        };
+        for (zVWLinkChannelButton* button : ViewersOf<zVWLinkChannelButton>(theChanger)) {
+            SCOPED_TRACE(button->GetLinkText().Std());
+            zChannelChangerLinkPane& pane = *button->GetChannelPane();
+            const cPoint at = cPane::ConvertPoint(pane, top, cPoint(0, 0));
+            const cFont& font = button->GetFont(0, zVWLink::kLinkFontFamily, 11);
+            const int32_t width = font.GetTextWidth(button->GetLinkText().View());
+            const int32_t height = font.GetMetrics().myAscent + font.GetMetrics().myDescent;
+            // Inside the face's edges, which are dark on one side or another.
+            int32_t first = -1, last = -1;
+            bool isIconDrawn = false;
+            for (int32_t x = 2; x < pane.GetFaceWidth() - 2; ++x)
+                for (int32_t y = pane.GetTextY(); y < pane.GetTextY() + height && y < pane.GetFaceHeight() - 2; ++y) {
+                    if (!isDark(at.GetX() + x, at.GetY() + y))
+                        continue;
+                    if (x >= pane.GetIconX()) {
+                        // The icon's right half: a face cut short shows none of it.
+                        isIconDrawn = isIconDrawn || x >= pane.GetIconX() + pane.GetIconWidth() - 8;
+                        continue;
+                    }
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            ASSERT_GE(first, 2) << "no title drawn";
+            EXPECT_GE(last - first + 1, width - 3) << "the title is cut: " << width << " pixels wide";
+            EXPECT_LT(last + 1, pane.GetIconX()) << "the title runs under the icon";
+            EXPECT_LE(pane.GetIconX() + pane.GetIconWidth(), pane.GetFaceWidth()) << "the icon overhangs the face";
+            EXPECT_TRUE(isIconDrawn) << "the icon is cut";
+        }
+    }
+
     std::map<std::string, zOID> myIDs;
 };
 
@@ -150,6 +194,7 @@ TEST_F(ChannelChangerEndToEndTest, OpensAfterTheLoginWithTheFirstChannelAndTheMo
     EXPECT_EQ(PortItem(*central), kTopzOID);
     ExpectArrowBeside(*changer, *central);
     EXPECT_EQ(central->GetChannelPane()->GetFaceFrame(), 2);
+    ExpectTitlesWholeBesideTheirIcons(*changer);
 
     // Pressed, moved off and let go outside: only shown pressed while over it, nothing chosen.
     zChannelChangerLinkPane& mailPane = *mail->GetChannelPane();
@@ -205,12 +250,13 @@ TEST_F(ChannelChangerEndToEndTest, FirstChannelNamesTheChannelChosenAtTheOpen)
 // the design stays in the store, so the changer opens the same off line.
 TEST_F(ServiceChannelsEndToEndTest, TheChangerShowsTheServicesChannelsAndOpensOffLineFromTheStore)
 {
-    const std::vector<std::string> channels{"Orvane Central", "News & Weather", "Computing"};
+    const std::vector<std::string> channels{"Orvane Central", "News & Weather", "Computing", "Community"};
     StartAndLogIn();
     zVWChannelChanger* changer = WaitForChanger();
     ASSERT_NE(changer, nullptr);
     EXPECT_EQ(Titles(*changer), channels);
     EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"Orvane Central"});
+    ExpectTitlesWholeBesideTheirIcons(*changer);
     zVWLinkChannelButton* central = Button(*changer, "Orvane Central");
     ASSERT_NE(central, nullptr);
     EXPECT_EQ(PortItem(*central), kSuperFolderzOID);
@@ -232,4 +278,61 @@ TEST_F(ServiceChannelsEndToEndTest, TheChangerShowsTheServicesChannelsAndOpensOf
     EXPECT_EQ(Titles(*changer), channels);
     EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"Orvane Central"});
     EXPECT_EQ(PortItem(*Button(*changer, "Orvane Central")), kSuperFolderzOID);
+}
+
+// The order a slow display gives: logged in, the changer's design has come but its channels'
+// folders have not when the first channel is chosen. The service serves its book designs on a
+// circuit of their own and holds the answers on the home circuit from the moment the changer
+// lists its channels, so the changer is built and "Orvane Central" chosen while its folder is
+// still out; the port fetches the folder, waits for it and shows it.
+TEST_F(ServiceChannelsEndToEndTest, TheFirstChannelChosenBeforeItsFolderHasComeShowsItOnceFetched)
+{
+    constexpr uint16_t kDesignCatalog = 4105, kDesignCircuit = 4110;
+    ASSERT_EQ(myService.Control("map 4105 4110").back(), "ok");
+    ASSERT_EQ(myService.Control("delay 4101 600000").back(), "ok");
+    StartAndLogIn();
+
+    // The held answers go out a batch at a time until the changer has its list of channels and
+    // the designs their circuit: what is asked after that stays held.
+    auto listsItsChannels = [] {
+        zCircuitManager* circuits = zCircuitManager::Get();
+        return circuits && circuits->LookupCatalog(kDesignCatalog) == kDesignCircuit
+               && !ChildrenOf(kChannelChangerzOID).empty();
+    };
+    ASSERT_TRUE(Eventually([&] {
+        if (listsItsChannels())
+            return true;
+        myService.Control("advance 600000");
+        return false;
+    })) << Notices() << myService.ReadLog();
+
+    // The port's wait for the folder lets the held answers go.
+    bool hasWaited = false, wasMissing = false;
+    myDriver->AnswerNextDialog([&](cDialogBox&) {
+        hasWaited = true;
+        wasMissing = !IsStored(kSuperFolderzOID);
+        myService.Control("delay 4101 0");
+        myService.Control("advance 600000");
+    });
+    zVWChannelChanger* changer = nullptr;
+    ASSERT_TRUE(Eventually([&] {
+        zInspectorDirector* director = zInspectorDirector::FindForItem(kChannelChangerzOID);
+        changer = director ? dynamic_cast<zVWChannelChanger*>(director->GetViewer(0)) : nullptr;
+        return changer && !Chosen(*changer).empty();
+    })) << Notices() << myService.ReadLog();
+    EXPECT_TRUE(hasWaited) << "the port did not wait for the channel's folder";
+    if (hasWaited)
+        EXPECT_TRUE(wasMissing) << "the folder had come before the channel was chosen";
+    myService.Control("delay 4101 0");
+    myService.Control("advance 600000");
+
+    changer = WaitForChanger();
+    ASSERT_NE(changer, nullptr);
+    EXPECT_EQ(Chosen(*changer), std::vector<std::string>{"Orvane Central"});
+    zVWLinkChannelButton* central = Button(*changer, "Orvane Central");
+    ASSERT_NE(central, nullptr);
+    EXPECT_EQ(PortItem(*central), kSuperFolderzOID);
+    zVWItem* port = central->GetItemViewPort();
+    ASSERT_TRUE(port && port->GetOwnPane());
+    EXPECT_TRUE(port->GetOwnPane()->IsVisible()) << "the port shows the folder";
 }
