@@ -74,13 +74,17 @@ void zMailInboxFolder::OnRequestComplete(const zRequestContext& theContext)
     const bool answered = myHasPending && theContext.GetTime() == myPendingTime;
     myHasPending = false;
     if (theContext.IsSuccess()) {
-        if (answered) {
+        if (answered && myDeferred.GetCount() == 0) {
             myListedTime = myPendingTime;
             myListed = myPending;
             SetStateFlags(kChanged, true);
+        } else if (answered) {
+            KeepDateForDeferred();
         }
+        myDeferred.Clear();
         return;
     }
+    myDeferred.Clear();
     constexpr uint16_t kFullContent = 0x0FC0;
     std::vector<zOID> incomplete;
     for (const zOID& id : GetChildList().GetIDs()) {
@@ -93,6 +97,22 @@ void zMailInboxFolder::OnRequestComplete(const zRequestContext& theContext)
     }
     for (const zOID& id : incomplete)
         RemoveChild(id);
+}
+
+void zMailInboxFolder::KeepDateForDeferred()
+{
+    // The next answer asks from the date this one was asked for, so it lists the deferred mail
+    // again; everything else both answers listed is left out of it.
+    zSimplezOIDList listed;
+    if (myListedTime == myPendingSince)
+        listed = myListed;
+    for (const zOID& id : myPending.GetIDs())
+        if (!myDeferred.Contains(id) && !listed.Contains(id))
+            listed.Append(id);
+    SetContentsUpdateDate(myPendingSince);
+    myListedTime = myPendingSince;
+    myListed = listed;
+    SetStateFlags(kChanged, true);
 }
 
 bool zMailInboxFolder::ApplyListResponse(zListResponse& theResponse)
@@ -116,8 +136,22 @@ bool zMailInboxFolder::ApplyListResponse(zListResponse& theResponse)
     const std::vector<zOID> added(theResponse.GetAddedIds().GetIDs().begin(), theResponse.GetAddedIds().GetIDs().end());
     for (const zOID& id : removed)
         RemoveChild(id);
-    for (const zOID& id : added)
+    myPendingSince = GetContentsUpdateDate();
+    myDeferred.Clear();
+    zSimplezOIDList filed;
+    for (const zOID& id : added) {
+        // Mail sent to oneself is listed under the id it was sent with; the sender's copy that
+        // still has it gives way, so that the received copy is fetched. One still held waits for
+        // a later answer.
+        if (MakeWayForReceivedCopy(id) == zMailMsg::Way::Held) {
+            myDeferred.Append(id);
+            continue;
+        }
         AddChild(id, kNullzOID, 1);
+        filed.Append(id);
+    }
+    if (myDeferred.GetCount() != 0)
+        list.GetAddedList() = filed;
     SetStateFlags(kChanged, true);
     return true;
 }

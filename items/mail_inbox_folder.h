@@ -38,13 +38,19 @@ class zMailInboxFolder : public zMailBoxFolder {
     void OnRequestComplete(const zRequestContext& theContext) override;
     // A new-mail list goes through the sorted insert, so new mail follows the fixed children in
     // date order; any other list answer is the folder's.
-    // What the last worked-off answer listed is dropped from the new one first.
+    // What the last worked-off answer listed is dropped from the new one first. Mail sent to
+    // oneself whose sender's copy is still held under its id is deferred: neither filed nor
+    // fetched, and the folder keeps the date it asked from, so the next answer lists it again.
     bool ApplyListResponse(zListResponse& theResponse) override;
 
 private:
+    void KeepDateForDeferred();
+
     cTimeStamp myListedTime;         // the contents date that myListed was answered under
     zSimplezOIDList myListed;
     cTimeStamp myPendingTime;        // the answer being worked off, until its request completes
     zSimplezOIDList myPending;
     bool myHasPending = false;
+    cTimeStamp myPendingSince;       // the contents date the answer being worked off was asked for
+    zSimplezOIDList myDeferred;      // what it left for a later answer
 };

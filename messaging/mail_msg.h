@@ -117,6 +117,10 @@ class zMailMsg : public zDocument {
     bool GetCopyOnSend() const { return (myMailState & kCopyOnSend) != 0; }
     void SetCopyOnSend(bool theOn) { SetState(kCopyOnSend, theOn); }
     bool IsDraft() const { return (myMailState & kDraft) != 0; }
+    // The sender's own copy of a message the service has taken: uploaded, not received, not a
+    // draft, no send pending.
+    bool IsSentSenderCopy() const;
+    enum class Way { Made, Held, NotNeeded };
     // The link to the answered item; none when the message answers nothing.
     std::optional<zLinkAttribute> GetReplyToLink();
 
@@ -179,4 +183,11 @@ private:
 // it ends there.
 bool MoveBetweenFolders(const zOID& theMessage, const zOID& theTo, const zOID& theFrom);
 bool AddToFolder(const zOID& theFolder, const zOID& theMessage);
+// Mail sent to oneself comes back under the id it was sent with, while the sender's copy may still
+// stand under it: one sent without a copy kept (in no folder) goes, and one kept in Sent Mail
+// moves to a local copy of its own there first, so that nothing of it is lost and the id is left
+// to the received copy, which is then fetched in the service's form (Made). A copy still in use
+// or shown cannot go yet (Held); anything else needs no way made (NotNeeded): a received copy,
+// a message never uploaded or still being sent, one filed elsewhere or not whole.
+zMailMsg::Way MakeWayForReceivedCopy(const zOID& theMessage);
 bool RemoveFromFolder(const zOID& theFolder, const zOID& theMessage);

@@ -6,6 +6,7 @@
 #include "items/folder.h"
 #include "items/item_creation_context.h"
 #include "items/item_locker.h"
+#include "items/registrar.h"
 #include "items/transferable.h"
 #include "messaging/addr_book_entry.h"
 #include "messaging/addr_resolution_dialog.h"
@@ -301,6 +302,49 @@ void zMailMsg::OnSent()
     } else {
         RemoveFromFolder(kMailOutgoingFolderzOID, GetzOID());
     }
+}
+
+bool zMailMsg::IsSentSenderCopy() const
+{
+    return HasState(kFromService) && (myMailState & (kReceivedCopy | kDraft)) == 0 && mySendTaskzOID.IsNull();
+}
+
+zMailMsg::Way MakeWayForReceivedCopy(const zOID& theMessage)
+{
+    bool isSaved = false;
+    {
+        zItemLocker locker(theMessage);
+        auto* message = locker.GetPtrAs<zMailMsg>();
+        if (!message || !message->IsSentSenderCopy())
+            return zMailMsg::Way::NotNeeded;
+        isSaved = message->IsSavedCopy();
+        const ListOfzOID& folders = message->GetParents();
+        const bool isWhereSendingLeftIt = isSaved ? folders.GetCount() == 1 && folders.Get(0) == kMailSentFolderzOID
+                                                  : folders.GetCount() == 0;
+        if (!isWhereSendingLeftIt)
+            return zMailMsg::Way::NotNeeded;
+    }
+    if (theMessage.IsInUse() || zRegistrar::FindWindow(theMessage))
+        return zMailMsg::Way::Held;
+    if (isSaved) {
+        zOID copy;
+        {
+            zItemLocker locker(theMessage);
+            if (auto* message = locker.GetPtrAs<zMailMsg>())
+                message->Duplicate(copy, kMailSentFolderzOID, kEndPositionzOID, true, 0);
+        }
+        if (copy.IsNull())
+            return zMailMsg::Way::NotNeeded;
+        // Filed here and now, in the place of the message it copies.
+        zItemCreationContextCollection::Find(copy).Release();
+        if (!AddToFolder(kMailSentFolderzOID, copy)) {
+            copy.DeleteFromStore(zOID::Removal::WithItem);
+            return zMailMsg::Way::NotNeeded;
+        }
+        RemoveFromFolder(kMailSentFolderzOID, theMessage);
+    }
+    theMessage.DeleteFromStore(zOID::Removal::WithItem);
+    return zMailMsg::Way::Made;
 }
 
 zOID zMailMsg::CreateDraft(const std::vector<zAddress>& theTo)

@@ -3,6 +3,7 @@
 // new-mail list applied in date order after the fixed children.
 
 #include "items/attribute_ids.h"
+#include "items/item_creation_context.h"
 #include "messaging/library_msg.h"
 #include "messaging/mail_msg.h"
 #include "messaging/note_message.h"
@@ -12,6 +13,8 @@
 #include "store/linearizer.h"
 #include "tasks/replicate_task.h"
 #include "tests/items/inbox_fixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -218,6 +221,98 @@ TEST_F(MailFoldersTest, MailTheLastWorkedOffAnswerListedIsNotTakenAgain)
     // A failed answer keeps neither its date nor its list: what it listed comes again.
     EXPECT_EQ(apply(cTimeStamp(6000), {fresh, failed}, false), std::vector<zOID>{failed});
     EXPECT_EQ(apply(cTimeStamp(6000), {fresh, failed}, true), std::vector<zOID>{failed});
+}
+
+// Mail sent to oneself is listed under the id it was sent with, which the sender's copy may still
+// have. Sent without a copy kept (uploaded, in no folder) it goes; kept in Sent Mail it moves to a
+// local copy of its own there, with its title, state and body. Either way the fetch brings the
+// received copy under the id. A copy waiting in Outgoing Mail with its task and one never uploaded
+// stay as they are; one still locked is left for the next answer.
+TEST_F(MailFoldersTest, ANewMailListLeavesTheIdOfMailSentToOneselfToTheReceivedCopy)
+{
+    zMailMsg::RegisterClass();
+    AddFixedChildrenToTheMailTop();
+    const zOID spent = NewMessage<zMailMsg>(100);
+    const zOID saved = NewMessage<zMailMsg>(110);
+    const zOID queued = NewMessage<zMailMsg>(120);
+    const zOID held = NewMessage<zMailMsg>(130);
+    const zOID local = NewMessage<zMailMsg>(140);
+    for (const zOID& id : {spent, saved, queued, held}) {
+        zItemLocker locker;
+        Get<zMailMsg>(locker, id).SetStateFlags(zStorable::kFromService, true);
+    }
+    {
+        zItemLocker locker;
+        auto& copy = Get<zMailMsg>(locker, saved);
+        copy.SetTitle("Note to self");
+        copy.SetCopyOnSend(true);
+        copy.OnSent();
+        ASSERT_TRUE(copy.IsSavedCopy());
+    }
+    const zOID task = QueuedTask();
+    {
+        zItemLocker locker;
+        Get<zMailMsg>(locker, queued).SetSendTaskzOID(task);
+    }
+    ASSERT_TRUE(Add(kMailOutgoingFolderzOID, queued));
+    zItemLocker holder(held);
+
+    const cTimeStamp asked = [&] {
+        zItemLocker locker;
+        return Get<zMailInboxFolder>(locker, kMailTopFolderzOID).GetContentsUpdateDate();
+    }();
+    auto apply = [&](std::initializer_list<zOID> theIDs) {
+        zNewMailMessageListResponseSM answer(kMailTopFolderzOID, aidChildren);
+        answer.SetTime(cTimeStamp(5000));
+        for (const zOID& id : theIDs)
+            answer.GetAddedList().Append(id);
+        {
+            zItemLocker locker;
+            EXPECT_TRUE(Get<zMailInboxFolder>(locker, kMailTopFolderzOID).ApplyListResponse(answer));
+        }
+        zRequestContext(kMailTopFolderzOID, cTimeStamp(5000), 0x0FC0).Complete(true);
+        return std::vector<zOID>(answer.GetAddedIds().GetIDs().begin(), answer.GetAddedIds().GetIDs().end());
+    };
+    EXPECT_EQ(apply({spent, saved, queued, held, local}), (std::vector<zOID>{spent, saved, queued, local}))
+        << "the held copy is neither filed nor fetched";
+    const std::vector<zOID> children = ChildrenOf(kMailTopFolderzOID);
+    EXPECT_EQ(std::find(children.begin(), children.end(), held), children.end());
+    {
+        zItemLocker locker;
+        EXPECT_EQ(Get<zMailInboxFolder>(locker, kMailTopFolderzOID).GetContentsUpdateDate(), asked)
+            << "the next answer lists it again";
+    }
+    for (const zOID& id : {spent, saved}) {
+        SCOPED_TRACE(id.FormatHex().Std());
+        EXPECT_FALSE(id.IsInStore()) << "left for the fetch";
+        EXPECT_FALSE(id.IsInStore(kSecondaryIndex));
+        EXPECT_NE(std::find(children.begin(), children.end(), id), children.end()) << "filed for the received copy";
+    }
+    const std::vector<zOID> sent = ChildrenOf(kMailSentFolderzOID);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().GetKind(), zOID::kLocalKind) << "a copy the service never names";
+    {
+        zItemLocker locker;
+        auto& copy = Get<zMailMsg>(locker, sent.front());
+        EXPECT_TRUE(copy.IsSavedCopy());
+        EXPECT_EQ(copy.GetTitle().Std(), "Note to self");
+        EXPECT_TRUE(sent.front().IsInStore(kSecondaryIndex));
+        EXPECT_EQ(copy.GetParents().GetCount(), 1);
+        EXPECT_FALSE(zItemCreationContextCollection::IsBeingCreated(sent.front()));
+    }
+    for (const zOID& id : {queued, held, local}) {
+        SCOPED_TRACE(id.FormatHex().Std());
+        EXPECT_TRUE(id.IsInStore());
+    }
+    EXPECT_EQ(ChildrenOf(kMailOutgoingFolderzOID), std::vector<zOID>{queued});
+    EXPECT_TRUE(IsQueued(task));
+
+    // Let go, it makes way at the next answer, which takes nothing else a second time.
+    holder.Unlock();
+    EXPECT_EQ(apply({spent, saved, queued, held, local}), std::vector<zOID>{held});
+    EXPECT_FALSE(held.IsInStore());
+    zItemLocker locker;
+    EXPECT_EQ(Get<zMailInboxFolder>(locker, kMailTopFolderzOID).GetContentsUpdateDate(), cTimeStamp(5000));
 }
 
 // A mail top folder stored before it kept its last list reads, its children and date as stored.
