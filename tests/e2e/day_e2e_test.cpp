@@ -237,8 +237,7 @@ protected:
         ASSERT_NE(window, nullptr);
         const zOID note = window->GetItemzOID();
         TypeSubject(*window, kSightingSubject);
-        TypeInto(FirstIn<zVWPlainText>(*window, [](zVWPlainText& theBody) -> cView* { return theBody.GetTextPanorama(); }),
-                 kSightingText);
+        TypeInto(TextBodyOf(*window), kSightingText);
         PressSend(*window);
         ASSERT_TRUE(Eventually([&] { return !IsNoteWindowOpen(); })) << Notices();
         zBrowserGrid* list = ListOf(branch);

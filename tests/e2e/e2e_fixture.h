@@ -45,6 +45,8 @@
 #include "store/pod_info.h"
 #include "store/pod_reader.h"
 #include "store/pod_writer.h"
+#include "text/plain_text_viewer.h"
+#include "text/text_panorama.h"
 #include "tests/e2e/branch_link_step.h"
 #include "tests/fixtures/core/temp_home.h"
 #include "tests/shell/connection_fixture.h"
@@ -535,6 +537,11 @@ protected:
     static cView* FirstField(zVWCollection& theNote)
     {
         return FirstIn<zVWNameValueText>(theNote, [](zVWNameValueText& theText) -> cView* { return theText.GetValuePane(); });
+    }
+    // The text pane of theTop's first plain-text viewer (a message's or a note's body); null when none.
+    static cView* TextBodyOf(zVWCollection& theTop)
+    {
+        return FirstIn<zVWPlainText>(theTop, [](zVWPlainText& theBody) -> cView* { return theBody.GetTextPanorama(); });
     }
     // The discussion's list of notes and branches.
     static zBrowserGrid* ListOf(zVWDiscussion& theDiscussion)

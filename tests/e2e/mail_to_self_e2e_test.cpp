@@ -33,17 +33,6 @@ protected:
     }
 
     // The body text pane of a message window.
-    static cView* BodyOf(zVWItem& theTop)
-    {
-        cView* body = nullptr;
-        theTop.ForEachViewer([&](zVWView& theViewer) {
-            if (auto* text = dynamic_cast<zVWPlainText*>(&theViewer))
-                body = text->GetTextPanorama();
-            return body ? 1 : 0;
-        });
-        return body;
-    }
-
     // Options > Task List, then its Start Over button: the list runs again from Check Mail.
     void CheckMailFromTheTaskList()
     {
@@ -116,7 +105,7 @@ TEST_F(MailToSelfEndToEndTest, MailSentToOneselfComesBackAsReceivedMail)
         const std::string title = std::string("Note to self, ") + c.myName;
         TypeInto(Field(*writing, "To:"), "demo");
         TypeInto(Field(*writing, "Subject:"), title);
-        TypeInto(BodyOf(*writing), "Buy bread.");
+        TypeInto(TextBodyOf(*writing), "Buy bread.");
         // Something still holds the message when its send ends and when Check Mail lists its id,
         // so the sender's copy is still in the store under that id.
         zItemLocker holder(made);

@@ -43,12 +43,7 @@ protected:
     }
     static cView& Body(zVWItem& theTop)
     {
-        cView* body = nullptr;
-        theTop.ForEachViewer([&](zVWView& theViewer) {
-            if (auto* text = dynamic_cast<zVWPlainText*>(&theViewer))
-                body = text->GetTextPanorama();
-            return body ? 1 : 0;
-        });
+        cView* body = TextBodyOf(theTop);
         EXPECT_NE(body, nullptr);
         return *body;
     }
