@@ -160,10 +160,14 @@ void zStatusPanel::Draw(cDeviceContext& theDC, const cRect& theUpdateRect)
     const cRect theClient = GetClientRect();
     if (myBorder)
         theDC.Draw3DRect(theClient, cDeviceContext::Border3D::Raised);
-    cFontSelection theFont(theDC, GetFont());
-    theDC.SetBkMode(TRANSPARENT);
-    theDC.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-    theDC.DrawText(myText.View(), GetTextBox(), DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    // A paint of the bar alone (a download's steps) lays out no text.
+    const cRect theTextBox = GetTextBox();
+    if (theTextBox.Intersects(theUpdateRect)) {
+        cFontSelection theFont(theDC, GetFont());
+        theDC.SetBkMode(TRANSPARENT);
+        theDC.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        theDC.DrawText(myText.View(), theTextBox, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    }
     DrawGaugeInto(theDC);
 }
 
