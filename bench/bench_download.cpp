@@ -5,7 +5,8 @@
 //         through the retrieve task of the Task List: the compressed file pod comes in 2048-byte
 //         parts, each in its own message, is written into the client's store, expanded by the
 //         pod chores and saved into a directory; between downloads (untimed) the saved file is
-//         checked and deleted, and the file pod dropped again;
+//         checked and deleted, the file pod dropped again and the finished task taken out of
+//         the Task List;
 //   raw:  a thread writes the same 1 MB to a plain loopback socket; the reader reads it all.
 // The last line is "ratio: <ours / raw>", of the best of 5 runs of each side; the goal is at most 4.
 
@@ -16,6 +17,7 @@
 #include "items/item_locker.h"
 #include "messaging/library_msg.h"
 #include "protocol/replicate_parameters.h"
+#include "tasks/task_manager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,11 +102,19 @@ public:
             Fail("the library message is not in the store");
     }
 
-    // Deletes the saved file and the file pod, so that the next download brings both again.
+    // Deletes the saved file and the file pod, so that the next download brings both again, and
+    // takes the finished task out of the Task List, so that every download starts from a list of
+    // the same length.
     void Forget()
     {
         std::error_code error;
         fs::remove(mySaved / "bench.bin", error);
+        if (!myTask.IsNull()) {
+            zItemLocker list(kTaskManagerzOID);
+            if (auto* tasks = list.GetPtrAs<zSMTaskManager>())
+                tasks->RemoveTask(myTask);
+            myTask = zOID();
+        }
         zItemLocker locker(myItem);
         if (auto* message = locker.GetPtrAs<zLibraryMsg>())
             message->PurgeFilePods();
@@ -117,7 +127,7 @@ public:
         {
             zItemLocker locker(myItem);
             auto* message = locker.GetPtrAs<zLibraryMsg>();
-            if (!message || message->QueueDownload(mySaved.string(), true).IsNull())
+            if (!message || (myTask = message->QueueDownload(mySaved.string(), true)).IsNull())
                 Fail("the download was not queued");
         }
         myClient.RunUntil([&] {
@@ -141,6 +151,7 @@ public:
 private:
     cBenchClient myClient;
     zOID myItem;
+    zOID myTask;
     fs::path mySaved;
 };
 

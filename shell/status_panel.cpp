@@ -69,48 +69,38 @@ cRect zStatusPanel::GetGaugeInnerRect() const
     return cRect(myGaugeX + 1, myGaugeY + 1, myGaugeX + myGaugeWidth - 1, myGaugeY + myGaugeHeight - 1);
 }
 
-cRect zStatusPanel::GetTextRect(std::string_view theText)
-{
-    const cRect theClient = GetClientRect();
-    cDeviceContext theDC(*this);
-    cFontSelection theFont(theDC, GetFont());
-    const int32_t theLimit = myTextWidth < 0 ? theClient.GetRight() - myTextX : myTextWidth;
-    const int32_t theWidth = std::min(theDC.GetTextWidth(theText), theLimit);
-    return cRect(myTextX, myTextY, myTextX + std::max(theWidth, 0), myTextY + theDC.GetLineHeight());
-}
-
 void zStatusPanel::SetText(std::string_view theText)
 {
-    // The same text again (each arriving part of a download tells its task's line) measures and
-    // repaints nothing.
+    // The same text again (each arriving part of a download tells its task's line) repaints
+    // nothing.
     if (theText == myText.View())
         return;
-    // Only what the old and the new text cover is repainted.
-    const cRect theOld = GetTextRect(myText.View());
     myText = cDynString(theText);
-    const cRect theArea = theOld.Union(GetTextRect(theText));
-    if (!theArea.IsEmpty())
-        Invalidate(theArea);
+    // The line's whole box is repainted at the next paint: measuring the old and the new text
+    // here would lay both out once more for every change.
+    Invalidate(GetTextBox());
+}
+
+cRect zStatusPanel::GetTextBox() const
+{
+    const cRect theClient = GetClientRect();
+    const int32_t theRight = myTextWidth < 0 ? theClient.GetRight() : myTextX + myTextWidth;
+    return cRect(myTextX, myTextY, std::max(theRight, myTextX), myTextY + GetFont().GetLineHeight());
 }
 
 int32_t zStatusPanel::SetFill(int32_t theValue)
 {
     const int32_t theOld = myFill;
     myFill = std::clamp<int32_t>(theValue, 0, std::max<int32_t>(myGaugeWidth, 0));
-    // A bar of the same length is drawn already: a download's parts mostly move it by less than a
-    // pixel.
-    if (myFill == theOld && myFill != 0 && !myAnimation)
+    // Drawn at the next paint, once for all the steps of a turn of the event loop; a download's
+    // parts mostly move the bar by less than a pixel. The stripes take the bar's place while they
+    // move, and a hidden gauge shows its fill when it is shown again.
+    if (myFill == theOld || myAnimation || myGaugeHidden || myGaugeHeight <= 0)
         return myFill;
-    // A bar that grows gets only its new piece: the frame and the rest of the bar are drawn.
-    if (theOld > 0 && myFill > theOld && !myAnimation) {
-        if (!myGaugeHidden && myGaugeHeight > 0) {
-            cDeviceContext theDC(*this);
-            theDC.FillRect(cRect(myGaugeX + theOld, myGaugeY + 1, myGaugeX + myFill, myGaugeY + myGaugeHeight - 1), myGaugeColour);
-        }
-        return myFill;
-    }
-    // A bar that shrinks leaves its old end behind unless the inner box is painted afresh.
-    DrawGauge(myFill == 0 || myFill < theOld);
+    // Only the piece between the old end and the new one changes.
+    const int32_t theLeft = std::max(std::min(theOld, myFill), 1);
+    const int32_t theRight = std::max(theOld, myFill);
+    Invalidate(cRect(myGaugeX + theLeft, myGaugeY + 1, myGaugeX + theRight, myGaugeY + myGaugeHeight - 1));
     return myFill;
 }
 
@@ -135,6 +125,9 @@ void zStatusPanel::StartAnimation()
 
 void zStatusPanel::StopAnimation()
 {
+    // Without stripes there is nothing to take away: each new task stops them.
+    if (!myAnimation)
+        return;
     myAnimation.reset();
     DrawGauge(true);
 }
@@ -167,12 +160,14 @@ void zStatusPanel::Draw(cDeviceContext& theDC, const cRect& theUpdateRect)
     const cRect theClient = GetClientRect();
     if (myBorder)
         theDC.Draw3DRect(theClient, cDeviceContext::Border3D::Raised);
-    cFontSelection theFont(theDC, GetFont());
-    theDC.SetBkMode(TRANSPARENT);
-    theDC.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-    const int32_t theRight = myTextWidth < 0 ? theClient.GetRight() : myTextX + myTextWidth;
-    const cRect theTextBox(myTextX, myTextY, theRight, myTextY + theDC.GetLineHeight());
-    theDC.DrawText(myText.View(), theTextBox, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    // A paint of the bar alone (a download's steps) lays out no text.
+    const cRect theTextBox = GetTextBox();
+    if (theTextBox.Intersects(theUpdateRect)) {
+        cFontSelection theFont(theDC, GetFont());
+        theDC.SetBkMode(TRANSPARENT);
+        theDC.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        theDC.DrawText(myText.View(), theTextBox, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    }
     DrawGaugeInto(theDC);
 }
 

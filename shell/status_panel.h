@@ -26,10 +26,11 @@ class zStatusPanel : public cPane {
     zStatusPanel(cView* theEnclosure, const cRect& theRect, cBureaucrat* theDirector = nullptr);
     ~zStatusPanel() override;
 
-    // The text; repaints the union of the areas the old and the new text covered.
+    // The text; its line is repainted at the next paint.
     void SetText(std::string_view theText);
     std::string_view GetText() const { return myText.View(); }
-    // The fill bar: min(value, gauge width); answers the new fill.
+    // The fill bar: min(value, gauge width); answers the new fill. The bar is drawn at the next
+    // paint.
     int32_t SetFill(int32_t theValue);
     int32_t GetFill() const { return myFill; }
     // Answers the previous value; a change repaints the whole panel.
@@ -86,7 +87,8 @@ class zStatusPanel : public cPane {
     void StepAnimation() { DrawGauge(true); }
 
 protected:
-    cRect GetTextRect(std::string_view theText);
+    // The line the text is drawn in, as wide as the text may be.
+    cRect GetTextBox() const;
 
 private:
     void InitLayout();

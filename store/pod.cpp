@@ -645,7 +645,8 @@ void zPod::CreatePodFile()
     if (GetDataDirectory().IsEmpty())
         RaiseFileError("no data directory for pod files");
     for (uint32_t retry = 0; retry < kMaxNameRetries; ++retry) {
-        const cFileSpec spec = InDataDirectory(MakeFileName(GetzOID(), GetPartNumber(), retry).View());
+        cFileSpec spec = InDataDirectory(MakeFileName(GetzOID(), GetPartNumber(), retry).View());
+        spec.MarkOwnFile();
         if (!cFile::CreateNew(spec))
             continue;
         myFileSpec = spec;
@@ -745,7 +746,11 @@ bool zPod::ExportToFileSpec(const zAttachmentFileSpec& theTarget, Existing theEx
             RaiseFileError("the export target " + PathOf(target) + " is a link");
 
         // The content goes to a sibling that is renamed over the target when complete.
-        const cFileSpec partial((std::string(target.GetFullPath().View()) + ".part"));
+        // Beside the target as found above, under a name of the program's own.
+        std::filesystem::path partialPath = targetPath;
+        partialPath += ".part";
+        cFileSpec partial = cFileSpec::FromPath(partialPath);
+        partial.MarkOwnFile();
         std::unique_ptr<cStream> output = cFileStream::CreateOn(partial);
         isCreated = true;
         created = partial;
@@ -753,7 +758,7 @@ bool zPod::ExportToFileSpec(const zAttachmentFileSpec& theTarget, Existing theEx
         if (!reader.IsOpen())
             RaiseFileError("pod " + std::to_string(GetPartNumber()) + " cannot be opened for reading");
         std::unique_ptr<zExpandPodStream> stream = zExpandPodStream::Start(reader, std::move(output), target);
-        stream->GetExpandChore()->SetPartialFile(partial);
+        stream->GetExpandChore()->SetPartialFile(partial, targetPath);
         SetTransfer(stream->TakeOwnReader());
         SetHookedStream(std::move(stream), false);
         return true;

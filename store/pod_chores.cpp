@@ -331,7 +331,7 @@ void zExpandChore::Finish()
     if (!myPartial.IsEmpty()) {
         std::error_code error;
         if (outcome == zPod::kWritten)
-            std::filesystem::rename(myPartial.ToPath(), mySpec.ToPath(), error);
+            std::filesystem::rename(myPartial.ToPath(), myTargetPath, error);
         if (error)
             outcome = zPod::kFailed;
         if (outcome != zPod::kWritten)

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -128,7 +129,13 @@ class zExpandChore : public zStoppableMsgChore {
     // The target is written under thePartial, a sibling of the file theSpec names, and renamed
     // over it only once the whole content is in; a failed expansion deletes it. A kill leaves at
     // most the sibling, never a short file under the target's name.
-    void SetPartialFile(const cFileSpec& thePartial) { myPartial = thePartial; }
+    // The content goes to thePartial, renamed to theTarget (the target's path as found) when
+    // complete.
+    void SetPartialFile(const cFileSpec& thePartial, const std::filesystem::path& theTarget)
+    {
+        myPartial = thePartial;
+        myTargetPath = theTarget;
+    }
 
 protected:
     // Closes the target and the reader, lets the pod drop its transfer object and the stream, sets
@@ -157,6 +164,7 @@ private:
     cBlockExpander myExpander;
     zAttachmentFileSpec mySpec;
     cFileSpec myPartial;
+    std::filesystem::path myTargetPath;
     bool myReachedEnd = false;   // the content ended where a block would start
     uint16_t myOutcome = 0;
 };

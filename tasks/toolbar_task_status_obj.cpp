@@ -40,7 +40,8 @@ void zTlbTaskStatusObj::ShowListState(zSMTaskManager* theList)
 
 void zTlbTaskStatusObj::SetCountText(std::string_view theText)
 {
-    if (auto* count = dynamic_cast<cDrawText*>(cView::FromHandle(myCountText)))
+    // Each change of the list tells its count again; the same text is not laid out anew.
+    if (auto* count = dynamic_cast<cDrawText*>(cView::FromHandle(myCountText)); count && count->GetText().View() != theText)
         count->SetText(theText);
 }
 

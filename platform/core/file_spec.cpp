@@ -68,6 +68,7 @@ void cFileSpec::SetFromStringWithFlags(std::string_view thePath, uint32_t theFla
     // translated only where the path reaches the file system.
     myPath = thePath;
     myFlags = theFlags;
+    myIsOwnFile = false;
 }
 
 int32_t cFileSpec::NameStart() const
@@ -97,6 +98,7 @@ void cFileSpec::SetName(std::string_view theName)
     cDynString text = GetDirectory();
     text.Append(theName);
     myPath = text;
+    myIsOwnFile = false;
 }
 
 void cFileSpec::SetDirectory(std::string_view theDirectory)
@@ -106,13 +108,15 @@ void cFileSpec::SetDirectory(std::string_view theDirectory)
         text.push_back('/');
     text.append(GetNameString().View());
     myPath = text;
+    myIsOwnFile = false;
 }
 
 std::filesystem::path cFileSpec::ToPath() const
 {
     if (myPath.IsEmpty())
         return {};
-    return cFileSystem::ResolvePath(std::filesystem::path(cDynString(NormalizeSeparators(myPath.View())).ToUtf8()));
+    const std::filesystem::path path(cDynString(NormalizeSeparators(myPath.View())).ToUtf8());
+    return myIsOwnFile ? cFileSystem::ResolveOwnPath(path) : cFileSystem::ResolvePath(path);
 }
 
 bool cFileSpec::Exists() const

@@ -57,6 +57,11 @@ class cFileSpec : public cObject {
     // The path the file system uses: a relative text is taken from the program's current
     // directory (cFileSystem::GetCurrentDirectory), and the parts are found without regard to case.
     std::filesystem::path ToPath() const;
+    // Marks the spec as naming one of the program's own files (a pod file, a part-written
+    // download), which it writes in lower case: a name missing as spelled is then taken in lower
+    // case without a search of its directory for other spellings. Setting the path clears it.
+    void MarkOwnFile() { myIsOwnFile = true; }
+    bool IsOwnFile() const { return myIsOwnFile; }
     bool Exists() const;
     virtual bool IsDirectory() const;
 
@@ -86,4 +91,5 @@ private:
 
     cDynString myPath;
     uint32_t myFlags = 0;
+    bool myIsOwnFile = false;
 };

@@ -260,19 +260,31 @@ std::optional<fs::path> cFileSystem::FindIgnoringCase(const fs::path& theDirecto
     return FindOtherSpelling(theDirectory, theName);
 }
 
-fs::path cFileSystem::ResolvePath(const fs::path& thePath)
+namespace {
+
+enum class Lookup { OtherSpellings, LowerCaseOnly };
+
+fs::path Resolve(const fs::path& thePath, Lookup theLookup)
 {
-    fs::path absolute = (thePath.is_absolute() ? thePath : GetCurrentDirectory() / thePath).lexically_normal();
+    fs::path absolute = (thePath.is_absolute() ? thePath : cFileSystem::GetCurrentDirectory() / thePath).lexically_normal();
     if (Exists(absolute))
         return absolute;
     // Most often only the last part is spelled otherwise: its directory exists as spelled.
     fs::path parent = absolute.parent_path();
-    if (absolute.has_filename() && parent != absolute && IsDirectory(parent)) {
+    const bool hasName = absolute.has_filename() && parent != absolute;
+    if (hasName && IsDirectory(parent)) {
         std::string name = absolute.filename().string();
         // Missing as spelled: that was the stat above.
-        if (auto found = FindOtherSpelling(parent, name))
-            return *found;
-        return parent / ToLowerName(name);
+        if (theLookup == Lookup::OtherSpellings)
+            if (auto found = FindOtherSpelling(parent, name))
+                return *found;
+        return parent / cFileSystem::ToLowerName(name);
+    }
+    // An own file's directories are found as any path's, its name only as spelled or in lower case.
+    if (hasName && theLookup == Lookup::LowerCaseOnly) {
+        const fs::path directory = Resolve(parent, Lookup::OtherSpellings);
+        const fs::path name = absolute.filename();
+        return Exists(directory / name) ? directory / name : directory / cFileSystem::ToLowerName(name.string());
     }
     fs::path resolved = absolute.root_path();
     bool missing = false;
@@ -283,13 +295,19 @@ fs::path cFileSystem::ResolvePath(const fs::path& thePath)
             continue;
         }
         if (!missing) {
-            if (auto found = FindIgnoringCase(resolved, name)) {
+            if (auto found = cFileSystem::FindIgnoringCase(resolved, name)) {
                 resolved = *found;
                 continue;
             }
             missing = true;
         }
-        resolved /= ToLowerName(name);
+        resolved /= cFileSystem::ToLowerName(name);
     }
     return resolved;
 }
+
+} // namespace
+
+fs::path cFileSystem::ResolvePath(const fs::path& thePath) { return Resolve(thePath, Lookup::OtherSpellings); }
+
+fs::path cFileSystem::ResolveOwnPath(const fs::path& thePath) { return Resolve(thePath, Lookup::LowerCaseOnly); }

@@ -65,6 +65,9 @@ public:
     // An absolute path with every existing part found without regard to case and the parts that
     // do not exist in lower case; relative paths are taken from the current directory.
     static std::filesystem::path ResolvePath(const std::filesystem::path& thePath);
+    // The same for a file the program names itself and writes in lower case: a last part missing
+    // as spelled is taken in lower case without a search of its directory for other spellings.
+    static std::filesystem::path ResolveOwnPath(const std::filesystem::path& thePath);
 
     // The DOS status of a system error number.
     static Status StatusFromErrno(int theErrno);

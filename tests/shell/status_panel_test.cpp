@@ -205,6 +205,57 @@ TEST_F(StatusPanelTest, TheGaugeShowsItsFillAndStripesThatMoveToTheRight)
         << "stopped, the empty bar shows again";
 }
 
+// A panel that counts its paints.
+class CountingPanel : public zKesPanel {
+public:
+    using zKesPanel::zKesPanel;
+    void Draw(cDeviceContext& theDC, const cRect& theUpdateRect) override
+    {
+        ++myDraws;
+        zKesPanel::Draw(theDC, theUpdateRect);
+    }
+    int myDraws = 0;
+};
+
+// A download moves the bar and may change the line many times between two turns of the event
+// loop: the panel paints once, then, and shows the last of them; a bar that shrinks loses its end.
+TEST_F(StatusPanelTest, StepsWithinOneTurnArePaintedOnceAsTheLastOfThemLeftThePanel)
+{
+    CountingPanel panel(myApp->GetMainWindow(), cRect(0, 50, 240, 97));
+    zKesTlbDirector::ConfigureStatusPanel(panel);
+    panel.SetGaugeHidden(0);
+    myDriver->RunUntilIdle();
+    const cRect theInner = panel.GetGaugeInnerRect();
+    const int32_t theRow = theInner.GetTop() + theInner.GetHeight() / 2;
+    auto FilledColumns = [&] {
+        const cUiDriver::Picture thePicture = cUiDriver::TakePicture(panel);
+        const uint32_t theEmpty = thePicture.At(theInner.GetRight() - 1, theRow);
+        int32_t theCount = 0;
+        for (int32_t x = theInner.GetLeft(); x < theInner.GetRight(); ++x)
+            theCount += thePicture.At(x, theRow) != theEmpty ? 1 : 0;
+        return theCount;
+    };
+    ASSERT_EQ(FilledColumns(), 0);
+    panel.myDraws = 0;
+
+    for (int32_t fill = 1; fill <= 60; ++fill) {
+        panel.SetFill(fill);
+        panel.SetText("Downloading part " + std::to_string(fill));
+    }
+    EXPECT_EQ(panel.myDraws, 0) << "nothing is painted while the steps come";
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(panel.myDraws, 1);
+    EXPECT_EQ(panel.GetText(), "Downloading part 60");
+    EXPECT_EQ(FilledColumns(), 59) << "the bar runs from one pixel inside the frame to the last fill";
+
+    panel.SetFill(20);
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(FilledColumns(), 19) << "the shrunk bar's old end is gone";
+    panel.SetFill(0);
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(FilledColumns(), 0);
+}
+
 TEST_F(StatusPanelTest, StartingTheStripesTwiceKeepsOneTimer)
 {
     myPanel->StartAnimation();

@@ -138,6 +138,33 @@ TEST_F(TempHomeTest, ExactNameWinsOverOtherCases)
     EXPECT_EQ(cFileSystem::FindIgnoringCase(myHome.GetPath(), "oTHER.TXT"), myHome / "OTHER.txt");
 }
 
+// The program's own files are written in lower case: their names are not looked for in other
+// spellings, while their directories still are and a name that exists as spelled is taken.
+TEST_F(TempHomeTest, AnOwnFileIsTakenAsSpelledOrInLowerCaseWithoutOtherSpellings)
+{
+    myHome.WriteFile("Data/U13B4.Pod", "foreign");
+    myHome.WriteFile("Data/S7.POD", "as spelled");
+    struct Case {
+        const char* myPath;
+        fs::path myOwn;
+        fs::path myFound;
+    };
+    const Case cases[] = {
+        {"DATA/U13B4.POD", myHome / "Data/u13b4.pod", myHome / "Data/U13B4.Pod"},
+        {"data/S7.POD", myHome / "Data/S7.POD", myHome / "Data/S7.POD"},
+        {"Data/New/U1.POD", myHome / "Data/new/u1.pod", myHome / "Data/new/u1.pod"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.myPath);
+        cFileSpec spec = cFileSpec::FromPath(myHome / c.myPath);
+        EXPECT_EQ(spec.ToPath(), c.myFound);
+        spec.MarkOwnFile();
+        EXPECT_EQ(spec.ToPath(), c.myOwn);
+        spec.SetName("U13B4.POD");
+        EXPECT_FALSE(spec.IsOwnFile()) << "a new path is no longer known to be the program's own";
+    }
+}
+
 TEST_F(TempHomeTest, ResolutionFollowsRenamesAndRemovals)
 {
     // Changed behind the program's back, as another process would: nothing may be remembered.
