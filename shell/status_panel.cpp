@@ -1,5 +1,6 @@
 #include "shell/status_panel.h"
 
+#include "platform/core/clock.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/template_item.h"
@@ -12,6 +13,12 @@ namespace {
 // One phase for every panel, so two panels' stripes move together.
 uint16_t theStripePhase = 0;
 
+zStatusPanel::Clock& PanelClock()
+{
+    static zStatusPanel::Clock theClock = cClock::GetTickCount;
+    return theClock;
+}
+
 }   // namespace
 
 // Steps the stripes of its panel at every firing; the panel owns it while the stripes move.
@@ -23,6 +30,22 @@ public:
 private:
     zStatusPanel& myPanel;
 };
+
+// Fires when the interval that the panel's last paint began has passed.
+class zRepaintChore : public cTimer {
+public:
+    zRepaintChore(zStatusPanel& thePanel, uint32_t theWaitMs) : cTimer(&thePanel, theWaitMs), myPanel(thePanel) {}
+    // May delete the chore.
+    void Tick() override { myPanel.RefreshGathered(); }
+
+private:
+    zStatusPanel& myPanel;
+};
+
+void zStatusPanel::SetClock(Clock theClock)
+{
+    PanelClock() = theClock ? std::move(theClock) : Clock(cClock::GetTickCount);
+}
 
 zStatusPanel::zStatusPanel(const cTemplateItem& theItem) : cPane(theItem)
 {
@@ -78,7 +101,7 @@ void zStatusPanel::SetText(std::string_view theText)
     myText = cDynString(theText);
     // The line's whole box is repainted at the next paint: measuring the old and the new text
     // here would lay both out once more for every change.
-    Invalidate(GetTextBox());
+    Refresh(GetTextBox());
 }
 
 cRect zStatusPanel::GetTextBox() const
@@ -100,8 +123,36 @@ int32_t zStatusPanel::SetFill(int32_t theValue)
     // Only the piece between the old end and the new one changes.
     const int32_t theLeft = std::max(std::min(theOld, myFill), 1);
     const int32_t theRight = std::max(theOld, myFill);
-    Invalidate(cRect(myGaugeX + theLeft, myGaugeY + 1, myGaugeX + theRight, myGaugeY + myGaugeHeight - 1));
+    Refresh(cRect(myGaugeX + theLeft, myGaugeY + 1, myGaugeX + theRight, myGaugeY + myGaugeHeight - 1));
     return myFill;
+}
+
+void zStatusPanel::Refresh(const cRect& theRect)
+{
+    myGathered = myGathered.IsEmpty() ? theRect : myGathered.Union(theRect);
+    if (myRepaint)
+        return;
+    // A paint already due takes the change with it at no cost.
+    const uint32_t theSince = myLastPaint ? PanelClock()() - *myLastPaint : kRepaintIntervalMs;
+    if (HasUpdateRegion() || theSince >= kRepaintIntervalMs) {
+        Invalidate(myGathered);
+        myGathered = cRect();
+        return;
+    }
+    myRepaint = std::make_unique<zRepaintChore>(*this, kRepaintIntervalMs - theSince);
+}
+
+void zStatusPanel::RefreshGathered()
+{
+    const uint32_t theSince = myLastPaint ? PanelClock()() - *myLastPaint : kRepaintIntervalMs;
+    if (theSince < kRepaintIntervalMs) {
+        myRepaint->SetInterval(kRepaintIntervalMs - theSince);
+        return;
+    }
+    if (!myGathered.IsEmpty())
+        Invalidate(myGathered);
+    myGathered = cRect();
+    myRepaint.reset();
 }
 
 uint16_t zStatusPanel::SetGaugeHidden(uint16_t theFlag)
@@ -156,6 +207,7 @@ void zStatusPanel::SetTextWidth(int32_t theWidth)
 
 void zStatusPanel::Draw(cDeviceContext& theDC, const cRect& theUpdateRect)
 {
+    myLastPaint = PanelClock()();
     cPane::Draw(theDC, theUpdateRect);
     const cRect theClient = GetClientRect();
     if (myBorder)

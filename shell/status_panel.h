@@ -8,11 +8,14 @@
 #include "platform/ui/pane.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class cBitmap;
 class zBarberChore;
+class zRepaintChore;
 
 class zStatusPanel : public cPane {
     OV_CLASS(zStatusPanel, cPane)
@@ -20,17 +23,24 @@ class zStatusPanel : public cPane {
     static constexpr uint16_t kAnnounceCommand = 9037;
     static constexpr uint32_t kStripeIntervalMs = 250;
     static constexpr COLORREF kDefaultColour = 0x01000008;
+    // The text and the bar are repainted at most once in this interval: a download changes them
+    // far more often than a screen shows. A change within it is painted when the interval ends.
+    static constexpr uint32_t kRepaintIntervalMs = 16;
+    // Milliseconds, of which only differences count; tests install their own, null restores the
+    // steady clock.
+    using Clock = std::function<uint32_t()>;
+    static void SetClock(Clock theClock);
 
     explicit zStatusPanel(const cTemplateItem& theItem);
     // A panel of its own (the Task List window's status line, tests).
     zStatusPanel(cView* theEnclosure, const cRect& theRect, cBureaucrat* theDirector = nullptr);
     ~zStatusPanel() override;
 
-    // The text; its line is repainted at the next paint.
+    // The text; its line is repainted at the next paint that the interval allows.
     void SetText(std::string_view theText);
     std::string_view GetText() const { return myText.View(); }
     // The fill bar: min(value, gauge width); answers the new fill. The bar is drawn at the next
-    // paint.
+    // paint that the interval allows.
     int32_t SetFill(int32_t theValue);
     int32_t GetFill() const { return myFill; }
     // Answers the previous value; a change repaints the whole panel.
@@ -91,7 +101,13 @@ protected:
     cRect GetTextBox() const;
 
 private:
+    friend class zRepaintChore;
+
     void InitLayout();
+    // Invalidates theRect now, or gathers it for the end of the interval that a paint began.
+    void Refresh(const cRect& theRect);
+    // The end of the interval: invalidates what was gathered, or waits on while the interval runs.
+    void RefreshGathered();
     void Announce(cBureaucrat* theDirector);
     void DrawGaugeInto(cDeviceContext& theDC);
     void DrawStripes(cDeviceContext& theDC);
@@ -114,4 +130,7 @@ private:
     uint16_t myStripeSteps = 6;
     COLORREF myGaugeColour = kDefaultColour;
     std::unique_ptr<cBitmap> myStripePattern;
+    std::optional<uint32_t> myLastPaint;   // the clock at the panel's last paint
+    cRect myGathered;
+    std::unique_ptr<zRepaintChore> myRepaint;   // while changes are gathered
 };

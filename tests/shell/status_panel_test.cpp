@@ -25,6 +25,8 @@ protected:
     {
         ShellTest::SetUp();
         Start();
+        // The panel's repaint interval runs on this clock: it moves only when a test moves it.
+        zStatusPanel::SetClock([this] { return myNow; });
         myPanel = new zKesPanel(myApp->GetMainWindow(), cRect(0, 0, 240, 47));
         zKesTlbDirector::ConfigureStatusPanel(*myPanel);
         myPanel->SetGaugeHidden(0);
@@ -34,9 +36,13 @@ protected:
     {
         myManager.reset();
         delete myPanel;
+        zStatusPanel::SetClock(nullptr);
         ShellTest::TearDown();
     }
+    // The panel's last paint is an interval ago: the next change is painted in the next turn.
+    void NextInterval() { myNow += zStatusPanel::kRepaintIntervalMs; }
 
+    uint32_t myNow = 1000;
     zKesPanel* myPanel = nullptr;
     std::unique_ptr<zKesStatusMgr> myManager;
 };
@@ -175,6 +181,7 @@ TEST_F(StatusPanelTest, TheGaugeShowsItsFillAndStripesThatMoveToTheRight)
         std::vector<uint32_t> thePixels;
         for (int32_t x = theInner.GetLeft(); x < theInner.GetRight(); ++x)
             thePixels.push_back(thePicture.At(x, theRow));
+        NextInterval();
         return thePixels;
     };
     const uint32_t theEmpty = RowOfGauge().back();
@@ -217,6 +224,31 @@ public:
     int myDraws = 0;
 };
 
+// The filled columns of the gauge as painted.
+int32_t FilledColumns(zStatusPanel& thePanel)
+{
+    const cRect theInner = thePanel.GetGaugeInnerRect();
+    const int32_t theRow = theInner.GetTop() + theInner.GetHeight() / 2;
+    const cUiDriver::Picture thePicture = cUiDriver::TakePicture(thePanel);
+    const uint32_t theEmpty = thePicture.At(theInner.GetRight() - 1, theRow);
+    int32_t theCount = 0;
+    for (int32_t x = theInner.GetLeft(); x < theInner.GetRight(); ++x)
+        theCount += thePicture.At(x, theRow) != theEmpty ? 1 : 0;
+    return theCount;
+}
+
+// The pixels of the text's line as painted.
+std::vector<uint32_t> TextLine(zStatusPanel& thePanel)
+{
+    const cUiDriver::Picture thePicture = cUiDriver::TakePicture(thePanel);
+    const int32_t theTop = thePanel.GetTextY();
+    std::vector<uint32_t> thePixels;
+    for (int32_t y = theTop; y < theTop + 12; ++y)
+        for (int32_t x = thePanel.GetTextX(); x < thePanel.GetTextX() + 120; ++x)
+            thePixels.push_back(thePicture.At(x, y));
+    return thePixels;
+}
+
 // A download moves the bar and may change the line many times between two turns of the event
 // loop: the panel paints once, then, and shows the last of them; a bar that shrinks loses its end.
 TEST_F(StatusPanelTest, StepsWithinOneTurnArePaintedOnceAsTheLastOfThemLeftThePanel)
@@ -225,18 +257,9 @@ TEST_F(StatusPanelTest, StepsWithinOneTurnArePaintedOnceAsTheLastOfThemLeftThePa
     zKesTlbDirector::ConfigureStatusPanel(panel);
     panel.SetGaugeHidden(0);
     myDriver->RunUntilIdle();
-    const cRect theInner = panel.GetGaugeInnerRect();
-    const int32_t theRow = theInner.GetTop() + theInner.GetHeight() / 2;
-    auto FilledColumns = [&] {
-        const cUiDriver::Picture thePicture = cUiDriver::TakePicture(panel);
-        const uint32_t theEmpty = thePicture.At(theInner.GetRight() - 1, theRow);
-        int32_t theCount = 0;
-        for (int32_t x = theInner.GetLeft(); x < theInner.GetRight(); ++x)
-            theCount += thePicture.At(x, theRow) != theEmpty ? 1 : 0;
-        return theCount;
-    };
-    ASSERT_EQ(FilledColumns(), 0);
+    ASSERT_EQ(FilledColumns(panel), 0);
     panel.myDraws = 0;
+    NextInterval();
 
     for (int32_t fill = 1; fill <= 60; ++fill) {
         panel.SetFill(fill);
@@ -246,14 +269,51 @@ TEST_F(StatusPanelTest, StepsWithinOneTurnArePaintedOnceAsTheLastOfThemLeftThePa
     myDriver->RunUntilIdle();
     EXPECT_EQ(panel.myDraws, 1);
     EXPECT_EQ(panel.GetText(), "Downloading part 60");
-    EXPECT_EQ(FilledColumns(), 59) << "the bar runs from one pixel inside the frame to the last fill";
+    EXPECT_EQ(FilledColumns(panel), 59) << "the bar runs from one pixel inside the frame to the last fill";
 
+    NextInterval();
     panel.SetFill(20);
     myDriver->RunUntilIdle();
-    EXPECT_EQ(FilledColumns(), 19) << "the shrunk bar's old end is gone";
+    EXPECT_EQ(FilledColumns(panel), 19) << "the shrunk bar's old end is gone";
+    NextInterval();
     panel.SetFill(0);
     myDriver->RunUntilIdle();
-    EXPECT_EQ(FilledColumns(), 0);
+    EXPECT_EQ(FilledColumns(panel), 0);
+}
+
+// Parts of a download come in turns of their own, far more often than a screen shows: changes
+// within the interval that a paint began are painted together once it has passed, as the last of
+// them left the panel, and the panel is not painted meanwhile.
+TEST_F(StatusPanelTest, ChangesInTheTurnsOfOneIntervalArePaintedOnceWhenItEndsAsTheLastLeftThePanel)
+{
+    CountingPanel panel(myApp->GetMainWindow(), cRect(0, 50, 240, 97));
+    zKesTlbDirector::ConfigureStatusPanel(panel);
+    panel.SetGaugeHidden(0);
+    myDriver->RunUntilIdle();
+    NextInterval();
+    panel.SetFill(10);
+    myDriver->RunUntilIdle();
+    ASSERT_EQ(FilledColumns(panel), 9);
+    const std::vector<uint32_t> theOldText = TextLine(panel);
+    panel.myDraws = 0;
+
+    for (int32_t fill = 11; fill <= 40; ++fill) {
+        panel.SetFill(fill);
+        panel.SetText("Downloading part " + std::to_string(fill));
+        myDriver->RunUntilIdle();
+    }
+    myNow += zStatusPanel::kRepaintIntervalMs - 1;
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(panel.myDraws, 0) << "within the interval the panel is not painted";
+    EXPECT_EQ(FilledColumns(panel), 9);
+    EXPECT_EQ(TextLine(panel), theOldText);
+
+    myNow += 1;
+    EXPECT_TRUE(myDriver->RunUntil([&] { return panel.myDraws > 0; })) << "the interval's end paints what came";
+    myDriver->RunUntilIdle();
+    EXPECT_EQ(panel.myDraws, 1);
+    EXPECT_EQ(FilledColumns(panel), 39);
+    EXPECT_NE(TextLine(panel), theOldText) << "the last text is painted with the bar";
 }
 
 TEST_F(StatusPanelTest, StartingTheStripesTwiceKeepsOneTimer)
