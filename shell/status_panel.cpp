@@ -127,13 +127,19 @@ int32_t zStatusPanel::SetFill(int32_t theValue)
     return myFill;
 }
 
+uint32_t zStatusPanel::MsSinceLastPaint() const
+{
+    // Never painted counts as a whole interval ago.
+    return myLastPaint ? PanelClock()() - *myLastPaint : kRepaintIntervalMs;
+}
+
 void zStatusPanel::Refresh(const cRect& theRect)
 {
     myGathered = myGathered.IsEmpty() ? theRect : myGathered.Union(theRect);
     if (myRepaint)
         return;
     // A paint already due takes the change with it at no cost.
-    const uint32_t theSince = myLastPaint ? PanelClock()() - *myLastPaint : kRepaintIntervalMs;
+    const uint32_t theSince = MsSinceLastPaint();
     if (HasUpdateRegion() || theSince >= kRepaintIntervalMs) {
         Invalidate(myGathered);
         myGathered = cRect();
@@ -144,7 +150,7 @@ void zStatusPanel::Refresh(const cRect& theRect)
 
 void zStatusPanel::RefreshGathered()
 {
-    const uint32_t theSince = myLastPaint ? PanelClock()() - *myLastPaint : kRepaintIntervalMs;
+    const uint32_t theSince = MsSinceLastPaint();
     if (theSince < kRepaintIntervalMs) {
         myRepaint->SetInterval(kRepaintIntervalMs - theSince);
         return;

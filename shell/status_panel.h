@@ -108,6 +108,7 @@ private:
     void Refresh(const cRect& theRect);
     // The end of the interval: invalidates what was gathered, or waits on while the interval runs.
     void RefreshGathered();
+    uint32_t MsSinceLastPaint() const;
     void Announce(cBureaucrat* theDirector);
     void DrawGaugeInto(cDeviceContext& theDC);
     void DrawStripes(cDeviceContext& theDC);
