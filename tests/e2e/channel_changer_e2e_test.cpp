@@ -321,8 +321,9 @@ TEST_F(ServiceChannelsEndToEndTest, TheFirstChannelChosenBeforeItsFolderHasComeS
         return changer && !Chosen(*changer).empty();
     })) << Notices() << myService.ReadLog();
     EXPECT_TRUE(hasWaited) << "the port did not wait for the channel's folder";
-    if (hasWaited)
+    if (hasWaited) {
         EXPECT_TRUE(wasMissing) << "the folder had come before the channel was chosen";
+    }
     myService.Control("delay 4101 0");
     myService.Control("advance 600000");
 

@@ -172,12 +172,7 @@ protected:
         // The echo answers after its delay; Start Over in the Task List window runs Check Mail again.
         ASSERT_EQ(myService.Control("advance 6000").back(), "ok");
         ASSERT_TRUE(Eventually([&] { return DeliveriesTo(mark, "demo") >= 1; })) << myService.ReadLog();
-        ASSERT_TRUE(Choose("Options", 8516));
-        zItemLocker list(kTaskManagerzOID);
-        auto* tasks = dynamic_cast<zSMToDoDoc*>(list.GetPtrAs<zSMTaskManager>()->GetWindow());
-        list.Unlock();
-        ASSERT_NE(tasks, nullptr);
-        cUiDriver::Click(*tasks->GetView()->GetPushButton(zSMToDoDoc::kStartOver));
+        StartOverFromTheTaskList();
         ASSERT_TRUE(Eventually([&] { return !MailTitled("Re: Storm photos").empty() && IsTaskListWorkedOff(); }))
             << Notices() << myService.ReadLog();
         const zOID echo = MailTitled("Re: Storm photos").front();
@@ -379,15 +374,8 @@ protected:
         })) << Notices();
 
         // Run now: the Task List window's Start Over runs the list from its start.
-        ASSERT_TRUE(Choose("Options", 8516));
-        zSMToDoDoc* window = nullptr;
-        {
-            zItemLocker locker(kTaskManagerzOID);
-            window = dynamic_cast<zSMToDoDoc*>(locker.GetPtrAs<zSMTaskManager>()->GetWindow());
-        }
-        ASSERT_NE(window, nullptr);
         const uint64_t now = myService.TraceMark();
-        cUiDriver::Click(*window->GetView()->GetPushButton(zSMToDoDoc::kStartOver));
+        StartOverFromTheTaskList();
         ASSERT_TRUE(Eventually([&] { return RequestsSince(now, 2064) == 1 && IsTaskListWorkedOff(); }))
             << Notices() << myService.ReadLog();
         EXPECT_TRUE(IsStored(rail, kSecondaryIndex));

@@ -207,15 +207,6 @@ protected:
         EXPECT_TRUE(myDriver->RunUntilIdle());
     }
 
-    // theCommand from the menu bar's popup titled thePopup, as the user chooses it; whether it was
-    // enabled.
-    bool Choose(std::string_view thePopup, uint16_t theCommand)
-    {
-        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup(thePopup));
-        const bool isEnabled = cUiDriver::ClickMenuItem(Popup(thePopup), theCommand);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return isEnabled;
-    }
 
     static bool Holds(const zOID& theFolder, const zOID& theItem)
     {

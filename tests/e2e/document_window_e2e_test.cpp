@@ -221,13 +221,6 @@ void StoreEditableDesign()
 class DocumentEditEndToEndTest : public DocumentWindowEndToEndTest {
 protected:
     zVWItem& OpenEditable(const zOID& theItem) { return *OpenInDesign<zVWItem>(theItem, kEditableDesign); }
-    bool Choose(std::string_view thePopup, uint16_t theCommand)
-    {
-        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup(thePopup));
-        const bool isEnabled = cUiDriver::ClickMenuItem(Popup(thePopup), theCommand);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return isEnabled;
-    }
     // A key as the user presses it, and what it posts run.
     void Press(cView& theView, uint16_t theKey, uint16_t theModifiers = 0)
     {
@@ -568,8 +561,9 @@ TEST_F(DocumentEditEndToEndTest, ALinkShowsTheSurchargeMarkOfItsTargetBesideItsI
         const cBitmap* mark = pane->GetSurchargeMark();
         EXPECT_EQ(mark, c.myMark ? GetSharedViewerBitmap(c.myMark) : nullptr);
         // The mark is drawn right of the icon: the pane is wide enough for icon, read mark and it.
-        if (mark)
+        if (mark) {
             EXPECT_GE(pane->GetClientRect().GetWidth(), pane->GetIconWidth() + mark->GetWidth());
+        }
     }
     ASSERT_TRUE(cUiDriver::SavePicture(*zInspectorDirector::FindForItem(article)->GetViewerWindow(),
                                        myHome.GetPath() / "marks.png"));

@@ -39,6 +39,8 @@
 #include "store/oid_translator.h"
 #include "tasks/task.h"
 #include "tasks/task_manager.h"
+#include "tasks/todo_doc.h"
+#include "tasks/task_manager.h"
 #include "tasks/task_token.h"
 #include "tasks/upload_to_folder_task.h"
 #include "store/pod.h"
@@ -439,6 +441,30 @@ protected:
     // The menu bar's popup titled theTitle.
     cMenu& Popup(std::string_view theTitle) { return *myApp->GetDesktop()->GetMenuBar()->FindSubMenu(theTitle); }
 
+    // theCommand from the menu bar's popup titled thePopup, theModifiers held, as the user chooses
+    // it; whether it was enabled.
+    bool Choose(std::string_view thePopup, uint16_t theCommand, uint16_t theModifiers = 0)
+    {
+        cMenu& popup = Popup(thePopup);
+        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), popup);
+        const bool isEnabled = cUiDriver::ClickMenuItem(popup, theCommand, theModifiers);
+        EXPECT_TRUE(myDriver->RunUntilIdle());
+        return isEnabled;
+    }
+
+    // Options > Task List, then the window's Start Over: the Task List runs again from its start.
+    void StartOverFromTheTaskList()
+    {
+        ASSERT_TRUE(Choose("Options", 8516));
+        zSMToDoDoc* window = nullptr;
+        {
+            zItemLocker list(kTaskManagerzOID);
+            window = dynamic_cast<zSMToDoDoc*>(list.GetPtrAs<zSMTaskManager>()->GetWindow());
+        }
+        ASSERT_NE(window, nullptr);
+        cUiDriver::Click(*window->GetView()->GetPushButton(zSMToDoDoc::kStartOver));
+    }
+
     // Options > New > theCommand from the menu bar, as the user chooses it; whether it was enabled.
     bool ChooseFromNewMenu(uint16_t theCommand)
     {
@@ -457,11 +483,7 @@ protected:
     // The Test menu's theCommand from the menu bar, theModifiers held; whether it was enabled.
     bool ChooseFromTestMenu(uint16_t theCommand, uint16_t theModifiers = 0)
     {
-        cMenu& test = Popup("Test");
-        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), test);
-        const bool isEnabled = cUiDriver::ClickMenuItem(test, theCommand, theModifiers);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return isEnabled;
+        return Choose("Test", theCommand, theModifiers);
     }
     // Every dialog or box that opens from now on is answered with OK.
     void AnswerEveryBox()

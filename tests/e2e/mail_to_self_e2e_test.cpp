@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint16_t kNewMailMessage = 8472, kTaskListCommand = 8516;
+constexpr uint16_t kNewMailMessage = 8472;
 
 class MailToSelfEndToEndTest : public EndToEndTest {
 protected:
@@ -33,16 +33,10 @@ protected:
     }
 
     // The body text pane of a message window.
-    // Options > Task List, then its Start Over button: the list runs again from Check Mail.
+    // The Task List run again from Check Mail, and worked off.
     void CheckMailFromTheTaskList()
     {
-        cUiDriver::ChooseMenuItem(*myApp->GetDesktop()->GetMenuBar(), kTaskListCommand);
-        ASSERT_TRUE(myDriver->RunUntilIdle());
-        zItemLocker list(kTaskManagerzOID);
-        auto* window = dynamic_cast<zSMToDoDoc*>(list.GetPtrAs<zSMTaskManager>()->GetWindow());
-        list.Unlock();
-        ASSERT_NE(window, nullptr);
-        cUiDriver::Click(*window->GetView()->GetPushButton(zSMToDoDoc::kStartOver));
+        StartOverFromTheTaskList();
         ASSERT_TRUE(Eventually([&] { return IsTaskListWorkedOff() && zReplicateWaiter::GetLiveCount() == 0; }))
             << Notices() << myService.ReadLog();
     }

@@ -47,14 +47,6 @@ protected:
         EXPECT_NE(body, nullptr);
         return *body;
     }
-    // theCommand from the menu bar's popup (or a submenu of it), as the user chooses it.
-    bool Choose(std::string_view thePopup, uint16_t theCommand)
-    {
-        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), Popup(thePopup));
-        const bool isEnabled = cUiDriver::ClickMenuItem(Popup(thePopup), theCommand);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return isEnabled;
-    }
 };
 
 }   // namespace

@@ -80,14 +80,7 @@ protected:
         });
         return pictures;
     }
-    bool ChooseFromEdit(uint16_t theCommand)
-    {
-        cMenu& edit = *myApp->GetDesktop()->GetMenuBar()->FindSubMenu("Edit");
-        cUiDriver::OpenMenuBarPopup(*myApp->GetMDIFrame(), edit);
-        const bool isEnabled = cUiDriver::ClickMenuItem(edit, theCommand);
-        EXPECT_TRUE(myDriver->RunUntilIdle());
-        return isEnabled;
-    }
+    bool ChooseFromEdit(uint16_t theCommand) { return Choose("Edit", theCommand); }
 
     std::map<std::string, zOID> myIDs;
 };
